@@ -40,7 +40,8 @@ void CSelectBookmarkCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 
 bool CSelectBookmarkCommand::IsValid() const
 {
-    return m_read && m_bookmark.GetCountries().size() <= static_cast<size_t>(GetCountryDatabase().GetCount());
+    return m_read && !m_bookmark.IsOverlong() &&
+           m_bookmark.GetCountries().size() <= static_cast<size_t>(GetCountryDatabase().GetCount());
 }
 
 void CSelectBookmarkCommand::Execute()

@@ -54,6 +54,12 @@ void CBookmark::HandleToken(CScriptReader& reader, int32_t keyId)
             TARN_LOG(LOG_ERROR) << "Bad tag " << text << " in bookmark " << m_name << "\n";
             break;
         }
+        // A bookmark names each country once at most: a longer list (from a
+        // peer) stops growing at the country count and is refused whole.
+        if (m_countries.size() >= static_cast<size_t>(GetCountryDatabase().GetCount())) {
+            m_overlong = true;
+            break;
+        }
         m_countries.push_back(tag);
         break;
     }

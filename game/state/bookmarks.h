@@ -38,6 +38,9 @@ public:
     // The block was read without an error.
     void OnReadEnd() override { m_whole = true; }
     bool IsWhole() const { return m_whole; }
+    // More countries were read than the country database holds (the list
+    // stopped at that count).
+    bool IsOverlong() const { return m_overlong; }
 
     const std::string& GetName() const { return m_name; }
     const std::string& GetDescription() const { return m_description; }
@@ -54,6 +57,7 @@ private:
     std::vector<CCountryTag> m_countries;
     CDate m_date;
     bool m_whole = false;
+    bool m_overlong = false;
 };
 
 class CBookmarkList

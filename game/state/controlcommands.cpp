@@ -5,19 +5,30 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/session/commandregistry.h"
+#include "engine/script/maprenderingoptions.h"
 #include "engine/session/session.h"
 #include "game/character/charactercommands.h"
 #include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/gamesettings.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
+#include "game/history/historydatabase.h"
 #include "game/military/unitcommands.h"
 #include "game/state/bookmarkcommands.h"
 #include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
 
 #include <algorithm>
+
+namespace
+{
+// The map of the game in preparation: the political colours.
+constexpr int32_t SETUP_MAP_MASK = 0xFF9A;
+constexpr int32_t SETUP_MAP_MODE = 2;
+} // namespace
 
 CSetControllerCommand::CSetControllerCommand() : CCommand(KEYWORD_SET_CONTROLLER, false)
 {
@@ -173,6 +184,138 @@ std::unique_ptr<CCommand> CStartGameCommand::Clone(const std::string&) const
     return std::make_unique<CStartGameCommand>(*this);
 }
 
+// --- sethistoricaldate -------------------------------------------------------------
+
+CSetHistoricalDateCommand::CSetHistoricalDateCommand() : CCommand(KEYWORD_SETHISTORICALDATE, false)
+{
+}
+
+CSetHistoricalDateCommand::CSetHistoricalDateCommand(const CDate& date)
+    : CCommand(KEYWORD_SETHISTORICALDATE, false), m_date(date)
+{
+}
+
+void CSetHistoricalDateCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteInt(KEYWORD_DATE, m_date.GetHours());
+}
+
+void CSetHistoricalDateCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId != KEYWORD_DATE) {
+        CCommand::HandleToken(reader, keyId);
+        return;
+    }
+    int32_t hours = m_date.GetHours();
+    reader.ReadInt(hours);
+    m_date = CDate::FromHours(hours);
+}
+
+CDate CSetHistoricalDateCommand::ClampToDefines(const CDate& date)
+{
+    const CDefines& defines = GetDefines();
+    if (date < defines.GetStartDate())
+        return defines.GetStartDate();
+    if (date > defines.GetEndDate())
+        return defines.GetEndDate();
+    return date;
+}
+
+void CSetHistoricalDateCommand::Execute()
+{
+    const CDate to = ClampToDefines(m_date);
+    CGameState* game = GetGameState();
+    GetHistoryDatabase().Execute(game->GetDate(), to);
+    game->SetDate(to);
+    game->RefreshAllCountries();
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    options.SetMask(SETUP_MAP_MASK);
+    options.SetMapMode(SETUP_MAP_MODE);
+    if (IGameIdler* idler = game->GetIdler())
+        idler->OnHistoricalDateSet();
+}
+
+std::unique_ptr<CCommand> CSetHistoricalDateCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CSetHistoricalDateCommand>(*this);
+}
+
+// --- resetgame --------------------------------------------------------------------
+
+CResetGameCommand::CResetGameCommand() : CCommand(KEYWORD_RESETGAME, false)
+{
+}
+
+CResetGameCommand::CResetGameCommand(bool clear) : CCommand(KEYWORD_RESETGAME, false), m_clear(clear)
+{
+}
+
+void CResetGameCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteBool(KEYWORD_CLEAR, m_clear);
+}
+
+void CResetGameCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId == KEYWORD_CLEAR)
+        reader.ReadBool(m_clear);
+    else
+        CCommand::HandleToken(reader, keyId);
+}
+
+void CResetGameCommand::Execute()
+{
+    if (IGameIdler* idler = GetGameState()->GetIdler())
+        idler->OnRevertSave(m_clear);
+}
+
+std::unique_ptr<CCommand> CResetGameCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CResetGameCommand>(*this);
+}
+
+// --- setdifficulty ----------------------------------------------------------------
+
+CSetDifficultyCommand::CSetDifficultyCommand() : CCommand(KEYWORD_SETDIFFICULTY, false)
+{
+}
+
+CSetDifficultyCommand::CSetDifficultyCommand(int32_t difficulty)
+    : CCommand(KEYWORD_SETDIFFICULTY, false), m_difficulty(difficulty)
+{
+}
+
+void CSetDifficultyCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteInt(KEYWORD_DIFFICULTY, m_difficulty);
+}
+
+void CSetDifficultyCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId == KEYWORD_DIFFICULTY)
+        reader.ReadInt(m_difficulty);
+    else
+        CCommand::HandleToken(reader, keyId);
+}
+
+bool CSetDifficultyCommand::IsValid() const
+{
+    return m_difficulty >= DIFFICULTY_VERY_EASY && m_difficulty <= DIFFICULTY_VERY_HARD;
+}
+
+void CSetDifficultyCommand::Execute()
+{
+    GetGameState()->SetDifficulty(m_difficulty);
+}
+
+std::unique_ptr<CCommand> CSetDifficultyCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CSetDifficultyCommand>(*this);
+}
+
 namespace
 {
 std::unique_ptr<CCommand> MakeSetController()
@@ -189,6 +332,21 @@ std::unique_ptr<CCommand> MakeStartGame()
 {
     return std::make_unique<CStartGameCommand>();
 }
+
+std::unique_ptr<CCommand> MakeSetHistoricalDate()
+{
+    return std::make_unique<CSetHistoricalDateCommand>();
+}
+
+std::unique_ptr<CCommand> MakeResetGame()
+{
+    return std::make_unique<CResetGameCommand>();
+}
+
+std::unique_ptr<CCommand> MakeSetDifficulty()
+{
+    return std::make_unique<CSetDifficultyCommand>();
+}
 } // namespace
 
 void InstallControlCommandTypes()
@@ -196,6 +354,9 @@ void InstallControlCommandTypes()
     SetCommandTypeMaker(KEYWORD_SET_CONTROLLER, &MakeSetController);
     SetCommandTypeMaker(KEYWORD_ADDPLAYER, &MakeAddPlayer);
     SetCommandTypeMaker(KEYWORD_STARTGAME, &MakeStartGame);
+    SetCommandTypeMaker(KEYWORD_SETHISTORICALDATE, &MakeSetHistoricalDate);
+    SetCommandTypeMaker(KEYWORD_RESETGAME, &MakeResetGame);
+    SetCommandTypeMaker(KEYWORD_SETDIFFICULTY, &MakeSetDifficulty);
 }
 
 void InstallGameCommandTypes()

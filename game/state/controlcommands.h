@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/session/command.h"
+#include "engine/script/date.h"
 #include "engine/session/commandauthority.h"
 #include "game/country/countrytag.h"
 
@@ -90,8 +91,79 @@ public:
     bool IsValid() const override { return true; }
 };
 
-// Gives the command registry the makers of "set_controller", "addplayer"
-// and "startgame".
+// "sethistoricaldate": the game in preparation moves to another date on
+// every machine. The date is kept to the defines' start and end dates where
+// the command executes (whatever the poster checked); the history runs from
+// the game state's date to it, the game state takes it, the countries are
+// refreshed, the map shows the political colours again and the current
+// screen hears of it (IGameIdler::OnHistoricalDateSet). Only the host posts
+// it (the authority table's default). Kept.
+class CSetHistoricalDateCommand final : public CCommand
+{
+public:
+    CSetHistoricalDateCommand();
+    explicit CSetHistoricalDateCommand(const CDate& date);
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Execute() override;
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override { return true; }
+
+    const CDate& GetDate() const { return m_date; }
+    // The date kept to the defines' limits.
+    static CDate ClampToDefines(const CDate& date);
+
+private:
+    CDate m_date; // "date"
+};
+
+// "resetgame": a saved game chosen in the set-up is given up for a new game
+// on every machine; the current screen answers it (IGameIdler::OnRevertSave,
+// with the "clear" flag). Only the host posts it. Not kept.
+class CResetGameCommand final : public CCommand
+{
+public:
+    CResetGameCommand();
+    explicit CResetGameCommand(bool clear);
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Execute() override;
+    bool KeepsCopy() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override { return true; }
+
+    bool GetClear() const { return m_clear; }
+
+private:
+    bool m_clear = false; // "clear"
+};
+
+// "setdifficulty": the game's difficulty (0 very easy to 4 very hard) on
+// every machine; any other value is refused. Only the host posts it. Kept.
+class CSetDifficultyCommand final : public CCommand
+{
+public:
+    CSetDifficultyCommand();
+    explicit CSetDifficultyCommand(int32_t difficulty);
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Execute() override;
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override;
+
+    int32_t GetDifficulty() const { return m_difficulty; }
+
+private:
+    int32_t m_difficulty = -1; // "difficulty"
+};
+
+// Gives the command registry the makers of "set_controller", "addplayer",
+// "startgame", "sethistoricaldate", "resetgame" and "setdifficulty".
 void InstallControlCommandTypes();
 // Gives the command registry the makers of every command of the game (the
 // characters', countries', units', events', diplomacy's, economy's,

@@ -50,4 +50,10 @@ public:
     virtual void ClearBookmark() {}
     virtual void OnSaveGameReceived(const CByteBuffer&) {}
     virtual void OnLoadGameStart() {}
+    // The game in preparation moved to another date ("sethistoricaldate"):
+    // the screen shows the world anew.
+    virtual void OnHistoricalDateSet() {}
+    // A saved game chosen in preparation is given up for a new game
+    // ("resetgame", with its "clear" flag).
+    virtual void OnRevertSave(bool) {}
 };

@@ -141,6 +141,8 @@ public:
     // when the game state was made or last reset (a new game starts with a
     // reset), or what a game's block read since carried.
     int32_t GetDifficulty() const override { return m_difficulty; }
+    // The "setdifficulty" command's level, 0 to 4 (the caller checks it).
+    void SetDifficulty(int32_t difficulty) { m_difficulty = difficulty; }
     // The revolts' independence and defection pass over the country's
     // provinces held by rebels.
     void CheckRebelProvinces(const CCountryTag& tag) override;

@@ -206,7 +206,9 @@ void CTarnApplication::ResetToStartDate()
 {
     CGameState* game = GetGameState();
     game->Reset();
-    game->SetDate(GetDefines().GetStartDate());
+    // The world as the history has it at the start date, not yet a game.
+    game->StartNewGame(GetDefines().GetStartDate());
+    game->SetInGame(false);
 }
 
 void CTarnApplication::SetSession(std::unique_ptr<CSession> session)

@@ -70,7 +70,8 @@ public:
     // stays set).
     void ExecuteSessions();
     // Back to the defines' start date: the running game ends (with it the
-    // controller table) and the date is the start date.
+    // controller table), the history runs to the start date and the game
+    // state holds the world as it stands then, not yet entered.
     void ResetToStartDate();
 
     // Logs that the main loop runs.

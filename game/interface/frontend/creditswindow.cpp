@@ -74,7 +74,7 @@ void CCreditsWindow::Release()
     m_window = nullptr;
 }
 
-void CCreditsWindow::Prepare()
+void CCreditsWindow::Enter()
 {
     // Every opening starts anew: the last opening's boxes and window go.
     Hide();

@@ -56,7 +56,7 @@ public:
 
     // The file read anew, the boxes filled from its first line, the window
     // built and shown.
-    void Prepare() override;
+    void Enter() override;
     void Show() override {}
     // The back button's listener off the button.
     void Hide() override;

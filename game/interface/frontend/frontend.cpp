@@ -154,6 +154,19 @@ void CFrontEnd::OnLoadGameStart()
     ToGameSetup([](CFrontEndPanel& setup) { setup.OnLoadGameStart(); });
 }
 
+void CFrontEnd::OnHistoricalDateSet()
+{
+    RequestUpdate(REFRESH_COLOURS, 0);
+    if (auto* setup = dynamic_cast<CGameSetup*>(GetPanel(PANEL_GAME_SETUP)))
+        setup->OnHistoricalDateSet();
+}
+
+void CFrontEnd::OnRevertSave(bool clear)
+{
+    if (auto* setup = dynamic_cast<CGameSetup*>(GetPanel(PANEL_GAME_SETUP)))
+        setup->OnRevertSave(clear);
+}
+
 void CFrontEnd::ToGameSetup(const std::function<void(CFrontEndPanel&)>& call) const
 {
     if (CFrontEndPanel* setup = GetPanel(PANEL_GAME_SETUP))
@@ -342,14 +355,14 @@ void CFrontEnd::ShowPanel(int32_t index)
     if (CFrontEndPanel* current = GetPanel(m_current))
         current->Hide();
     m_current = index;
-    next->Prepare();
+    next->Enter();
     next->Show();
 }
 
 void CFrontEnd::RunPanelSlot(int32_t index)
 {
     if (CFrontEndPanel* panel = GetPanel(index))
-        panel->Reset();
+        panel->Prepare();
 }
 
 void CFrontEnd::HideMainWindow()

@@ -103,6 +103,9 @@ public:
     void ClearBookmark() override;
     void OnSaveGameReceived(const CByteBuffer& save) override;
     void OnLoadGameStart() override;
+    // The game set-up's date moved: the map recoloured, the set-up told.
+    void OnHistoricalDateSet() override;
+    void OnRevertSave(bool clear) override;
     // The application's session in place of the one it holds (which goes);
     // null leaves it without one.
     void SetSession(std::unique_ptr<CSession> session);
@@ -148,7 +151,7 @@ public:
     // Hides the current panel, then prepares and shows panel i; an empty
     // slot is logged and the current panel stays.
     void ShowPanel(int32_t index);
-    // The panel's reset.
+    // The panel's preparation for a new visit.
     void RunPanelSlot(int32_t index);
     int32_t GetCurrentPanel() const { return m_current; }
     CFrontEndPanel* GetPanel(int32_t index) const;

@@ -26,7 +26,7 @@ public:
     CFrontEndPanel& operator=(const CFrontEndPanel&) = delete;
 
     // Right before Show when the panel is opened.
-    virtual void Prepare() {}
+    virtual void Enter() {}
     virtual void Show() = 0;
     virtual void Hide() = 0;
     // Once per frame while the panel is the current one.
@@ -45,6 +45,7 @@ public:
     // load it ("loadgamestart").
     virtual void OnSaveGameReceived(const CByteBuffer&) {}
     virtual void OnLoadGameStart() {}
-    // Empties what the player chose so far.
-    virtual void Reset() {}
+    // A new visit: empties what the player chose so far (the front end's
+    // RunPanelSlot).
+    virtual void Prepare() {}
 };

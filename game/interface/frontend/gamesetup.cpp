@@ -1,95 +1,736 @@
 #include "game/interface/frontend/gamesetup.h"
 
-#include "engine/gui/callback.h"
+#include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/layouttype.h"
+#include "engine/gui/listbox.h"
 #include "engine/gui/textbox.h"
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
+#include "engine/script/maprenderingoptions.h"
 #include "engine/session/session.h"
 #include "engine/session/setrandomcommand.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/map/province.h"
+#include "game/state/bookmarkcommands.h"
 #include "game/state/bookmarks.h"
 #include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
+#include "game/state/tarnapplication.h"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
+
+namespace
+{
+constexpr int32_t SETUP_MAP_MASK = 0xFF9A;
+constexpr int32_t SETUP_MAP_MODE = 2;
+constexpr int32_t DISCONNECT_WAIT_MS = 3000;
+constexpr int64_t HOURS_PER_DAY = 24;
+constexpr int64_t HOURS_PER_YEAR = 365 * HOURS_PER_DAY;
+
+std::string Text(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+// A real country: an index and not the null country.
+bool IsRealCountry(const CCountryTag& tag)
+{
+    return tag.GetIndex() != 0 && tag.GetLetters() != "XXX";
+}
+
+void SetText(CFixedWindow* window, const char* name, const std::string& text)
+{
+    if (CTextBox* box = window != nullptr ? window->GetTextBox(name) : nullptr)
+        box->SetText(text);
+}
+
+CButton* FindButton(CFixedWindow* window, const char* name)
+{
+    return window != nullptr ? window->GetButton(name) : nullptr;
+}
+
+// The tag whose icon is the element, from icons and tags side by side;
+// "---" when none is.
+CCountryTag TagOfIcon(const std::vector<CIcon*>& icons, const std::vector<CCountryTag>& tags, const CWidget& element)
+{
+    for (size_t i = 0; i < icons.size() && i < tags.size(); ++i)
+        if (icons[i] == &element)
+            return tags[i];
+    return CCountryTag();
+}
+} // namespace
+
+// --- The bookmark rows ------------------------------------------------------------------
+
+CBookmarkEntry::CBookmarkEntry(CGuiManager& gui, CGraphicalObject* parent, const CBookmark& bookmark,
+                               CGameSetup& setup)
+    : CListEntry(gui, parent, "bookmark_entry"), m_bookmark(bookmark), m_setup(setup)
+{
+    CFixedWindow* window = GetWindow();
+    SetText(window, "title", bookmark.GetName());
+    SetText(window, "date", bookmark.GetDate().ToLongText(false, GetSettings().GetTextFormat()));
+    m_click.onClick = [this] { OnClick(); };
+    if (CButton* button = FindButton(window, "bookmark"))
+        button->AddListener(&m_click);
+}
+
+CBookmarkEntry::~CBookmarkEntry()
+{
+    if (CButton* button = FindButton(GetWindow(), "bookmark"))
+        button->RemoveListener(&m_click);
+}
+
+void CBookmarkEntry::Disable()
+{
+    if (CButton* button = FindButton(GetWindow(), "bookmark"))
+        button->SetState(CBasicButton::STATE_DISABLED);
+}
+
+void CBookmarkEntry::OnClick()
+{
+    if (CGameState* game = GetGameState(); game->GetIdler() != nullptr)
+        if (CSession* session = game->GetIdler()->GetSession())
+            session->PostCommand(std::make_unique<CSelectBookmarkCommand>(m_bookmark));
+}
+
+// --- Building and tearing down ----------------------------------------------------------
 
 CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(frontEnd), m_window(window)
 {
     const std::pair<const char*, std::function<void()>> buttons[] = {
-        {"play_button", [this] { OnPlay(); }},
-        {"back_button", [this] { m_frontEnd.ShowPanel(CFrontEnd::PANEL_MAIN_MENU); }},
+        {"play_button", [this] { OnPlayButton(); }},
+        {"back_button", [this] { OnBackButton(); }},
+        {"newgame_tab", [this] { OnNewGameTab(); }},
     };
     for (const auto& [name, handler] : buttons) {
         auto callback = std::make_unique<CMemberCallback>();
         callback->onClick = handler;
-        if (CButton* button = m_window != nullptr ? m_window->GetButton(name) : nullptr)
+        if (CButton* button = FindButton(m_window, name))
             button->AddListener(callback.get());
         m_callbacks.push_back(std::move(callback));
     }
+    m_dateCallback.onClicked = [this](CWidget* button) {
+        if (button != nullptr)
+            OnDateButton(*button);
+    };
+    CFixedWindow* dates = m_window != nullptr ? m_window->GetWindow("datewidget") : nullptr;
+    for (const char* name : DATE_BUTTONS)
+        if (CButton* button = FindButton(dates, name))
+            button->AddListener(&m_dateCallback);
+    m_shortcutCallback.onClicked = [this](CWidget* shield) {
+        if (shield != nullptr)
+            OnShortcutShield(*shield);
+    };
+    m_rulerCallback.onClick = [this] { OnRulerClicked(); };
+    if (CIcon* shield = PlayerShield())
+        shield->AddListener(&m_rulerCallback);
+    m_startLimit = GetDefines().GetStartDate();
+    m_endLimit = GetDefines().GetEndDate();
+    m_date = GetGameState()->GetDate();
+    m_localSeat = {m_frontEnd.GetLaunchInfo().name, GetLocalMachineId(), CCountryTag()};
 }
 
 CGameSetup::~CGameSetup()
 {
-    const char* names[] = {"play_button", "back_button"};
+    ReleaseIcons(m_allyIcons);
+    ReleaseIcons(m_warIcons);
+    ReleaseShortcuts();
+    const char* names[] = {"play_button", "back_button", "newgame_tab"};
     for (size_t i = 0; i < std::size(names); ++i)
-        if (CButton* button = m_window != nullptr ? m_window->GetButton(names[i]) : nullptr)
+        if (CButton* button = FindButton(m_window, names[i]))
             button->RemoveListener(m_callbacks[i].get());
+    CFixedWindow* dates = m_window != nullptr ? m_window->GetWindow("datewidget") : nullptr;
+    for (const char* name : DATE_BUTTONS)
+        if (CButton* button = FindButton(dates, name))
+            button->RemoveListener(&m_dateCallback);
+    if (CIcon* shield = PlayerShield())
+        shield->RemoveListener(&m_rulerCallback);
+    if (CListBox* list = GetBookmarkRows())
+        list->DestroyAllRows();
+}
+
+CListBox* CGameSetup::GetBookmarkRows() const
+{
+    CFixedWindow* bookmarks = m_window != nullptr ? m_window->GetWindow("bookmarks") : nullptr;
+    return bookmarks != nullptr ? bookmarks->GetListBox("bookmarks_list") : nullptr;
+}
+
+CIcon* CGameSetup::PlayerShield() const
+{
+    CFixedWindow* summary = m_window != nullptr ? m_window->GetWindow("singleplayer") : nullptr;
+    return summary != nullptr ? summary->GetIcon("player_shield") : nullptr;
+}
+
+CSession* CGameSetup::GetSession() const
+{
+    return m_frontEnd.GetSession();
 }
 
 int32_t CGameSetup::GetLocalMachineId() const
 {
-    const CSession* session = m_frontEnd.GetSession();
+    const CSession* session = GetSession();
     return session != nullptr ? session->GetLocalPlayer() : 0;
-}
-
-void CGameSetup::Reset()
-{
-    const CBookmarkList& bookmarks = GetBookmarkList();
-    m_startDate = bookmarks.IsEmpty() ? GetDefines().GetStartDate() : bookmarks.GetBookmarks().front().GetDate();
-    m_startRequested = false;
-    CGameState* game = GetGameState();
-    game->ResetControllers();
-    // In a game of several machines each player joins through the session,
-    // so that every machine knows him: the host's here, a joining
-    // machine's once its session runs.
-    const int32_t mode = GetFrontEndGameMode();
-    CSession* session = m_frontEnd.GetSession();
-    if (mode == FRONT_END_SINGLE_PLAYER || session == nullptr)
-        game->AddPlayer({LOCAL_PLAYER_NAME, GetLocalMachineId(), CCountryTag()});
-    else if (mode == FRONT_END_MULTIPLAYER && session->IsHost())
-        session->PostCommand(
-            std::make_unique<CAddPlayerCommand>(m_frontEnd.GetLaunchInfo().name, GetLocalMachineId(), true));
-    // The world as it stands at the date: its provinces get their owners,
-    // whom the map shows and the player picks from.
-    PrepareHeadlessGame(m_startDate, GetSeed());
-    m_frontEnd.RequestUpdate(CIdler::REFRESH_COLOURS, 0);
-    // The view opens over the land of the first country the first bookmark
-    // suggests, not over the middle of the map, which may be open sea.
-    if (!bookmarks.IsEmpty())
-        for (const CCountryTag& tag : bookmarks.GetBookmarks().front().GetCountries())
-            if (const CCountry* country = tag.GetCountry())
-                if (const CProvince* capital =
-                        country->GetCapital() > 0 ? game->GetProvince(country->GetCapital()) : nullptr) {
-                    m_frontEnd.CentreOnProvince(*capital);
-                    break;
-                }
-    ShowTexts();
 }
 
 int32_t CGameSetup::GetSeed() const
 {
-    return m_seed.value_or(
-        static_cast<int32_t>(std::chrono::system_clock::now().time_since_epoch().count() & 0x7FFFFFFF));
+    return m_seed.value_or(static_cast<int32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() &
+        0x7FFFFFFF));
+}
+
+void CGameSetup::PlaySound(const char* name) const
+{
+    CSoundManager& sounds = GetSoundManager();
+    if (const int32_t sound = sounds.FindSound(name, true); sound >= 0 && !sounds.IsPlaying(sound))
+        sounds.Play(sound);
+}
+
+// --- A visit ----------------------------------------------------------------------------
+
+void CGameSetup::Prepare()
+{
+    m_launched = false;
+    // A visit starts without a bookmark (and so without its shields).
+    ClearBookmark();
+    if (CListBox* list = GetBookmarkRows()) {
+        list->DestroyAllRows();
+        for (const CBookmark& bookmark : GetBookmarkList().GetBookmarks()) {
+            auto* row = new CBookmarkEntry(m_frontEnd.GetGui(), list->GetContainer(), bookmark, *this);
+            if (GetFrontEndGameMode() == FRONT_END_CLIENT)
+                row->Disable();
+            list->AddRow(row, false);
+        }
+        list->Layout();
+    }
+    if (m_window != nullptr)
+        m_window->Hide();
+    m_transferInProgress = false;
+    // A new visit starts without players: each joins again (OnConnected
+    // for this machine's, the session for the others').
+    GetGameState()->ResetControllers();
+    ResetToStartDate();
+}
+
+void CGameSetup::ResetToStartDate()
+{
+    m_bookmarkName.clear();
+    m_date = m_startLimit;
+    // The world as the history has it at the date: its provinces get their
+    // owners, whom the map shows and the player picks from.
+    PrepareHeadlessGame(m_date, GetSeed());
+    CGameState* game = GetGameState();
+    game->RefreshAllCountries();
+    m_frontEnd.RequestUpdate(CIdler::REFRESH_COLOURS, 0);
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    options.SetMask(SETUP_MAP_MASK);
+    options.SetMapMode(SETUP_MAP_MODE);
+}
+
+void CGameSetup::Enter()
+{
+    m_bookmarkName.clear();
+    if (CFixedWindow* multiplayer = m_window != nullptr ? m_window->GetWindow("multiplayer") : nullptr)
+        SetText(multiplayer, "checksum", m_frontEnd.GetApplication().GetGameVersion().GetDisplayName());
+    RefreshDateWidget();
+    const int32_t mode = GetFrontEndGameMode();
+    m_localSeat = {mode != FRONT_END_SINGLE_PLAYER ? m_frontEnd.GetLaunchInfo().name : LOCAL_PLAYER_NAME,
+                   GetLocalMachineId(), CCountryTag()};
+    if (mode == FRONT_END_SINGLE_PLAYER)
+        if (CSession* session = GetSession())
+            session->Connect(0);
+    if (mode == FRONT_END_CLIENT) {
+        SetDateButtonsState(CBasicButton::STATE_DISABLED);
+        OnConnected();
+    } else {
+        OnConnected();
+        SetDateButtonsState(0);
+    }
+    m_frontEnd.SetCursor(0);
+}
+
+void CGameSetup::OnConnected()
+{
+    m_connected = true;
+    CGameState* game = GetGameState();
+    CSession* session = GetSession();
+    const int32_t mode = GetFrontEndGameMode();
+    // In a game of several machines each player joins through the session,
+    // so that every machine knows him: the host's here, a joining machine's
+    // once its session runs.
+    if (mode == FRONT_END_SINGLE_PLAYER || session == nullptr)
+        game->AddPlayer(m_localSeat);
+    else if (mode == FRONT_END_MULTIPLAYER && session->IsHost())
+        session->PostCommand(
+            std::make_unique<CAddPlayerCommand>(m_localSeat.name, m_localSeat.playerId, true));
+    m_refresh = true;
+}
+
+void CGameSetup::SetDateButtonsState(int32_t state)
+{
+    CFixedWindow* dates = m_window != nullptr ? m_window->GetWindow("datewidget") : nullptr;
+    for (const char* name : DATE_BUTTONS)
+        if (CButton* button = FindButton(dates, name))
+            button->SetState(state);
+    if (CButton* tab = FindButton(m_window, "savedgame_tab"))
+        tab->SetState(state);
+}
+
+void CGameSetup::Show()
+{
+    // The set-up's window lives in the front end's main window, which
+    // stays; the map behind it is the front end's background.
+    if (m_window != nullptr)
+        m_window->Show();
+    OnNewGameTab();
+    const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
+    ShowWindowByName("singleplayer", false);
+    ShowWindowByName("no_player", !multiplayer);
+    if (!multiplayer)
+        ShowWindowByName("multiplayer", false);
+    for (const auto& [shield, tag] : m_shortcuts)
+        shield->Show();
+    m_refresh = true;
+}
+
+void CGameSetup::Hide()
+{
+    if (m_window != nullptr)
+        m_window->Hide();
+    m_frontEnd.RestoreMenuView();
+    for (const auto& [shield, tag] : m_shortcuts)
+        shield->Hide();
+    for (CIcon* icon : m_warIcons)
+        icon->Hide();
+    for (CIcon* icon : m_allyIcons)
+        icon->Hide();
+}
+
+void CGameSetup::OnNewGameTab()
+{
+    if (m_transferInProgress)
+        return;
+    // The tabs' frames: 1 raised, 2 pressed.
+    if (CButton* saved = FindButton(m_window, "savedgame_tab"))
+        saved->SetSecondFrame(1);
+    if (CButton* fresh = FindButton(m_window, "newgame_tab"))
+        fresh->SetSecondFrame(2);
+    ShowWindowByName("bookmarks", true);
+    ShowWindowByName("datewidget", true);
+    ShowWindowByName("save_games", false);
+    if (GetGameState()->IsLoadedGame())
+        if (CSession* session = GetSession())
+            session->PostCommand(std::make_unique<CResetGameCommand>(false));
+}
+
+void CGameSetup::OnRevertSave(bool)
+{
+    m_frontEnd.SetCursor(1);
+    m_frontEnd.GetApplication().ResetToStartDate();
+    m_frontEnd.SetCursor(0);
+    GetGameState()->RefreshAllCountries();
+    m_frontEnd.RequestUpdate(CIdler::REFRESH_COLOURS, 0);
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    options.SetMask(SETUP_MAP_MASK);
+    options.SetMapMode(SETUP_MAP_MODE);
+    m_refresh = true;
+}
+
+void CGameSetup::Update()
+{
+    CGameState* game = GetGameState();
+    if (!(game->GetDate() == m_date)) {
+        m_date = game->GetDate();
+        RefreshDateWidget();
+    }
+    if (m_refresh || game->TakePlayersChanged()) {
+        m_refresh = false;
+        const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
+        if (multiplayer) {
+            ShowWindowByName("singleplayer", false);
+            ShowWindowByName("no_player", false);
+        } else {
+            ShowWindowByName("multiplayer", false);
+            if (CEditField* chat = m_window != nullptr ? m_window->GetEditBox("lobby_chat_edit") : nullptr)
+                chat->Hide();
+            ShowWindowByName("no_player", true);
+            ShowWindowByName("singleplayer", false);
+            for (const CPlayerEntry& seat : game->GetPlayers())
+                ShowSummary(seat.country);
+        }
+    }
+    const CSession* session = GetSession();
+    if (CButton* play = FindButton(m_window, "play_button")) {
+        const bool enabled = CanLaunch() && (session == nullptr || session->IsHost());
+        if (enabled && play->IsDisabled())
+            play->Enable();
+        else if (!enabled && !play->IsDisabled())
+            play->Disable();
+    }
+    if (m_frontEnd.IsStartRequested() && CanLaunch() && !m_launched)
+        Launch();
+}
+
+// --- The date widget --------------------------------------------------------------------
+
+CDate CGameSetup::StepDate(const CDate& date, const std::string& button)
+{
+    int64_t step = 0;
+    if (button == "year_up1" || button == "year_down1")
+        step = 100 * HOURS_PER_YEAR;
+    else if (button == "year_up2" || button == "year_down2")
+        step = 10 * HOURS_PER_YEAR;
+    else if (button == "year_up3" || button == "year_down3")
+        step = HOURS_PER_YEAR;
+    else if (button == "day_up" || button == "day_down")
+        step = HOURS_PER_DAY;
+    if (button == "month_up" || button == "month_down") {
+        CDate moved = date;
+        moved.SetMonth(date.GetMonth() + (button == "month_up" ? 1 : -1));
+        return moved;
+    }
+    if (step == 0)
+        return date;
+    if (button.find("down") != std::string::npos)
+        step = -step;
+    const int64_t hours = std::clamp<int64_t>(static_cast<int64_t>(date.GetHours()) + step,
+                                              std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max());
+    return CDate::FromHours(static_cast<int32_t>(hours));
+}
+
+void CGameSetup::OnDateButton(const CWidget& button)
+{
+    CFixedWindow* dates = m_window != nullptr ? m_window->GetWindow("datewidget") : nullptr;
+    std::string name;
+    for (const char* candidate : DATE_BUTTONS)
+        if (FindButton(dates, candidate) == &button) {
+            name = candidate;
+            break;
+        }
+    CDate date = StepDate(m_date, name);
+    if (date == m_date)
+        return;
+    PlaySound(date > m_date ? "time_forward" : "time_back");
+    if (date < m_startLimit)
+        date = m_startLimit;
+    else if (date > m_endLimit)
+        date = m_endLimit;
+    if (CSession* session = GetSession()) {
+        session->PostCommand(std::make_unique<CClearBookmarkCommand>());
+        session->PostCommand(std::make_unique<CSetHistoricalDateCommand>(date));
+    }
+}
+
+void CGameSetup::RefreshDateWidget()
+{
+    CFixedWindow* dates = m_window != nullptr ? m_window->GetWindow("datewidget") : nullptr;
+    const int year = m_date.GetYear();
+    SetText(dates, "year", std::to_string(year));
+    SetText(dates, "daymonth",
+            std::to_string(m_date.GetDay() + 1) + " " + m_date.GetMonthName(false, GetSettings().GetTextFormat()));
+    CInternationalizedText label = GetText(TARN_SOURCE_LOCATION, "WORLD_YEAR");
+    label.AddVariable("YEAR", year);
+    SetText(m_window, "year_label", label.GetString(GetSettings().GetTextFormat()));
+    m_refresh = true;
+}
+
+// --- Bookmarks --------------------------------------------------------------------------
+
+int32_t CGameSetup::ShortcutStartX(int32_t positionX, int32_t screenWidth, int32_t stepX, size_t count)
+{
+    return positionX + screenWidth / 2 - static_cast<int32_t>(static_cast<int64_t>(stepX) * static_cast<int64_t>(count) / 2);
+}
+
+void CGameSetup::SelectBookmark(const CBookmark& bookmark)
+{
+    m_bookmarkName = bookmark.GetName();
+    CDate date = bookmark.GetDate();
+    if (date < m_startLimit)
+        date = m_startLimit;
+    else if (date > m_endLimit)
+        date = m_endLimit;
+    if (CSession* session = GetSession())
+        session->PostCommand(std::make_unique<CSetHistoricalDateCommand>(date));
+    if (GetFrontEndGameMode() == FRONT_END_SINGLE_PLAYER)
+        SetText(m_window, "scenario_description", bookmark.GetDescription());
+    ReleaseShortcuts();
+    const auto [width, height] = m_frontEnd.GetGui().GetResolution();
+    const CPoint position = FindPosition("shield_position");
+    const CPoint step = FindPosition("shield_offset");
+    const std::vector<CCountryTag>& tags = bookmark.GetCountries();
+    int32_t x = ShortcutStartX(position.x, width, step.x, tags.size());
+    int32_t y = position.y + height;
+    for (const CCountryTag& tag : tags) {
+        CIcon* shield = MakeShield("shield", tag, x, y);
+        if (shield != nullptr) {
+            shield->AddListener(&m_shortcutCallback);
+            m_shortcuts.emplace_back(shield, tag);
+        }
+        x += step.x;
+        y += step.y;
+    }
+}
+
+void CGameSetup::ClearBookmark()
+{
+    m_bookmarkName.clear();
+    SetText(m_window, "scenario_description", "");
+    ReleaseShortcuts();
+}
+
+void CGameSetup::ReleaseShortcuts()
+{
+    for (auto& [shield, tag] : m_shortcuts)
+        shield->RemoveListener(&m_shortcutCallback);
+    std::vector<CIcon*> icons;
+    for (const auto& [shield, tag] : m_shortcuts)
+        icons.push_back(shield);
+    ReleaseIcons(icons);
+    m_shortcuts.clear();
+}
+
+void CGameSetup::ReleaseIcons(std::vector<CIcon*>& icons)
+{
+    CGuiManager& gui = m_frontEnd.GetGui();
+    for (CIcon* icon : icons)
+        if (gui.Contains(icon)) {
+            icon->Hide();
+            icon->Close();
+        }
+    icons.clear();
+}
+
+CPoint CGameSetup::FindPosition(const std::string& name) const
+{
+    if (const auto* type = dynamic_cast<const CPositionType*>(m_frontEnd.GetGui().FindType(name)))
+        return type->GetPosition();
+    if (std::find(m_missingPositions.begin(), m_missingPositions.end(), name) == m_missingPositions.end()) {
+        m_missingPositions.push_back(name);
+        TARN_LOG(LOG_ERROR) << "Game set-up: no position entry \"" << name << "\"; (0, 0) taken.\n";
+    }
+    return {};
+}
+
+CIcon* CGameSetup::MakeShield(const char* type, const CCountryTag& tag, int32_t x, int32_t y)
+{
+    CIcon* shield = m_frontEnd.GetGui().CreateIcon(type);
+    if (shield == nullptr)
+        return nullptr;
+    shield->Show();
+    shield->SetIndex(tag.GetIndex());
+    shield->SetPosition(PackPoint(static_cast<int16_t>(x), static_cast<int16_t>(y)));
+    return shield;
+}
+
+// --- Country ----------------------------------------------------------------------------
+
+CCountryTag CGameSetup::GetChosenCountry() const
+{
+    return GetGameState()->FindPlayerEntry(GetLocalMachineId()).country;
+}
+
+void CGameSetup::PostSetController(const CCountryTag& country)
+{
+    if (CSession* session = GetSession())
+        session->PostCommand(std::make_unique<CSetControllerCommand>(country, GetChosenCountry(), GetLocalMachineId()));
+}
+
+void CGameSetup::SelectCountryOfProvince(const CProvince& province)
+{
+    const CCountryTag owner = province.GetOwner();
+    if (!IsRealCountry(owner))
+        return;
+    PostSetController(owner);
+    PlaySound("country_select");
+}
+
+void CGameSetup::OnShortcutShield(const CWidget& shield)
+{
+    const auto found = std::find_if(m_shortcuts.begin(), m_shortcuts.end(),
+                                    [&shield](const auto& entry) { return entry.first == &shield; });
+    if (found == m_shortcuts.end())
+        return;
+    if (!IsRealCountry(found->second)) {
+        TARN_LOG(LOG_ERROR) << "Atempted to select an invalid tag using a shortcut.\n";
+        return;
+    }
+    PostSetController(found->second);
+    CentreOnCapital(found->second);
+}
+
+void CGameSetup::CentreOnCapital(const CCountryTag& tag)
+{
+    const CCountry* country = IsRealCountry(tag) ? tag.GetCountry() : nullptr;
+    if (const CProvince* capital = country != nullptr ? country->GetCapitalProvince() : nullptr)
+        m_frontEnd.CentreOnProvince(*capital);
+}
+
+void CGameSetup::OnRulerClicked()
+{
+    if (GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER)
+        return;
+    const std::vector<CPlayerEntry>& seats = GetGameState()->GetPlayers();
+    if (!seats.empty())
+        CentreOnCapital(seats.front().country);
+}
+
+// --- Start and leave --------------------------------------------------------------------
+
+bool CGameSetup::CanLaunch() const
+{
+    if (m_transferInProgress)
+        return false;
+    const std::vector<CPlayerEntry>& seats = GetGameState()->GetPlayers();
+    if (seats.empty())
+        return false;
+    return std::all_of(seats.begin(), seats.end(), [](const CPlayerEntry& seat) {
+        const CCountry* country = IsRealCountry(seat.country) ? seat.country.GetCountry() : nullptr;
+        return country != nullptr && country->Exists();
+    });
+}
+
+void CGameSetup::OnPlayButton()
+{
+    // The button is enabled only then; a click that came in the frame it
+    // was disabled starts nothing either.
+    CSession* session = GetSession();
+    if (session == nullptr || !session->IsHost() || !CanLaunch())
+        return;
+    const int32_t seed = GetSeed();
+    CSystem* system = GetSystem();
+    system->SetRandomSeed(seed);
+    system->SetRandomCount(0);
+    session->PostCommand(std::make_unique<CSetRandomCommand>(seed, 0));
+    session->PostCommand(std::make_unique<CStartGameCommand>());
+}
+
+void CGameSetup::Launch()
+{
+    m_launched = true;
+    const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
+    CGameState* game = GetGameState();
+    // The new game starts afresh at the set-up's date, as a game without a
+    // screen does; the chosen countries keep their players. Every machine
+    // starts from the seed "setrandom" gave them all.
+    PrepareHeadlessGame(game->GetDate(), GetSystem()->GetRandomSeed());
+    if (CSession* session = GetSession()) {
+        if (multiplayer) {
+            // The set-up's session goes on into the game.
+            session->SetStarted(true);
+        } else {
+            session->Disconnect(DISCONNECT_WAIT_MS);
+            m_frontEnd.SetSession(std::make_unique<CSession>(LAUNCH_SESSION, "NoAdress", SESSION_MODE_LOCAL, 666,
+                                                             32, 0, 0, CGameVersion()));
+        }
+    }
+    m_frontEnd.SetMultiplayer(multiplayer);
+    m_frontEnd.RequestLaunch();
+}
+
+void CGameSetup::ResetSession()
+{
+    const CSession* session = GetSession();
+    if (session != nullptr && session->GetName() == INITIAL_SESSION)
+        return;
+    if (CSession* current = GetSession())
+        current->Disconnect(DISCONNECT_WAIT_MS);
+    m_frontEnd.SetSession(
+        std::make_unique<CSession>(INITIAL_SESSION, "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion()));
+}
+
+void CGameSetup::OnBackButton()
+{
+    const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
+    if (CSession* session = GetSession()) {
+        session->PostCommand(
+            std::make_unique<CAddPlayerCommand>(m_localSeat.name, GetLocalMachineId(), false));
+        session->ExecuteCommands();
+    }
+    m_localSeat = {m_localSeat.name, m_localSeat.playerId, CCountryTag()};
+    if (multiplayer)
+        ResetSession();
+    GetGameState()->ResetControllers();
+    m_frontEnd.GetApplication().ResetToStartDate();
+    m_connected = false;
+    m_frontEnd.ShowPanel(CFrontEnd::PANEL_MAIN_MENU);
+}
+
+// --- Tooltips ---------------------------------------------------------------------------
+
+namespace
+{
+// The same walk of the seats as CanLaunch, with the text of what stops it.
+CTooltipText PlayTooltip()
+{
+    CTooltipText tooltip;
+    const std::vector<CPlayerEntry>& seats = GetGameState()->GetPlayers();
+    if (seats.size() < 2 && GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER)
+        tooltip.SetHeader(Text("MP_FEW_PLAYERS"));
+    for (const CPlayerEntry& seat : seats) {
+        if (!IsRealCountry(seat.country)) {
+            tooltip.SetHeader(Text("NOT_SELECT"));
+            break;
+        }
+        const CCountry* country = seat.country.GetCountry();
+        if (country == nullptr || !country->Exists()) {
+            CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "NOT_EXIST");
+            text.AddVariable("TAG", country != nullptr ? country->GetName() : seat.country.GetLetters());
+            tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
+            break;
+        }
+    }
+    return tooltip;
+}
+} // namespace
+
+CTooltipText CGameSetup::GetTooltip(const CWidget& element) const
+{
+    CTooltipText tooltip;
+    const std::string& name = element.GetTypeName();
+    if (name == "war_shield") {
+        CCountryTag tag = TagOfIcon(m_warIcons, m_warTags, element);
+        if (!IsRealCountry(tag))
+            tag = TagOfIcon(m_allyIcons, m_allyTags, element);
+        if (IsRealCountry(tag))
+            tooltip.SetHeader(tag.GetName());
+    } else if (name == "play_button") {
+        tooltip = PlayTooltip();
+    } else if (name == "shield") {
+        for (const auto& [shield, tag] : m_shortcuts)
+            if (shield == &element && IsRealCountry(tag)) {
+                CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "SHORTCUT_SHIELD");
+                text.AddVariable("TAG", tag.GetName());
+                tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
+            }
+    } else if (name == "button_kick") {
+        tooltip.SetHeader(Text("TIP_KICK"));
+    } else if (name == "button_ban") {
+        tooltip.SetHeader(Text("TIP_BAN"));
+    } else if (name == "selected_ruler" || name == "character_portrait") {
+        const std::vector<CPlayerEntry>& seats = GetGameState()->GetPlayers();
+        const CCountry* country =
+            !seats.empty() && IsRealCountry(seats.front().country) ? seats.front().country.GetCountry() : nullptr;
+        if (const CCharacter* ruler = country != nullptr ? country->GetMonarch().Get<CCharacter>() : nullptr)
+            tooltip = ruler->GetInfoText();
+    }
+    return tooltip;
 }
 
 namespace
@@ -108,96 +749,11 @@ bool WindowHolds(const CFixedWindow& window, const CWidget& element)
 
 bool CGameSetup::OwnsElement(const CWidget& element) const
 {
+    const auto isElement = [&element](const CIcon* icon) { return icon == &element; };
+    if (std::any_of(m_warIcons.begin(), m_warIcons.end(), isElement) ||
+        std::any_of(m_allyIcons.begin(), m_allyIcons.end(), isElement) ||
+        std::any_of(m_shortcuts.begin(), m_shortcuts.end(),
+                    [&element](const auto& entry) { return entry.first == &element; }))
+        return true;
     return m_window != nullptr && (&element == m_window || WindowHolds(*m_window, element));
-}
-
-void CGameSetup::Show()
-{
-    if (m_window != nullptr)
-        m_window->Show();
-    ShowTexts();
-}
-
-void CGameSetup::Hide()
-{
-    if (m_window != nullptr)
-        m_window->Hide();
-    m_frontEnd.RestoreMenuView();
-}
-
-CCountryTag CGameSetup::GetChosenCountry() const
-{
-    const CGameState* game = GetGameState();
-    return game->FindPlayerEntry(GetLocalMachineId()).country;
-}
-
-void CGameSetup::ShowTexts()
-{
-    if (m_window == nullptr)
-        return;
-    if (CTextBox* date = m_window->GetTextBox("start_date"))
-        date->SetText(m_startDate.ToString());
-    if (CTextBox* country = m_window->GetTextBox("selected_country")) {
-        const CCountryTag chosen = GetChosenCountry();
-        country->SetText(chosen.IsValid() ? chosen.GetName()
-                                          : GetText(TARN_SOURCE_LOCATION, "SELECT_COUNTRY")
-                                                .GetString(GetSettings().GetTextFormat()));
-    }
-}
-
-void CGameSetup::OnProvinceClicked(CProvince& province)
-{
-    const CCountryTag owner = province.GetOwner();
-    if (!owner.IsValid())
-        return;
-    CSession* session = m_frontEnd.GetSession();
-    if (session == nullptr)
-        return;
-    const int32_t machine = GetLocalMachineId();
-    session->PostCommand(std::make_unique<CSetControllerCommand>(owner, GetChosenCountry(), machine));
-    m_frontEnd.CentreOnProvince(province);
-}
-
-void CGameSetup::Update()
-{
-    ShowTexts();
-    if (!m_startRequested && !m_frontEnd.IsStartRequested())
-        return;
-    // Without a country there is nothing to play: the click is forgotten.
-    if (!GetChosenCountry().IsValid()) {
-        m_startRequested = false;
-        return;
-    }
-    if (!m_launched)
-        Launch();
-}
-
-void CGameSetup::OnPlay()
-{
-    const int32_t mode = GetFrontEndGameMode();
-    CSession* session = m_frontEnd.GetSession();
-    if (mode == FRONT_END_SINGLE_PLAYER || session == nullptr) {
-        RequestStart();
-        return;
-    }
-    // The host starts the game on every machine, from one random state;
-    // a joined machine waits for it.
-    if (mode != FRONT_END_MULTIPLAYER || !session->IsHost() || !GetChosenCountry().IsValid())
-        return;
-    session->PostCommand(std::make_unique<CSetRandomCommand>(GetSeed(), 0));
-    session->PostCommand(std::make_unique<CStartGameCommand>());
-}
-
-void CGameSetup::Launch()
-{
-    m_launched = true;
-    const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
-    m_frontEnd.SetMultiplayer(multiplayer);
-    // The new game starts afresh at the date, as a game without a screen
-    // does; the chosen country keeps its player. Every machine of a network
-    // game starts from the seed the host's "setrandom" gave them all.
-    PrepareHeadlessGame(m_startDate, multiplayer ? GetSystem()->GetRandomSeed() : GetSeed());
-    if (CSession* session = m_frontEnd.GetSession(); multiplayer && session != nullptr)
-        session->SetStarted(true);
-    m_frontEnd.RequestLaunch();
 }

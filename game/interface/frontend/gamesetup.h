@@ -1,92 +1,242 @@
-// The game set-up of a single-player game (panel 3, the "lobby" window), in
-// its least form: the game starts at the first bookmark's date (the
-// defines' start date when there is no bookmark), at which the
-// world is set up when the set-up is reset (so that the map shows the
-// provinces' owners); the player
-// clicks a province on the map and takes its owner's country (a
-// "set_controller" command for this machine's player, and the map looks at
-// the province); "play_button" prepares the new game at the date and asks
-// the front end to launch it; "back_button" returns to the main menu.
+// The game set-up (panel 3, the front end's window "lobby"): the player
+// prepares a new game there. Every choice is a command posted to the
+// session, executed on every machine in the same order, which calls back
+// into the set-up; a game of one machine runs the same way over its local
+// session.
 //
-// A game of several machines: each machine's player joins through the
-// session ("addplayer": the host's when the set-up is reset, a joining
-// machine's from the multiplayer panel), so every machine lists them all;
-// the host's "play_button", once his country is chosen, starts the game on
-// every machine ("setrandom" with the game's seed, then "startgame", which
-// asks each front end for the start); a joined machine's does nothing. Each
-// machine launches at the start once its player holds a country. The
-// choice among the bookmarks, the player list, the chat and the saved games
-// come with the full set-up.
+// A visit: the front end runs Prepare (the lists emptied, the bookmark rows
+// built, the world reset to the defines' start date), then Enter and Show;
+// Update runs every frame until the front end shows another panel (Hide) or
+// launches the game.
 //
-// Texts of the window: "start_date" (the date), "selected_country" (the
-// chosen country's name, or the "SELECT_COUNTRY" hint).
+// New game: the bookmark rows of "bookmarks_list" post "selectbookmark";
+// its execution (SelectBookmark) keeps the bookmark's date to the defines'
+// limits and posts "sethistoricaldate", shows the bookmark's description in
+// "scenario_description" and builds a row of shortcut shields (element type
+// "shield", placed by "shield_position" and "shield_offset") for its
+// countries. The ten step buttons of "datewidget" move the date
+// (OnDateButton: "clearbookmark", then "sethistoricaldate" with the date
+// kept to the limits; "time_forward" or "time_back" plays first).
+//
+// Country: a click on a province of the map ("country_select" plays) or on
+// a shortcut shield posts "set_controller" for this machine's player; the
+// summary "singleplayer" (single player only) then shows the country's
+// shield, name, form of government, ruler and portrait, three ratings, the
+// difficulty, whether it is independent or a subject, and its enemies and
+// allies as two rows of "war_shield" elements; without a country the
+// window "no_player" shows instead.
+//
+// Start: "play_button" (enabled on the host once CanLaunch holds) posts
+// "setrandom" with a seed from the clock and "startgame"; the start
+// request, once every player holds an existing country, runs Launch, which
+// raises the front end's launch. "back_button" takes this machine's player
+// out ("addplayer" with the flag clear), resets the world to the start
+// date and returns to the main menu.
+//
+// Tooltips (GetTooltip): an enemy or ally shield names its country, a
+// shortcut shield "SHORTCUT_SHIELD", "play_button" why the game cannot
+// start ("MP_FEW_PLAYERS", "NOT_SELECT", "NOT_EXIST"), the ruler his
+// information text.
+//
+// The shield rows' spacing comes from the interface entry
+// "warshield_offset", taken as at least 1 (a missing entry is logged once
+// and reads as 0, so 1); the icon lists are released whenever they are
+// rebuilt, hidden or the set-up goes.
 //
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/gui/callback.h"
+#include "engine/gui/popupdialog.h"
 #include "engine/script/date.h"
 #include "game/country/countrytag.h"
 #include "game/interface/frontend/frontendpanel.h"
+#include "game/state/gamestate.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
+class CBookmark;
 class CFixedWindow;
 class CFrontEnd;
-class CMemberCallback;
+class CGameSetup;
+class CGuiManager;
+class CIcon;
+class CListBox;
+class CSession;
 class CWidget;
+
+// One row of the bookmark list ("bookmark_entry": "title", "date" and the
+// button "bookmark", whose click posts "selectbookmark" with the bookmark).
+class CBookmarkEntry final : public CListEntry
+{
+public:
+    CBookmarkEntry(CGuiManager& gui, CGraphicalObject* parent, const CBookmark& bookmark, CGameSetup& setup);
+    ~CBookmarkEntry() override;
+
+    // The row's button disabled (a joined machine's rows).
+    void Disable();
+    void OnClick();
+    const CBookmark& GetBookmark() const { return m_bookmark; }
+
+private:
+    const CBookmark& m_bookmark;
+    CGameSetup& m_setup;
+    CMemberCallback m_click;
+};
 
 class CGameSetup final : public CFrontEndPanel
 {
 public:
     // The name this machine's player takes in a game of one machine.
-    static constexpr const char* LOCAL_PLAYER_NAME = "Player";
+    static constexpr const char* LOCAL_PLAYER_NAME = "MrHuman";
+    // The ten step buttons of "datewidget", in the order they are compared.
+    static constexpr const char* DATE_BUTTONS[] = {"year_up1",  "year_down1", "year_up2", "year_down2",
+                                                   "year_up3",  "year_down3", "month_up", "month_down",
+                                                   "day_up",    "day_down"};
+    // The width a row of enemy or ally shields is fitted into, and the
+    // smallest spacing it shrinks to.
+    static constexpr int32_t SHIELD_ROW_WIDTH = 250;
+    static constexpr int32_t SHIELD_MIN_SPACING = 5;
+    // The local session made for a single-player game, and the one the
+    // set-up falls back to.
+    static constexpr const char* LAUNCH_SESSION = "Launch";
+    static constexpr const char* INITIAL_SESSION = "InitialSession";
 
     CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window);
     ~CGameSetup() override;
 
-    // The date back to the first bookmark's (the defines' start date
-    // without bookmarks), no country, this machine's player in the game
-    // state's player list.
-    void Reset() override;
+    // --- Panel operations ---
+    void Prepare() override;
+    void Enter() override;
     void Show() override;
-    // Hides the window and gives the front end its menu view again.
     void Hide() override;
-    // Launches when a start was asked for and a country is chosen; without
-    // a country the request is dropped.
     void Update() override;
-    // Takes the owner of the province: "set_controller" for this machine's
-    // player, posted to the session.
-    void OnProvinceClicked(CProvince& province) override;
+    // A click on the map: the owner of the province for this machine's
+    // player, with the sound "country_select".
+    void OnProvinceClicked(CProvince& province) override { SelectCountryOfProvince(province); }
+    CTooltipText GetTooltip(const CWidget& element) const override;
+    void SelectBookmark(const CBookmark& bookmark) override;
+    std::string GetSelectedBookmarkName() const override { return m_bookmarkName; }
+    void ClearBookmark() override;
 
-    // A start is asked for.
-    void RequestStart() { m_startRequested = true; }
-    // "play_button" (see above).
-    void OnPlay();
-    const CDate& GetStartDate() const { return m_startDate; }
-    // Whether the element is one of the set-up window's (its tooltips are
-    // the set-up's).
+    // --- New game ---
+    // The "newgame_tab": the bookmarks and the date widget; a loaded saved
+    // game is given up ("resetgame").
+    void OnNewGameTab();
+    // The world at the start limit: no bookmark, the history run to it, the
+    // countries refreshed, the political map.
+    void ResetToStartDate();
+    // "resetgame": back to a new game at the start date.
+    void OnRevertSave(bool clear);
+    // One of the date buttons (by its element).
+    void OnDateButton(const CWidget& button);
+    // The date labels from the shown date; the player side is redrawn at the
+    // next update.
+    void RefreshDateWidget();
+    // A new date: the shown one follows the game state's at the next update.
+    void OnHistoricalDateSet() { m_refresh = true; }
+
+    // --- Country ---
+    void SelectCountryOfProvince(const CProvince& province);
+    void OnShortcutShield(const CWidget& shield);
+    // The summary's shield: the map looks at the country's capital.
+    void OnRulerClicked();
+
+    // --- Start and leave ---
+    bool CanLaunch() const;
+    void OnPlayButton();
+    void Launch();
+    // A session not named "InitialSession" is disconnected and replaced by
+    // a local one of that name.
+    void ResetSession();
+    void OnBackButton();
+
+    // Whether the element is one of the set-up's (its window's, a shield of
+    // its rows); the set-up answers its tooltip.
     bool OwnsElement(const CWidget& element) const;
-
-    // The country the player holds in the game state.
+    // The country this machine's player holds in the game state.
     CCountryTag GetChosenCountry() const;
     // The seed of the new game's generator; a number of the clock unless
     // set.
     void SetSeed(int32_t seed) { m_seed = seed; }
+    const CDate& GetShownDate() const { return m_date; }
+
+    // --- The layout's arithmetic ---
+    // The date after one of the step buttons (unchanged for another name),
+    // in 64 bits and kept inside the date type's range.
+    static CDate StepDate(const CDate& date, const std::string& button);
+    // The spacing of a row of n shields from the offset's x (taken as at
+    // least 1): while 250 / s < n it shrinks (halved for enemies, divided by
+    // 1.5 for allies) until 250 / s >= n or s < 5.
+    static int32_t FitShieldSpacing(int32_t offset, size_t count, bool allies);
+    // The difficulty bar of a difficulty rating (1 to 6): rating * 100 / 6.
+    static int32_t DifficultyBarValue(int32_t rating) { return rating * 100 / 6; }
+    // The first shortcut shield's x: P.x + W / 2 - (D.x * n) / 2.
+    static int32_t ShortcutStartX(int32_t positionX, int32_t screenWidth, int32_t stepX, size_t count);
+
+    // What the summary found (tests).
+    const std::vector<CCountryTag>& GetWarTags() const { return m_warTags; }
+    const std::vector<CCountryTag>& GetAllyTags() const { return m_allyTags; }
+    const std::vector<CIcon*>& GetWarIcons() const { return m_warIcons; }
+    const std::vector<CIcon*>& GetAllyIcons() const { return m_allyIcons; }
+    // The shortcut shields with their tags, in the bookmark's order.
+    const std::vector<std::pair<CIcon*, CCountryTag>>& GetShortcuts() const { return m_shortcuts; }
+    // The difficulty bar's value the summary shows.
+    int32_t GetDifficultyBar() const { return m_difficultyBar; }
 
 private:
-    void Launch();
-    void ShowTexts();
-    int32_t GetSeed() const;
+    // The summary of the seat's country (single player).
+    void ShowSummary(const CCountryTag& tag);
+    void ShowNoCountry();
+    void ShowWindowByName(const char* name, bool shown);
+    // One row of shields for the tags from the position entry.
+    void LayOutShieldRow(const std::vector<CCountryTag>& tags, const char* positionName, bool allies,
+                         std::vector<CIcon*>& icons);
+    // The icons hidden, closed and forgotten.
+    void ReleaseIcons(std::vector<CIcon*>& icons);
+    void ReleaseShortcuts();
+    // The position entry of the interface; a missing one is logged once
+    // and reads as (0, 0).
+    CPoint FindPosition(const std::string& name) const;
+    CIcon* MakeShield(const char* type, const CCountryTag& tag, int32_t x, int32_t y);
+    // The set-up's own seat in the game state, and the local machine.
+    void OnConnected();
     int32_t GetLocalMachineId() const;
+    int32_t GetSeed() const;
+    void PostSetController(const CCountryTag& country);
+    void CentreOnCapital(const CCountryTag& tag);
+    void SetDateButtonsState(int32_t state);
+    void PlaySound(const char* name) const;
+    CSession* GetSession() const;
+    CIcon* PlayerShield() const;
+    CListBox* GetBookmarkRows() const;
 
     CFrontEnd& m_frontEnd;
     CFixedWindow* m_window;
     std::vector<std::unique_ptr<CMemberCallback>> m_callbacks;
-    CDate m_startDate;
+    CMemberCallback m_dateCallback;
+    CMemberCallback m_shortcutCallback;
+    CMemberCallback m_rulerCallback;
+    CPlayerEntry m_localSeat;
+    bool m_connected = false;
+    CDate m_date;
+    CDate m_startLimit;
+    CDate m_endLimit;
+    std::vector<std::pair<CIcon*, CCountryTag>> m_shortcuts;
+    std::vector<CCountryTag> m_warTags;
+    std::vector<CCountryTag> m_allyTags;
+    std::vector<CIcon*> m_warIcons;
+    std::vector<CIcon*> m_allyIcons;
+    int32_t m_difficultyBar = 50;
+    bool m_refresh = false;
+    bool m_transferInProgress = false;
+    std::string m_bookmarkName;
     std::optional<int32_t> m_seed;
-    bool m_startRequested = false;
     bool m_launched = false;
+    mutable std::vector<std::string> m_missingPositions;
 };

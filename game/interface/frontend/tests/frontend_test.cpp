@@ -16,7 +16,13 @@
 #include "engine/platform/audio/music.h"
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/log.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/listbox.h"
+#include "engine/session/session.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
+#include "game/definitions/defines.h"
+#include "game/state/bookmarks.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/gamesetup.h"
@@ -27,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 
 namespace
@@ -275,9 +282,12 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
     });
     At(3, [&] {
         CFixedWindow* lobby = SubWindow("lobby");
-        EXPECT_EQ(lobby->GetTextBox("start_date")->GetText(), GetDefines().GetStartDate().ToString());
-        EXPECT_EQ(lobby->GetTextBox("selected_country")->GetText(), "Click a country on the map");
-        // Play without a country does nothing.
+        EXPECT_EQ(lobby->GetWindow("datewidget")->GetTextBox("year")->GetText(),
+                  std::to_string(GetDefines().GetStartDate().GetYear()));
+        EXPECT_TRUE(lobby->GetWindow("no_player")->IsShown());
+        EXPECT_FALSE(lobby->GetWindow("singleplayer")->IsShown());
+        // Play without a country does nothing: the button is disabled.
+        EXPECT_TRUE(lobby->GetButton("play_button")->IsDisabled());
         Click(lobby, "play_button");
     });
     At(5, [&] {
@@ -293,9 +303,14 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
                   CGameState::CONTROLLER_LOCAL_HUMAN);
         EXPECT_TRUE(m_log->Contains(LOG_GAME, "Local player will control " + chosen.GetLetters() + "\n"));
         CFixedWindow* lobby = SubWindow("lobby");
-        EXPECT_EQ(lobby->GetTextBox("selected_country")->GetText(), chosen.GetName());
-        // The set-up with the chosen country, in the corner beside the map.
-        ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {16, 16, 300, 150}, "frontend_setup", 8, 40);
+        CFixedWindow* summary = lobby->GetWindow("singleplayer");
+        EXPECT_TRUE(summary->IsShown());
+        EXPECT_EQ(summary->GetTextBox("selected_nation_label")->GetText(), chosen.GetName());
+        // The set-up with the chosen country: the column of the dates and
+        // the summary in the corners beside the map.
+        const std::vector<uint32_t> picture = ReadInterfaceOverBlack(true);
+        ExpectScreenshot(picture, 1024, {16, 16, 300, 520}, "frontend_setup", 8, 40);
+        ExpectScreenshot(picture, 1024, {708, 16, 300, 340}, "frontend_setup_summary", 8, 40);
         // Play: the launch is logged and the in-game screen takes over.
         Click(lobby, "play_button");
     });
@@ -478,7 +493,7 @@ TEST_F(FrontEndTest, TheFrontEndsMusicAndItsMapTooltip)
     });
     At(6, [&] {
         // The player's line under the names of his country's provinces.
-        const std::string line = "\n\xA7YPlayer\xA7W";
+        const std::string line = "\n\xA7YMrHuman\xA7W";
         CPoint at;
         const CTooltipText tooltip = findTooltip(line, at);
         ASSERT_FALSE(tooltip.GetHeader().empty());
@@ -502,6 +517,189 @@ TEST_F(FrontEndTest, TheFrontEndsMusicAndItsMapTooltip)
     Run();
 }
 
+// The set-up's arithmetic: the date steps, the spacing of the shield rows,
+// the shortcut row's start and the difficulty bar.
+TEST(GameSetupLayout, DateStepsShieldRowsAndBars)
+{
+    struct SStep
+    {
+        const char* from;
+        const char* button;
+        const char* to;
+    };
+    const SStep steps[] = {
+        {"474.1.1", "month_down", "473.12.1"}, {"474.1.31", "day_up", "474.2.1"},
+        {"474.12.31", "day_up", "475.1.1"},    {"474.3.5", "year_up1", "574.3.5"},
+        {"474.3.5", "year_down2", "464.3.5"},  {"474.3.5", "year_up3", "475.3.5"},
+        {"474.12.1", "month_up", "475.1.1"},   {"474.3.5", "no_such_button", "474.3.5"},
+    };
+    for (const SStep& step : steps) {
+        CDate from;
+        ASSERT_TRUE(from.Parse(step.from));
+        EXPECT_EQ(CGameSetup::StepDate(from, step.button).ToString(), step.to) << step.from << " " << step.button;
+    }
+    // Far steps at the ends of the date type stop there rather than wrap.
+    const CDate last = CDate::FromHours(std::numeric_limits<int32_t>::max() - 10);
+    EXPECT_GT(CGameSetup::StepDate(last, "year_up1"), last);
+
+    struct SRow
+    {
+        int32_t offset;
+        size_t count;
+        bool allies;
+        int32_t spacing;
+    };
+    const SRow rows[] = {
+        {40, 9, false, 20}, {40, 60, false, 2}, {40, 9, true, 26}, {40, 6, false, 40},
+        {40, 0, false, 40}, {0, 3, false, 1},   {-5, 3, true, 1},  {1, 300, false, 1},
+    };
+    for (const SRow& row : rows)
+        EXPECT_EQ(CGameSetup::FitShieldSpacing(row.offset, row.count, row.allies), row.spacing)
+            << row.offset << " " << row.count << " " << row.allies;
+
+    for (size_t n = 0; n < 6; ++n)
+        EXPECT_EQ(CGameSetup::ShortcutStartX(0, 1024, 40, n), 512 - 20 * static_cast<int32_t>(n)) << n;
+    const int32_t bars[] = {16, 33, 50, 66, 83, 100};
+    for (int32_t rating = 1; rating <= 6; ++rating)
+        EXPECT_EQ(CGameSetup::DifficultyBarValue(rating), bars[rating - 1]) << rating;
+}
+
+// A player's way through the set-up: a bookmark before the defines' start
+// starts at the start date and offers its countries as shields; a shield
+// takes its country, whose summary shows; a date step clears the bookmark
+// and moves the world; play starts the game at that date with that country.
+TEST_F(FrontEndTest, BookmarkShieldDateAndPlay)
+{
+    InstallFrontEnd();
+    CCountryTag chosen;
+    CDate moved;
+    CGameSetup* setup = nullptr;
+    At(1, [&] {
+        setup = dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+        ASSERT_NE(setup, nullptr);
+        setup->SetSeed(SEED);
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+    });
+    At(2, [&] {
+        CFixedWindow* lobby = SubWindow("lobby");
+        CListBox* list = lobby->GetWindow("bookmarks")->GetListBox("bookmarks_list");
+        ASSERT_EQ(list->GetRows().size(), GetBookmarkList().GetCount());
+        // The play button waits for a country; its tooltip says why.
+        EXPECT_TRUE(lobby->GetButton("play_button")->IsDisabled());
+        EXPECT_EQ(setup->GetTooltip(*lobby->GetButton("play_button")).GetHeader(),
+                  "A player has not chosen a country");
+        // The last bookmark lies before the start date; chosen twice, its
+        // row of shields is built once.
+        Click(list->GetRows().back()->GetWindow(), "bookmark");
+        Click(list->GetRows().back()->GetWindow(), "bookmark");
+    });
+    At(4, [&] {
+        const CBookmark& exile = GetBookmarkList().GetBookmarks().back();
+        ASSERT_LT(exile.GetDate(), GetDefines().GetStartDate());
+        EXPECT_EQ(GetGameState()->GetDate(), GetDefines().GetStartDate());
+        EXPECT_EQ(setup->GetSelectedBookmarkName(), exile.GetName());
+        EXPECT_EQ(SubWindow("lobby")->GetTextBox("scenario_description")->GetText(), exile.GetDescription());
+        const auto& shortcuts = setup->GetShortcuts();
+        ASSERT_EQ(shortcuts.size(), exile.GetCountries().size());
+        const int32_t first = CGameSetup::ShortcutStartX(0, 1024, 40, shortcuts.size());
+        for (size_t i = 0; i < shortcuts.size(); ++i) {
+            EXPECT_EQ(shortcuts[i].second, exile.GetCountries()[i]);
+            EXPECT_EQ(shortcuts[i].first->GetPosition().x, first + 40 * static_cast<int32_t>(i)) << i;
+            EXPECT_TRUE(shortcuts[i].first->IsShown());
+        }
+        chosen = shortcuts.front().second;
+        EXPECT_EQ(setup->GetTooltip(*shortcuts.front().first).GetHeader(), "Play " + chosen.GetName());
+        shortcuts.front().first->GetListeners().NotifyClicked(shortcuts.front().first);
+    });
+    At(6, [&] {
+        EXPECT_EQ(Player(), chosen);
+        CFixedWindow* summary = SubWindow("lobby")->GetWindow("singleplayer");
+        ASSERT_TRUE(summary->IsShown());
+        EXPECT_FALSE(SubWindow("lobby")->GetWindow("no_player")->IsShown());
+        EXPECT_EQ(summary->GetTextBox("selected_nation_label")->GetText(), chosen.GetName());
+        const CCharacter* ruler = chosen.GetCountry()->GetMonarch().Get<CCharacter>();
+        ASSERT_NE(ruler, nullptr);
+        EXPECT_EQ(summary->GetTextBox("selected_ruler")->GetText(), ruler->GetName());
+        EXPECT_EQ(setup->GetDifficultyBar(),
+                  CGameSetup::DifficultyBarValue(chosen.GetCountry()->GetDifficultyRating()));
+        EXPECT_TRUE(SubWindow("lobby")->GetButton("play_button")->IsDisabled() == false);
+        EXPECT_TRUE(setup->GetTooltip(*SubWindow("lobby")->GetButton("play_button")).GetHeader().empty());
+        // A year on: the bookmark goes, the world follows.
+        CFixedWindow* dates = SubWindow("lobby")->GetWindow("datewidget");
+        CButton* step = dates->GetButton("year_up3");
+        step->GetListeners().NotifyClicked(step);
+        moved = CGameSetup::StepDate(GetDefines().GetStartDate(), "year_up3");
+    });
+    At(10, [&] {
+        EXPECT_EQ(GetGameState()->GetDate(), moved);
+        EXPECT_TRUE(setup->GetShortcuts().empty());
+        EXPECT_TRUE(setup->GetSelectedBookmarkName().empty());
+        EXPECT_EQ(SubWindow("lobby")->GetWindow("datewidget")->GetTextBox("year")->GetText(),
+                  std::to_string(moved.GetYear()));
+        // Down past the start limit: back to the start date.
+        CButton* down = SubWindow("lobby")->GetWindow("datewidget")->GetButton("year_down1");
+        down->GetListeners().NotifyClicked(down);
+    });
+    At(14, [&] {
+        EXPECT_EQ(GetGameState()->GetDate(), GetDefines().GetStartDate());
+        CButton* up = SubWindow("lobby")->GetWindow("datewidget")->GetButton("year_up3");
+        up->GetListeners().NotifyClicked(up);
+    });
+    At(18, [&] {
+        EXPECT_EQ(GetGameState()->GetDate(), moved);
+        Click(SubWindow("lobby"), "play_button");
+    });
+    At(24, [&] {
+        ASSERT_EQ(m_driver.frontEnd, nullptr);
+        ASSERT_NE(m_driver.game, nullptr);
+        EXPECT_EQ(GetGameState()->GetDate(), moved);
+        EXPECT_EQ(Player(), chosen);
+        CSession* session = m_application->GetSession();
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(session->GetName(), CGameSetup::LAUNCH_SESSION);
+    });
+    Run();
+}
+
+// Back from the set-up with a country chosen: the main menu, no player, the
+// world at the start date; the set-up's shields go with it.
+TEST_F(FrontEndTest, BackLeavesNothingBehind)
+{
+    InstallFrontEnd();
+    CGameSetup* setup = nullptr;
+    At(1, [&] {
+        setup = dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+        setup->SetSeed(SEED);
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+    });
+    At(2, [&] {
+        CListBox* list = SubWindow("lobby")->GetWindow("bookmarks")->GetListBox("bookmarks_list");
+        Click(list->GetRows().front()->GetWindow(), "bookmark");
+    });
+    At(4, [&] {
+        ASSERT_FALSE(setup->GetShortcuts().empty());
+        ASSERT_TRUE(ClickFirstOwnedProvince());
+    });
+    At(6, [&] {
+        EXPECT_TRUE(Player().IsValid());
+        Click(SubWindow("lobby"), "back_button");
+        EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+    });
+    At(8, [&] {
+        EXPECT_FALSE(Player().IsValid());
+        EXPECT_TRUE(GetGameState()->GetPlayers().empty());
+        EXPECT_EQ(GetGameState()->GetDate(), GetDefines().GetStartDate());
+        EXPECT_FALSE(SubWindow("lobby")->IsShown());
+        for (const auto& [shield, tag] : setup->GetShortcuts())
+            EXPECT_FALSE(shield->IsShown());
+        // In again: a new visit, no bookmark, no shields.
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+        EXPECT_TRUE(setup->GetShortcuts().empty());
+        EXPECT_TRUE(setup->GetWarIcons().empty() || !Player().IsValid());
+    });
+    Run();
+}
+
 // The scratch folder's data gets a bookmark file of its own before the start.
 class FrontEndBookmarkTest : public FrontEndTest
 {
@@ -521,8 +719,12 @@ TEST_F(FrontEndBookmarkTest, TheSetUpStartsAtTheFirstBookmark)
         Click(SubWindow("mainmenu_panel"), "single_player_button");
     });
     At(2, [&] {
-        EXPECT_EQ(SubWindow("lobby")->GetTextBox("start_date")->GetText(), "484.1.1");
-        EXPECT_EQ(GetGameState()->GetDate().ToString(), "484.1.1");
+        // Every visit starts at the defines' start date, the bookmarks
+        // listed in the file's order.
+        EXPECT_EQ(GetGameState()->GetDate(), GetDefines().GetStartDate());
+        CListBox* list = SubWindow("lobby")->GetWindow("bookmarks")->GetListBox("bookmarks_list");
+        ASSERT_EQ(list->GetRows().size(), 2u);
+        EXPECT_EQ(list->GetRows()[0]->GetWindow()->GetTextBox("title")->GetText(), "The new kings");
     });
     Run();
 }
