@@ -42,23 +42,6 @@ constexpr int32_t DISCONNECT_WAIT_MS = 3000;
 constexpr int64_t HOURS_PER_DAY = 24;
 constexpr int64_t HOURS_PER_YEAR = 365 * HOURS_PER_DAY;
 
-std::string Text(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
-// A real country: an index and not the null country.
-bool IsRealCountry(const CCountryTag& tag)
-{
-    return tag.GetIndex() != 0 && tag.GetLetters() != "XXX";
-}
-
-void SetText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (CTextBox* box = window != nullptr ? window->GetTextBox(name) : nullptr)
-        box->SetText(text);
-}
-
 CButton* FindButton(CFixedWindow* window, const char* name)
 {
     return window != nullptr ? window->GetButton(name) : nullptr;
@@ -82,8 +65,8 @@ CBookmarkEntry::CBookmarkEntry(CGuiManager& gui, CGraphicalObject* parent, const
     : CListEntry(gui, parent, "bookmark_entry"), m_bookmark(bookmark), m_setup(setup)
 {
     CFixedWindow* window = GetWindow();
-    SetText(window, "title", bookmark.GetName());
-    SetText(window, "date", bookmark.GetDate().ToLongText(false, GetSettings().GetTextFormat()));
+    CGameSetup::SetElementText(window, "title", bookmark.GetName());
+    CGameSetup::SetElementText(window, "date", bookmark.GetDate().ToLongText(false, GetSettings().GetTextFormat()));
     m_click.onClick = [this] { OnClick(); };
     if (CButton* button = FindButton(window, "bookmark"))
         button->AddListener(&m_click);
@@ -109,6 +92,17 @@ void CBookmarkEntry::OnClick()
 }
 
 // --- Building and tearing down ----------------------------------------------------------
+
+void CGameSetup::SetElementText(CFixedWindow* window, const char* name, const std::string& text)
+{
+    if (CTextBox* box = window != nullptr ? window->GetTextBox(name) : nullptr)
+        box->SetText(text);
+}
+
+std::string CGameSetup::LocalText(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
 
 CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(frontEnd), m_window(window)
 {
@@ -247,7 +241,7 @@ void CGameSetup::Enter()
 {
     m_bookmarkName.clear();
     if (CFixedWindow* multiplayer = m_window != nullptr ? m_window->GetWindow("multiplayer") : nullptr)
-        SetText(multiplayer, "checksum", m_frontEnd.GetApplication().GetGameVersion().GetDisplayName());
+        CGameSetup::SetElementText(multiplayer, "checksum", m_frontEnd.GetApplication().GetGameVersion().GetDisplayName());
     RefreshDateWidget();
     const int32_t mode = GetFrontEndGameMode();
     m_localSeat = {mode != FRONT_END_SINGLE_PLAYER ? m_frontEnd.GetLaunchInfo().name : LOCAL_PLAYER_NAME,
@@ -442,12 +436,12 @@ void CGameSetup::RefreshDateWidget()
 {
     CFixedWindow* dates = m_window != nullptr ? m_window->GetWindow("datewidget") : nullptr;
     const int year = m_date.GetYear();
-    SetText(dates, "year", std::to_string(year));
-    SetText(dates, "daymonth",
+    CGameSetup::SetElementText(dates, "year", std::to_string(year));
+    CGameSetup::SetElementText(dates, "daymonth",
             std::to_string(m_date.GetDay() + 1) + " " + m_date.GetMonthName(false, GetSettings().GetTextFormat()));
     CInternationalizedText label = GetText(TARN_SOURCE_LOCATION, "WORLD_YEAR");
     label.AddVariable("YEAR", year);
-    SetText(m_window, "year_label", label.GetString(GetSettings().GetTextFormat()));
+    CGameSetup::SetElementText(m_window, "year_label", label.GetString(GetSettings().GetTextFormat()));
     m_refresh = true;
 }
 
@@ -469,7 +463,7 @@ void CGameSetup::SelectBookmark(const CBookmark& bookmark)
     if (CSession* session = GetSession())
         session->PostCommand(std::make_unique<CSetHistoricalDateCommand>(date));
     if (GetFrontEndGameMode() == FRONT_END_SINGLE_PLAYER)
-        SetText(m_window, "scenario_description", bookmark.GetDescription());
+        CGameSetup::SetElementText(m_window, "scenario_description", bookmark.GetDescription());
     ReleaseShortcuts();
     const auto [width, height] = m_frontEnd.GetGui().GetResolution();
     const CPoint position = FindPosition("shield_position");
@@ -491,17 +485,18 @@ void CGameSetup::SelectBookmark(const CBookmark& bookmark)
 void CGameSetup::ClearBookmark()
 {
     m_bookmarkName.clear();
-    SetText(m_window, "scenario_description", "");
+    CGameSetup::SetElementText(m_window, "scenario_description", "");
     ReleaseShortcuts();
 }
 
 void CGameSetup::ReleaseShortcuts()
 {
-    for (auto& [shield, tag] : m_shortcuts)
-        shield->RemoveListener(&m_shortcutCallback);
     std::vector<CIcon*> icons;
     for (const auto& [shield, tag] : m_shortcuts)
-        icons.push_back(shield);
+        if (m_frontEnd.GetGui().Contains(shield)) {
+            shield->RemoveListener(&m_shortcutCallback);
+            icons.push_back(shield);
+        }
     ReleaseIcons(icons);
     m_shortcuts.clear();
 }
@@ -682,10 +677,10 @@ CTooltipText PlayTooltip()
     CTooltipText tooltip;
     const std::vector<CPlayerEntry>& seats = GetGameState()->GetPlayers();
     if (seats.size() < 2 && GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER)
-        tooltip.SetHeader(Text("MP_FEW_PLAYERS"));
+        tooltip.SetHeader(CGameSetup::LocalText("MP_FEW_PLAYERS"));
     for (const CPlayerEntry& seat : seats) {
-        if (!IsRealCountry(seat.country)) {
-            tooltip.SetHeader(Text("NOT_SELECT"));
+        if (!CGameSetup::IsRealCountry(seat.country)) {
+            tooltip.SetHeader(CGameSetup::LocalText("NOT_SELECT"));
             break;
         }
         const CCountry* country = seat.country.GetCountry();
@@ -720,9 +715,9 @@ CTooltipText CGameSetup::GetTooltip(const CWidget& element) const
                 tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
             }
     } else if (name == "button_kick") {
-        tooltip.SetHeader(Text("TIP_KICK"));
+        tooltip.SetHeader(LocalText("TIP_KICK"));
     } else if (name == "button_ban") {
-        tooltip.SetHeader(Text("TIP_BAN"));
+        tooltip.SetHeader(LocalText("TIP_BAN"));
     } else if (name == "selected_ruler" || name == "character_portrait") {
         const std::vector<CPlayerEntry>& seats = GetGameState()->GetPlayers();
         const CCountry* country =

@@ -166,6 +166,14 @@ public:
     void SetSeed(int32_t seed) { m_seed = seed; }
     const CDate& GetShownDate() const { return m_date; }
 
+    // A real country: an index and not the null country "XXX".
+    static bool IsRealCountry(const CCountryTag& tag) { return tag.GetIndex() != 0 && tag.GetLetters() != "XXX"; }
+
+    // The text element of the window, when both exist, takes the text.
+    static void SetElementText(CFixedWindow* window, const char* name, const std::string& text);
+    // The text of the key in the settings' language.
+    static std::string LocalText(const char* key);
+
     // --- The layout's arithmetic ---
     // The date after one of the step buttons (unchanged for another name),
     // in 64 bits and kept inside the date type's range.

@@ -18,25 +18,6 @@
 
 #include <algorithm>
 
-namespace
-{
-void SetSummaryText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (CTextBox* box = window != nullptr ? window->GetTextBox(name) : nullptr)
-        box->SetText(text);
-}
-
-std::string SummaryText(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
-bool Exists(const CCountryTag& tag)
-{
-    return tag.GetIndex() != 0 && tag.GetLetters() != "XXX";
-}
-} // namespace
-
 int32_t CGameSetup::FitShieldSpacing(int32_t offset, size_t count, bool allies)
 {
     int32_t spacing = std::max(offset, 1);
@@ -55,19 +36,19 @@ void CGameSetup::ShowNoCountry()
     ShowWindowByName("no_player", true);
     CFixedWindow* summary = m_window != nullptr ? m_window->GetWindow("singleplayer") : nullptr;
     for (const char* name : {"selected_nation_label", "selected_fog", "selected_ruler"})
-        SetSummaryText(summary, name, "");
+        SetElementText(summary, name, "");
     for (const char* name : {"military_value", "economy_value", "diplomacy_value"})
-        SetSummaryText(summary, name, "1");
-    SetSummaryText(summary, "difficultybar", "50%");
+        SetElementText(summary, name, "1");
+    SetElementText(summary, "difficultybar", "50%");
     m_difficultyBar = 50;
-    SetSummaryText(summary, "selected_nation_status_label", "");
+    SetElementText(summary, "selected_nation_status_label", "");
     ReleaseIcons(m_allyIcons);
     ReleaseIcons(m_warIcons);
 }
 
 void CGameSetup::ShowSummary(const CCountryTag& tag)
 {
-    const CCountry* country = Exists(tag) ? tag.GetCountry() : nullptr;
+    const CCountry* country = IsRealCountry(tag) ? tag.GetCountry() : nullptr;
     if (country == nullptr) {
         ShowNoCountry();
         return;
@@ -75,13 +56,13 @@ void CGameSetup::ShowSummary(const CCountryTag& tag)
     CFixedWindow* summary = m_window != nullptr ? m_window->GetWindow("singleplayer") : nullptr;
     if (CIcon* shield = PlayerShield())
         shield->SetIndex(tag.GetIndex());
-    SetSummaryText(summary, "selected_nation_label", tag.GetName());
-    SetSummaryText(summary, "selected_fog", country->GetGovernment().GetName());
-    SetSummaryText(summary, "military_value", std::to_string(country->GetMilitaryRating()));
-    SetSummaryText(summary, "economy_value", std::to_string(country->GetEconomyRating()));
-    SetSummaryText(summary, "diplomacy_value", std::to_string(country->GetDiplomaticRating()));
+    SetElementText(summary, "selected_nation_label", tag.GetName());
+    SetElementText(summary, "selected_fog", country->GetGovernment().GetName());
+    SetElementText(summary, "military_value", std::to_string(country->GetMilitaryRating()));
+    SetElementText(summary, "economy_value", std::to_string(country->GetEconomyRating()));
+    SetElementText(summary, "diplomacy_value", std::to_string(country->GetDiplomaticRating()));
     m_difficultyBar = DifficultyBarValue(country->GetDifficultyRating());
-    SetSummaryText(summary, "difficultybar", std::to_string(m_difficultyBar) + "%");
+    SetElementText(summary, "difficultybar", std::to_string(m_difficultyBar) + "%");
 
     // The portrait draws nothing the game's generator counts.
     const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
@@ -99,7 +80,7 @@ void CGameSetup::ShowSummary(const CCountryTag& tag)
     for (int32_t index = 0; index < country->GetRelationCount(); ++index) {
         const CCountryRelation& relation = country->GetRelation(index);
         const CCountryTag& other = relation.GetOther();
-        if (!Exists(other) || other == tag)
+        if (!IsRealCountry(other) || other == tag)
             continue;
         if (relation.IsAtWar())
             m_warTags.push_back(other);
@@ -113,23 +94,23 @@ void CGameSetup::ShowSummary(const CCountryTag& tag)
     if (country->IsInCivilWar())
         m_warTags.push_back(country->GetCivilWarOpponent());
 
-    if (Exists(tributeLord) || Exists(unionLord)) {
-        const bool tribute = Exists(tributeLord);
+    if (IsRealCountry(tributeLord) || IsRealCountry(unionLord)) {
+        const bool tribute = IsRealCountry(tributeLord);
         CInternationalizedText status =
             GetText(TARN_SOURCE_LOCATION, tribute ? "VASSAL_SUBJECT" : "UNION_SUBJECT");
         status.AddVariable("LORD", (tribute ? tributeLord : unionLord).GetName());
-        SetSummaryText(summary, "selected_nation_status_label", status.GetString(GetSettings().GetTextFormat()));
+        SetElementText(summary, "selected_nation_status_label", status.GetString(GetSettings().GetTextFormat()));
     } else {
-        SetSummaryText(summary, "selected_nation_status_label", SummaryText("INDEPENDANT"));
+        SetElementText(summary, "selected_nation_status_label", LocalText("INDEPENDANT"));
     }
-    const CCountry* lord = Exists(unionLord) ? unionLord.GetCountry() : nullptr;
+    const CCountry* lord = IsRealCountry(unionLord) ? unionLord.GetCountry() : nullptr;
     const CCharacter* shownRuler = lord != nullptr ? lord->GetMonarch().Get<CCharacter>() : ruler;
-    SetSummaryText(summary, "selected_ruler", shownRuler != nullptr ? shownRuler->GetName() : std::string());
+    SetElementText(summary, "selected_ruler", shownRuler != nullptr ? shownRuler->GetName() : std::string());
 
     LayOutShieldRow(m_warTags, "warshield_position", false, m_warIcons);
     LayOutShieldRow(m_allyTags, "alliesshield_position", true, m_allyIcons);
-    SetSummaryText(summary, "wars_label", SummaryText(m_warTags.empty() ? "ATPEACE" : "ATWAR"));
-    SetSummaryText(summary, "allies_label", SummaryText(m_allyTags.empty() ? "FE_NOALLIES" : "FE_ALLIES"));
+    SetElementText(summary, "wars_label", LocalText(m_warTags.empty() ? "ATPEACE" : "ATWAR"));
+    SetElementText(summary, "allies_label", LocalText(m_allyTags.empty() ? "FE_NOALLIES" : "FE_ALLIES"));
     ShowWindowByName("singleplayer", true);
     ShowWindowByName("no_player", false);
 }

@@ -12,9 +12,15 @@
 #include "game/definitions/defines.h"
 #include "game/state/bookmarkcommands.h"
 #include "game/state/bookmarks.h"
+#include "game/state/controlcommands.h"
+#include "game/definitions/gamesettings.h"
+#include "engine/script/maprenderingoptions.h"
+#include "game/state/headlessgame.h"
 #include "game/state/gameidler.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace
 {
@@ -108,7 +114,7 @@ TEST_F(BookmarksTest, TheSampleFileStartsAtTheDefinesDate)
 {
     LoadBookmarks();
     const CBookmarkList& list = GetBookmarkList();
-    ASSERT_EQ(list.GetCount(), 2u);
+    ASSERT_EQ(list.GetCount(), 3u);
     const CBookmark& first = list.GetBookmarks()[0];
     EXPECT_EQ(first.GetDate(), GetDefines().GetStartDate());
     EXPECT_EQ(Letters(first), "ALD EAS NOR RED WES ");
@@ -116,6 +122,8 @@ TEST_F(BookmarksTest, TheSampleFileStartsAtTheDefinesDate)
     const CBookmark& second = list.GetBookmarks()[1];
     EXPECT_LT(first.GetDate().GetHours(), second.GetDate().GetHours());
     EXPECT_LT(second.GetDate().GetHours(), GetDefines().GetEndDate().GetHours());
+    // The last lies before the defines' start, which the set-up takes instead.
+    EXPECT_LT(list.GetBookmarks()[2].GetDate(), GetDefines().GetStartDate());
     EXPECT_EQ(Logged("Bad tag "), 0);
 
     // Without the file the list is empty.
@@ -149,6 +157,8 @@ public:
     void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
     void SelectBookmark(const CBookmark& bookmark) override { selected.push_back(bookmark.GetNameKey()); }
     void ClearBookmark() override { selected.push_back("cleared"); }
+    void OnHistoricalDateSet() override { selected.push_back("date " + GetGameState()->GetDate().ToString()); }
+    void OnRevertSave(bool clear) override { selected.push_back(clear ? "revert clear" : "revert"); }
     std::vector<std::string> selected;
 };
 
@@ -192,6 +202,70 @@ TEST_F(BookmarksTest, SelectBookmarkCarriesTheBookmarkToTheScreen)
     Read(list, many + " }");
     ASSERT_EQ(list.GetCount(), 1u);
     EXPECT_FALSE(CSelectBookmarkCommand(list.GetBookmarks()[0]).IsValid());
+    GetGameState()->SetIdler(nullptr);
+    ClearCommandRegistry();
+}
+
+// The set-up's other commands on the wire and on execution: a date kept to
+// the defines' limits where it executes (whatever the poster sent), the
+// history run to it; the return to a new game with its flag; a difficulty
+// only from 0 to 4.
+TEST_F(BookmarksTest, TheSetUpsDateResetAndDifficultyCommands)
+{
+    InstallControlCommandTypes();
+    RegisterAllCommands();
+    const CDefines& defines = GetDefines();
+    StartHeadlessGame(defines.GetStartDate(), 7);
+    CBookmarkScreen screen;
+    GetGameState()->SetIdler(&screen);
+    GetSettings().GetMapRenderingOptions().SetMask(0);
+    GetSettings().GetMapRenderingOptions().SetMapMode(0);
+    const CDate inside = CDate::FromHours(defines.GetStartDate().GetHours() + 40 * 8760 + 24 * 45);
+    struct SCase
+    {
+        CDate sent;
+        CDate taken;
+    };
+    const SCase cases[] = {
+        {inside, inside},
+        {CDate::FromHours(defines.GetStartDate().GetHours() - 24), defines.GetStartDate()},
+        {CDate::FromHours(defines.GetEndDate().GetHours() + 8760), defines.GetEndDate()},
+        {CDate::FromHours(std::numeric_limits<int32_t>::min()), defines.GetStartDate()},
+        {defines.GetStartDate(), defines.GetStartDate()},
+    };
+    for (bool binary : {false, true})
+        for (const SCase& c : cases) {
+            const std::unique_ptr<CCommand> read =
+                commandtest::RoundTrip(CSetHistoricalDateCommand(c.sent), binary);
+            const auto* back = dynamic_cast<const CSetHistoricalDateCommand*>(read.get());
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(back->GetDate(), c.sent);
+            ASSERT_TRUE(read->IsValid());
+            read->Execute();
+            EXPECT_EQ(GetGameState()->GetDate(), c.taken) << c.sent.ToString();
+            EXPECT_EQ(screen.selected.back(), "date " + c.taken.ToString());
+        }
+    auto& settings = GetSettings();
+    EXPECT_EQ(settings.GetMapRenderingOptions().GetMask(), 0xFF9A);
+    EXPECT_EQ(settings.GetMapRenderingOptions().GetMapMode(), 2);
+
+    for (bool clear : {false, true}) {
+        const std::unique_ptr<CCommand> read = commandtest::RoundTrip(CResetGameCommand(clear), false);
+        ASSERT_NE(read, nullptr);
+        read->Execute();
+        EXPECT_EQ(screen.selected.back(), clear ? "revert clear" : "revert");
+    }
+
+    for (int32_t difficulty : {-1, 0, 2, 4, 5, 1000}) {
+        const std::unique_ptr<CCommand> read = commandtest::RoundTrip(CSetDifficultyCommand(difficulty), true);
+        ASSERT_NE(read, nullptr);
+        const bool valid = difficulty >= 0 && difficulty <= 4;
+        EXPECT_EQ(read->IsValid(), valid) << difficulty;
+        if (valid) {
+            read->Execute();
+            EXPECT_EQ(GetGameState()->GetDifficulty(), difficulty);
+        }
+    }
     GetGameState()->SetIdler(nullptr);
     ClearCommandRegistry();
 }

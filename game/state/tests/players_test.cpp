@@ -16,10 +16,16 @@
 #include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/state/bookmarkcommands.h"
+#include "game/state/controlcommands.h"
 #include "game/state/gameidler.h"
+#include "engine/session/setrandomcommand.h"
+#include "engine/platform/system.h"
+#include "engine/script/keywordids.h"
 #include "game/state/headlessgame.h"
 
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -333,5 +339,102 @@ TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
     }
     EXPECT_EQ(refusedTicks, 1);
     EXPECT_EQ(refusedRebels, 1);
+}
+
+// The set-up's commands come from the host alone: a joined machine that
+// posts them (a start, a seed, a date, a bookmark, a reset, a difficulty) is
+// refused at the host, where nothing changes; its own country's command,
+// sent last, still comes back.
+TEST_F(PlayersTest, AJoinedMachinesSetUpCommandsAreDroppedAtTheHost)
+{
+    InstallControlCommandTypes();
+    InstallBookmarkCommandTypes();
+    RegisterAllCommands();
+    CGameState& game = *GetGameState();
+    game.AddPlayer({"Scipio", 1, CCountryTag()});
+    game.AddPlayer({"Livia", 2, CCountryTag()});
+    StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    for (const char* letters : {"ALD", "EAS"})
+        Tag(letters).GetCountry()->SetMaintenance(Fixed(1000), Fixed(1000));
+    const CDate start = game.GetDate();
+    const int32_t difficulty = game.GetDifficulty();
+    const std::string before = Levels();
+
+    const CGameVersion version("Tarn 1.0");
+    CSession host("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
+    host.GetTransport().SetServiceTimeout(1);
+    const int32_t port = host.GetPort();
+    ASSERT_NE(port, 0);
+
+    const auto joinedMachine = [&]() -> std::string {
+        game.SetPlayerCountry(1, Tag("EAS"), false);
+        game.SetPlayerCountry(2, Tag("ALD"), true);
+        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
+        client.GetTransport().SetServiceTimeout(1);
+        CSessionIdler idler(client);
+        game.SetIdler(&idler);
+        std::string report = "not admitted";
+        if (client.Connect(0) && client.GetState() == SESSION_STATE_GAME_STATE_RECEIVED) {
+            client.Synchronise();
+            CBookmark bookmark;
+            client.PostCommand(std::make_unique<CStartGameCommand>());
+            client.PostCommand(std::make_unique<CSetRandomCommand>(99, 0));
+            client.PostCommand(std::make_unique<CSetHistoricalDateCommand>(
+                CDate::FromHours(start.GetHours() + 10 * 8760)));
+            client.PostCommand(std::make_unique<CSelectBookmarkCommand>(bookmark));
+            client.PostCommand(std::make_unique<CResetGameCommand>(true));
+            client.PostCommand(std::make_unique<CSetDifficultyCommand>(difficulty == 4 ? 0 : 4));
+            client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("ALD"), Fixed(250), Fixed(500)));
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (Levels() == before && std::chrono::steady_clock::now() < end) {
+                client.ExecuteCommands();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            report = Levels() + game.GetDate().ToString();
+        }
+        game.SetIdler(nullptr);
+        return report;
+    };
+
+    // The host counts what reaches its screen.
+    class CCountingIdler final : public IGameIdler
+    {
+    public:
+        explicit CCountingIdler(CSession& session) : m_session(session) {}
+        CSession* GetSession() override { return &m_session; }
+        void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+        void StartGame() override { ++calls; }
+        void SelectBookmark(const CBookmark&) override { ++calls; }
+        void OnHistoricalDateSet() override { ++calls; }
+        void OnRevertSave(bool) override { ++calls; }
+        int32_t calls = 0;
+
+    private:
+        CSession& m_session;
+    };
+    game.SetPlayerCountry(1, Tag("EAS"), true);
+    game.SetPlayerCountry(2, Tag("ALD"), false);
+    CCountingIdler idler(host);
+    game.SetIdler(&idler);
+    const int32_t seed = GetSystem()->GetRandomSeed();
+    const SChildProcessRun run = RunChildProcess(joinedMachine, [&] { host.ExecuteCommands(); },
+                                                 std::chrono::seconds(30));
+    game.SetIdler(nullptr);
+    ASSERT_TRUE(run.ended) << "the joined machine did not end";
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_EQ(run.report, "ALD 250/500 EAS 1000/1000 " + start.ToString());
+    EXPECT_EQ(idler.calls, 0);
+    EXPECT_EQ(game.GetDate(), start);
+    EXPECT_EQ(game.GetDifficulty(), difficulty);
+    EXPECT_EQ(GetSystem()->GetRandomSeed(), seed);
+    for (const int32_t type : {KEYWORD_STARTGAME, KEYWORD_SETRANDOM, KEYWORD_SETHISTORICALDATE,
+                               KEYWORD_SELECTBOOKMARK, KEYWORD_RESETGAME, KEYWORD_SETDIFFICULTY}) {
+        const std::string refusal =
+            "Refused command " + std::to_string(type) + " from machine 2: only the host may post it";
+        const bool logged = std::any_of(m_log->lines.begin(), m_log->lines.end(), [&refusal](const auto& line) {
+            return line.second.find(refusal) != std::string::npos;
+        });
+        EXPECT_TRUE(logged) << refusal;
+    }
 }
 } // namespace
