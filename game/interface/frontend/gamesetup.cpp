@@ -118,18 +118,16 @@ CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(f
             button->AddListener(callback.get());
         m_callbacks.push_back(std::move(callback));
     }
-    m_dateCallback.onClicked = [this](CWidget* button) {
-        if (button != nullptr)
-            OnDateButton(*button);
-    };
+    // One callback per button: a click names no widget.
     CFixedWindow* dates = m_window != nullptr ? m_window->GetWindow("datewidget") : nullptr;
-    for (const char* name : DATE_BUTTONS)
-        if (CButton* button = FindButton(dates, name))
-            button->AddListener(&m_dateCallback);
-    m_shortcutCallback.onClicked = [this](CWidget* shield) {
-        if (shield != nullptr)
-            OnShortcutShield(*shield);
-    };
+    for (const char* name : DATE_BUTTONS) {
+        auto callback = std::make_unique<CMemberCallback>();
+        if (CButton* button = FindButton(dates, name)) {
+            callback->onClick = [this, button] { OnDateButton(*button); };
+            button->AddListener(callback.get());
+        }
+        m_dateCallbacks.push_back(std::move(callback));
+    }
     m_rulerCallback.onClick = [this] { OnRulerClicked(); };
     if (CIcon* shield = PlayerShield())
         shield->AddListener(&m_rulerCallback);
@@ -149,9 +147,9 @@ CGameSetup::~CGameSetup()
         if (CButton* button = FindButton(m_window, names[i]))
             button->RemoveListener(m_callbacks[i].get());
     CFixedWindow* dates = m_window != nullptr ? m_window->GetWindow("datewidget") : nullptr;
-    for (const char* name : DATE_BUTTONS)
-        if (CButton* button = FindButton(dates, name))
-            button->RemoveListener(&m_dateCallback);
+    for (size_t i = 0; i < std::size(DATE_BUTTONS); ++i)
+        if (CButton* button = FindButton(dates, DATE_BUTTONS[i]))
+            button->RemoveListener(m_dateCallbacks[i].get());
     if (CIcon* shield = PlayerShield())
         shield->RemoveListener(&m_rulerCallback);
     if (CListBox* list = GetBookmarkRows())
@@ -292,6 +290,9 @@ void CGameSetup::Show()
     // stays; the map behind it is the front end's background.
     if (m_window != nullptr)
         m_window->Show();
+    // The rows were laid out while the window was hidden: again, shown.
+    if (CListBox* list = GetBookmarkRows())
+        list->Layout();
     OnNewGameTab();
     const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
     ShowWindowByName("singleplayer", false);
@@ -474,7 +475,10 @@ void CGameSetup::SelectBookmark(const CBookmark& bookmark)
     for (const CCountryTag& tag : tags) {
         CIcon* shield = MakeShield("shield", tag, x, y);
         if (shield != nullptr) {
-            shield->AddListener(&m_shortcutCallback);
+            auto callback = std::make_unique<CMemberCallback>();
+            callback->onClick = [this, shield] { OnShortcutShield(*shield); };
+            shield->AddListener(callback.get());
+            m_shortcutCallbacks.push_back(std::move(callback));
             m_shortcuts.emplace_back(shield, tag);
         }
         x += step.x;
@@ -492,13 +496,14 @@ void CGameSetup::ClearBookmark()
 void CGameSetup::ReleaseShortcuts()
 {
     std::vector<CIcon*> icons;
-    for (const auto& [shield, tag] : m_shortcuts)
-        if (m_frontEnd.GetGui().Contains(shield)) {
-            shield->RemoveListener(&m_shortcutCallback);
+    for (size_t i = 0; i < m_shortcuts.size(); ++i)
+        if (CIcon* shield = m_shortcuts[i].first; m_frontEnd.GetGui().Contains(shield)) {
+            shield->RemoveListener(m_shortcutCallbacks[i].get());
             icons.push_back(shield);
         }
     ReleaseIcons(icons);
     m_shortcuts.clear();
+    m_shortcutCallbacks.clear();
 }
 
 void CGameSetup::ReleaseIcons(std::vector<CIcon*>& icons)

@@ -227,8 +227,9 @@ private:
     CFrontEnd& m_frontEnd;
     CFixedWindow* m_window;
     std::vector<std::unique_ptr<CMemberCallback>> m_callbacks;
-    CMemberCallback m_dateCallback;
-    CMemberCallback m_shortcutCallback;
+    std::vector<std::unique_ptr<CMemberCallback>> m_dateCallbacks;
+    // The shortcut shields' callbacks, parallel to the shields.
+    std::vector<std::unique_ptr<CMemberCallback>> m_shortcutCallbacks;
     CMemberCallback m_rulerCallback;
     CPlayerEntry m_localSeat;
     bool m_connected = false;

@@ -609,7 +609,7 @@ TEST_F(FrontEndTest, BookmarkShieldDateAndPlay)
         }
         chosen = shortcuts.front().second;
         EXPECT_EQ(setup->GetTooltip(*shortcuts.front().first).GetHeader(), "Play " + chosen.GetName());
-        shortcuts.front().first->GetListeners().NotifyClicked(shortcuts.front().first);
+        shortcuts.front().first->GetListeners().NotifyClick();
     });
     At(6, [&] {
         EXPECT_EQ(Player(), chosen);
@@ -627,7 +627,7 @@ TEST_F(FrontEndTest, BookmarkShieldDateAndPlay)
         // A year on: the bookmark goes, the world follows.
         CFixedWindow* dates = SubWindow("lobby")->GetWindow("datewidget");
         CButton* step = dates->GetButton("year_up3");
-        step->GetListeners().NotifyClicked(step);
+        step->GetListeners().NotifyClick();
         moved = CGameSetup::StepDate(GetDefines().GetStartDate(), "year_up3");
     });
     At(10, [&] {
@@ -638,12 +638,12 @@ TEST_F(FrontEndTest, BookmarkShieldDateAndPlay)
                   std::to_string(moved.GetYear()));
         // Down past the start limit: back to the start date.
         CButton* down = SubWindow("lobby")->GetWindow("datewidget")->GetButton("year_down1");
-        down->GetListeners().NotifyClicked(down);
+        down->GetListeners().NotifyClick();
     });
     At(14, [&] {
         EXPECT_EQ(GetGameState()->GetDate(), GetDefines().GetStartDate());
         CButton* up = SubWindow("lobby")->GetWindow("datewidget")->GetButton("year_up3");
-        up->GetListeners().NotifyClicked(up);
+        up->GetListeners().NotifyClick();
     });
     At(18, [&] {
         EXPECT_EQ(GetGameState()->GetDate(), moved);
