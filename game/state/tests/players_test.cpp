@@ -46,6 +46,25 @@ bool HostTakes(const char* country, int32_t machine)
     return AuthoriseCommand(command, machine);
 }
 
+// The two machines' game: Scipio (machine 1) and Livia (machine 2), both
+// countries' maintenance at 1.
+void StartTwoPlayerGame(CGameState& game)
+{
+    game.AddPlayer({"Scipio", 1, CCountryTag()});
+    game.AddPlayer({"Livia", 2, CCountryTag()});
+    StartHeadlessGame(GetDefines().GetStartDate(), 7);
+    for (const char* letters : {"ALD", "EAS"})
+        Tag(letters).GetCountry()->SetMaintenance(Fixed(1000), Fixed(1000));
+}
+
+// Each machine's side of the game: the host's player plays EAS, the joined
+// machine's ALD; each plays his own at his machine.
+void TakeSides(CGameState& game, bool joined)
+{
+    game.SetPlayerCountry(1, Tag("EAS"), !joined);
+    game.SetPlayerCountry(2, Tag("ALD"), joined);
+}
+
 class PlayersTest : public WorldTest
 {
 protected:
@@ -148,11 +167,7 @@ std::string Levels()
 TEST_F(PlayersTest, AJoinedMachineActsForItsOwnCountryAndNoOtherAcrossTwoProcesses)
 {
     CGameState& game = *GetGameState();
-    game.AddPlayer({"Scipio", 1, CCountryTag()});
-    game.AddPlayer({"Livia", 2, CCountryTag()});
-    StartHeadlessGame(GetDefines().GetStartDate(), 7);
-    for (const char* letters : {"ALD", "EAS"})
-        Tag(letters).GetCountry()->SetMaintenance(Fixed(1000), Fixed(1000));
+    StartTwoPlayerGame(game);
     const std::string before = Levels();
     const std::string expected = "ALD 250/500 EAS 1000/1000 ";
 
@@ -166,8 +181,7 @@ TEST_F(PlayersTest, AJoinedMachineActsForItsOwnCountryAndNoOtherAcrossTwoProcess
     // come back from the host, or what went wrong.
     const auto joinedMachine = [&]() -> std::string {
         std::string report;
-        game.SetPlayerCountry(1, Tag("EAS"), false);
-        game.SetPlayerCountry(2, Tag("ALD"), true);
+        TakeSides(game, true);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
         client.GetTransport().SetServiceTimeout(1);
         if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
@@ -198,8 +212,7 @@ TEST_F(PlayersTest, AJoinedMachineActsForItsOwnCountryAndNoOtherAcrossTwoProcess
 
     // The host: it runs until the joined machine has reported and ended.
     // (The joined machine sets its own side up over what it inherits.)
-    game.SetPlayerCountry(1, Tag("EAS"), true);
-    game.SetPlayerCountry(2, Tag("ALD"), false);
+    TakeSides(game, false);
     ASSERT_NE(GetPlayerDirectory(), nullptr);
     const SChildProcessRun run =
         RunChildProcess(joinedMachine, [&] { host.ExecuteCommands(); }, std::chrono::seconds(30));
@@ -255,11 +268,7 @@ TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
     RegisterCommandPrototype(std::make_unique<CRebelMoveOrder>());
     CRebelMoveOrder::s_executed = 0;
     CGameState& game = *GetGameState();
-    game.AddPlayer({"Scipio", 1, CCountryTag()});
-    game.AddPlayer({"Livia", 2, CCountryTag()});
-    StartHeadlessGame(GetDefines().GetStartDate(), 7);
-    for (const char* letters : {"ALD", "EAS"})
-        Tag(letters).GetCountry()->SetMaintenance(Fixed(1000), Fixed(1000));
+    StartTwoPlayerGame(game);
     const CDate start = game.GetDate();
     const std::string before = Levels();
 
@@ -275,8 +284,7 @@ TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
     // host's day and reports the date.
     const auto joinedMachine = [&]() -> std::string {
         std::string report;
-        game.SetPlayerCountry(1, Tag("EAS"), false);
-        game.SetPlayerCountry(2, Tag("ALD"), true);
+        TakeSides(game, true);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
         client.GetTransport().SetServiceTimeout(1);
         CSessionIdler idler(client);
@@ -307,8 +315,7 @@ TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
     // The host: once the joined machine's order has come back, its own clock
     // posts the next day. (The joined machine sets its own side up over what
     // it inherits.)
-    game.SetPlayerCountry(1, Tag("EAS"), true);
-    game.SetPlayerCountry(2, Tag("ALD"), false);
+    TakeSides(game, false);
     CSessionIdler idler(host);
     game.SetIdler(&idler);
     host.SetStarted(true);
@@ -351,11 +358,7 @@ TEST_F(PlayersTest, AJoinedMachinesSetUpCommandsAreDroppedAtTheHost)
     InstallBookmarkCommandTypes();
     RegisterAllCommands();
     CGameState& game = *GetGameState();
-    game.AddPlayer({"Scipio", 1, CCountryTag()});
-    game.AddPlayer({"Livia", 2, CCountryTag()});
-    StartHeadlessGame(GetDefines().GetStartDate(), 7);
-    for (const char* letters : {"ALD", "EAS"})
-        Tag(letters).GetCountry()->SetMaintenance(Fixed(1000), Fixed(1000));
+    StartTwoPlayerGame(game);
     const CDate start = game.GetDate();
     const int32_t difficulty = game.GetDifficulty();
     const std::string before = Levels();
@@ -367,8 +370,7 @@ TEST_F(PlayersTest, AJoinedMachinesSetUpCommandsAreDroppedAtTheHost)
     ASSERT_NE(port, 0);
 
     const auto joinedMachine = [&]() -> std::string {
-        game.SetPlayerCountry(1, Tag("EAS"), false);
-        game.SetPlayerCountry(2, Tag("ALD"), true);
+        TakeSides(game, true);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
         client.GetTransport().SetServiceTimeout(1);
         CSessionIdler idler(client);
@@ -412,8 +414,7 @@ TEST_F(PlayersTest, AJoinedMachinesSetUpCommandsAreDroppedAtTheHost)
     private:
         CSession& m_session;
     };
-    game.SetPlayerCountry(1, Tag("EAS"), true);
-    game.SetPlayerCountry(2, Tag("ALD"), false);
+    TakeSides(game, false);
     CCountingIdler idler(host);
     game.SetIdler(&idler);
     const int32_t seed = GetSystem()->GetRandomSeed();
