@@ -218,6 +218,17 @@ void CGameSetup::Prepare()
     // for this machine's, the session for the others').
     GetGameState()->ResetControllers();
     ResetToStartDate();
+    // The view opens over the land of the first country the first bookmark
+    // suggests, not over the middle of the map, which may be open sea.
+    const CBookmarkList& bookmarks = GetBookmarkList();
+    if (!bookmarks.IsEmpty())
+        for (const CCountryTag& tag : bookmarks.GetBookmarks().front().GetCountries()) {
+            const CCountry* country = IsRealCountry(tag) ? tag.GetCountry() : nullptr;
+            if (const CProvince* capital = country != nullptr ? country->GetCapitalProvince() : nullptr) {
+                m_frontEnd.CentreOnProvince(*capital);
+                break;
+            }
+        }
 }
 
 void CGameSetup::ResetToStartDate()
