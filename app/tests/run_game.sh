@@ -241,7 +241,7 @@ start_single_player() { # <window> <folder>
   wait_for 120 first_frame_presented "$2" || fail "no frame was presented in $2"
   click_resting "$1" 512 264 # "Single player"
   click_resting "$1" 434 250 # a province of Aldmoor
-  click_resting "$1" 258 136 # "Play"
+  click_resting "$1" 258 510 # "Play"
   wait_for 120 launched "$2" || fail "one click each did not launch the game: $(tail -n 5 "$2/logs/game.log")"
 }
 folder=$(make_run_folder clicked)
