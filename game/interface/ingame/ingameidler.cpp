@@ -556,6 +556,10 @@ void CInGameIdler::Update()
 
     SetHasUpdated(true);
     m_toolpaneToggledThisFrame = false;
+    // The frame's key presses are forgotten and released keys let go, so
+    // that an arrow or Ctrl is down only while it is held.
+    if (m_keyboard != nullptr)
+        m_keyboard->Update();
 
     if (m_quitRequest && m_application != nullptr) {
         m_quitRequest = false;
