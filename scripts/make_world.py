@@ -28,6 +28,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_map  # noqa: E402
+import make_minimap  # noqa: E402
 import make_world_textures  # noqa: E402
 
 ROOT = make_map.ROOT
@@ -1133,6 +1134,7 @@ def generate(out, seed):
     write_map(w, map_folder, w.names)
     make_world_textures.terrain_textures(map_folder)
     write_colormap(w, map_folder)
+    make_minimap.make_minimap(out)
     build_politics(rng, w)
     w.goods = {p: trade_goods(rng, w, p) for p in range(1, w.land_count + 1)}
     # Every country can raise militia and, with a port, build ships.

@@ -18,7 +18,8 @@ CMinimap::CMinimap(CIconType& type, CGraphics* graphics, CGuiManager* manager, C
         if (const auto* size = dynamic_cast<const CPositionType*>(manager->FindType(SIZE_TYPE)))
             m_size = size->GetPosition();
     if (graphics != nullptr) {
-        m_line = dynamic_cast<CLineStrip*>(graphics->CreateLineObject(nullptr));
+        // In the interface's tree after the picture, so that it draws over it.
+        m_line = dynamic_cast<CLineStrip*>(graphics->CreateLineObject(&graphics->GetGuiTree()));
         if (m_line != nullptr) {
             m_line->SetLineWidth(1.0f);
             m_line->Show();
@@ -33,6 +34,15 @@ CMinimap::~CMinimap()
         CGraphicalObject* line = m_line;
         ReleaseWidgetVisual(*m_graphics, this, line);
     }
+}
+
+void CMinimap::SetDrawParent(CGraphicalObject* parent)
+{
+    CSpriteWidget::SetDrawParent(parent);
+    // The outline's points are screen pixels: it stays in the interface's
+    // tree, moved after the picture's new place.
+    if (m_line != nullptr && m_graphics != nullptr)
+        ReattachVisual(*m_graphics, m_line, nullptr);
 }
 
 void CMinimap::Show()

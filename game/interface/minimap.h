@@ -58,6 +58,8 @@ public:
     void Show() override;
     void Hide() override;
     void Close() override;
+    // The outline follows the picture, drawn after it.
+    void SetDrawParent(CGraphicalObject* parent) override;
     // Rebuilds the outline when the camera or the widget moved.
     void Update(CInputHandler* handler) override;
 

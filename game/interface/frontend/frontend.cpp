@@ -537,6 +537,9 @@ void CFrontEnd::Update()
         viewport->CopyCamera(m_camera);
     HandleMapInput(events);
     events.clear();
+    // Keys are down only while held (see the in-game screen).
+    if (m_keyboard != nullptr)
+        m_keyboard->Update();
 
     Draw();
     m_firstFrameDone = true;

@@ -556,6 +556,10 @@ void CInGameIdler::Update()
 
     SetHasUpdated(true);
     m_toolpaneToggledThisFrame = false;
+    // The frame's key presses are forgotten and released keys let go, so
+    // that an arrow or Ctrl is down only while it is held.
+    if (m_keyboard != nullptr)
+        m_keyboard->Update();
 
     if (m_quitRequest && m_application != nullptr) {
         m_quitRequest = false;
@@ -1251,7 +1255,9 @@ std::vector<std::pair<float, float>> CInGameIdler::GetViewFootprint() const
     if (viewport == nullptr)
         return corners;
     const CViewportRect& rect = viewport->GetViewport();
-    const CCamera& camera = viewport->GetCamera();
+    // The map camera itself: the viewport takes its copy only after the
+    // frame's scrolling, later than the minimap asks after a click on it.
+    const CCamera& camera = m_camera;
     const auto w = static_cast<float>(rect.width);
     const auto h = static_cast<float>(rect.height);
     const CPlane ground = PlaneFromPoints(CVector3{0.0f, 0.0f, 1.0f}, CVector3{1.0f, 0.0f, 0.0f}, CVector3{0, 0, 0});

@@ -1,7 +1,8 @@
 // The in-game screen on the playable world (scripts/make_world.py, written
 // into the build tree): over the player's capital as the game enters and at
 // the closest zoom, the map fills the screen between the top and bottom
-// bars. The map's water moves with the
+// bars; the screen's edge, the arrow keys, the wheel and a click on the
+// minimap steer the camera over a map larger than its margins. The map's water moves with the
 // clock, so the frames are measured, not stored; TARN_WORLD_SCREENSHOTS=<folder>
 // writes them there as PPM pictures to look at.
 
@@ -9,11 +10,17 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/graphics/viewport.h"
+#include "engine/platform/input.h"
+#include "engine/platform/os/keys.h"
+#include "engine/platform/os/messages.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/minimap.h"
+#include "game/map/map.h"
 #include "game/render/mapcamera.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,5 +121,165 @@ TEST_F(PlayableWorldScreenTest, TheMapFillsTheScreenOverTheCapitalAndAtTheCloses
     EXPECT_LT(BlackShare(closest), 0.01);
     // The zoom moved the view: the two frames are not one picture.
     EXPECT_GT(ChangedShare(entered, closest), 0.5);
+}
+
+TEST_F(PlayableWorldScreenTest, TheScreenEdgeKeysWheelAndMinimapSteerTheCamera)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    mouse.cursor = {512, 384};
+    CMapCamera& camera = screen.GetMapCamera();
+    const float width = static_cast<float>(GetMap()->GetWidth());
+    const float height = static_cast<float>(GetMap()->GetHeight());
+    ASSERT_GT(width, 2.0f * CMapCamera::EDGE_MARGIN);
+    ASSERT_GT(height, 2.0f * CMapCamera::EDGE_MARGIN);
+    CDirectInput& keyboard = *m_application->GetKeyboard();
+    // A key as the window delivers it: to the screen and to the keyboard.
+    const auto key = [&](uint32_t code) {
+        return [&, code] {
+            CGuiEvent event(CInputEvent{code, WM_KEYDOWN});
+            screen.HandleInput(event);
+            keyboard.HandleKeyMessage(WM_KEYDOWN, code, 0);
+        };
+    };
+    const auto cursorAt = [&](int32_t x, int32_t y) {
+        return [&mouse, x, y] { mouse.cursor = {x, y}; };
+    };
+    const auto wheel = [&] {
+        mouse.wheel = 1;
+        CGuiEvent event(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL);
+        screen.HandleInput(event);
+    };
+
+    // Each way of moving for one frame from the map's middle, then a frame
+    // without input: the arrows and the screen's band of 5 pixels pan the
+    // target (the eye follows), the sixth pixel does not; let go, the camera
+    // rests.
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> input;
+        int32_t sx; // the sign of the move in x and z
+        int32_t sz;
+    };
+    const SCase cases[] = {
+        {"right arrow", key(VK_RIGHT), 1, 0},  {"left arrow", key(VK_LEFT), -1, 0},
+        {"up arrow", key(VK_UP), 0, 1},        {"down arrow", key(VK_DOWN), 0, -1},
+        {"left edge", cursorAt(5, 384), -1, 0}, {"right edge", cursorAt(1024 - 5, 384), 1, 0},
+        {"top edge", cursorAt(512, 5), 0, 1},   {"bottom edge", cursorAt(512, 768 - 5), 0, -1},
+        {"six from the left", cursorAt(6, 384), 0, 0},  {"six from the right", cursorAt(1024 - 6, 384), 0, 0},
+    };
+    constexpr int32_t FIRST = 3;
+    const int32_t caseCount = static_cast<int32_t>(std::size(cases));
+    // The target, eye and turning before each frame from FIRST on, and
+    // where each case starts.
+    std::vector<CVector3> targets;
+    std::vector<CVector3> eyes;
+    std::vector<bool> rotating;
+    std::vector<CVector3> startTargets;
+    std::vector<CVector3> startEyes;
+    float distanceBefore = 0.0f;
+    float distanceAfter = 0.0f;
+    screen.beforeFrame = [&](int32_t frame) {
+        // The screen's clock runs 20 ms a frame; the mouse is the screen's
+        // from the first frame that steers.
+        m_now += 0.02;
+        if (frame < FIRST)
+            return;
+        if (frame == FIRST)
+            screen.SetContext(&mouse, &keyboard);
+        const int32_t step = frame - FIRST;
+        mouse.cursor = {512, 384};
+        mouse.wheel = 0;
+        targets.push_back(camera.GetTargetPoint());
+        eyes.push_back(camera.GetEyePoint());
+        rotating.push_back(camera.IsRotating());
+        if (step < 2 * caseCount && step % 2 == 0) {
+            camera.CenterOn(width / 2.0f, height / 2.0f);
+            startTargets.push_back(camera.GetTargetPoint());
+            startEyes.push_back(camera.GetEyePoint());
+            cases[step / 2].input();
+        } else if (step == 2 * caseCount) {
+            distanceBefore = Length(camera.GetEyePoint() - camera.GetTargetPoint());
+            wheel();
+        } else if (step == 2 * caseCount + 1)
+            distanceAfter = Length(camera.GetEyePoint() - camera.GetTargetPoint());
+    };
+    RunFrames(FIRST + 2 * caseCount + 2);
+    ASSERT_EQ(targets.size(), static_cast<size_t>(2 * caseCount + 2));
+    ASSERT_EQ(startTargets.size(), std::size(cases));
+    const auto sign = [](float v) { return v > 0.01f ? 1 : v < -0.01f ? -1 : 0; };
+    for (int32_t k = 0; k < caseCount; ++k) {
+        const SCase& test = cases[k];
+        const size_t at = static_cast<size_t>(2 * k);
+        const CVector3 moved = targets[at + 1] - startTargets[static_cast<size_t>(k)];
+        EXPECT_EQ(sign(moved.x), test.sx) << test.name << ": " << moved.x;
+        EXPECT_EQ(sign(moved.z), test.sz) << test.name << ": " << moved.z;
+        const CVector3 eyeMoved = eyes[at + 1] - startEyes[static_cast<size_t>(k)];
+        EXPECT_NEAR(eyeMoved.x, moved.x, 0.01f) << test.name;
+        EXPECT_NEAR(eyeMoved.z, moved.z, 0.01f) << test.name;
+        EXPECT_EQ(eyeMoved.y, 0.0f) << test.name;
+        // A key is down only while it is held, and no Ctrl was pressed: the
+        // frame after rests and the view does not turn.
+        const CVector3 rest = targets[at + 2] - targets[at + 1];
+        EXPECT_EQ(rest.x, 0.0f) << test.name << " let go";
+        EXPECT_EQ(rest.z, 0.0f) << test.name << " let go";
+        EXPECT_FALSE(rotating[at + 1]) << test.name;
+    }
+    // A wheel step towards the map brings the eye closer to the target.
+    EXPECT_LT(distanceAfter, distanceBefore);
+}
+
+// A click on the minimap moves the camera's target to the spot of the map
+// it stands for, and the outline drawn in the same frame surrounds that
+// spot.
+TEST_F(PlayableWorldScreenTest, AClickOnTheMinimapMovesTheCameraAndItsOutline)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    mouse.cursor = {512, 384};
+    CMinimap* minimap = nullptr;
+    CPoint spot;
+    std::pair<float, float> wanted{-1.0f, -1.0f};
+    screen.beforeFrame = [&](int32_t frame) {
+        m_now += 0.02;
+        if (frame != 3)
+            return;
+        screen.SetContext(&mouse, m_application->GetKeyboard());
+        minimap = screen.GetMinimap();
+        if (minimap == nullptr)
+            return;
+        // A fifth in from the picture's left and its bottom.
+        const CPoint corner = minimap->GetScreenPosition();
+        const CPoint size = minimap->GetSize();
+        spot = {corner.x + size.x / 5, corner.y + size.y * 4 / 5};
+        if (!minimap->ToMapPoint(spot.x - corner.x, spot.y - corner.y, wanted))
+            return;
+        mouse.cursor = spot;
+        CGuiEvent press(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+        screen.HandleInput(press);
+    };
+    RunFrames(4);
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_GE(wanted.first, 0.0f);
+    const CMapCamera& camera = screen.GetMapCamera();
+    EXPECT_NEAR(camera.GetTargetPoint().x, std::max(wanted.first, CMapCamera::MIN_TARGET_X), 0.5f);
+    EXPECT_NEAR(camera.GetTargetPoint().z, wanted.second, 0.5f);
+    const std::vector<CPoint>& outline = minimap->GetOutline();
+    ASSERT_GE(outline.size(), 5u);
+    CPoint low = outline.front();
+    CPoint high = outline.front();
+    for (const CPoint& point : outline) {
+        low = {std::min(low.x, point.x), std::min(low.y, point.y)};
+        high = {std::max(high.x, point.x), std::max(high.y, point.y)};
+    }
+    EXPECT_LT(low.x, spot.x);
+    EXPECT_GT(high.x, spot.x);
+    EXPECT_LT(low.y, spot.y);
+    EXPECT_GT(high.y, spot.y);
+    // A part of the picture, not all of it.
+    EXPECT_LT(high.x - low.x, minimap->GetSize().x / 2);
 }
 } // namespace
