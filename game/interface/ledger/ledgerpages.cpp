@@ -19,7 +19,6 @@
 #include "game/map/province.h"
 #include "game/military/subunittype.h"
 #include "game/military/unit.h"
-#include "game/state/gamestate.h"
 
 #include <algorithm>
 
@@ -87,7 +86,7 @@ bool ServesAbroad(const CCharacter& character, const CCountry& country)
 
 bool IsUnborn(const CCharacter& character)
 {
-    return GetGameState()->GetDate() < character.GetBirthDate();
+    return GetToday() < character.GetBirthDate();
 }
 
 CLedgerCell PortraitCell(const CCharacter& character)
@@ -103,9 +102,14 @@ std::string LedgerText(const char* key)
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
+std::string TradeRouteRowKey(const std::string& ownProvince, const std::string& otherProvince)
+{
+    return ownProvince + ROUTE_KEY_SEPARATOR + otherProvince;
+}
+
 bool CountsAsDead(const CCharacter& character)
 {
-    return character.GetDeathDate().GetYear() > 1 && !character.IsAlive(GetGameState()->GetDate());
+    return !character.IsLiving(GetToday());
 }
 
 // --- Provinces and buildings ------------------------------------------------------
@@ -278,7 +282,7 @@ SLedgerTablePage BuildFamiliesTable(const CCountry& country)
                                      {LedgerText("LEDGER_MEMBERS"), 0},
                                      {inCountry.GetString(GetSettings().GetTextFormat()), 0}});
     const int32_t index = country.GetTag().GetIndex();
-    const CDate today = GetGameState()->GetDate();
+    const CDate today = GetToday();
     for (const std::string& name : GatherFamilyNames(country)) {
         const CFamily& family = CFamilyDatabase::GetInstance().GetFamily(name);
         if (!family.IsValid())
@@ -459,7 +463,7 @@ SLedgerTablePage BuildTradeRoutesTable(const CCountry& country)
                 goodsCell(*other, overlay),
                 CLedgerCell(Amount(route->CalculateIncome(country.GetTag())), false, true, std::string()),
             };
-            page.data->AddRow(province->GetName() + ROUTE_KEY_SEPARATOR + other->GetName(), row, false);
+            page.data->AddRow(TradeRouteRowKey(province->GetName(), other->GetName()), row, false);
         }
     }
     page.data->SortByColumn(LedgerText("LEDGER_PROVINCE"), true);

@@ -60,6 +60,9 @@ SLedgerTablePage BuildSubunitsTable(const CCountry& country, bool ships);
 SLedgerTablePage BuildBudgetTable(const CCountry& country, bool expenses);
 SLedgerTablePage BuildTradeRoutesTable(const CCountry& country);
 
+// A trade route's row key: the two names joined with the byte 0x1F, which
+// no name holds, so that "AB" with "C" and "A" with "BC" stay two rows.
+std::string TradeRouteRowKey(const std::string& ownProvince, const std::string& otherProvince);
 // The character counts as dead: a death date at least two years after year
 // 0, and not alive today.
 bool CountsAsDead(const CCharacter& character);
