@@ -2,6 +2,7 @@
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/textelement.h"
+#include "engine/gui/fixedwindow.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/guitype.h"
 #include "engine/gui/icon.h"
@@ -399,9 +400,8 @@ void CLedgerTable::Scroll(int32_t notches)
 
 CPoint CLedgerTable::GetScreenOrigin() const
 {
-    // The input area lies at the origin.
-    const CVector2 corner = m_inputArea->GetScreenPosition();
-    return {static_cast<int32_t>(corner.x) - m_origin.x, static_cast<int32_t>(corner.y) - m_origin.y};
+    const CFixedWindow* window = m_window != nullptr ? m_window->GetWindow() : nullptr;
+    return window != nullptr ? window->GetPosition() : CPoint{};
 }
 
 void CLedgerTable::HandleInput(CGuiEvent& event, CInputHandler* handler)

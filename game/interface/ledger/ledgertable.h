@@ -80,7 +80,8 @@ public:
     const std::vector<CInstantTextBox*>& GetItemTexts() const { return m_itemTexts; }
     const std::vector<CInstantTextBox*>& GetHeaderTexts() const { return m_headerTexts; }
     const std::vector<CIcon*>& GetPortraits() const { return m_portraits; }
-    // The table's upper-left corner on the screen.
+    // The screen point of the window's upper-left corner, from which the
+    // table's areas count.
     CPoint GetScreenOrigin() const;
 
     void OnValueChanged(CValueControl& control, int32_t value) override;

@@ -6,6 +6,7 @@
 // governor's portrait opens the choice that posts one "governor", a
 // buildable building opens the build confirmation.
 
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/instanttextbox.h"
@@ -367,4 +368,26 @@ TEST_F(InGameLedgerTest, ABuildableBuildingOpensTheBuildConfirmation)
     EXPECT_TRUE(PressAt(*ledger.GetTable(), {(headers[column].left + headers[column].right) / 2, y}));
     ASSERT_EQ(screen.GetPopupCount(), popups + 1);
     EXPECT_NE(dynamic_cast<const CBuildConfirmDialog*>(screen.GetPopups().back().get()), nullptr);
+}
+
+TEST_F(InGameLedgerTest, TheProvincePageAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    Click(Button(ledger, "ledger_national_stastistics"));
+    ASSERT_EQ(ledger.GetPage(), 3);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    Frame(screen);
+    const CPoint at = ledger.GetTable()->GetScreenOrigin();
+    const CPoint size = ledger.GetWindow()->GetSize();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ASSERT_GE(at.x, 0);
+    ASSERT_GE(at.y, 0);
+    ASSERT_LE(at.x + size.x, width) << "the window fits the screen";
+    ASSERT_LE(at.y + size.y, height);
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                      static_cast<uint32_t>(size.y)},
+                     "ingame_ledger_provinces", 8, 60);
 }
