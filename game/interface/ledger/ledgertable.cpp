@@ -36,6 +36,17 @@ bool Inside(const CLedgerRect& area, const CPoint& point)
 }
 } // namespace
 
+template <typename T>
+void CLedgerTable::CloseAll(std::vector<T*>& elements)
+{
+    for (T* element : elements)
+        if (m_gui.Contains(element)) {
+            element->Hide();
+            element->Close();
+        }
+    elements.clear();
+}
+
 CLedgerTable::CLedgerTable(CTableData& data, CGuiManager& gui, CGraphics& graphics, CGraphicalObject* parent,
                            std::vector<CLedgerRect> headerRects, std::vector<CLedgerRect> cellRects,
                            int32_t widthLimit, int32_t heightLimit, CPoint origin, CLedgerWindow* window)
@@ -108,26 +119,6 @@ const std::string& CLedgerTable::GetTypeName() const
 {
     static const std::string name = TYPE_NAME;
     return name;
-}
-
-void CLedgerTable::CloseAll(std::vector<CIcon*>& icons)
-{
-    for (CIcon* icon : icons)
-        if (m_gui.Contains(icon)) {
-            icon->Hide();
-            icon->Close();
-        }
-    icons.clear();
-}
-
-void CLedgerTable::CloseAll(std::vector<CInstantTextBox*>& texts)
-{
-    for (CInstantTextBox* text : texts)
-        if (m_gui.Contains(text)) {
-            text->Hide();
-            text->Close();
-        }
-    texts.clear();
 }
 
 CIcon* CLedgerTable::MakeIcon(const std::string& type, int32_t x, int32_t y)

@@ -93,8 +93,10 @@ private:
                               int32_t height);
     void MakePortrait(const CTableCell& cell, int32_t x, int32_t y);
     void MakeShields(const CTableCell& cell, const CLedgerRect& rect, int32_t y);
-    void CloseAll(std::vector<CIcon*>& icons);
-    void CloseAll(std::vector<CInstantTextBox*>& texts);
+    // Hides and closes the elements the manager still holds; the list
+    // empties.
+    template <typename T>
+    void CloseAll(std::vector<T*>& elements);
 
     CTableData* m_data;
     CGuiManager& m_gui;
