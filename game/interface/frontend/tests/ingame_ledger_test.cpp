@@ -391,3 +391,51 @@ TEST_F(InGameLedgerTest, TheProvincePageAsThePlayerSeesIt)
                       static_cast<uint32_t>(size.y)},
                      "ingame_ledger_provinces", 8, 60);
 }
+
+TEST_F(InGameLedgerTest, ATableDrawsTheRowsThatFitFromItsSliderOn)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    // Twenty rows, ten of which fit under the header.
+    CTableData data(std::vector<std::string>{"number"});
+    for (int32_t i = 0; i < 20; ++i) {
+        const std::string key = std::string(1, static_cast<char>('a' + i));
+        data.AddRow(key, {CLedgerCell(i, "")}, true);
+    }
+    data.SortByColumn("number", true);
+    auto* table = new CLedgerTable(data, screen.GetGui(), screen.GetGraphics(), ledger.GetWindow()->GetVisual(),
+                                   {{0, 0, 100, 30}}, {{0, 30, 100, 60}}, 200, 330, {30, 92}, nullptr);
+    EXPECT_EQ(table->GetVisibleRows(), 10);
+    ASSERT_NE(table->GetSlider(), nullptr);
+    EXPECT_TRUE(table->GetSlider()->IsShown());
+    EXPECT_EQ(table->GetSlider()->GetRange().maximum, 10000);
+    EXPECT_EQ(table->GetItemTexts().size(), 10u) << "the rows that fit";
+    EXPECT_EQ(table->GetItemTexts().front()->GetText(), "0");
+    // Three notches down: three rows on, drawn at the next update.
+    table->Scroll(-3);
+    EXPECT_TRUE(table->GetItemTexts().empty());
+    table->Update(nullptr);
+    EXPECT_EQ(table->GetFirstRow(), 3);
+    ASSERT_FALSE(table->GetItemTexts().empty());
+    EXPECT_EQ(table->GetItemTexts().front()->GetText(), "3");
+    // The wheel stops at the last position.
+    table->Scroll(-50);
+    table->Update(nullptr);
+    EXPECT_EQ(table->GetFirstRow(), 10);
+    EXPECT_EQ(table->GetItemTexts().back()->GetText(), "19");
+    table->Close();
+
+    // Ten rows fit without a slider.
+    CTableData ten(std::vector<std::string>{"number"});
+    for (int32_t i = 0; i < 10; ++i)
+        ten.AddRow(std::string(1, static_cast<char>('a' + i)), {CLedgerCell(i, "")}, true);
+    ten.SortByColumn("number", true);
+    auto* small = new CLedgerTable(ten, screen.GetGui(), screen.GetGraphics(), ledger.GetWindow()->GetVisual(),
+                                   {{0, 0, 100, 30}}, {{0, 30, 100, 60}}, 200, 330, {30, 92}, nullptr);
+    ASSERT_NE(small->GetSlider(), nullptr);
+    EXPECT_FALSE(small->GetSlider()->IsShown());
+    EXPECT_EQ(small->GetItemTexts().size(), 10u);
+    small->Close();
+    Frame(screen);
+}
