@@ -219,6 +219,9 @@ void CLedgerWindow::ShowPage(int32_t page)
     m_tableData.reset();
     m_subunitUnits.clear();
     ShowElement(OVERLAY, true);
+    // The graph frame belongs to the graph pages alone.
+    ShowElement(GRAPH_BACKGROUND, false);
+    ShowElement(NO_GRAPH_DATA, false);
     if (page == 2 || page == 19) {
         ShowGraphLabel();
         ShowElement(OVERLAY, false);

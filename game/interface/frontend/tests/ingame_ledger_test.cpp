@@ -200,6 +200,13 @@ TEST_F(InGameLedgerTest, ThePagesStepWithinTheirChapters)
     EXPECT_EQ(ledger.GetGraphMode(), 0);
     ledger.OnGraphModeDown();
     EXPECT_EQ(ledger.GetGraphMode(), 3);
+    // The graph frame shows on the graph pages alone.
+    CFixedWindow* graphs = ledger.GetWindow()->GetWindow("graph_background");
+    ASSERT_NE(graphs, nullptr);
+    for (const int32_t page : {0, 2, 3, 19, 20}) {
+        ledger.ShowPage(page);
+        EXPECT_EQ(graphs->IsShown(), page == 2 || page == 19) << page;
+    }
     // Pages without a builder yet show their frame, logged once.
     ledger.ShowPage(20);
     ledger.ShowPage(20);
