@@ -70,7 +70,9 @@ CLedgerTable::CLedgerTable(CTableData& data, CGuiManager& gui, CGraphics& graphi
     else
         m_inputArea->AttachTo(&graphics.GetGuiTree());
     m_inputArea->SetOwnSize(static_cast<int16_t>(m_widthLimit), static_cast<int16_t>(m_heightLimit));
-    m_inputArea->SetPosition(m_origin);
+    // A screen object counts its place from the screen's middle, also under
+    // a parent.
+    m_inputArea->SetPosition({m_origin.x + width / 2, m_origin.y + height / 2});
     m_graphics.AddGuiListener(m_inputArea.get(), this);
 
     m_slider = m_gui.CreateScrollbar("standardlistbox_slider");
