@@ -393,9 +393,10 @@ TEST_F(InGameLedgerTest, TheProvincePageAsThePlayerSeesIt)
     ASSERT_GE(at.y, 0);
     ASSERT_LE(at.x + size.x, width) << "the window fits the screen";
     ASSERT_LE(at.y + size.y, height);
+    // The window's upper part: the map's tooltip may stand over its lower
+    // right corner.
     ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
-                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
-                      static_cast<uint32_t>(size.y)},
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x), 470u},
                      "ingame_ledger_provinces", 8, 60);
 }
 
