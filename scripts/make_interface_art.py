@@ -558,6 +558,23 @@ BUILD_PANEL_BUTTONS = [
 BUILDING_STATUS_ICONS = ["check-circle", "castle", "lock", "timer-sand"]
 
 
+# The ledger's buttons: sprite name, icon, width, height.
+LEDGER_BUTTONS = [
+    ("GFX_button_ledger", "book-open-variant", 28, 24),
+    ("GFX_button_ledger_national", "chart-bar", 36, 28), ("GFX_button_ledger_comparison", "scale-balance", 36, 28),
+    ("GFX_button_ledger_economy", "cash-multiple", 36, 28), ("GFX_button_ledger_military", "sword", 36, 28),
+    ("GFX_button_ledger_relations", "account-multiple", 36, 28),
+]
+# The ledger's small pictures: the character columns' headers and the marks
+# of a building built or buildable.
+LEDGER_ICONS = [
+    ("GFX_ledger_martial", "sword"), ("GFX_ledger_charisma", "bullhorn"), ("GFX_ledger_finesse", "pen"),
+    ("GFX_ledger_loyalty", "heart"), ("GFX_ledger_popularity", "thumb-up"),
+    ("GFX_ledger_corruption", "briefcase"), ("GFX_ledger_wealth", "coin"),
+    ("GFX_ledger_building", "check-circle"), ("GFX_ledger_no_building", "wrench"),
+]
+
+
 def header_frames(width, height, name):
     """A group's heading in a list: a bronze band with a gold edge."""
     frames = []
@@ -825,6 +842,17 @@ def draw_all():
     strikeout = Image.new("RGBA", (20, 20), (0, 0, 0, 0))
     strike(strikeout)
     sprite("spriteType", "GFX_chat_strikeout", strikeout)
+
+    comment("The ledger: the toolpane's button, the category buttons, the table's")
+    comment("frame, its column icons and its building marks.")
+    for name, glyph, width, height in LEDGER_BUTTONS:
+        sprite("spriteType", name, icon_button(icons, glyph, width, height, name), frames=4,
+               transparencecheck="yes", clicksound='"click"')
+    sprite("corneredTileSpriteType", "GFX_ledger_table", panel(64, 64, 6, "ledger_table", rim=BRONZE_DARK,
+                                                              alpha=235, corner_studs=False),
+           size="{ x = 728 y = 460 }", borderSize="{ x = 6 y = 6 }")
+    for name, glyph in LEDGER_ICONS:
+        sprite("spriteType", name, figure_icon(icons, glyph, 18))
 
     text = ("# The game's interface art, written by scripts/make_interface_art.py:\n"
             "# do not edit by hand, change the script and run it again.\n\n"

@@ -26,6 +26,14 @@ CTableCell CTableCell::Text(std::string text)
     return cell;
 }
 
+CTableCell CTableCell::Graphic(std::string graphic)
+{
+    CTableCell cell;
+    cell.m_kind = KIND_GRAPHIC;
+    cell.m_graphic = std::move(graphic);
+    return cell;
+}
+
 bool CTableCell::LessThan(const CTableCell& other) const
 {
     if (m_kind != other.m_kind)
@@ -34,6 +42,7 @@ bool CTableCell::LessThan(const CTableCell& other) const
     case KIND_INTEGER: return m_integer < other.m_integer;
     case KIND_DECIMAL: return m_decimal < other.m_decimal;
     case KIND_TEXT: return m_text < other.m_text;
+    case KIND_GRAPHIC: return m_graphic < other.m_graphic;
     }
     return false;
 }

@@ -12,9 +12,13 @@
 #include <utility>
 #include <vector>
 
-// One cell: an integer, a decimal or a text, compared with the cells of its
-// column by its own kind (cells of different kinds order by kind), and the
-// key of its row once told.
+// One cell: an integer, a decimal, a text or a picture name, compared with
+// the cells of its column by its own kind (cells of different kinds order by
+// kind), and the key of its row once told. Besides its sort value a cell
+// carries what a table draws: its text, a picture and a second picture over
+// it (GUI type names, empty for none), the shield of a country before the
+// text (-1 for none), a row of shields, and whether the picture is a
+// portrait button.
 class CTableCell
 {
 public:
@@ -23,22 +27,42 @@ public:
         KIND_INTEGER,
         KIND_DECIMAL,
         KIND_TEXT,
+        // Sorts by its picture's name.
+        KIND_GRAPHIC,
     };
 
     CTableCell() = default;
     static CTableCell Integer(int64_t value);
     static CTableCell Decimal(double value);
     static CTableCell Text(std::string text);
+    static CTableCell Graphic(std::string graphic);
 
     bool LessThan(const CTableCell& other) const;
     bool GreaterThan(const CTableCell& other) const { return other.LessThan(*this); }
     void SetRowKey(const std::string& key) { m_rowKey = key; }
+    // The shown text; the sort value stays as it is.
+    void SetText(std::string text) { m_text = std::move(text); }
+    void SetGraphic(std::string graphic) { m_graphic = std::move(graphic); }
+    void SetOverlay(std::string overlay) { m_overlay = std::move(overlay); }
+    void SetFlagCountry(int32_t country) { m_flagCountry = country; }
+    void SetShieldCountries(std::vector<int32_t> countries)
+    {
+        m_shieldCountries = std::move(countries);
+        m_shields = true;
+    }
+    void SetPortrait(bool portrait) { m_portrait = portrait; }
 
     EKind GetKind() const { return m_kind; }
     int64_t GetInteger() const { return m_integer; }
     double GetDecimal() const { return m_decimal; }
     const std::string& GetText() const { return m_text; }
     const std::string& GetRowKey() const { return m_rowKey; }
+    const std::string& GetGraphic() const { return m_graphic; }
+    const std::string& GetOverlay() const { return m_overlay; }
+    int32_t GetFlagCountry() const { return m_flagCountry; }
+    const std::vector<int32_t>& GetShieldCountries() const { return m_shieldCountries; }
+    bool HasShields() const { return m_shields; }
+    bool IsPortrait() const { return m_portrait; }
 
 private:
     EKind m_kind = KIND_TEXT;
@@ -46,6 +70,12 @@ private:
     double m_decimal = 0.0;
     std::string m_text;
     std::string m_rowKey;
+    std::string m_graphic;
+    std::string m_overlay;
+    int32_t m_flagCountry = -1;
+    std::vector<int32_t> m_shieldCountries;
+    bool m_shields = false;
+    bool m_portrait = false;
 };
 
 // A column: a text column shows its (localised) text as header; a key

@@ -41,6 +41,7 @@
 #include "game/interface/outliner/outliner.h"
 #include "game/interface/ingame/buildpanelhost.h"
 #include "game/interface/ingame/provincepanelhost.h"
+#include "game/interface/ledger/ledgerwindow.h"
 #include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/buildingbuildview.h"
 #include "game/interface/panels/colonizedprovinceview.h"
@@ -73,7 +74,7 @@ constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
-    "domestic views", "unit and battle panels", "peace view", "ledger", "console", "in-game lobby",
+    "domestic views", "unit and battle panels", "peace view", "console", "in-game lobby",
     "diplomatic message icons",
 };
 
@@ -306,6 +307,7 @@ void CInGameIdler::BuildDisplay()
     BindButton(right, "icon_toolpane_recruitarmy", [this] { ToggleArmyBuildView(); });
     BindButton(right, "icon_toolpane_recruitnavy", [this] { ToggleNavyBuildView(); });
     BindButton(right, "icon_toolpane_build", [this] { ToggleBuildingsView(); });
+    BindButton(right, "icon_toolpane_ledger", [this] { ToggleLedger(); });
     // The top bar's views (empty until the views come: each is logged once).
     const std::pair<const char*, int32_t> views[] = {
         {"icon_topbar_nation", CDomesticView::OVERVIEW},       {"icon_topbar_religion", CDomesticView::RELIGION},
@@ -416,6 +418,8 @@ void CInGameIdler::BindButton(CFixedWindow* window, const std::string& name, std
 
 void CInGameIdler::Leave()
 {
+    m_ledger.reset();
+    m_ledgerCloseRequested = false;
     DeleteAllPopups();
     m_playerLostWindow.reset();
     if (!m_entered)
@@ -486,6 +490,7 @@ void CInGameIdler::Update()
             m_session->ExecuteCommands();
     }
     CIdler::Update();
+    ServeLedgerClose();
     ShowProposals();
     // The alerts also while paused.
     if (m_alertManager != nullptr)
@@ -1089,6 +1094,8 @@ void CInGameIdler::HandleCommand(const std::string& command, const std::string& 
         m_camera.SetEyeHeight(static_cast<float>(index));
     } else if (command == "message_log") {
         ToggleToolpane();
+    } else if (command == "ledger") {
+        ToggleLedger();
     } else if (command == "outliner") {
         if (m_outliner != nullptr)
             m_outliner->Open();

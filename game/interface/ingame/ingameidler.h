@@ -13,7 +13,7 @@
 // interface files lack is logged once and its binding skipped. A click on a
 // province opens its panel beside the toolpane (ingameidlerpanels.cpp). The
 // panels and views that later screens bring (domestic views, build, unit
-// and battle panels, peace view, outliner, ledger, console, in-game lobby,
+// and battle panels, peace view, outliner, console, in-game lobby,
 // chat, diplomatic message icons, alerts) are not made yet:
 // Enter logs once that it passes over each.
 //
@@ -57,6 +57,7 @@
 #include "game/interface/ingame/notices.h"
 #include "game/interface/outliner/outlinerentries.h"
 #include "game/interface/ingame/savegame.h"
+#include "game/interface/ledger/ledgerscreen.h"
 #include "game/map/gamelink.h"
 #include "game/render/mapcamera.h"
 #include "game/script/scope.h"
@@ -78,6 +79,7 @@ class CDomesticView;
 class CWorldOrderPoster;
 class CGoToBox;
 class CInGameSelection;
+class CLedgerWindow;
 class CLineStrip;
 class CListBox;
 class CMapItem;
@@ -155,7 +157,8 @@ class CInGameIdler : public CIdler,
                      public IChatScreen,
                      public IProposalScreen,
                      public IOutlinerScreen,
-                     public IAlertScreen
+                     public IAlertScreen,
+                     public ILedgerScreen
 {
 public:
     // The pause keeps another player from lifting it this long, in seconds.
@@ -257,7 +260,7 @@ public:
 
     // The family view of the character; the screen has none yet, so
     // nothing opens.
-    virtual void OpenDynasticView(const CCharacter&) {}
+    void OpenDynasticView(const CCharacter&) override {}
 
     // --- The idler's operations ---
     bool IsPaused() const override { return m_paused; }
@@ -666,6 +669,26 @@ public:
     // selected (the "units" and "province" commands).
     virtual void SelectUnit(CMapItem& item);
 
+    // --- The ledger (ingameidlerledger.cpp) ---
+    // The "ledger" command and the toolpane's button: an open ledger is
+    // asked to close; else one opens on the page the last one closed on (0
+    // at first), pausing a running game of one machine.
+    void ToggleLedger();
+    // ILedgerScreen: served at the next update, which deletes the ledger
+    // and lets a game it paused run again.
+    void RequestLedgerClose(int32_t page) override;
+    // The open ledger builds its page anew.
+    void RefreshLedger();
+    // Null while none is open.
+    CLedgerWindow* GetLedger() const { return m_ledger.get(); }
+    int32_t GetLedgerPage() const { return m_ledgerPage; }
+    CIdler& GetLedgerIdler() override { return *this; }
+    CPopupOwner& GetLedgerPopupOwner() override { return *this; }
+    void CentreLedgerOn(const CProvince& province) override { CenterMapOn(province); }
+    void OpenLedgerProvince(CProvince& province) override;
+    void CloseLedgerPopups() override;
+    void PostLedgerCommand(std::unique_ptr<CCommand> command) override;
+
     // --- The alert row (ingameidleralerts.cpp) ---
     // Made by Enter, gone at Leave; null outside.
     CAlertManager* GetAlertManager() const { return m_alertManager.get(); }
@@ -838,6 +861,14 @@ private:
     // The settings menu and its maker.
     GameSettingsMenuFactory m_settingsMenuFactory;
     std::unique_ptr<IGameSettingsMenu> m_settingsMenu;
+
+    // The ledger, the page the next one opens on, its close request, and
+    // whether opening it paused the game.
+    void ServeLedgerClose();
+    std::unique_ptr<CLedgerWindow> m_ledger;
+    int32_t m_ledgerPage = 0;
+    bool m_ledgerCloseRequested = false;
+    bool m_ledgerPausedGame = false;
 
     // The province panels, built on Enter (ingameidlerpanels.cpp).
     class CProvincePanelHost;

@@ -1,0 +1,449 @@
+// The ledger on the in-game screen of the sample world: the "ledger" command
+// and the toolpane's button open it (pausing a running game) and close it
+// at the next update (the game runs on); the page comes back with the next
+// ledger; the pages step within their chapters; a table's header sorts and
+// its rows act: an army's row centres the map and closes the ledger, a
+// governor's portrait opens the choice that posts one "governor", a
+// buildable building opens the build confirmation.
+
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/gui/textbox.h"
+#include "engine/gui/tests/guitest.h"
+#include "engine/platform/localisation.h"
+#include "engine/script/idtables.h"
+#include "game/character/character.h"
+#include "game/character/job.h"
+#include "game/country/country.h"
+#include "game/definitions/building.h"
+#include "game/definitions/gamesettings.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ledger/ledgertable.h"
+#include "game/interface/ledger/ledgerwindow.h"
+#include "game/interface/panels/buildingbuildview.h"
+#include "game/interface/panels/characterselectionview.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
+#include "game/military/unitcommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ingametest::CTestInGameIdler;
+using ingametest::InGameScreenTest;
+
+std::string Text(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+class InGameLedgerTest : public InGameScreenTest
+{
+protected:
+    CTestInGameIdler& Enter()
+    {
+        PrepareGame();
+        CTestInGameIdler& screen = InstallScreen();
+        RunFrames(1);
+        return screen;
+    }
+    CCountry& Player() const { return *PlayerTag().GetCountry(); }
+    // A frame of the screen after the main loop's first (which ended it).
+    static void Frame(CTestInGameIdler& screen) { screen.CInGameIdler::Update(); }
+
+    static std::string TextOf(const CLedgerWindow& ledger, const char* name)
+    {
+        const CTextBox* box = ledger.GetWindow() != nullptr ? ledger.GetWindow()->GetTextBox(name) : nullptr;
+        return box != nullptr ? box->GetText() : std::string("<none>");
+    }
+    static CButton* Button(const CLedgerWindow& ledger, const char* name)
+    {
+        return ledger.GetWindow() != nullptr ? ledger.GetWindow()->GetButton(name) : nullptr;
+    }
+    static void Click(CButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        button->GetListeners().NotifyClick();
+    }
+    // A left press of a mouse at the point relative to the table's origin,
+    // handed to the table as the interface would.
+    static bool PressAt(CLedgerTable& table, const CPoint& point)
+    {
+        guitest::CFakeMouse mouse;
+        const CPoint origin = table.GetScreenOrigin();
+        mouse.cursor = {origin.x + point.x, origin.y + point.y};
+        CGuiEvent event(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+        table.HandleInput(event, &mouse);
+        return event.IsConsumed();
+    }
+    static CPoint Middle(const CLedgerRect& area, const CLedgerTable& table)
+    {
+        // Row and header areas are kept relative to the table's origin.
+        (void)table;
+        return {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
+    }
+    // The first row area whose cell carries the key.
+    static const CLedgerTable::SRowArea* RowOf(const CLedgerTable& table, const std::string& key)
+    {
+        for (const CLedgerTable::SRowArea& row : table.GetRowAreas())
+            if (row.cell.GetRowKey() == key)
+                return &row;
+        return nullptr;
+    }
+    std::vector<std::string> FirstColumn(const CLedgerWindow& ledger) const
+    {
+        std::vector<std::string> texts;
+        for (const CTableData::Row& row : ledger.GetTableData()->GetSortedRows())
+            texts.push_back(row.empty() ? std::string() : row[0].GetText());
+        return texts;
+    }
+};
+} // namespace
+
+TEST_F(InGameLedgerTest, TheLedgerPausesARunningGameAndOpensAgainOnItsLastPage)
+{
+    CTestInGameIdler& screen = Enter();
+    if (screen.IsPaused())
+        screen.RequestPauseToggle();
+    ASSERT_FALSE(screen.IsPaused());
+    screen.HandleCommand("ledger", "", "", 0);
+    ASSERT_NE(screen.GetLedger(), nullptr);
+    EXPECT_TRUE(screen.IsPaused());
+    EXPECT_EQ(screen.GetLedger()->GetPage(), 0);
+    EXPECT_TRUE(screen.GetLedger()->GetWindow()->IsShown());
+    EXPECT_EQ(TextOf(*screen.GetLedger(), "chapter_header"), Text("LEDGER_NATIONAL_COMPARISON"));
+
+    // The close button asks; the next update closes and lets the game run.
+    Click(Button(*screen.GetLedger(), "close_button"));
+    EXPECT_NE(screen.GetLedger(), nullptr);
+    Frame(screen);
+    EXPECT_EQ(screen.GetLedger(), nullptr);
+    EXPECT_FALSE(screen.IsPaused());
+
+    // The toolpane's button opens it; closed on page 17, it opens there.
+    CFixedWindow* right = screen.GetHudWindow()->GetWindow("toolpane_right");
+    ASSERT_NE(right, nullptr);
+    Click(right->GetButton("icon_toolpane_ledger"));
+    ASSERT_NE(screen.GetLedger(), nullptr);
+    Click(Button(*screen.GetLedger(), "ledger_economics"));
+    Click(Button(*screen.GetLedger(), "next_button"));
+    EXPECT_EQ(screen.GetLedger()->GetPage(), 17);
+    screen.HandleCommand("ledger", "", "", 0);
+    Frame(screen);
+    EXPECT_EQ(screen.GetLedger(), nullptr);
+    screen.HandleCommand("ledger", "", "", 0);
+    ASSERT_NE(screen.GetLedger(), nullptr);
+    EXPECT_EQ(screen.GetLedger()->GetPage(), 17);
+    EXPECT_EQ(TextOf(*screen.GetLedger(), "chapter_header"), Text("LEDGER_ECONOMY_OVERVIEW"));
+    EXPECT_EQ(TextOf(*screen.GetLedger(), "page_number"), "2");
+    EXPECT_EQ(TextOf(*screen.GetLedger(), "header"), Text("LEDGER_COST_OVERVIEW"));
+    ASSERT_NE(screen.GetLedger()->GetTableData(), nullptr);
+    EXPECT_EQ(screen.GetLedger()->GetTableData()->GetRowCount(), 8u);
+
+    // A game paused before the ledger opened stays paused.
+    screen.HandleCommand("ledger", "", "", 0);
+    Frame(screen);
+    screen.RequestPauseToggle();
+    ASSERT_TRUE(screen.IsPaused());
+    screen.HandleCommand("ledger", "", "", 0);
+    screen.HandleCommand("ledger", "", "", 0);
+    Frame(screen);
+    EXPECT_EQ(screen.GetLedger(), nullptr);
+    EXPECT_TRUE(screen.IsPaused());
+}
+
+TEST_F(InGameLedgerTest, ThePagesStepWithinTheirChapters)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    struct SCase
+    {
+        int32_t page;
+        bool previous;
+        bool next;
+        const char* number;
+    };
+    const SCase cases[] = {
+        {0, false, true, "1"},  {2, true, false, "3"},  {3, false, true, "1"},  {7, true, true, "5"},
+        {11, true, false, "9"}, {12, false, true, "1"}, {15, true, false, "4"}, {16, false, true, "1"},
+        {19, true, false, "4"}, {20, false, true, "1"}, {22, true, false, "3"},
+    };
+    for (const SCase& entry : cases) {
+        ledger.ShowPage(entry.page);
+        EXPECT_EQ(!Button(ledger, "previous_button")->IsDisabled(), entry.previous) << entry.page;
+        EXPECT_EQ(!Button(ledger, "next_button")->IsDisabled(), entry.next) << entry.page;
+        EXPECT_EQ(TextOf(ledger, "page_number"), entry.number) << entry.page;
+        EXPECT_EQ(TextOf(ledger, "header"), Text(CLedgerWindow::GetPageTitleKey(entry.page))) << entry.page;
+    }
+    // The chapter buttons, "ledger_national_stastistics" spelled so.
+    const std::pair<const char*, int32_t> chapters[] = {
+        {"ledger_national_stastistics", 3}, {"ledger_national_comparison", 0}, {"ledger_economics", 16},
+        {"ledger_military_statistics", 12}, {"ledger_relations", 20}};
+    for (const auto& [button, page] : chapters) {
+        Click(Button(ledger, button));
+        EXPECT_EQ(ledger.GetPage(), page) << button;
+    }
+    // The graph mode steps round.
+    EXPECT_EQ(ledger.GetGraphMode(), 0);
+    for (int32_t press = 0; press < 4; ++press)
+        ledger.OnGraphModeDown();
+    EXPECT_EQ(ledger.GetGraphMode(), 0);
+    ledger.OnGraphModeDown();
+    EXPECT_EQ(ledger.GetGraphMode(), 3);
+    // The graph frame shows on the graph pages alone.
+    CFixedWindow* graphs = ledger.GetWindow()->GetWindow("graph_background");
+    ASSERT_NE(graphs, nullptr);
+    for (const int32_t page : {0, 2, 3, 19, 20}) {
+        ledger.ShowPage(page);
+        EXPECT_EQ(graphs->IsShown(), page == 2 || page == 19) << page;
+    }
+    // Pages without a builder yet show their frame, logged once.
+    ledger.ShowPage(20);
+    ledger.ShowPage(20);
+    EXPECT_EQ(ledger.GetTable(), nullptr);
+    const std::vector<std::string> lines = m_log->GetTexts(LOG_GAME);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Ledger: no page 20 yet; its frame is shown empty.\n"), 1);
+}
+
+TEST_F(InGameLedgerTest, TwoHeaderClicksReverseTheOrderAndARefreshKeepsIt)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    ledger.ShowPage(16);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    const std::vector<std::string> ascending = FirstColumn(ledger);
+    ASSERT_EQ(ascending.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end()));
+    const CLedgerRect header = ledger.GetTable()->GetHeaderAreas().front();
+    // Header areas lie at the origin plus the header's rectangle.
+    const CPoint middle = {(header.left + header.right) / 2, (header.top + header.bottom) / 2};
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), middle));
+    const std::vector<std::string> descending = FirstColumn(ledger);
+    EXPECT_EQ(descending, std::vector<std::string>(ascending.rbegin(), ascending.rend()));
+    EXPECT_EQ(ledger.GetTable()->GetItemTexts().front()->GetText(), descending.front()) << "the rows drawn anew";
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), middle));
+    EXPECT_EQ(FirstColumn(ledger), ascending);
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), middle));
+    ledger.Refresh();
+    EXPECT_EQ(FirstColumn(ledger), descending) << "a refresh keeps the order";
+    EXPECT_FALSE(PressAt(*ledger.GetTable(), {-50, -50})) << "outside every header and row";
+}
+
+TEST_F(InGameLedgerTest, AnArmysRowCentresTheMapOnItAndClosesTheLedger)
+{
+    CTestInGameIdler& screen = Enter();
+    const CUnit* army = nullptr;
+    for (const CUnit* unit : Player().GetUnits())
+        if (army == nullptr && unit->IsArmy() && unit->GetLocationProvince() != nullptr)
+            army = unit;
+    ASSERT_NE(army, nullptr) << "the sample country has an army";
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    ledger.ShowPage(12);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    const CLedgerTable::SRowArea* row = RowOf(*ledger.GetTable(), std::to_string(army->GetId().GetNumber()));
+    ASSERT_NE(row, nullptr);
+    // The camera first looks at another province.
+    const CProvinceTemplate* here = GetMap()->GetProvinceTemplate(army->GetLocation());
+    for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id)
+        if (const CProvinceTemplate* other = GetMap()->GetProvinceTemplate(id);
+            other != nullptr && other->GetDefaultPosition().x != here->GetDefaultPosition().x) {
+            screen.CenterMapOn(*FindProvince(id));
+            break;
+        }
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), Middle(row->area, *ledger.GetTable())));
+    const CVector3 centred = screen.GetMapCamera().GetTargetPoint();
+    screen.CenterMapOn(*army->GetLocationProvince());
+    EXPECT_FLOAT_EQ(screen.GetMapCamera().GetTargetPoint().x, centred.x) << "on the army's province";
+    EXPECT_FLOAT_EQ(screen.GetMapCamera().GetTargetPoint().z, centred.z);
+    Frame(screen);
+    EXPECT_EQ(screen.GetLedger(), nullptr);
+    EXPECT_EQ(screen.GetLedgerPage(), 12);
+
+    // A regiment's row reaches its own army; a key naming nothing does
+    // nothing.
+    screen.ToggleLedger();
+    CLedgerWindow& again = *screen.GetLedger();
+    again.ShowPage(14);
+    const std::string regiment = std::to_string(army->GetSubunits().front()->GetId().GetNumber());
+    CTableCell stray = CTableCell::Text("x");
+    stray.SetRowKey(std::to_string(army->GetId().GetNumber()));
+    again.OnCellClicked(stray, {0, 0});
+    Frame(screen);
+    EXPECT_NE(screen.GetLedger(), nullptr) << "an army's number is no regiment's row";
+    CTableCell own = CTableCell::Text("x");
+    own.SetRowKey(regiment);
+    screen.GetLedger()->OnCellClicked(own, {0, 0});
+    Frame(screen);
+    EXPECT_EQ(screen.GetLedger(), nullptr);
+}
+
+TEST_F(InGameLedgerTest, AGovernorsPortraitOpensTheChoiceThatPostsOneGovernorCommand)
+{
+    PrepareGame();
+    // The sample country holds only its capital's region: a province of
+    // another region becomes its own.
+    CProvince* redmarsh = FindProvince(18);
+    ASSERT_NE(redmarsh, nullptr);
+    redmarsh->ChangeOwner(PlayerTag(), GetToday(), false, true);
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    ledger.ShowPage(3);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    const CLedgerTable::SRowArea* capitalRow =
+        RowOf(*ledger.GetTable(), std::to_string(Player().GetCapital()));
+    ASSERT_NE(capitalRow, nullptr);
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), Middle(capitalRow->area, *ledger.GetTable())));
+    EXPECT_EQ(ledger.GetPendingChoice(), nullptr) << "the capital's governor is the ruler";
+
+    const CLedgerTable::SRowArea* row = RowOf(*ledger.GetTable(), "18");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->cell.IsPortrait()) << "a row's first area carries its portrait";
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), Middle(row->area, *ledger.GetTable())));
+    ASSERT_NE(ledger.GetPendingChoice(), nullptr);
+    EXPECT_EQ(ledger.GetPendingProvince(), redmarsh);
+    const CCharacter* candidate = nullptr;
+    for (const CIdRef& member : Player().GetCharacters())
+        if (const auto* character = member.Get<CCharacter>(); candidate == nullptr && character != nullptr &&
+                                                             CanAppointGovernor(*character, PlayerTag(), ""))
+            candidate = character;
+    ASSERT_NE(candidate, nullptr);
+    const size_t before = screen.posted.size();
+    ledger.GetPendingChoice()->Choose(candidate);
+    ASSERT_EQ(screen.posted.size(), before + 1);
+    EXPECT_NE(dynamic_cast<const CGovernorCommand*>(screen.posted.back().get()), nullptr);
+
+    // An occupied province's portrait does nothing.
+    redmarsh->SetController(GetCountryDatabase().FindTag("EAS"), GetToday(), false);
+    ledger.ShowPage(3);
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), Middle(RowOf(*ledger.GetTable(), "18")->area, *ledger.GetTable())));
+    EXPECT_EQ(ledger.GetPendingChoice(), nullptr);
+    redmarsh->SetController(PlayerTag(), GetToday(), false);
+
+    // The ledger closes while the choice is open.
+    ledger.ShowPage(3);
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), Middle(RowOf(*ledger.GetTable(), "18")->area, *ledger.GetTable())));
+    ASSERT_NE(ledger.GetPendingChoice(), nullptr);
+    screen.ToggleLedger();
+    Frame(screen);
+    Frame(screen);
+    EXPECT_EQ(screen.GetLedger(), nullptr);
+}
+
+TEST_F(InGameLedgerTest, ABuildableBuildingOpensTheBuildConfirmation)
+{
+    CTestInGameIdler& screen = Enter();
+    Player().SetTreasury(CFixedPoint::FromThousandths(900000000));
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    ledger.ShowPage(4);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    ASSERT_NE(ledger.GetTableData(), nullptr);
+    // A row and column with a buildable mark.
+    const std::vector<CLedgerRect>& headers = ledger.GetTable()->GetHeaderAreas();
+    const CLedgerTable::SRowArea* hit = nullptr;
+    size_t column = 0;
+    for (const CLedgerTable::SRowArea& area : ledger.GetTable()->GetRowAreas()) {
+        const CTableData::Row row = ledger.GetTableData()->GetRow(area.cell.GetRowKey());
+        for (size_t i = 3; hit == nullptr && i < row.size(); ++i)
+            if (row[i].GetGraphic() == "ledger_no_building") {
+                hit = &area;
+                column = i;
+            }
+        if (hit != nullptr)
+            break;
+    }
+    ASSERT_NE(hit, nullptr) << "the rich player may build something";
+    const size_t popups = screen.GetPopupCount();
+    // The province's name does nothing.
+    const int32_t y = (hit->area.top + hit->area.bottom) / 2;
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), {(headers[0].left + headers[0].right) / 2, y}));
+    EXPECT_EQ(screen.GetPopupCount(), popups);
+    EXPECT_TRUE(PressAt(*ledger.GetTable(), {(headers[column].left + headers[column].right) / 2, y}));
+    ASSERT_EQ(screen.GetPopupCount(), popups + 1);
+    EXPECT_NE(dynamic_cast<const CBuildConfirmDialog*>(screen.GetPopups().back().get()), nullptr);
+}
+
+TEST_F(InGameLedgerTest, TheProvincePageAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    Click(Button(ledger, "ledger_national_stastistics"));
+    ASSERT_EQ(ledger.GetPage(), 3);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    Frame(screen);
+    const CPoint at = ledger.GetTable()->GetScreenOrigin();
+    const CPoint size = ledger.GetWindow()->GetSize();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ASSERT_GE(at.x, 0);
+    ASSERT_GE(at.y, 0);
+    ASSERT_LE(at.x + size.x, width) << "the window fits the screen";
+    ASSERT_LE(at.y + size.y, height);
+    // The window's upper part: the map's tooltip may stand over its lower
+    // right corner.
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x), 470u},
+                     "ingame_ledger_provinces", 8, 60);
+}
+
+TEST_F(InGameLedgerTest, ATableDrawsTheRowsThatFitFromItsSliderOn)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    // Twenty rows, ten of which fit under the header.
+    CTableData data(std::vector<std::string>{"number"});
+    for (int32_t i = 0; i < 20; ++i) {
+        const std::string key = std::string(1, static_cast<char>('a' + i));
+        data.AddRow(key, {CLedgerCell(i, "")}, true);
+    }
+    data.SortByColumn("number", true);
+    auto* table = new CLedgerTable(data, screen.GetGui(), screen.GetGraphics(), ledger.GetWindow()->GetVisual(),
+                                   {{0, 0, 100, 30}}, {{0, 30, 100, 60}}, 200, 330, {30, 92}, nullptr);
+    EXPECT_EQ(table->GetVisibleRows(), 10);
+    ASSERT_NE(table->GetSlider(), nullptr);
+    EXPECT_TRUE(table->GetSlider()->IsShown());
+    EXPECT_EQ(table->GetSlider()->GetRange().maximum, 10000);
+    EXPECT_EQ(table->GetItemTexts().size(), 10u) << "the rows that fit";
+    EXPECT_EQ(table->GetItemTexts().front()->GetText(), "0");
+    // Three notches down: three rows on, drawn at the next update.
+    table->Scroll(-3);
+    EXPECT_TRUE(table->GetItemTexts().empty());
+    table->Update(nullptr);
+    EXPECT_EQ(table->GetFirstRow(), 3);
+    ASSERT_FALSE(table->GetItemTexts().empty());
+    EXPECT_EQ(table->GetItemTexts().front()->GetText(), "3");
+    // The wheel stops at the last position.
+    table->Scroll(-50);
+    table->Update(nullptr);
+    EXPECT_EQ(table->GetFirstRow(), 10);
+    EXPECT_EQ(table->GetItemTexts().back()->GetText(), "19");
+    table->Close();
+
+    // Ten rows fit without a slider.
+    CTableData ten(std::vector<std::string>{"number"});
+    for (int32_t i = 0; i < 10; ++i)
+        ten.AddRow(std::string(1, static_cast<char>('a' + i)), {CLedgerCell(i, "")}, true);
+    ten.SortByColumn("number", true);
+    auto* small = new CLedgerTable(ten, screen.GetGui(), screen.GetGraphics(), ledger.GetWindow()->GetVisual(),
+                                   {{0, 0, 100, 30}}, {{0, 30, 100, 60}}, 200, 330, {30, 92}, nullptr);
+    ASSERT_NE(small->GetSlider(), nullptr);
+    EXPECT_FALSE(small->GetSlider()->IsShown());
+    EXPECT_EQ(small->GetItemTexts().size(), 10u);
+    small->Close();
+    Frame(screen);
+}

@@ -1,0 +1,471 @@
+#include "game/interface/ledger/ledgertable.h"
+
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/textelement.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/guitype.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/gui/layouttype.h"
+#include "engine/platform/input.h"
+#include "engine/platform/strings.h"
+#include "engine/script/idtables.h"
+#include "game/character/character.h"
+#include "game/country/country.h"
+#include "game/definitions/building.h"
+#include "game/interface/ledger/ledgerwindow.h"
+#include "game/interface/portrait.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+CPoint PositionOf(const CGuiManager& gui, const char* name)
+{
+    const auto* type = dynamic_cast<const CPositionType*>(gui.FindType(name));
+    return type != nullptr ? type->GetPosition() : CPoint{};
+}
+
+bool Inside(const CLedgerRect& area, const CPoint& point)
+{
+    return area.left < point.x && point.x < area.right && area.top < point.y && point.y < area.bottom;
+}
+} // namespace
+
+template <typename T>
+void CLedgerTable::CloseAll(std::vector<T*>& elements)
+{
+    for (T* element : elements)
+        if (m_gui.Contains(element)) {
+            element->Hide();
+            element->Close();
+        }
+    elements.clear();
+}
+
+CLedgerTable::CLedgerTable(CTableData& data, CGuiManager& gui, CGraphics& graphics, CGraphicalObject* parent,
+                           std::vector<CLedgerRect> headerRects, std::vector<CLedgerRect> cellRects,
+                           int32_t widthLimit, int32_t heightLimit, CPoint origin, CLedgerWindow* window)
+    : CWidget(nullptr, &gui), m_data(&data), m_gui(gui), m_graphics(graphics), m_parent(parent),
+      m_headerRects(std::move(headerRects)), m_cellRects(std::move(cellRects)), m_widthLimit(widthLimit),
+      m_heightLimit(heightLimit), m_origin(origin), m_window(window)
+{
+    if (m_headerRects.empty())
+        m_headerRects.push_back({});
+    if (m_cellRects.empty())
+        m_cellRects.push_back({0, 30, 0, 60});
+    const int32_t rowHeight = std::max(1, m_cellRects[0].bottom - m_cellRects[0].top);
+    m_visibleRows = std::max(0, (m_heightLimit - m_headerRects[0].top - m_headerRects[0].bottom) / rowHeight);
+
+    // The input area: the table's whole rectangle, so that the mouse over
+    // it reaches the table.
+    const auto [width, height] = graphics.GetResolution();
+    m_inputArea = std::make_unique<CTextElement>(PackPoint(width, height));
+    if (m_parent != nullptr)
+        m_inputArea->AttachTo(m_parent);
+    else
+        m_inputArea->AttachTo(&graphics.GetGuiTree());
+    m_inputArea->SetOwnSize(static_cast<int16_t>(m_widthLimit), static_cast<int16_t>(m_heightLimit));
+    // A screen object counts its place from the screen's middle, also under
+    // a parent.
+    m_inputArea->SetPosition({m_origin.x + width / 2, m_origin.y + height / 2});
+    m_graphics.AddGuiListener(m_inputArea.get(), this);
+
+    m_slider = m_gui.CreateScrollbar("standardlistbox_slider");
+    if (m_slider != nullptr) {
+        m_slider->SetDrawParent(m_parent);
+        const CPoint size = PositionOf(m_gui, "ledger_slider_size");
+        const CPoint at = PositionOf(m_gui, "ledger_slider_pos");
+        m_slider->SetSize(size.x, size.y);
+        m_slider->SetBarPosition(m_origin.x + m_widthLimit + at.x + 35, m_origin.y + at.y);
+        m_slider->SetValue(0, true);
+        int32_t n = static_cast<int32_t>(m_data->GetRowCount()) - m_visibleRows;
+        m_slider->Show();
+        if (n < 1) {
+            m_slider->Hide();
+            n = 1;
+        }
+        const CScrollRange range = CScrollRange::Make(0, n * 1000, 1000);
+        m_slider->SetRange(range.minimum, range.maximum, range.step, range.count);
+        m_slider->AddListener(this);
+    }
+    BuildHeader();
+    BuildCells();
+    m_shown = true;
+    m_gui.AddObject(std::unique_ptr<CWidget>(this));
+    if (m_window != nullptr)
+        m_window->RaiseButtons();
+}
+
+CLedgerTable::~CLedgerTable()
+{
+    CloseAll(m_itemTexts);
+    CloseAll(m_cellIcons);
+    CloseAll(m_portraits);
+    CloseAll(m_headerIcons);
+    CloseAll(m_headerTexts);
+    if (m_slider != nullptr && m_gui.Contains(m_slider)) {
+        m_slider->RemoveListener(this);
+        m_slider->Close();
+    }
+    m_graphics.RemoveGuiListener(m_inputArea.get(), this);
+    if (!m_closed)
+        m_inputArea->Detach();
+}
+
+const std::string& CLedgerTable::GetTypeName() const
+{
+    static const std::string name = TYPE_NAME;
+    return name;
+}
+
+CIcon* CLedgerTable::MakeIcon(const std::string& type, int32_t x, int32_t y)
+{
+    CIcon* icon = m_gui.CreateIcon(type, m_parent);
+    if (icon == nullptr)
+        return nullptr;
+    icon->SetClickable(false);
+    icon->SetPosition(PackPoint(x, y));
+    icon->Show();
+    return icon;
+}
+
+CInstantTextBox* CLedgerTable::MakeText(const std::string& type, const std::string& text, int32_t x, int32_t y,
+                                        int32_t width, int32_t height)
+{
+    CInstantTextBox* box = m_gui.CreateInstantTextBox(type);
+    if (box == nullptr)
+        return nullptr;
+    box->SetDrawParent(m_parent);
+    box->SetWidth(width);
+    box->SetHeight(height);
+    box->SetPosition({x, y});
+    box->SetText(text);
+    box->Show();
+    return box;
+}
+
+void CLedgerTable::BuildHeader()
+{
+    const std::vector<CTableColumn>& columns = m_data->GetColumns();
+    const CCountry* player = (m_window != nullptr ? m_window->GetPlayerCountry() : nullptr);
+    const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
+    int32_t iconColumns = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const CLedgerRect rect = i < m_headerRects.size() ? m_headerRects[i] : m_headerRects.back();
+        const int32_t x = m_origin.x + rect.left;
+        const int32_t y = m_origin.y + rect.top;
+        int32_t offset = 0;
+        if (columns[i].keyFlag) {
+            ++iconColumns;
+            CIcon* icon = nullptr;
+            if (m_data->GetKind() == "Buildings") {
+                icon = MakeIcon("ledger_buildings", x, y);
+                if (icon != nullptr) {
+                    icon->SetSprite("GFX_smallbuilding_" + (player != nullptr ? player->GetGraphicalCulture() : ""));
+                    icon->SetSecondFrame(static_cast<int16_t>(iconColumns + 1));
+                    if (static_cast<size_t>(iconColumns) < buildings.size())
+                        icon->SetName(buildings[static_cast<size_t>(iconColumns)]->GetKey());
+                }
+            } else {
+                icon = MakeIcon(columns[i].key, x, y);
+                if (icon != nullptr) {
+                    std::string name = m_data->GetKind() + columns[i].key;
+                    MakeUpper(name);
+                    icon->SetName(name);
+                }
+            }
+            if (icon != nullptr) {
+                m_headerIcons.push_back(icon);
+                offset = icon->GetVisualSize().x;
+            }
+        }
+        const bool shown = !columns[i].text.empty();
+        if (CInstantTextBox* text = MakeText("TableHeaderText", columns[i].text, shown ? x + offset : -10000,
+                                             shown ? y : -10000, rect.right - rect.left, rect.bottom - rect.top))
+            m_headerTexts.push_back(text);
+        m_headerAreas.push_back({x, y, m_origin.x + rect.right, m_origin.y + rect.bottom});
+    }
+}
+
+void CLedgerTable::MakeShields(const CTableCell& cell, const CLedgerRect& rect, int32_t y)
+{
+    const std::vector<int32_t>& countries = cell.GetShieldCountries();
+    float x = 0.0f;
+    float step = 0.0f;
+    for (size_t j = 0; j < countries.size(); ++j) {
+        CIcon* icon = MakeIcon("MarketShield", 0, 0);
+        if (icon == nullptr)
+            return;
+        icon->SetIndex(countries[j]);
+        icon->SetName("ledger_flags");
+        if (j == 0) {
+            const int32_t width = icon->GetVisualSize().x;
+            const int32_t room = rect.right - rect.left - 10;
+            step = static_cast<float>(width);
+            if (width * static_cast<int32_t>(countries.size()) > room)
+                step = static_cast<float>(room) / static_cast<float>(countries.size() + 1);
+        }
+        icon->SetPosition(PackPoint(m_origin.x + static_cast<int32_t>(x) + rect.left, m_origin.y + y - 8));
+        m_cellIcons.push_back(icon);
+        x = std::trunc(x + step);
+    }
+}
+
+void CLedgerTable::MakePortrait(const CTableCell& cell, int32_t x, int32_t y)
+{
+    const std::string& graphic = cell.GetGraphic();
+    const CCountry* player = (m_window != nullptr ? m_window->GetPlayerCountry() : nullptr);
+    CPoint offset{};
+    const CCharacter* shown = nullptr;
+    bool enabled = true;
+    bool named = false;
+    if (graphic == "ledger_gov_portrait") {
+        offset = {-10, -10};
+        named = true;
+        const int32_t id = StringToInt(cell.GetRowKey());
+        if (const CProvince* province = FindProvince(id)) {
+            if (CLedgerWindow::IsCapitalRegion(*province, player)) {
+                shown = player != nullptr ? player->GetMonarch().Get<CCharacter>() : nullptr;
+                enabled = false;
+            } else {
+                const CCharacterView* governor = province->GetGovernor();
+                shown = governor != nullptr ? FindObjectById<CCharacter>(governor->GetId()) : nullptr;
+                enabled = CLedgerWindow::MayChooseGovernor(*province, player);
+            }
+        }
+    } else if (graphic == "ledger_portrait") {
+        offset = {-5, -10};
+        shown = CLedgerWindow::FindCharacter(cell.GetRowKey());
+        named = shown != nullptr;
+    }
+    CIcon* icon = MakeIcon(graphic, x + offset.x, y + offset.y);
+    if (icon == nullptr)
+        return;
+    if (graphic == "ledger_gov_portrait" || graphic == "ledger_portrait")
+        SetCharacterPortrait(icon, shown);
+    if (!enabled)
+        icon->Disable();
+    if (named)
+        icon->SetName(cell.GetRowKey());
+    m_portraits.push_back(icon);
+}
+
+void CLedgerTable::BuildCells()
+{
+    if (m_data == nullptr)
+        return;
+    const std::vector<CTableData::Row>& rows = m_data->GetSortedRows();
+    const size_t first = std::min(rows.size(), static_cast<size_t>(std::max(0, GetFirstRow())));
+    const int32_t rowHeight = std::max(1, m_cellRects[0].bottom - m_cellRects[0].top);
+    const CLedgerRect& last = m_cellRects.back();
+    int32_t y = m_cellRects[0].top;
+    for (size_t r = first; r < rows.size(); ++r) {
+        const CTableData::Row& row = rows[r];
+        size_t c = 0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            const CTableCell& cell = row[i];
+            const CLedgerRect& rect = m_cellRects[c];
+            const int32_t x = m_origin.x + rect.left;
+            if (cell.HasShields()) {
+                MakeShields(cell, rect, y);
+            } else {
+                int32_t offset = 0;
+                if (cell.GetFlagCountry() != -1) {
+                    if (CIcon* shield = MakeIcon("MarketShield", x, m_origin.y + y - 8)) {
+                        shield->SetIndex(cell.GetFlagCountry());
+                        shield->SetName("ledger_flags");
+                        offset = shield->GetVisualSize().x;
+                        m_cellIcons.push_back(shield);
+                    }
+                }
+                if (!cell.GetGraphic().empty() && cell.IsPortrait()) {
+                    MakePortrait(cell, x, m_origin.y + y);
+                } else if (!cell.GetGraphic().empty()) {
+                    if (CIcon* icon = MakeIcon(cell.GetGraphic(), x, m_origin.y + y)) {
+                        if (cell.GetGraphic() == "ledger_trade_goods")
+                            icon->SetSecondFrame(static_cast<int16_t>(StringToInt(cell.GetRowKey())));
+                        offset = icon->GetVisualSize().x;
+                        m_cellIcons.push_back(icon);
+                    }
+                    if (!cell.GetOverlay().empty())
+                        if (CIcon* overlay = MakeIcon(cell.GetOverlay(), x, m_origin.y + y))
+                            m_cellIcons.push_back(overlay);
+                }
+                if (i == 0)
+                    m_rowAreas.push_back({{x, m_origin.y + y, m_origin.x + last.left + 36,
+                                           m_origin.y + y + rect.bottom - rect.top},
+                                          cell});
+                if (CInstantTextBox* text = MakeText("TableItemText", cell.GetText(), x + offset, m_origin.y + y,
+                                                     rect.right - rect.left - 3, rect.bottom - rect.top)) {
+                    text->SetName(cell.GetRowKey());
+                    m_itemTexts.push_back(text);
+                }
+            }
+            if (c + 1 < m_cellRects.size())
+                ++c;
+        }
+        // The end of the row, from its last cell to the last rectangle.
+        if (!row.empty()) {
+            const CLedgerRect& rect = m_cellRects[c];
+            m_rowAreas.push_back({{m_origin.x + rect.left, m_origin.y + y, m_origin.x + last.left,
+                                   m_origin.y + y + rect.bottom - rect.top},
+                                  row.back()});
+        }
+        y += rowHeight;
+        if (y + rowHeight > m_heightLimit)
+            break;
+    }
+}
+
+void CLedgerTable::ClearCells()
+{
+    CloseAll(m_itemTexts);
+    CloseAll(m_cellIcons);
+    CloseAll(m_portraits);
+    m_rowAreas.clear();
+}
+
+int32_t CLedgerTable::GetFirstRow() const
+{
+    return m_slider != nullptr ? static_cast<int32_t>(std::trunc(m_slider->GetValue() + 0.5f)) : 0;
+}
+
+void CLedgerTable::SetSliderValue(int32_t thousandths)
+{
+    if (m_slider != nullptr)
+        m_slider->SetValue(thousandths, true);
+}
+
+void CLedgerTable::OnValueChanged(CValueControl&, int32_t)
+{
+    ClearCells();
+    m_rebuild = true;
+}
+
+void CLedgerTable::Update(CInputHandler*)
+{
+    if (!m_rebuild)
+        return;
+    BuildCells();
+    Show();
+    m_rebuild = false;
+}
+
+bool CLedgerTable::ClickAt(const CPoint& point)
+{
+    if (m_data == nullptr)
+        return false;
+    for (size_t i = 0; i < m_headerAreas.size(); ++i) {
+        if (!Inside(m_headerAreas[i], point))
+            continue;
+        m_data->SortByColumn(m_data->GetColumnKey(static_cast<int32_t>(i)), !m_data->IsAscending());
+        ClearCells();
+        BuildCells();
+        Show();
+        return true;
+    }
+    for (const SRowArea& row : m_rowAreas) {
+        if (!Inside(row.area, point))
+            continue;
+        // A copy: the window may rebuild the page.
+        const CTableCell cell = row.cell;
+        const CPoint where = point;
+        if (m_window != nullptr)
+            m_window->OnCellClicked(cell, where);
+        return true;
+    }
+    return false;
+}
+
+void CLedgerTable::Scroll(int32_t notches)
+{
+    if (m_slider == nullptr)
+        return;
+    float v = m_slider->GetValue() - static_cast<float>(notches) * m_slider->GetStep();
+    v = std::clamp(v, m_slider->GetMinimum(), m_slider->GetMaximum());
+    m_slider->SetValue(v);
+}
+
+CPoint CLedgerTable::GetScreenOrigin() const
+{
+    const CFixedWindow* window = m_window != nullptr ? m_window->GetWindow() : nullptr;
+    return window != nullptr ? window->GetPosition() : CPoint{};
+}
+
+void CLedgerTable::HandleInput(CGuiEvent& event, CInputHandler* handler)
+{
+    if (event.IsKeyEvent() || event.IsConsumed() || !m_shown || m_closed)
+        return;
+    CInputHandler* input = event.GetInputHandler() != nullptr ? event.GetInputHandler() : handler;
+    if (event.GetAction() == MOUSE_ACTION_PRESS && event.GetButton() == MOUSE_BUTTON_LEFT && input != nullptr) {
+        const CPoint mouse = input->GetCursorPosInWindow();
+        const CPoint origin = GetScreenOrigin();
+        if (ClickAt({mouse.x - origin.x, mouse.y - origin.y}))
+            event.Consume();
+    } else if (event.GetButton() == MOUSE_BUTTON_WHEEL && m_slider != nullptr && input != nullptr) {
+        Scroll(input->GetWheelDelta());
+        event.Consume();
+    }
+}
+
+void CLedgerTable::Show()
+{
+    m_shown = true;
+    if (m_window != nullptr) {
+        m_window->CancelCharacterChoice();
+        m_window->CloseOpenPopups();
+    }
+    for (CInstantTextBox* text : m_headerTexts)
+        text->Show();
+    for (CInstantTextBox* text : m_itemTexts)
+        text->Show();
+    for (CIcon* icon : m_cellIcons)
+        icon->Show();
+    for (CIcon* icon : m_portraits)
+        icon->Show();
+    for (CIcon* icon : m_headerIcons)
+        icon->Show();
+    m_inputArea->Show();
+    if (m_window != nullptr)
+        m_window->RaiseButtons();
+}
+
+void CLedgerTable::Hide()
+{
+    m_shown = false;
+    for (CInstantTextBox* text : m_headerTexts)
+        text->Hide();
+    for (CInstantTextBox* text : m_itemTexts)
+        text->Hide();
+    for (CIcon* icon : m_cellIcons)
+        icon->Hide();
+    for (CIcon* icon : m_portraits)
+        icon->Hide();
+    for (CIcon* icon : m_headerIcons)
+        icon->Hide();
+    m_inputArea->Hide();
+}
+
+void CLedgerTable::Close()
+{
+    CWidget::Close();
+    m_shown = false;
+    ClearCells();
+    CloseAll(m_headerIcons);
+    CloseAll(m_headerTexts);
+    if (m_slider != nullptr && m_gui.Contains(m_slider)) {
+        m_slider->RemoveListener(this);
+        m_slider->Close();
+    }
+    m_slider = nullptr;
+    m_inputArea->Hide();
+    m_graphics.RemoveGuiListener(m_inputArea.get(), this);
+    // Off the window, which may go before the manager deletes the table.
+    m_inputArea->Detach();
+    m_data = nullptr;
+}
