@@ -642,6 +642,28 @@ def strip(icons, glyphs, size, name, colour=None):
     return side_by_side([tile(icons, glyph, size, "%s%d" % (name, i), colour) for i, glyph in enumerate(glyphs)])
 
 
+# The characters view's buttons.
+CHARACTER_VIEW_BUTTONS = [
+    ("GFX_button_topbar_characters", "account-multiple", 24, 20),
+    ("GFX_button_topbar_decisions", "gavel", 24, 20),
+    ("GFX_button_execute", "close-octagon", 22, 22),
+    ("GFX_button_banish", "walk", 22, 22),
+    ("GFX_button_prison", "lock", 22, 22),
+    ("GFX_button_assassinate", "eye-off", 22, 22),
+    ("GFX_button_smear", "emoticon-sad", 22, 22),
+    ("GFX_button_bribe", "cash-multiple", 22, 22),
+    ("GFX_button_triumph", "trophy", 22, 22),
+    ("GFX_button_free_hand", "hand-pointing-right", 22, 22),
+    ("GFX_button_grant_title", "star", 22, 22),
+]
+# A post's icon by its title type 1 to 16: the five technologies' leaders,
+# governor, general, admiral, envoy, the ruler, the courts' posts.
+JOB_GLYPHS = [
+    "sword", "ferry", "coin", "flask", "book-open-variant", "map-marker", "shield", "ferry", "account-key",
+    "crown", "bank", "gavel", "scale-balance", "school", "account-star", "account-box",
+]
+
+
 # The alert kinds' icons, in the order of the kinds.
 ALERT_GLYPHS = [
     "cash", "wrench", "fire", "lightbulb", "swap-horizontal", "account-key", "sword", "file-document",
@@ -797,6 +819,16 @@ def draw_all():
     sprite("spriteType", "GFX_title_none", tile(icons, "star", 24, "title_none", (GOLD, BRONZE)))
     for key, glyph in TITLE_GLYPHS:
         sprite("spriteType", "GFX_" + key, tile(icons, glyph, 24, key, (GOLD, BRONZE)))
+    comment("The characters view: the top bar's buttons of the views, the rows'")
+    comment("actions, the job icons (one frame a title type, the ruler's tenth),")
+    comment("the ruler's friend and rival, and the prisoner's mark.")
+    for name, glyph, width, height in CHARACTER_VIEW_BUTTONS:
+        sprite("spriteType", name, icon_button(icons, glyph, width, height, name), frames=4,
+               transparencecheck="yes", clicksound='"click"')
+    sprite("spriteType", "GFX_charview_jobicon", strip(icons, JOB_GLYPHS, 20, "jobicon"), frames=len(JOB_GLYPHS))
+    sprite("spriteType", "GFX_charview_relation", strip(icons, ["heart-outline", "heart-broken"], 20, "relation"),
+           frames=2)
+    sprite("spriteType", "GFX_charview_prisoner", emblem(icons, "lock", 20, "prisoner"))
     comment("The city view's frame, its middle clear for the town's 3D view.")
     sprite("spriteType", "GFX_cityview_frame", city_frame(600, 340, 10))
     sprite("spriteType", "GFX_cityview_empty", panel(580, 320, 4, "cityview_empty", corner_studs=False))
