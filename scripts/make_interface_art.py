@@ -819,9 +819,13 @@ def draw_all():
     sprite("spriteType", "GFX_title_none", tile(icons, "star", 24, "title_none", (GOLD, BRONZE)))
     for key, glyph in TITLE_GLYPHS:
         sprite("spriteType", "GFX_" + key, tile(icons, glyph, 24, key, (GOLD, BRONZE)))
-    comment("The characters view: the top bar's buttons of the views, the rows'")
+    comment("The characters view: the top bar's buttons of the views, the text")
+    comment("buttons of its columns, filters and parties, the rows'")
     comment("actions, the job icons (one frame a title type, the ruler's tenth),")
     comment("the ruler's friend and rival, and the prisoner's mark.")
+    sprite("textSpriteType", "GFX_button_text_column", text_button(42, 20, "text_column"), clicksound='"click"')
+    sprite("textSpriteType", "GFX_button_text_filter", text_button(76, 20, "text_filter"), clicksound='"click"')
+    sprite("textSpriteType", "GFX_button_text_party", text_button(48, 20, "text_party"), clicksound='"click"')
     for name, glyph, width, height in CHARACTER_VIEW_BUTTONS:
         sprite("spriteType", name, icon_button(icons, glyph, width, height, name), frames=4,
                transparencecheck="yes", clicksound='"click"')

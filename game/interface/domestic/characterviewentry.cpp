@@ -56,6 +56,17 @@ std::string Text(const char* key)
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
+// A clickable element of the row: a button, else an icon (the portrait and
+// the prisoner's mark are icons).
+CButton* FindClickable(CFixedWindow* window, const char* name)
+{
+    if (window == nullptr)
+        return nullptr;
+    if (CButton* button = window->GetButton(name))
+        return button;
+    return window->GetIcon(name);
+}
+
 void SetRowText(CFixedWindow* window, const char* name, const std::string& text)
 {
     if (window == nullptr)
@@ -119,9 +130,9 @@ CCharacterViewEntry::CCharacterViewEntry(CCharactersView& view, CDomesticViewOwn
     if (window == nullptr)
         return;
     for (int32_t i = 0; i < ACTION_COUNT; ++i)
-        if (CButton* button = window->GetButton(ACTION_BUTTONS[i]))
+        if (CButton* button = FindClickable(window, ACTION_BUTTONS[i]))
             button->AddListener(&m_callbacks[static_cast<size_t>(i)]);
-    if (CButton* overlay = window->GetButton("portrait_prison_overlay"))
+    if (CButton* overlay = FindClickable(window, "portrait_prison_overlay"))
         overlay->AddListener(&m_callbacks[PORTRAIT]);
     SetCharacterPortrait(window->GetIcon("portrait_button"), character.IsValid() ? &character : nullptr);
     SetTexts(character);
@@ -133,9 +144,9 @@ CCharacterViewEntry::~CCharacterViewEntry()
     CFixedWindow* window = GetWindow();
     if (window != nullptr && m_owner.GetViewIdler().GetGui().Contains(window)) {
         for (int32_t i = 0; i < ACTION_COUNT; ++i)
-            if (CButton* button = window->GetButton(ACTION_BUTTONS[i]))
+            if (CButton* button = FindClickable(window, ACTION_BUTTONS[i]))
                 button->RemoveListener(&m_callbacks[static_cast<size_t>(i)]);
-        if (CButton* overlay = window->GetButton("portrait_prison_overlay"))
+        if (CButton* overlay = FindClickable(window, "portrait_prison_overlay"))
             overlay->RemoveListener(&m_callbacks[PORTRAIT]);
     }
     for (CMemberCallback& callback : m_callbacks)
@@ -236,7 +247,7 @@ void CCharacterViewEntry::RefreshButtons(CCharacter& character)
     CFixedWindow* window = GetWindow();
     const CCountryTag player = m_owner.GetPlayerTag();
     CCountry* country = CountryOf(player);
-    const auto button = [window](const char* name) { return window->GetButton(name); };
+    const auto button = [window](const char* name) { return FindClickable(window, name); };
     const auto enable = [](CButton* target, bool on) {
         if (target == nullptr)
             return;

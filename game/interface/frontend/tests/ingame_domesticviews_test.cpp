@@ -48,7 +48,9 @@ std::string Text(const char* key)
 
 std::string RowText(const CCharacterViewEntry& row, const char* name)
 {
-    const CInstantTextBox* box = row.GetWindow()->GetInstantTextBox(name);
+    if (const CInstantTextBox* box = row.GetWindow()->GetInstantTextBox(name))
+        return box->GetText();
+    const CTextBox* box = row.GetWindow()->GetTextBox(name);
     return box != nullptr ? box->GetText() : std::string("(none)");
 }
 
