@@ -646,6 +646,7 @@ def strip(icons, glyphs, size, name, colour=None):
 CHARACTER_VIEW_BUTTONS = [
     ("GFX_button_topbar_characters", "account-multiple", 24, 20),
     ("GFX_button_topbar_decisions", "gavel", 24, 20),
+    ("GFX_button_topbar_government", "bank", 24, 20),
     ("GFX_button_execute", "close-octagon", 22, 22),
     ("GFX_button_banish", "walk", 22, 22),
     ("GFX_button_prison", "lock", 22, 22),
@@ -671,6 +672,25 @@ ALERT_GLYPHS = [
     "account-switch", "flag-outline", "eye", "account-box", "gavel", "star", "account-alert", "flag-variant",
     "flag", "home-map-marker",
 ]
+
+
+# The parties' colours in the senate chart: military, mercantile, religious,
+# civic, populist.
+PARTY_COLOURS = [(204, 54, 40), (226, 186, 100), (236, 236, 240), (40, 190, 70), (132, 76, 170)]
+
+
+def senator_seats(size):
+    """The senate chart's seat, one frame a party: a round plate of the
+    party's colour with a dark rim."""
+    frames = []
+    for colour in PARTY_COLOURS:
+        big = Image.new("RGBA", (size * 4, size * 4), (0, 0, 0, 0))
+        draw = ImageDraw.Draw(big)
+        draw.ellipse([0, 0, size * 4 - 1, size * 4 - 1], fill=rgba(INK))
+        draw.ellipse([4, 4, size * 4 - 5, size * 4 - 5], fill=rgba(colour))
+        draw.ellipse([size, size // 2 + 2, size * 2, size + 2], fill=rgba(mix(colour, CREAM, 0.5), 150))
+        frames.append(big.resize((size, size), Image.LANCZOS))
+    return side_by_side(frames)
 
 
 def alert_banner(icons, glyph):
@@ -833,6 +853,8 @@ def draw_all():
     sprite("spriteType", "GFX_charview_relation", strip(icons, ["heart-outline", "heart-broken"], 20, "relation"),
            frames=2)
     sprite("spriteType", "GFX_charview_prisoner", emblem(icons, "lock", 20, "prisoner"))
+    comment("The government view: the senate's seats, one frame a party.")
+    sprite("spriteType", "GFX_senator_icon", senator_seats(14), frames=len(PARTY_COLOURS))
     comment("The city view's frame, its middle clear for the town's 3D view.")
     sprite("spriteType", "GFX_cityview_frame", city_frame(600, 340, 10))
     sprite("spriteType", "GFX_cityview_empty", panel(580, 320, 4, "cityview_empty", corner_studs=False))

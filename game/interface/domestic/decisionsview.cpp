@@ -180,22 +180,19 @@ void CDecisionsView::Update()
 CTooltipText CDecisionsView::GetTooltip(const CWidget& element) const
 {
     CTooltipText tooltip;
+    if (const CListBox* list = GetWindow() != nullptr ? GetWindow()->GetListBox("decisions_listbox") : nullptr)
+        for (const CListEntry* row : list->GetRows())
+            if (row->ContainsElement(&element))
+                if (const auto* entry = dynamic_cast<const CDecisionEntry*>(row))
+                    return entry->GetTooltip(element);
     if (!ContainsElement(element))
         return tooltip;
     const CCountry* country = CountryOf(GetOwner().GetPlayerTag());
     const std::string& name = element.GetTypeName();
     if (country != nullptr && name == "mission_trigger") {
         tooltip.SetHeader(Trimmed(country->GetActiveMission().GetGoalText()));
-        return tooltip;
-    }
-    if (country != nullptr && name == "mission_fail_effect") {
+    } else if (country != nullptr && name == "mission_fail_effect") {
         tooltip.SetHeader(country->GetActiveMission().GetFailEffectText());
-        return tooltip;
     }
-    if (const CListBox* list = GetWindow()->GetListBox("decisions_listbox"))
-        for (const CListEntry* row : list->GetRows())
-            if (row->ContainsElement(&element))
-                if (const auto* entry = dynamic_cast<const CDecisionEntry*>(row))
-                    return entry->GetTooltip(element);
     return tooltip;
 }

@@ -2,7 +2,7 @@
 // button, the toggle, "button_close" and a rebuild); the characters view's
 // sorts and filters, a row's values, buttons and tooltips and the execution
 // a row posts; the decisions view's order, its posted decision and its
-// rebuilds.
+// rebuilds; the government view's senate chart, its laws and its offices.
 
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -20,6 +20,11 @@
 #include "game/interface/domestic/charactersview.h"
 #include "game/interface/domestic/characterviewentry.h"
 #include "game/interface/domestic/decisionsview.h"
+#include "game/interface/domestic/governmentrows.h"
+#include "game/interface/domestic/governmentview.h"
+#include "game/interface/panels/characterselectionview.h"
+#include "game/interface/messages/alertmanager.h"
+#include "game/definitions/governmentdatabase.h"
 #include "game/economy/decision.h"
 #include "game/economy/decisioncommands.h"
 #include "game/economy/mission.h"
@@ -28,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 
 namespace
@@ -433,5 +439,164 @@ TEST_F(InGameDecisionsViewTest, TheAllowedComeFirstAndASelectedDecisionLeavesOnc
     screen.UpdateDomesticViews();
     EXPECT_GT(view.GetShowCount(), shown);
     EXPECT_EQ(Keys(Rows(view)), "view_a view_b ");
+}
+// The senate chart: the parties' seats in party order from the left
+// block's top left, the consul's seat the ruler's party.
+TEST(GovernmentSenateChart, SeatsColourPartyByPartyAndTheConsulSitsApart)
+{
+    struct SCase
+    {
+        const char* name;
+        std::array<int32_t, CGovernmentView::PARTY_COUNT> seats;
+        int32_t rulerParty;
+        std::array<int32_t, CGovernmentView::PARTY_COUNT> coloured;
+        int32_t hidden;
+    };
+    const SCase cases[] = {
+        // 40/30/20/10/0 per cent of 99 seats are 39/30/20/10/0; the consul
+        // takes one of his party's.
+        {"a full senate", {39, 30, 20, 10, 0}, 0, {38, 30, 20, 10, 0}, 0},
+        {"a ruler's party without a seat", {49, 49, 0, 0, 0}, 4, {49, 49, 0, 0, 0}, 0},
+        {"a small senate", {10, 5, 0, 0, 0}, 1, {10, 4, 0, 0, 0}, 84},
+        {"no ruler", {50, 48, 0, 0, 1}, -1, {50, 48, 0, 0, 0}, 0},
+    };
+    for (const SCase& c : cases) {
+        const auto parties = CGovernmentView::ColourSeats(c.seats, c.rulerParty);
+        std::array<int32_t, CGovernmentView::PARTY_COUNT> coloured{};
+        int32_t hidden = 0;
+        int32_t last = 0;
+        for (int32_t seat = 0; seat < CGovernmentView::CONSUL_SEAT; ++seat) {
+            const int32_t party = parties[static_cast<size_t>(seat)];
+            if (party < 0) {
+                ++hidden;
+                continue;
+            }
+            EXPECT_GE(party, last) << c.name << ": party by party";
+            last = party;
+            ++coloured[static_cast<size_t>(party)];
+        }
+        EXPECT_EQ(coloured, c.coloured) << c.name;
+        EXPECT_EQ(hidden, c.hidden) << c.name;
+        EXPECT_EQ(parties[CGovernmentView::CONSUL_SEAT], c.rulerParty) << c.name;
+    }
+
+    // Four seats in each block's first row: the left block's top right and
+    // the right block's top left stay empty.
+    const auto places = CGovernmentView::PlaceSeats({0, 0}, {100, 0}, {50, 200});
+    const int32_t pitch = CGovernmentView::SEAT_PITCH;
+    EXPECT_EQ(places[3].x, 3 * pitch);
+    EXPECT_EQ(places[3].y, 0);
+    EXPECT_EQ(places[4].x, 0);
+    EXPECT_EQ(places[4].y, pitch);
+    EXPECT_EQ(places[48].x, 4 * pitch);
+    EXPECT_EQ(places[48].y, 9 * pitch);
+    EXPECT_EQ(places[49].x, 100 + pitch);
+    EXPECT_EQ(places[49].y, 0);
+    EXPECT_EQ(places[53].x, 100);
+    EXPECT_EQ(places[53].y, pitch);
+    EXPECT_EQ(places[CGovernmentView::CONSUL_SEAT].x, 50);
+    EXPECT_EQ(places[CGovernmentView::CONSUL_SEAT].y, 200);
+}
+
+class InGameGovernmentViewTest : public InGameCharactersViewTest
+{
+protected:
+    static CGovernmentView& View(const CTestInGameIdler& screen)
+    {
+        auto* view = dynamic_cast<CGovernmentView*>(screen.GetDomesticView(CDomesticView::GOVERNMENT));
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    template <typename T>
+    static std::vector<T*> Rows(const CGovernmentView& view, const char* panel, const char* box)
+    {
+        std::vector<T*> rows;
+        for (CListEntry* row : view.GetWindow()->GetWindow(panel)->GetListBox(box)->GetRows())
+            if (auto* entry = dynamic_cast<T*>(row))
+                rows.push_back(entry);
+        return rows;
+    }
+};
+
+TEST_F(InGameGovernmentViewTest, APassedLawMovesToTheLawsInForce)
+{
+    CTestInGameIdler& screen = Enter();
+    // The alert of a censor to appoint opens the view.
+    screen.OnAlertClicked(CAlertManager::NAMES[CAlertManager::UNASSIGNED_CENSOR]);
+    CGovernmentView& view = View(screen);
+    ASSERT_TRUE(view.IsShown());
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::GOVERNMENT);
+    // The sample republic shows its senate, its 99 seats made once.
+    EXPECT_TRUE(view.GetWindow()->GetWindow("senate_window")->IsShown());
+    EXPECT_FALSE(view.GetWindow()->GetWindow("court_window")->IsShown());
+    EXPECT_NE(view.GetWindow()->GetWindow("senate_window")->FindElement("senator_icon_98"), nullptr);
+
+    CLawEntry* mercatoria = nullptr;
+    for (CLawEntry* row : Rows<CLawEntry>(view, "laws_window", "laws_listbox"))
+        if (row->GetLaw().GetKey() == "lex_mercatoria")
+            mercatoria = row;
+    ASSERT_NE(mercatoria, nullptr);
+    ASSERT_FALSE(mercatoria->IsSelectDisabled());
+    screen.posted.clear();
+    Click(mercatoria->GetWindow()->GetButton("select_button"));
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* command = dynamic_cast<const CExecuteDecisionCommand*>(screen.posted.front().get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetDecisionName(), "lex_mercatoria");
+    // Executed (as a session would), the law stands in force at the next
+    // frame, with a button that revokes it.
+    ASSERT_TRUE(command->IsValid());
+    screen.posted.front()->Execute();
+    screen.UpdateDomesticViews();
+    std::vector<CLawEntry*> passed = Rows<CLawEntry>(view, "laws_window", "passed_laws_listbox");
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed.front()->GetLaw().GetKey(), "lex_mercatoria");
+    for (CLawEntry* row : Rows<CLawEntry>(view, "laws_window", "laws_listbox"))
+        EXPECT_NE(row->GetLaw().GetKey(), "lex_mercatoria");
+    screen.posted.clear();
+    Click(passed.front()->GetWindow()->GetButton("select_button"));
+    ASSERT_EQ(screen.posted.size(), 1u);
+    EXPECT_NE(dynamic_cast<const CRevokeDecisionCommand*>(screen.posted.front().get()), nullptr);
+    // The same draws twice in a row's tooltip.
+    CWidget& info = *passed.front()->GetWindow()->GetIcon("info_icon");
+    EXPECT_EQ(screen.GetDomesticViewTooltip(info).GetHeader(), screen.GetDomesticViewTooltip(info).GetHeader());
+}
+
+TEST_F(InGameGovernmentViewTest, AMagistratesPortraitAppointsThePick)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& country = *PlayerTag().GetCountry();
+    country.SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    CGovernmentView& view = View(screen);
+    ASSERT_TRUE(view.GetWindow()->GetWindow("court_window")->IsShown());
+    std::vector<CCourtierEntry*> magistrates = Rows<CCourtierEntry>(view, "court_window", "magistrate_box");
+    ASSERT_FALSE(magistrates.empty());
+    CCourtierEntry& row = *magistrates.front();
+    CButton* portrait = row.GetWindow()->GetIcon("courtier_portrait");
+    ASSERT_NE(portrait, nullptr);
+    portrait->Enable();
+    Click(portrait);
+    ASSERT_NE(row.GetSelectionView(), nullptr);
+    EXPECT_TRUE(row.IsSelectionShown());
+    // A second click while it is open keeps it.
+    CCharacterSelectionView* selection = row.GetSelectionView();
+    Click(portrait);
+    EXPECT_EQ(row.GetSelectionView(), selection);
+    ASSERT_FALSE(selection->GetEntries().empty());
+    const CCharacter* pick = selection->GetEntries().front()->GetCharacter();
+    ASSERT_NE(pick, nullptr);
+    screen.posted.clear();
+    selection->Choose(pick);
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* command = dynamic_cast<const CAppointToOfficeCommand*>(screen.posted.front().get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetCharacterRef().GetId(), pick->GetId());
+    EXPECT_EQ(command->GetCountry(), PlayerTag());
+    // Choosing nobody empties the post.
+    screen.posted.clear();
+    selection->Choose(nullptr);
+    ASSERT_EQ(screen.posted.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<const CAppointToOfficeCommand*>(screen.posted.front().get())->GetCharacterRef().GetId().IsNull());
 }
 } // namespace
