@@ -160,16 +160,6 @@ bool CFixedWindow::HoldsElement(const CWidget* element) const
     return element != nullptr && FindChild(element->GetTypeName()) == element;
 }
 
-bool CFixedWindow::HoldsElementAtAnyDepth(const CWidget* element) const
-{
-    if (HoldsElement(element))
-        return true;
-    for (const auto& entry : m_windows)
-        if (entry.second != nullptr && (entry.second == element || entry.second->HoldsElementAtAnyDepth(element)))
-            return true;
-    return false;
-}
-
 CWidget* CFixedWindow::FindChild(const std::string& name) const
 {
     for (const CElementTable* table : {&m_scrollbars, &m_buttons, &m_textBoxes, &m_instantTextBoxes, &m_3dButtons,

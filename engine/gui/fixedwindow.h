@@ -105,9 +105,6 @@ public:
     CWidget* FindElement(const std::string& name) const;
     // Whether the element is one of the window's own, of any kind.
     bool HoldsElement(const CWidget* element) const;
-    // The element is a sub-window or lies in one, at any depth, or is a
-    // direct child.
-    bool HoldsElementAtAnyDepth(const CWidget* element) const;
     // A button, else a 3D button.
     CButton* GetButton(const std::string& name) const;
     CTextBox* GetTextBox(const std::string& name) const;

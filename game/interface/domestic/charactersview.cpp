@@ -17,31 +17,6 @@
 
 namespace
 {
-constexpr const char* SORT_BUTTONS[10] = {
-    "sortbutton_name",       "sortbutton_military", "sortbutton_charisma",   "sortbutton_finesse",
-    "sortbutton_popularity", "sortbutton_loyalty",  "sortbutton_corruption", "sortbutton_prominence",
-    "sortbutton_family",     "sortbutton_objective",
-};
-struct SFilterButton
-{
-    const char* window;
-    const char* button;
-    int32_t kind;
-};
-constexpr SFilterButton FILTER_BUTTONS[12] = {
-    {"filter_buttons", "filterbutton_free", 0},
-    {"filter_buttons", "filterbutton_employed", 1},
-    {"filter_buttons", "filterbutton_unemployed", 2},
-    {"filter_buttons", "filterbutton_imprisoned", 3},
-    {"filter_buttons", "filterbutton_men", 7},
-    {"filter_buttons", "filterbutton_women", 8},
-    {"filter_buttons", "filterbutton_ruler_family", 6},
-    {"filter_buttons_republics", "filterbutton_military", 10},
-    {"filter_buttons_republics", "filterbutton_mercantile", 11},
-    {"filter_buttons_republics", "filterbutton_religious", 12},
-    {"filter_buttons_republics", "filterbutton_civic", 13},
-    {"filter_buttons_republics", "filterbutton_populist", 14},
-};
 // The sort buttons that explain their value, in the order of the values.
 constexpr const char* VALUE_SORT_BUTTONS[CHARACTER_VALUE_COUNT] = {
     "sortbutton_military", "sortbutton_charisma",   "sortbutton_finesse",    "sortbutton_popularity",
@@ -60,8 +35,9 @@ CCharactersView::CCharactersView(const std::string& templateName, CDomesticViewO
     for (size_t i = 0; i < m_sortCallbacks.size(); ++i)
         m_sortCallbacks[i].onClick = [this, key = static_cast<int32_t>(i) + SORT_NAME] { OnSortButton(key); };
     for (size_t i = 0; i < m_filterCallbacks.size(); ++i)
-        m_filterCallbacks[i].onClick = [this, kind = FILTER_BUTTONS[i].kind] { OnFilterButton(kind); };
+        m_filterCallbacks[i].onClick = [this, kind = CHARACTER_FILTER_BUTTONS[i].kind] { OnFilterButton(kind); };
     BuildWindow(templateName);
+    SetSubWindows({"sort_buttons", "filter_buttons", "filter_buttons_republics"});
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
@@ -69,10 +45,10 @@ CCharactersView::CCharactersView(const std::string& templateName, CDomesticViewO
     if (m_list != nullptr)
         m_list->DestroyAllRows();
     for (size_t i = 0; i < m_sortCallbacks.size(); ++i)
-        if (CButton* button = SubButton(window, "sort_buttons", SORT_BUTTONS[i]))
+        if (CButton* button = SubButton(window, "sort_buttons", CHARACTER_SORT_BUTTONS[i]))
             button->AddListener(&m_sortCallbacks[i]);
     for (size_t i = 0; i < m_filterCallbacks.size(); ++i)
-        if (CButton* button = SubButton(window, FILTER_BUTTONS[i].window, FILTER_BUTTONS[i].button))
+        if (CButton* button = SubButton(window, CHARACTER_FILTER_BUTTONS[i].window, CHARACTER_FILTER_BUTTONS[i].button))
             button->AddListener(&m_filterCallbacks[i]);
 }
 
@@ -83,12 +59,12 @@ CCharactersView::~CCharactersView()
     m_rows.clear();
     CFixedWindow* window = GetWindow();
     for (size_t i = 0; i < m_sortCallbacks.size(); ++i) {
-        if (CButton* button = SubButton(window, "sort_buttons", SORT_BUTTONS[i]))
+        if (CButton* button = SubButton(window, "sort_buttons", CHARACTER_SORT_BUTTONS[i]))
             button->RemoveListener(&m_sortCallbacks[i]);
         m_sortCallbacks[i].Reset();
     }
     for (size_t i = 0; i < m_filterCallbacks.size(); ++i) {
-        if (CButton* button = SubButton(window, FILTER_BUTTONS[i].window, FILTER_BUTTONS[i].button))
+        if (CButton* button = SubButton(window, CHARACTER_FILTER_BUTTONS[i].window, CHARACTER_FILTER_BUTTONS[i].button))
             button->RemoveListener(&m_filterCallbacks[i]);
         m_filterCallbacks[i].Reset();
     }

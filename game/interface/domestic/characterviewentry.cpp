@@ -27,6 +27,7 @@
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/domestic/charactersview.h"
 #include "game/interface/domestic/domesticviewowner.h"
+#include "game/interface/domestic/viewelements.h"
 #include "game/interface/idler.h"
 #include "game/interface/panels/characterentries.h"
 #include "game/interface/portrait.h"
@@ -50,32 +51,6 @@ constexpr int16_t RELATION_FRIEND = 1;
 constexpr int16_t RELATION_RIVAL = 2;
 // The title type whose description tells what a ruler does.
 constexpr int32_t TITLE_TYPE_RULER = 10;
-
-std::string Text(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
-// A clickable element of the row: a button, else an icon (the portrait and
-// the prisoner's mark are icons).
-CButton* FindClickable(CFixedWindow* window, const char* name)
-{
-    if (window == nullptr)
-        return nullptr;
-    if (CButton* button = window->GetButton(name))
-        return button;
-    return window->GetIcon(name);
-}
-
-void SetRowText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (window == nullptr)
-        return;
-    if (CInstantTextBox* box = window->GetInstantTextBox(name))
-        box->SetText(text);
-    else if (CTextBox* plain = window->GetTextBox(name))
-        plain->SetText(text);
-}
 
 CCharacter* RulerOf(const CCountry* country)
 {
@@ -165,21 +140,21 @@ void CCharacterViewEntry::SetTexts(const CCharacter& character)
 {
     CFixedWindow* window = GetWindow();
     if (!character.IsValid()) {
-        SetRowText(window, "character_name", "");
+        SetElementText(window, "character_name", "");
         return;
     }
     const CCharacter* ruler = RulerOf(CountryOf(m_owner.GetPlayerTag()));
     m_values = SCharacterSortValues::Of(character, ruler != nullptr ? ruler->GetFamily().GetName() : "");
-    SetRowText(window, "character_name", m_values.name);
-    SetRowText(window, "character_military", "\xA7K" + IntToString(m_values.attributes[0]));
-    SetRowText(window, "character_charisma", "\xA7" "C" + IntToString(m_values.attributes[1]));
-    SetRowText(window, "character_finesse", "\xA7" "F" + IntToString(m_values.attributes[2]));
-    SetRowText(window, "character_popularity", PercentText(m_values.popularity));
-    SetRowText(window, "character_loyalty", PercentText(m_values.loyalty));
-    SetRowText(window, "character_corruption", PercentText(static_cast<int64_t>(m_values.corruption) * 100000 / 1000));
-    SetRowText(window, "character_prominence", PercentText(m_values.prominence));
-    SetRowText(window, "character_family", m_values.family);
-    SetRowText(window, "character_objective", m_values.objective);
+    SetElementText(window, "character_name", m_values.name);
+    SetElementText(window, "character_military", "\xA7K" + IntToString(m_values.attributes[0]));
+    SetElementText(window, "character_charisma", "\xA7" "C" + IntToString(m_values.attributes[1]));
+    SetElementText(window, "character_finesse", "\xA7" "F" + IntToString(m_values.attributes[2]));
+    SetElementText(window, "character_popularity", PercentText(m_values.popularity));
+    SetElementText(window, "character_loyalty", PercentText(m_values.loyalty));
+    SetElementText(window, "character_corruption", PercentText(static_cast<int64_t>(m_values.corruption) * 100000 / 1000));
+    SetElementText(window, "character_prominence", PercentText(m_values.prominence));
+    SetElementText(window, "character_family", m_values.family);
+    SetElementText(window, "character_objective", m_values.objective);
 }
 
 void CCharacterViewEntry::Show()
@@ -478,10 +453,10 @@ CTooltipText CCharacterViewEntry::GetTooltip(const CWidget& element) const
         if (!adult)
             return tooltip;
         std::string header =
-            Text("BASE") + ": \xA7G" + FixedPointToStringFixed(character.GetLoyalty().GetThousandths(), 1) + "\xA7W\n";
+            ViewText("BASE") + ": \xA7G" + FixedPointToStringFixed(character.GetLoyalty().GetThousandths(), 1) + "\xA7W\n";
         if (const CCountry* employer = character.GetEmployerTag().GetCountry();
             employer != nullptr && employer->GetTyranny().GetThousandths() > 0)
-            header += Text("TYRANNY") + ": \xA7R-" + FixedPointToStringFixed(employer->GetTyranny().GetThousandths(), 1) +
+            header += ViewText("TYRANNY") + ": \xA7R-" + FixedPointToStringFixed(employer->GetTyranny().GetThousandths(), 1) +
                       "\xA7W\n";
         header += ModifierText(character, KEYWORD_MONTHLY_CHARACTER_LOYALTY);
         tooltip.SetHeader(header);
@@ -497,51 +472,51 @@ CTooltipText CCharacterViewEntry::GetTooltip(const CWidget& element) const
         return tooltip;
     }
     if (name == "button_banish") {
-        tooltip.SetHeader(Text("CHAR_BANISH"));
+        tooltip.SetHeader(ViewText("CHAR_BANISH"));
         tooltip.SetBody(CBanishCharacterCommand(&character, player).GetPreviewText());
     } else if (name == "button_execute") {
-        tooltip.SetHeader(Text("CHAR_EXECUTE"));
+        tooltip.SetHeader(ViewText("CHAR_EXECUTE"));
         tooltip.SetBody(CExecuteCharacterCommand(&character, player).GetPreviewText());
     } else if (name == "button_assassinate") {
-        tooltip.SetHeader(Text("ASSASSINATETITLE"));
+        tooltip.SetHeader(ViewText("ASSASSINATETITLE"));
         tooltip.SetBody(CAssassinateCharacterCommand(&character, player).GetPreviewText());
     } else if (name == "button_smear") {
-        tooltip.SetHeader(Text("REDUCEPOPULARITYTITLE"));
+        tooltip.SetHeader(ViewText("REDUCEPOPULARITYTITLE"));
         tooltip.SetBody(CSmearCharacterCommand(&character, player).GetPreviewText());
     } else if (name == "button_bribe") {
-        tooltip.SetHeader(Text("CHAR_BRIBE"));
+        tooltip.SetHeader(ViewText("CHAR_BRIBE"));
         tooltip.SetBody(CBribeCharacterCommand(&character, player).GetPreviewText());
     } else if (name == "button_hold_triumph") {
-        tooltip.SetHeader(Text("HOLD_TRIMUPHTITLE"));
+        tooltip.SetHeader(ViewText("HOLD_TRIMUPHTITLE"));
         if (character.GetEmployerTag().GetIndex() == player.GetIndex() && character.GetLastVictory().GetYear() > 2)
             tooltip.SetBody(CHoldTriumphAction(RefOf(character), player, player, GetGameState()->GetDate())
                                 .GetDescription());
         else
-            tooltip.SetBody(Text("NOT_VALID_TRIUMPH_HONOREE") + " " + (country != nullptr ? country->GetName() : "") +
+            tooltip.SetBody(ViewText("NOT_VALID_TRIUMPH_HONOREE") + " " + (country != nullptr ? country->GetName() : "") +
                             "!");
     } else if (name == "button_give_free_hand") {
-        tooltip.SetHeader(Text("GIVE_FREE_HANDSTITLE"));
+        tooltip.SetHeader(ViewText("GIVE_FREE_HANDSTITLE"));
         const CButton* button = GetWindow()->GetButton("button_give_free_hand");
         const bool disabled = button != nullptr && button->GetState() == CButton::STATE_DISABLED;
         if (disabled && !(character.HasJob() && character.GetJob().IsProvinceJob()))
-            tooltip.SetBody(Text("CHAR_IS_NOT_GOVERNOR"));
+            tooltip.SetBody(ViewText("CHAR_IS_NOT_GOVERNOR"));
         else
             tooltip.SetBody(CGiveFreeHandsAction(RefOf(character), player, player, GetGameState()->GetDate())
                                 .GetDescription());
     } else if (name == "grant_title_button") {
-        tooltip.SetHeader(Text("GRANT_TITLE"));
+        tooltip.SetHeader(ViewText("GRANT_TITLE"));
         const CButton* button = GetWindow()->GetButton("grant_title_button");
         if (button != nullptr && button->GetState() == CButton::STATE_DISABLED) {
             if (character.GetEmployerTag().GetIndex() != player.GetIndex())
-                tooltip.SetBody(Text("GRANT_TITLE_FOREIGNER"));
+                tooltip.SetBody(ViewText("GRANT_TITLE_FOREIGNER"));
             else if (character.IsPrisoner())
-                tooltip.SetBody(Text("GRANT_TITLE_IMPRISONED"));
+                tooltip.SetBody(ViewText("GRANT_TITLE_IMPRISONED"));
             else if (character.CountGrantableTitles() <= 0)
-                tooltip.SetBody(Text("GRANT_TITLE_NONE"));
+                tooltip.SetBody(ViewText("GRANT_TITLE_NONE"));
         }
     } else if (name == "character_objective") {
         if (const CObjective* objective = character.GetActiveObjective(GetGameState()->GetDate()))
-            tooltip.SetHeader(Text(objective->GetType().GetDescKey().c_str()));
+            tooltip.SetHeader(ViewText(objective->GetType().GetDescKey()));
     } else if (const CFixedWindow* window = GetWindow()) {
         return GetCharacterBoxTooltip(*window, element);
     }
@@ -551,8 +526,8 @@ CTooltipText CCharacterViewEntry::GetTooltip(const CWidget& element) const
 std::string CCharacterViewEntry::GetPrisonHeader(CCharacter& character) const
 {
     if (character.IsPrisoner())
-        return Text("CHAR_RELEASE");
-    std::string header = Text("CHAR_IMPRISON");
+        return ViewText("CHAR_RELEASE");
+    std::string header = ViewText("CHAR_IMPRISON");
     CCountry* country = CountryOf(m_owner.GetPlayerTag());
     if (country == nullptr || country->CanImprison(&character))
         return header;
@@ -560,16 +535,16 @@ std::string CCharacterViewEntry::GetPrisonHeader(CCharacter& character) const
     const CCharacter* ruler = RulerOf(country);
     if (country->GetPrimaryHeirId() == character.GetId() &&
         country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY)
-        header += "\n" + Text("CHAR_IMPRISON_HEIR");
+        header += "\n" + ViewText("CHAR_IMPRISON_HEIR");
     if (ruler != nullptr && ruler->GetId() == character.GetId())
-        header += "\n" + Text("CHAR_IMPRISON_RULER");
+        header += "\n" + ViewText("CHAR_IMPRISON_RULER");
     if (!IsAdult(character))
-        header += "\n" + Text("CHAR_IMPRISON_CHILDREN");
+        header += "\n" + ViewText("CHAR_IMPRISON_CHILDREN");
     if (ruler != nullptr && ruler->IsMarried(GetGameState()->GetDate()) &&
         ruler->GetSpouseRef().GetId() == character.GetId())
-        header += "\n" + Text("CHAR_IMPRISON_SPOUSE");
+        header += "\n" + ViewText("CHAR_IMPRISON_SPOUSE");
     if (ruler != nullptr && ruler->IsChild(RefOf(character)))
-        header += "\n" + Text("CHAR_IMPRISON_OFFSPRING");
+        header += "\n" + ViewText("CHAR_IMPRISON_OFFSPRING");
     return header;
 }
 
@@ -599,7 +574,7 @@ CTooltipText CCharacterViewEntry::GetJobTooltip(const CCharacter& character) con
                 body += title.GetEffectsText();
         }
     } else if (!ruler) {
-        header += Text("unemployed_adult_male");
+        header += ViewText("unemployed_adult_male");
         if (const CStaticModifier* modifier = GetModifierDatabase().GetNamedModifier(NAMED_UNEMPLOYED_ADULT_MALE))
             header += "\n" + modifier->GetDescription();
     }

@@ -14,31 +14,11 @@
 #include "game/economy/decisioncommands.h"
 #include "game/economy/mission.h"
 #include "game/interface/domestic/domesticviewowner.h"
+#include "game/interface/domestic/viewelements.h"
 #include "game/interface/idler.h"
 #include "game/state/gamestate.h"
 
 #include <deque>
-
-namespace
-{
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of("\n\t ");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of("\n\t ") - first + 1);
-}
-
-void SetText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (window == nullptr)
-        return;
-    if (CInstantTextBox* box = window->GetInstantTextBox(name))
-        box->SetText(text);
-    else if (CTextBox* plain = window->GetTextBox(name))
-        plain->SetText(text);
-}
-} // namespace
 
 // --- Rows -----------------------------------------------------------------------
 
@@ -51,7 +31,7 @@ CDecisionEntry::CDecisionEntry(CDomesticViewOwner& owner, CGraphicalObject* pare
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
-    SetText(window, "name", decision.GetName());
+    SetElementText(window, "name", decision.GetName());
     if (CButton* select = window->GetButton("select_button")) {
         select->AddListener(&m_selectCallback);
         if (!decision.IsAllowed(m_scope))
@@ -93,7 +73,7 @@ CTooltipText CDecisionEntry::GetTooltip(const CWidget& element) const
         header = m_decision.GetEffectText(m_scope);
     else if (name == "info_icon")
         header = m_decision.GetAllow().GetChildrenTooltip(m_scope, false, 0);
-    tooltip.SetHeader(Trimmed(header));
+    tooltip.SetHeader(TrimmedText(header));
     return tooltip;
 }
 
@@ -124,13 +104,13 @@ void CDecisionsView::Show()
     if (window != nullptr && country != nullptr) {
         const CMission& mission = country->GetActiveMission();
         m_missionTitle = mission.GetTitle();
-        SetText(window, "mission_name", "\xA7M" + m_missionTitle + "\xA7W");
-        SetText(window, "mission_desc", mission.GetDescription());
+        SetElementText(window, "mission_name", "\xA7M" + m_missionTitle + "\xA7W");
+        SetElementText(window, "mission_desc", mission.GetDescription());
         std::string effect = mission.GetEffectText();
         ReplaceFirst(effect, "\xA7W", "\xA7" "b");
-        SetText(window, "mission_effect", "\xA7" "b" + effect);
+        SetElementText(window, "mission_effect", "\xA7" "b" + effect);
         const CDate expiry = mission.IsActive() ? mission.GetEndDate() : GetGameState()->GetDate();
-        SetText(window, "mission_expiry_date", expiry.ToString());
+        SetElementText(window, "mission_expiry_date", expiry.ToString());
     }
     if (CListBox* list = window != nullptr ? window->GetListBox("decisions_listbox") : nullptr) {
         list->DestroyAllRows();
@@ -190,7 +170,7 @@ CTooltipText CDecisionsView::GetTooltip(const CWidget& element) const
     const CCountry* country = CountryOf(GetOwner().GetPlayerTag());
     const std::string& name = element.GetTypeName();
     if (country != nullptr && name == "mission_trigger") {
-        tooltip.SetHeader(Trimmed(country->GetActiveMission().GetGoalText()));
+        tooltip.SetHeader(TrimmedText(country->GetActiveMission().GetGoalText()));
     } else if (country != nullptr && name == "mission_fail_effect") {
         tooltip.SetHeader(country->GetActiveMission().GetFailEffectText());
     }

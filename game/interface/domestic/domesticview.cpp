@@ -55,5 +55,13 @@ CTooltipText CDomesticView::GetTooltip(const CWidget&) const
 
 bool CDomesticView::ContainsElement(const CWidget& element) const
 {
-    return m_window != nullptr && (&element == static_cast<const CWidget*>(m_window) || m_window->HoldsElementAtAnyDepth(&element));
+    if (m_window == nullptr)
+        return false;
+    if (&element == static_cast<const CWidget*>(m_window) || m_window->HoldsElement(&element))
+        return true;
+    for (const std::string& name : m_subWindows)
+        if (const CFixedWindow* sub = m_window->GetWindow(name);
+            sub != nullptr && (&element == static_cast<const CWidget*>(sub) || sub->HoldsElement(&element)))
+            return true;
+    return false;
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CCharacter;
 class CDomesticViewOwner;
@@ -75,7 +76,8 @@ public:
     bool IsShown() const { return m_shown; }
     // Null when the template is missing.
     CFixedWindow* GetWindow() const { return m_window; }
-    // The element is the view's window or lies in it.
+    // The element is the view's window or lies in it or in one of the
+    // sub-windows the view names (SetSubWindows).
     bool ContainsElement(const CWidget& element) const;
 
 protected:
@@ -83,10 +85,13 @@ protected:
     // hidden, its "button_close" bound to Hide.
     void BuildWindow(const std::string& templateName);
     CDomesticViewOwner& GetOwner() const { return m_owner; }
+    // The sub-windows whose elements count as the view's, by name.
+    void SetSubWindows(std::vector<std::string> names) { m_subWindows = std::move(names); }
 
 private:
     CDomesticViewOwner& m_owner;
     CFixedWindow* m_window = nullptr;
     bool m_shown = false;
     CMemberCallback m_closeCallback;
+    std::vector<std::string> m_subWindows;
 };

@@ -22,6 +22,7 @@
 #include "game/economy/decision.h"
 #include "game/economy/decisioncommands.h"
 #include "game/interface/domestic/domesticviewowner.h"
+#include "game/interface/domestic/viewelements.h"
 #include "game/interface/idler.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/portrait.h"
@@ -33,46 +34,6 @@ namespace
 constexpr int16_t LAW_FRAME_PASS = 1;
 constexpr int16_t LAW_FRAME_REVOKE = 2;
 constexpr int32_t HOURS_PER_DAY = 24;
-
-std::string Text(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
-std::string Trimmed(const std::string& text)
-{
-    const size_t first = text.find_first_not_of("\n\t ");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of("\n\t ") - first + 1);
-}
-
-void SetText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (window == nullptr)
-        return;
-    if (CInstantTextBox* box = window->GetInstantTextBox(name))
-        box->SetText(text);
-    else if (CTextBox* plain = window->GetTextBox(name))
-        plain->SetText(text);
-}
-
-CButton* FindClickable(CFixedWindow* window, const char* name)
-{
-    if (window == nullptr)
-        return nullptr;
-    if (CButton* button = window->GetButton(name))
-        return button;
-    return window->GetIcon(name);
-}
-
-CCharacter& Resolve(const CId& id)
-{
-    if (!id.IsNull())
-        if (CCharacter* character = FindObjectById<CCharacter>(id))
-            return *character;
-    return CCharacter::GetNullCharacter();
-}
 } // namespace
 
 // --- Laws -------------------------------------------------------------------------
@@ -86,7 +47,7 @@ CLawEntry::CLawEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, const 
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
-    SetText(window, "name", law.GetName());
+    SetElementText(window, "name", law.GetName());
     if (CButton* select = window->GetButton("select_button")) {
         select->AddListener(&m_selectCallback);
         const bool allowed = passed ? law.IsRevokeAllowed(m_scope) : law.IsAllowed(m_scope);
@@ -134,11 +95,11 @@ CTooltipText CLawEntry::GetTooltip(const CWidget& element) const
         header = m_passed ? m_law.GetRevokeEffectText(m_scope) : m_law.GetEffectText(m_scope);
         const std::string modifiers = m_law.GetDescription();
         if (!modifiers.empty())
-            header += "\n\n" + Text(m_passed ? "LOSE_MODIFIERS" : "MODIFIERS") + "\n" + modifiers;
+            header += "\n\n" + ViewText(m_passed ? "LOSE_MODIFIERS" : "MODIFIERS") + "\n" + modifiers;
     } else if (name == "info_icon") {
         header = (m_passed ? m_law.GetRevokeAllowed() : m_law.GetAllow()).GetChildrenTooltip(m_scope, false, 0);
     }
-    tooltip.SetHeader(Trimmed(header));
+    tooltip.SetHeader(TrimmedText(header));
     return tooltip;
 }
 
@@ -163,7 +124,7 @@ CCourtierEntry::CCourtierEntry(CDomesticViewOwner& owner, CGraphicalObject* pare
     if (CButton* dynastic = FindClickable(window, "portrait_dynastic_button"))
         dynastic->AddListener(&m_dynasticCallback);
     const CTitle& title = CTitleDatabase::GetInstance().GetTitle(GetTitleKey());
-    SetText(window, "label_title", title.IsValid() ? title.GetNameForCountry(m_owner.GetPlayerTag()) : m_post);
+    SetElementText(window, "label_title", title.IsValid() ? title.GetNameForCountry(m_owner.GetPlayerTag()) : m_post);
     Refresh();
 }
 
@@ -182,7 +143,7 @@ CCourtierEntry::~CCourtierEntry()
 
 CCharacter& CCourtierEntry::GetHolder() const
 {
-    return Resolve(m_holder);
+    return ResolveCharacter(m_holder);
 }
 
 std::string CCourtierEntry::GetTitleKey() const
@@ -250,7 +211,7 @@ void CCourtierEntry::Update()
         return;
     const CId present = m_technology != nullptr ? country->GetTechLeader(*m_technology).GetId()
                                                 : country->GetTitleHolderId(m_post);
-    const CCharacter& now = Resolve(present);
+    const CCharacter& now = ResolveCharacter(present);
     const CId shown = now.IsValid() ? now.GetId() : CId();
     if (!(shown == m_holder)) {
         m_holder = shown;
@@ -295,7 +256,7 @@ CTooltipText CCourtierEntry::GetTooltip(const CWidget& element) const
     if (name == "courtier_portrait") {
         const CDate end = GetTermEnd();
         if (holder.IsValid() && GetGameState()->GetDate() < end)
-            tooltip.SetHeader(Text("CANNOT_DISMISS_UNTIL") + "\xA7Y" +
+            tooltip.SetHeader(ViewText("CANNOT_DISMISS_UNTIL") + "\xA7Y" +
                               end.ToLongText(false, GetSettings().GetTextFormat()) + "\xA7W");
         else if (title.IsValid())
             tooltip.SetHeader(title.GetEffectsText());
@@ -315,7 +276,7 @@ CChiefEntry::CChiefEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, co
       m_chief(chief.IsValid() ? chief.GetId() : CId())
 {
     m_portraitCallback.onClick = [this] {
-        CCharacter& character = Resolve(m_chief);
+        CCharacter& character = ResolveCharacter(m_chief);
         if (character.IsValid())
             m_owner.OpenDynasticView(character);
     };
@@ -326,7 +287,7 @@ CChiefEntry::CChiefEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, co
     SetCharacterPortrait(dynamic_cast<CIcon*>(portrait), chief.IsValid() ? &chief : nullptr);
     if (portrait != nullptr)
         portrait->AddListener(&m_portraitCallback);
-    SetText(window, "label", chief.IsValid() ? chief.GetName() : std::string());
+    SetElementText(window, "label", chief.IsValid() ? chief.GetName() : std::string());
 }
 
 CChiefEntry::~CChiefEntry()
@@ -339,7 +300,7 @@ CChiefEntry::~CChiefEntry()
 
 CTooltipText CChiefEntry::GetTooltip(const CWidget& element) const
 {
-    CCharacter& chief = Resolve(m_chief);
+    CCharacter& chief = ResolveCharacter(m_chief);
     if (!chief.IsValid())
         return {};
     const std::string& name = element.GetTypeName();

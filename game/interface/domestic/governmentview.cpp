@@ -21,6 +21,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/economy/decision.h"
 #include "game/interface/domestic/domesticviewowner.h"
+#include "game/interface/domestic/viewelements.h"
 #include "game/interface/domestic/governmentrows.h"
 #include "game/interface/idler.h"
 #include "game/interface/portrait.h"
@@ -39,36 +40,9 @@ constexpr int32_t BLOCK_COLUMNS = 5;
 // The title type of the ruler.
 constexpr int32_t RULER_TITLE_TYPE = 10;
 
-CCharacter& Resolve(const CId& id)
-{
-    if (!id.IsNull())
-        if (CCharacter* character = FindObjectById<CCharacter>(id))
-            return *character;
-    return CCharacter::GetNullCharacter();
-}
-
 CId IdOf(const CCharacter& character)
 {
     return character.IsValid() ? character.GetId() : CId();
-}
-
-CButton* FindClickable(CFixedWindow* window, const std::string& name)
-{
-    if (window == nullptr)
-        return nullptr;
-    if (CButton* button = window->GetButton(name))
-        return button;
-    return window->GetIcon(name);
-}
-
-void SetText(CFixedWindow* window, const std::string& name, const std::string& text)
-{
-    if (window == nullptr)
-        return;
-    if (CInstantTextBox* box = window->GetInstantTextBox(name))
-        box->SetText(text);
-    else if (CTextBox* plain = window->GetTextBox(name))
-        plain->SetText(text);
 }
 
 void SetPortrait(CFixedWindow* window, const std::string& name, const CCharacter& character)
@@ -89,6 +63,7 @@ CGovernmentView::CGovernmentView(const std::string& templateName, CDomesticViewO
     for (int32_t i = 0; i < PORTRAIT_COUNT; ++i)
         m_portraitCallbacks[static_cast<size_t>(i)].onClick = [this, i] { OnPortrait(i); };
     BuildWindow(templateName);
+    SetSubWindows({"senate_window", "court_window", "clans_window", "laws_window"});
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
@@ -109,7 +84,7 @@ CGovernmentView::CGovernmentView(const std::string& templateName, CDomesticViewO
         for (int32_t p = 0; p < PARTY_COUNT; ++p) {
             if (CButton* leader = FindClickable(senate, std::string("leader_") + PARTY_NAMES[p]))
                 leader->AddListener(&m_portraitCallbacks[static_cast<size_t>(LEADER_MILITARY + p)]);
-            SetText(senate, std::string("label_") + PARTY_NAMES[p], GetPartyShortName(p));
+            SetElementText(senate, std::string("label_") + PARTY_NAMES[p], GetPartyShortName(p));
         }
         BuildSenateSeats();
     }
@@ -187,20 +162,20 @@ CFixedWindow* CGovernmentView::ShowPanel(const char* shown)
 void CGovernmentView::CacheRulerAndSuccessors(CFixedWindow& panel, const char* rulerButton, const char* rulerLabel)
 {
     const CCountry* country = GetCountry();
-    SetText(&panel, rulerLabel, country != nullptr ? country->GetRulerTitle() : std::string());
-    m_ruler = country != nullptr ? IdOf(Resolve(country->GetMonarch().GetId())) : CId();
+    SetElementText(&panel, rulerLabel, country != nullptr ? country->GetRulerTitle() : std::string());
+    m_ruler = country != nullptr ? IdOf(ResolveCharacter(country->GetMonarch().GetId())) : CId();
     m_successors.fill(CId());
     if (country != nullptr)
         for (size_t i = 0; i < m_successors.size() && i < country->GetHeirs().size(); ++i)
-            m_successors[i] = IdOf(Resolve(country->GetHeirs()[i].GetId()));
-    SetPortrait(&panel, rulerButton, Resolve(m_ruler));
+            m_successors[i] = IdOf(ResolveCharacter(country->GetHeirs()[i].GetId()));
+    SetPortrait(&panel, rulerButton, ResolveCharacter(m_ruler));
     for (size_t i = 0; i < m_successors.size(); ++i)
-        SetPortrait(&panel, SUCCESSOR_BUTTONS[i], Resolve(m_successors[i]));
+        SetPortrait(&panel, SUCCESSOR_BUTTONS[i], ResolveCharacter(m_successors[i]));
     if (country != nullptr)
-        if (const CCharacter& ruler = Resolve(m_ruler); ruler.IsValid()) {
+        if (const CCharacter& ruler = ResolveCharacter(m_ruler); ruler.IsValid()) {
             CInternationalizedText successor = GetText(TARN_SOURCE_LOCATION, "SUCCESSOR");
             successor.AddVariable("RULERTITLE", country->GetRulerTitle());
-            SetText(&panel, "label_successor", successor.GetString(GetSettings().GetTextFormat()));
+            SetElementText(&panel, "label_successor", successor.GetString(GetSettings().GetTextFormat()));
         }
 }
 
@@ -213,7 +188,7 @@ void CGovernmentView::ShowRepublicSenate()
     const CCountry* country = GetCountry();
     for (int32_t p = 0; p < PARTY_COUNT; ++p) {
         const CCharacter& leader =
-            country != nullptr ? Resolve(country->GetParty(p).GetLeader().GetId()) : CCharacter::GetNullCharacter();
+            country != nullptr ? ResolveCharacter(country->GetParty(p).GetLeader().GetId()) : CCharacter::GetNullCharacter();
         m_leaders[static_cast<size_t>(p)] = IdOf(leader);
         if (leader.IsValid())
             SetPortrait(panel, std::string("leader_") + PARTY_NAMES[p], leader);
@@ -228,7 +203,7 @@ void CGovernmentView::ShowMonarchyCourt()
         return;
     CacheRulerAndSuccessors(*panel, "king", "label_king");
     CCountry* country = GetCountry();
-    const CCharacter& ruler = Resolve(m_ruler);
+    const CCharacter& ruler = ResolveCharacter(m_ruler);
     const CCharacter* spouse = ruler.IsValid() ? ruler.GetLivingSpouse(GetGameState()->GetDate()) : nullptr;
     SetPortrait(panel, "spouse", spouse != nullptr ? *spouse : CCharacter::GetNullCharacter());
     if (CListBox* magistrates = panel->GetListBox("magistrate_box")) {
@@ -237,7 +212,7 @@ void CGovernmentView::ShowMonarchyCourt()
         for (int32_t i = 0; country != nullptr && i < technologies.GetTechnologyCount(); ++i)
             if (const CTechnology* technology = technologies.GetTechnologyByIndex(i))
                 magistrates->AddRow(new CCourtierEntry(GetOwner(), magistrates->GetContainer(),
-                                                       Resolve(country->GetTechLeader(*technology).GetId()),
+                                                       ResolveCharacter(country->GetTechLeader(*technology).GetId()),
                                                        technology, technology->GetName()));
     }
     if (CListBox* courtiers = panel->GetListBox("courtier_box")) {
@@ -245,7 +220,7 @@ void CGovernmentView::ShowMonarchyCourt()
         if (country != nullptr)
             for (const auto& [post, holder] : country->GetTitledPosts())
                 courtiers->AddRow(
-                    new CCourtierEntry(GetOwner(), courtiers->GetContainer(), Resolve(holder), nullptr, post));
+                    new CCourtierEntry(GetOwner(), courtiers->GetContainer(), ResolveCharacter(holder), nullptr, post));
     }
 }
 
@@ -255,14 +230,14 @@ void CGovernmentView::ShowTribalClans()
     if (panel == nullptr)
         return;
     CacheRulerAndSuccessors(*panel, "king", "label_king");
-    const CCharacter& ruler = Resolve(m_ruler);
+    const CCharacter& ruler = ResolveCharacter(m_ruler);
     const CCharacter* spouse = ruler.IsValid() ? ruler.GetLivingSpouse(GetGameState()->GetDate()) : nullptr;
     SetPortrait(panel, "spouse", spouse != nullptr ? *spouse : CCharacter::GetNullCharacter());
     if (CListBox* chiefs = panel->GetListBox("chief_box")) {
         chiefs->DestroyAllRows();
         if (const CCountry* country = GetCountry())
             for (const CIdRef& chief : country->GetClanChiefs())
-                if (const CCharacter& character = Resolve(chief.GetId()); character.IsValid())
+                if (const CCharacter& character = ResolveCharacter(chief.GetId()); character.IsValid())
                     chiefs->AddRow(new CChiefEntry(GetOwner(), chiefs->GetContainer(), character));
     }
 }
@@ -341,10 +316,10 @@ void CGovernmentView::PaintSenateSeats()
     std::array<int32_t, PARTY_COUNT> seats{};
     for (int32_t p = 0; p < PARTY_COUNT; ++p) {
         seats[static_cast<size_t>(p)] = country->GetPartySeats(p);
-        SetText(senate, std::string("seats_") + PARTY_NAMES[p],
+        SetElementText(senate, std::string("seats_") + PARTY_NAMES[p],
                 GetPartyColorCode(p) + std::to_string(seats[static_cast<size_t>(p)]) + "\xA7" "b");
     }
-    const CCharacter& ruler = Resolve(m_ruler);
+    const CCharacter& ruler = ResolveCharacter(m_ruler);
     const std::array<int32_t, SEAT_COUNT> parties = ColourSeats(seats, ruler.IsValid() ? ruler.GetParty() : -1);
     for (int32_t seat = 0; seat < SEAT_COUNT; ++seat) {
         auto* icon = dynamic_cast<CIcon*>(senate->FindElement("senator_icon_" + std::to_string(seat)));
@@ -432,14 +407,14 @@ void CGovernmentView::Update()
     CCountry* country = GetCountry();
     if (!IsShown() || country == nullptr)
         return;
-    bool changed = !(IdOf(Resolve(country->GetMonarch().GetId())) == m_ruler);
+    bool changed = !(IdOf(ResolveCharacter(country->GetMonarch().GetId())) == m_ruler);
     for (size_t i = 0; i < m_successors.size() && i < country->GetHeirs().size(); ++i)
-        changed = changed || !(IdOf(Resolve(country->GetHeirs()[i].GetId())) == m_successors[i]);
+        changed = changed || !(IdOf(ResolveCharacter(country->GetHeirs()[i].GetId())) == m_successors[i]);
     const int32_t kind = country->GetGovernment().GetKind();
     if (kind == GOVERNMENT_REPUBLIC) {
         for (int32_t p = 0; p < PARTY_COUNT; ++p)
             changed = changed ||
-                      !(IdOf(Resolve(country->GetParty(p).GetLeader().GetId())) == m_leaders[static_cast<size_t>(p)]);
+                      !(IdOf(ResolveCharacter(country->GetParty(p).GetLeader().GetId())) == m_leaders[static_cast<size_t>(p)]);
         if (changed)
             ShowRepublicSenate();
     } else if (kind == GOVERNMENT_MONARCHY) {
@@ -462,7 +437,7 @@ void CGovernmentView::Update()
         });
         std::vector<CId> chiefs;
         for (const CIdRef& chief : country->GetClanChiefs())
-            if (Resolve(chief.GetId()).IsValid())
+            if (ResolveCharacter(chief.GetId()).IsValid())
                 chiefs.push_back(chief.GetId());
         changed = changed || rows != chiefs;
         if (changed)
@@ -479,7 +454,7 @@ CCharacter& CGovernmentView::GetPortraitCharacter(int32_t portrait) const
     const CCountry* country = GetCountry();
     if (country == nullptr)
         return CCharacter::GetNullCharacter();
-    CCharacter& ruler = Resolve(country->GetMonarch().GetId());
+    CCharacter& ruler = ResolveCharacter(country->GetMonarch().GetId());
     switch (portrait) {
     case RULER:
         return ruler;
@@ -490,10 +465,10 @@ CCharacter& CGovernmentView::GetPortraitCharacter(int32_t portrait) const
     case SUCCESSOR_1:
     case SUCCESSOR_2:
     case SUCCESSOR_3:
-        return Resolve(m_successors[static_cast<size_t>(portrait - SUCCESSOR_1)]);
+        return ResolveCharacter(m_successors[static_cast<size_t>(portrait - SUCCESSOR_1)]);
     default:
         if (portrait >= LEADER_MILITARY && portrait < PORTRAIT_COUNT)
-            return Resolve(country->GetParty(portrait - LEADER_MILITARY).GetLeader().GetId());
+            return ResolveCharacter(country->GetParty(portrait - LEADER_MILITARY).GetLeader().GetId());
         return CCharacter::GetNullCharacter();
     }
 }
@@ -540,7 +515,7 @@ CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
         return tooltip;
     const CCountry* country = GetCountry();
     const std::string& name = element.GetTypeName();
-    const CCharacter& ruler = country != nullptr ? Resolve(country->GetMonarch().GetId()) : CCharacter::GetNullCharacter();
+    const CCharacter& ruler = country != nullptr ? ResolveCharacter(country->GetMonarch().GetId()) : CCharacter::GetNullCharacter();
     if ((name == "consul" || name == "king") && ruler.IsValid())
         return ruler.GetInfoText();
     if (name == "spouse")
@@ -548,7 +523,7 @@ CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
             return spouse.GetInfoText();
     for (int32_t i = 0; i < 3; ++i)
         if (name == SUCCESSOR_BUTTONS[i])
-            return Resolve(m_successors[static_cast<size_t>(i)]).GetInfoText();
+            return ResolveCharacter(m_successors[static_cast<size_t>(i)]).GetInfoText();
     if (name == "label_king" || name == "label_consul") {
         tooltip.SetHeader(country != nullptr ? country->GetRulerTitle() : std::string());
         const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(RULER_TITLE_TYPE);

@@ -38,32 +38,6 @@
 
 namespace
 {
-constexpr const char* SORT_BUTTONS[10] = {
-    "sortbutton_name",       "sortbutton_military", "sortbutton_charisma",   "sortbutton_finesse",
-    "sortbutton_popularity", "sortbutton_loyalty",  "sortbutton_corruption", "sortbutton_prominence",
-    "sortbutton_family",     "sortbutton_objective",
-};
-// The filter buttons and their kinds; kinds 4, 5 and 9 have no button.
-struct SFilterButton
-{
-    const char* window;
-    const char* button;
-    int32_t kind;
-};
-constexpr SFilterButton FILTER_BUTTONS[] = {
-    {"filter_buttons", "filterbutton_free", 0},
-    {"filter_buttons", "filterbutton_employed", 1},
-    {"filter_buttons", "filterbutton_unemployed", 2},
-    {"filter_buttons", "filterbutton_imprisoned", 3},
-    {"filter_buttons", "filterbutton_men", 7},
-    {"filter_buttons", "filterbutton_women", 8},
-    {"filter_buttons", "filterbutton_ruler_family", 6},
-    {"filter_buttons_republics", "filterbutton_military", 10},
-    {"filter_buttons_republics", "filterbutton_mercantile", 11},
-    {"filter_buttons_republics", "filterbutton_religious", 12},
-    {"filter_buttons_republics", "filterbutton_civic", 13},
-    {"filter_buttons_republics", "filterbutton_populist", 14},
-};
 constexpr int32_t TITLE_GENERAL = 7;
 constexpr int32_t TITLE_ADMIRAL = 8;
 constexpr int32_t TITLE_GOVERNOR = 6;
@@ -113,6 +87,26 @@ CButton* SubButton(CFixedWindow* window, const char* sub, const char* name)
     return inner != nullptr ? inner->GetButton(name) : nullptr;
 }
 } // namespace
+
+const char* const CHARACTER_SORT_BUTTONS[CHARACTER_SORT_BUTTON_COUNT] = {
+    "sortbutton_name",       "sortbutton_military", "sortbutton_charisma",   "sortbutton_finesse",
+    "sortbutton_popularity", "sortbutton_loyalty",  "sortbutton_corruption", "sortbutton_prominence",
+    "sortbutton_family",     "sortbutton_objective",
+};
+const SCharacterFilterButton CHARACTER_FILTER_BUTTONS[CHARACTER_FILTER_BUTTON_COUNT] = {
+    {"filter_buttons", "filterbutton_free", 0},
+    {"filter_buttons", "filterbutton_employed", 1},
+    {"filter_buttons", "filterbutton_unemployed", 2},
+    {"filter_buttons", "filterbutton_imprisoned", 3},
+    {"filter_buttons", "filterbutton_men", 7},
+    {"filter_buttons", "filterbutton_women", 8},
+    {"filter_buttons", "filterbutton_ruler_family", 6},
+    {"filter_buttons_republics", "filterbutton_military", 10},
+    {"filter_buttons_republics", "filterbutton_mercantile", 11},
+    {"filter_buttons_republics", "filterbutton_religious", 12},
+    {"filter_buttons_republics", "filterbutton_civic", 13},
+    {"filter_buttons_republics", "filterbutton_populist", 14},
+};
 
 // --- The rules ------------------------------------------------------------------
 
@@ -344,9 +338,9 @@ CCharacterSelectionView::CCharacterSelectionView(CIdler& owner, SelectHandler ha
     if (m_list != nullptr)
         m_list->DestroyAllRows();
     for (size_t i = 0; i < m_sortCallbacks.size(); ++i)
-        if (CButton* button = SubButton(m_window, "sort_buttons", SORT_BUTTONS[i]))
+        if (CButton* button = SubButton(m_window, "sort_buttons", CHARACTER_SORT_BUTTONS[i]))
             button->AddListener(&m_sortCallbacks[i]);
-    for (const SFilterButton& filter : FILTER_BUTTONS)
+    for (const SCharacterFilterButton& filter : CHARACTER_FILTER_BUTTONS)
         if (CButton* button = SubButton(m_window, filter.window, filter.button))
             button->AddListener(&m_filterCallbacks[static_cast<size_t>(filter.kind)]);
     m_window->Hide();
@@ -366,9 +360,9 @@ CCharacterSelectionView::~CCharacterSelectionView()
         if (CButton* fire = SubButton(m_window, "previous_character", "character_fire_button"))
             fire->RemoveListener(&m_fireCallback);
         for (size_t i = 0; i < m_sortCallbacks.size(); ++i)
-            if (CButton* button = SubButton(m_window, "sort_buttons", SORT_BUTTONS[i]))
+            if (CButton* button = SubButton(m_window, "sort_buttons", CHARACTER_SORT_BUTTONS[i]))
                 button->RemoveListener(&m_sortCallbacks[i]);
-        for (const SFilterButton& filter : FILTER_BUTTONS)
+        for (const SCharacterFilterButton& filter : CHARACTER_FILTER_BUTTONS)
             if (CButton* button = SubButton(m_window, filter.window, filter.button))
                 button->RemoveListener(&m_filterCallbacks[static_cast<size_t>(filter.kind)]);
     }

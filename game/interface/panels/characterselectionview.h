@@ -64,6 +64,20 @@ bool MatchesSelectionFilter(const CCharacter& character, int32_t kind, const CCo
 // 0 when negative.
 int32_t GetEffectiveAttribute(const CCharacter& character, int32_t attribute);
 
+// The buttons of the character lists, in the order of their sort keys (2
+// to 11), and the filter buttons with their sub-window and filter kind
+// (kinds 4, 5 and 9 have none).
+inline constexpr int32_t CHARACTER_SORT_BUTTON_COUNT = 10;
+extern const char* const CHARACTER_SORT_BUTTONS[CHARACTER_SORT_BUTTON_COUNT];
+struct SCharacterFilterButton
+{
+    const char* window;
+    const char* button;
+    int32_t kind;
+};
+inline constexpr int32_t CHARACTER_FILTER_BUTTON_COUNT = 12;
+extern const SCharacterFilterButton CHARACTER_FILTER_BUTTONS[CHARACTER_FILTER_BUTTON_COUNT];
+
 // The heading and explanation of a character's value: 0 martial, 1
 // charisma, 2 finesse, 3 popularity, 4 loyalty, 5 corruption, 6
 // prominence; empty for any other.
