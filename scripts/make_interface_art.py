@@ -659,6 +659,29 @@ def strip(icons, glyphs, size, name, colour=None):
     return side_by_side([tile(icons, glyph, size, "%s%d" % (name, i), colour) for i, glyph in enumerate(glyphs)])
 
 
+# The characters view's buttons.
+CHARACTER_VIEW_BUTTONS = [
+    ("GFX_button_topbar_characters", "account-multiple", 24, 20),
+    ("GFX_button_topbar_decisions", "gavel", 24, 20),
+    ("GFX_button_topbar_government", "bank", 24, 20),
+    ("GFX_button_execute", "close-octagon", 22, 22),
+    ("GFX_button_banish", "walk", 22, 22),
+    ("GFX_button_prison", "lock", 22, 22),
+    ("GFX_button_assassinate", "eye-off", 22, 22),
+    ("GFX_button_smear", "emoticon-sad", 22, 22),
+    ("GFX_button_bribe", "cash-multiple", 22, 22),
+    ("GFX_button_triumph", "trophy", 22, 22),
+    ("GFX_button_free_hand", "hand-pointing-right", 22, 22),
+    ("GFX_button_grant_title", "star", 22, 22),
+]
+# A post's icon by its title type 1 to 16: the five technologies' leaders,
+# governor, general, admiral, envoy, the ruler, the courts' posts.
+JOB_GLYPHS = [
+    "sword", "ferry", "coin", "flask", "book-open-variant", "map-marker", "shield", "ferry", "account-key",
+    "crown", "bank", "gavel", "scale-balance", "school", "account-star", "account-box",
+]
+
+
 # The alert kinds' icons, in the order of the kinds.
 ALERT_GLYPHS = [
     "cash", "wrench", "fire", "lightbulb", "swap-horizontal", "account-key", "sword", "file-document",
@@ -666,6 +689,25 @@ ALERT_GLYPHS = [
     "account-switch", "flag-outline", "eye", "account-box", "gavel", "star", "account-alert", "flag-variant",
     "flag", "home-map-marker",
 ]
+
+
+# The parties' colours in the senate chart: military, mercantile, religious,
+# civic, populist.
+PARTY_COLOURS = [(204, 54, 40), (226, 186, 100), (236, 236, 240), (40, 190, 70), (132, 76, 170)]
+
+
+def senator_seats(size):
+    """The senate chart's seat, one frame a party: a round plate of the
+    party's colour with a dark rim."""
+    frames = []
+    for colour in PARTY_COLOURS:
+        big = Image.new("RGBA", (size * 4, size * 4), (0, 0, 0, 0))
+        draw = ImageDraw.Draw(big)
+        draw.ellipse([0, 0, size * 4 - 1, size * 4 - 1], fill=rgba(INK))
+        draw.ellipse([4, 4, size * 4 - 5, size * 4 - 5], fill=rgba(colour))
+        draw.ellipse([size, size // 2 + 2, size * 2, size + 2], fill=rgba(mix(colour, CREAM, 0.5), 150))
+        frames.append(big.resize((size, size), Image.LANCZOS))
+    return side_by_side(frames)
 
 
 def alert_banner(icons, glyph):
@@ -814,6 +856,22 @@ def draw_all():
     sprite("spriteType", "GFX_title_none", tile(icons, "star", 24, "title_none", (GOLD, BRONZE)))
     for key, glyph in TITLE_GLYPHS:
         sprite("spriteType", "GFX_" + key, tile(icons, glyph, 24, key, (GOLD, BRONZE)))
+    comment("The characters view: the top bar's buttons of the views, the text")
+    comment("buttons of its columns, filters and parties, the rows'")
+    comment("actions, the job icons (one frame a title type, the ruler's tenth),")
+    comment("the ruler's friend and rival, and the prisoner's mark.")
+    sprite("textSpriteType", "GFX_button_text_column", text_button(42, 20, "text_column"), clicksound='"click"')
+    sprite("textSpriteType", "GFX_button_text_filter", text_button(76, 20, "text_filter"), clicksound='"click"')
+    sprite("textSpriteType", "GFX_button_text_party", text_button(48, 20, "text_party"), clicksound='"click"')
+    for name, glyph, width, height in CHARACTER_VIEW_BUTTONS:
+        sprite("spriteType", name, icon_button(icons, glyph, width, height, name), frames=4,
+               transparencecheck="yes", clicksound='"click"')
+    sprite("spriteType", "GFX_charview_jobicon", strip(icons, JOB_GLYPHS, 20, "jobicon"), frames=len(JOB_GLYPHS))
+    sprite("spriteType", "GFX_charview_relation", strip(icons, ["heart-outline", "heart-broken"], 20, "relation"),
+           frames=2)
+    sprite("spriteType", "GFX_charview_prisoner", emblem(icons, "lock", 20, "prisoner"))
+    comment("The government view: the senate's seats, one frame a party.")
+    sprite("spriteType", "GFX_senator_icon", senator_seats(14), frames=len(PARTY_COLOURS))
     comment("The city view's frame, its middle clear for the town's 3D view.")
     sprite("spriteType", "GFX_cityview_frame", city_frame(600, 340, 10))
     sprite("spriteType", "GFX_cityview_empty", panel(580, 320, 4, "cityview_empty", corner_studs=False))

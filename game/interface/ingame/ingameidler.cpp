@@ -33,7 +33,7 @@
 #include "game/interface/ingame/eventwindow.h"
 #include "game/interface/gameguimanager.h"
 #include "game/interface/ingame/gameenddialogs.h"
-#include "game/interface/ingame/domesticview.h"
+#include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
 #include "game/interface/ingame/stabilityblinker.h"
 #include "game/interface/minimap.h"
@@ -74,7 +74,7 @@ constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
-    "domestic views", "unit and battle panels", "peace view", "console", "in-game lobby",
+    "unit and battle panels", "peace view", "console", "in-game lobby",
     "diplomatic message icons",
 };
 
@@ -216,6 +216,7 @@ void CInGameIdler::Enter()
         TARN_LOG(LOG_GAME) << "In-game screen: no " << window << " yet; passed over.\n";
 
     BuildDisplay();
+    BuildDomesticViews();
     if (m_settingsMenuFactory)
         m_settingsMenu = m_settingsMenuFactory(*this);
     if (m_settingsMenu != nullptr) {
@@ -431,6 +432,9 @@ void CInGameIdler::Leave()
     CMessagePopup::SetSettingsOpener(nullptr);
     DestroyBuildPanels();
     DestroyProvincePanels();
+    for (auto& view : m_domesticViews)
+        view.reset();
+    m_viewReshow = false;
     m_chat.reset();
     m_settingsMenu.reset();
     m_messageLog.reset();
@@ -544,6 +548,7 @@ void CInGameIdler::Update()
         m_goToBox->Update();
     UpdateProvincePanel();
     UpdateBuildPanels();
+    UpdateDomesticViews();
     UpdateTopBar();
     events.clear();
     if (m_chat != nullptr)

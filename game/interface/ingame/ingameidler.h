@@ -49,6 +49,7 @@
 #include "game/interface/ingame/ambientsounds.h"
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/gamesettingsmenu.h"
+#include "game/interface/domestic/domesticviewowner.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/messagesettings.h"
@@ -158,7 +159,8 @@ class CInGameIdler : public CIdler,
                      public IProposalScreen,
                      public IOutlinerScreen,
                      public IAlertScreen,
-                     public ILedgerScreen
+                     public ILedgerScreen,
+                     public CDomesticViewOwner
 {
 public:
     // The pause keeps another player from lifting it this long, in seconds.
@@ -258,9 +260,11 @@ public:
     // The application's map objects; null without an application or a map.
     CMapObjects* GetMapObjects() const;
 
-    // The family view of the character; the screen has none yet, so
-    // nothing opens.
-    void OpenDynasticView(const CCharacter&) override {}
+    // Hides the open view and opens the dynastic view on the character
+    // (an empty slot is logged once).
+    void OpenDynasticView(const CCharacter& character) override;
+    // The dynastic view on the character, when he is a real one.
+    void ShowCharacter(const CCharacter& character);
 
     // --- The idler's operations ---
     bool IsPaused() const override { return m_paused; }
@@ -644,8 +648,12 @@ public:
     bool IsCityViewShown() const;
     CCityViewWindow* GetCityViewWindow() const { return m_cityView.get(); }
 
-    // --- Domestic views ---
-    // Shows the view of the index, or hides it when it is the one shown.
+    // --- Domestic views (ingameidlerviews.cpp) ---
+    // Deletes the views, then makes them in index order (an index without
+    // its view stays empty); the current index stays. Enter runs it.
+    void BuildDomesticViews();
+    // The view of the index opens, or closes when it is the one shown; any
+    // other shown view closes first.
     void ShowDomesticView(int32_t index);
     // The diplomacy view on the country.
     void OpenDiplomacyViewOn(const CCountryTag& country);
@@ -653,13 +661,24 @@ public:
     void OpenBarbarianDiplomacy();
     // Hides the shown view, or shows the current one again.
     void ToggleDomesticViews();
+    // OnClose and Hide on every shown view, in index order.
+    void HideDomesticViews();
     bool IsDomesticViewShown() const;
     int32_t GetCurrentViewIndex() const { return m_currentView; }
-    // "chat_list" back where the interface files put it.
-    void ResetChatListPosition();
+    // The view of the index; null for an empty slot or another index.
+    CDomesticView* GetDomesticView(int32_t index) const;
+    // CDomesticViewOwner.
+    CIdler& GetViewIdler() override { return *this; }
+    void RestoreChatPosition() override;
+    void RequestViewReshow() override { m_viewReshow = true; }
+    // The frame's step of the views: each shown view's Update, then the
+    // re-show asked for.
+    void UpdateDomesticViews();
+    // The shown view's Show again at once.
+    virtual void ReshowDomesticView();
     // The first tooltip with text of the shown views.
     CTooltipText GetDomesticViewTooltip(const CWidget& widget) const;
-    // The ruler's family view; opens nothing while the screen has none.
+    // The dynastic view on the player's ruler.
     void OpenRulerView();
     void ClosePeaceView();
     // The peace negotiation of the character with the country; nothing while
@@ -833,6 +852,7 @@ private:
     std::unique_ptr<CGoToBox> m_goToBox;
     std::array<std::unique_ptr<CDomesticView>, 10> m_domesticViews;
     int32_t m_currentView = 0;
+    bool m_viewReshow = false;
     CPoint m_chatListHome;
     bool m_chatListHomeKnown = false;
     void ReportMissingView(int32_t index);
@@ -840,6 +860,10 @@ private:
     void SetWindowAt(CFixedWindow* window, const std::string& positionType, bool absolute);
     CPoint GetPositionType(const std::string& name);
     void MoveChatList(int32_t dx);
+    // The chat list beside the view's window.
+    void MoveChatListBeside(const CDomesticView& view);
+    // OnClose and Hide on the current view.
+    void CloseCurrentView();
     void HandleUnitsCommand(int32_t province);
     void HandleProvinceOpenCommand(int32_t province);
     void HandlePeaceCommand();

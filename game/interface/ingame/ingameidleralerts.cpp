@@ -1,6 +1,6 @@
 // The in-game screen's alert row: the manager is made on Enter and gone at
 // Leave; a click on an alert opens the view where the player acts on it.
-#include "game/interface/ingame/domesticview.h"
+#include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/ingameidler.h"
 
 #include <array>

@@ -13,10 +13,15 @@
 #include "engine/gui/listbox.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/script/idtables.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/gamesettings.h"
-#include "game/interface/ingame/domesticview.h"
+#include "game/interface/domestic/charactersview.h"
+#include "game/interface/domestic/decisionsview.h"
+#include "game/interface/domestic/governmentview.h"
+#include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
 #include "game/interface/minimap.h"
 #include "game/interface/panels/cityviewwindow.h"
@@ -415,7 +420,27 @@ bool CInGameIdler::IsDomesticViewShown() const
     return false;
 }
 
-void CInGameIdler::ResetChatListPosition()
+CDomesticView* CInGameIdler::GetDomesticView(int32_t index) const
+{
+    if (index < 0 || index >= CDomesticView::COUNT)
+        return nullptr;
+    return m_domesticViews[static_cast<size_t>(index)].get();
+}
+
+void CInGameIdler::BuildDomesticViews()
+{
+    // A view owns the windows it opens (a row's grant-title window): they
+    // go with it.
+    for (auto& view : m_domesticViews)
+        view.reset();
+    RestoreChatPosition();
+    m_viewReshow = false;
+    m_domesticViews[CDomesticView::GOVERNMENT] = std::make_unique<CGovernmentView>("domestic_government", *this);
+    m_domesticViews[CDomesticView::DECISIONS] = std::make_unique<CDecisionsView>("domestic_decisions", *this);
+    m_domesticViews[CDomesticView::CHARACTERS] = std::make_unique<CCharactersView>("domestic_characters", *this);
+}
+
+void CInGameIdler::RestoreChatPosition()
 {
     MoveChatList(0);
 }
@@ -425,12 +450,35 @@ void CInGameIdler::MoveChatList(int32_t dx)
     CListBox* chat = m_mainWindow != nullptr ? m_mainWindow->GetListBox("chat_list") : nullptr;
     if (chat == nullptr || !m_chatListHomeKnown)
         return;
-    const auto [width, height] = GetGui().GetResolution();
     const int32_t x = m_chatListHome.x + dx;
-    const int32_t y = m_chatListHome.y + height;
-    (void)width;
+    const int32_t y = m_chatListHome.y + GetGui().GetResolution().second;
     chat->SetPosition(static_cast<uint32_t>(static_cast<uint16_t>(x)) |
                       (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+
+void CInGameIdler::MoveChatListBeside(const CDomesticView& view)
+{
+    // Right of the view: by its window's right edge, its x plus its width.
+    const CFixedWindow* window = view.GetWindow();
+    if (window != nullptr)
+        MoveChatList(window->GetPosition().x + window->GetSize().x);
+}
+
+void CInGameIdler::CloseCurrentView()
+{
+    if (CDomesticView* current = GetDomesticView(m_currentView)) {
+        current->OnClose();
+        current->Hide();
+    }
+}
+
+void CInGameIdler::HideDomesticViews()
+{
+    for (const auto& view : m_domesticViews)
+        if (view != nullptr && view->IsShown()) {
+            view->OnClose();
+            view->Hide();
+        }
 }
 
 void CInGameIdler::ShowDomesticView(int32_t index)
@@ -440,37 +488,31 @@ void CInGameIdler::ShowDomesticView(int32_t index)
     CloseProvincePanels();
     bool wasShown = false;
     if (IsDomesticViewShown()) {
-        for (int32_t i = 0; i < CDomesticView::COUNT; ++i) {
-            CDomesticView* view = m_domesticViews[static_cast<size_t>(i)].get();
-            if (view == nullptr || !view->IsShown())
-                continue;
-            wasShown = wasShown || i == index;
-            view->Hide();
-        }
-        ResetChatListPosition();
+        const CDomesticView* same = GetDomesticView(index);
+        wasShown = same != nullptr && same->IsShown();
+        HideDomesticViews();
+        RestoreChatPosition();
     }
     ClosePeaceView();
-    if (CDomesticView* current = m_domesticViews[static_cast<size_t>(m_currentView)].get())
-        current->Hide();
+    CloseCurrentView();
     m_currentView = index;
     ClearSelection();
     if (wasShown)
         return;
-    CDomesticView* view = m_domesticViews[static_cast<size_t>(index)].get();
+    CDomesticView* view = GetDomesticView(index);
     if (view == nullptr) {
         ReportMissingView(index);
         return;
     }
     view->Show();
-    MoveChatList(view->GetWidth());
+    MoveChatListBeside(*view);
 }
 
 void CInGameIdler::OpenDiplomacyViewOn(const CCountryTag& country)
 {
-    if (CDomesticView* current = m_domesticViews[static_cast<size_t>(m_currentView)].get())
-        current->Hide();
+    CloseCurrentView();
     m_currentView = CDomesticView::DIPLOMACY;
-    CDomesticView* view = m_domesticViews[CDomesticView::DIPLOMACY].get();
+    CDomesticView* view = GetDomesticView(CDomesticView::DIPLOMACY);
     if (view == nullptr) {
         ReportMissingView(CDomesticView::DIPLOMACY);
         CloseProvincePanels();
@@ -480,7 +522,27 @@ void CInGameIdler::OpenDiplomacyViewOn(const CCountryTag& country)
     view->Show();
     CloseProvincePanels();
     view->SetCountry(country);
-    MoveChatList(view->GetWidth());
+    MoveChatListBeside(*view);
+}
+
+void CInGameIdler::OpenDynasticView(const CCharacter& character)
+{
+    CloseCurrentView();
+    m_currentView = CDomesticView::DYNASTIC;
+    CDomesticView* view = GetDomesticView(CDomesticView::DYNASTIC);
+    if (view == nullptr) {
+        ReportMissingView(CDomesticView::DYNASTIC);
+        return;
+    }
+    view->SetCharacter(character);
+    view->Show();
+    MoveChatListBeside(*view);
+}
+
+void CInGameIdler::ShowCharacter(const CCharacter& character)
+{
+    if (character.IsValid())
+        OpenDynasticView(character);
 }
 
 void CInGameIdler::OpenBarbarianDiplomacy()
@@ -493,9 +555,8 @@ void CInGameIdler::ToggleDomesticViews()
 {
     ClearSelection();
     if (IsDomesticViewShown()) {
-        if (CDomesticView* current = m_domesticViews[static_cast<size_t>(m_currentView)].get())
-            current->Hide();
-        ResetChatListPosition();
+        CloseCurrentView();
+        RestoreChatPosition();
         return;
     }
     ClosePeaceView();
@@ -524,6 +585,32 @@ void CInGameIdler::ToggleDomesticViews()
     CloseMenu();
 }
 
+void CInGameIdler::UpdateDomesticViews()
+{
+    if (!IsDomesticViewShown())
+        return;
+    for (const auto& view : m_domesticViews)
+        if (view != nullptr && view->IsShown())
+            view->Update();
+    if (!m_viewReshow)
+        return;
+    m_viewReshow = false;
+    if (CDomesticView* current = GetDomesticView(m_currentView)) {
+        current->OnClose();
+        current->Hide();
+        current->Show();
+        MoveChatListBeside(*current);
+    }
+}
+
+void CInGameIdler::ReshowDomesticView()
+{
+    if (!IsDomesticViewShown())
+        return;
+    if (CDomesticView* current = GetDomesticView(m_currentView))
+        current->Show();
+}
+
 CTooltipText CInGameIdler::GetDomesticViewTooltip(const CWidget& widget) const
 {
     for (const auto& view : m_domesticViews) {
@@ -538,7 +625,13 @@ CTooltipText CInGameIdler::GetDomesticViewTooltip(const CWidget& widget) const
 
 void CInGameIdler::OpenRulerView()
 {
-    // The dynastic view takes the ruler once it exists.
+    // The dynastic view on the ruler, by the toggle: a second press closes
+    // it.
+    const CCountry* country = GetPlayerCountry();
+    const CCharacter* ruler =
+        country != nullptr ? FindObjectById<CCharacter>(country->GetMonarch().GetId()) : nullptr;
+    if (CDomesticView* view = GetDomesticView(CDomesticView::DYNASTIC))
+        view->SetCharacter(ruler != nullptr ? *ruler : CCharacter::GetNullCharacter());
     ShowDomesticView(CDomesticView::DYNASTIC);
 }
 

@@ -7,12 +7,14 @@
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/overlappingbox.h"
 #include "engine/gui/widget.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
 #include "engine/script/idtables.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
+#include "game/character/heldtitle.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/definitions/gamesettings.h"
@@ -87,6 +89,48 @@ CTooltipText CCharacterTitleEntry::GetTooltip() const
 }
 
 // --- Grantable titles ----------------------------------------------------------------
+
+// --- A character's traits and titles -----------------------------------------------
+
+void FillCharacterTraitsAndTitles(CIdler& owner, CFixedWindow& window, const CCharacter& character)
+{
+    if (COverlappingElementsBox* traits = window.GetOverlappingElementsBox("traits")) {
+        traits->ClearAndDestroy();
+        for (const CTrait* trait : character.GetTraits())
+            if (trait != nullptr)
+                traits->AddMember(new CTraitEntry(*trait, owner, nullptr));
+        traits->Show();
+    }
+    if (COverlappingElementsBox* titles = window.GetOverlappingElementsBox("titles")) {
+        titles->ClearAndDestroy();
+        for (const CHeldTitle& held : character.GetTitles())
+            titles->AddMember(new CCharacterTitleEntry(CTitleDatabase::GetInstance().GetByIndex(held.GetIndex()), owner,
+                                                       nullptr, character.GetCountryTag(), character.GetId()));
+        titles->Show();
+    }
+}
+
+CTooltipText GetCharacterBoxTooltip(const CFixedWindow& window, const CWidget& element, bool* found)
+{
+    if (found != nullptr)
+        *found = false;
+    for (const char* name : {"traits", "titles"})
+        if (const COverlappingElementsBox* box = window.GetOverlappingElementsBox(name))
+            for (const CListEntry* member : box->GetMembers()) {
+                if (!member->ContainsElement(&element))
+                    continue;
+                if (found != nullptr)
+                    *found = true;
+                if (const auto* trait = dynamic_cast<const CTraitEntry*>(member))
+                    return trait->GetTooltip();
+                if (const auto* title = dynamic_cast<const CCharacterTitleEntry*>(member))
+                    return title->GetTooltip();
+                return {};
+            }
+    return {};
+}
+
+// --- Titles to grant ------------------------------------------------------------
 
 CTitleEntry::CTitleEntry(CIdler& owner, CGraphicalObject* parent, const CTitle& title, const CCharacter& character,
                          CommandPoster post)

@@ -69,6 +69,14 @@ private:
     CId m_holder;
 };
 
+// A character's boxes "traits" (one CTraitEntry a trait) and "titles" (one
+// CCharacterTitleEntry a held title) in the row window, filled afresh and
+// shown; a box the window lacks is passed over.
+void FillCharacterTraitsAndTitles(CIdler& owner, CFixedWindow& window, const CCharacter& character);
+// The tooltip of the trait or title row of those boxes that holds the
+// element; null `found` and an empty tooltip for none.
+CTooltipText GetCharacterBoxTooltip(const CFixedWindow& window, const CWidget& element, bool* found = nullptr);
+
 class CTitleEntry final : public CListEntry
 {
 public:

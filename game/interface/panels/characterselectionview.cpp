@@ -38,32 +38,6 @@
 
 namespace
 {
-constexpr const char* SORT_BUTTONS[10] = {
-    "sortbutton_name",       "sortbutton_military", "sortbutton_charisma",   "sortbutton_finesse",
-    "sortbutton_popularity", "sortbutton_loyalty",  "sortbutton_corruption", "sortbutton_prominence",
-    "sortbutton_family",     "sortbutton_objective",
-};
-// The filter buttons and their kinds; kinds 4, 5 and 9 have no button.
-struct SFilterButton
-{
-    const char* window;
-    const char* button;
-    int32_t kind;
-};
-constexpr SFilterButton FILTER_BUTTONS[] = {
-    {"filter_buttons", "filterbutton_free", 0},
-    {"filter_buttons", "filterbutton_employed", 1},
-    {"filter_buttons", "filterbutton_unemployed", 2},
-    {"filter_buttons", "filterbutton_imprisoned", 3},
-    {"filter_buttons", "filterbutton_men", 7},
-    {"filter_buttons", "filterbutton_women", 8},
-    {"filter_buttons", "filterbutton_ruler_family", 6},
-    {"filter_buttons_republics", "filterbutton_military", 10},
-    {"filter_buttons_republics", "filterbutton_mercantile", 11},
-    {"filter_buttons_republics", "filterbutton_religious", 12},
-    {"filter_buttons_republics", "filterbutton_civic", 13},
-    {"filter_buttons_republics", "filterbutton_populist", 14},
-};
 constexpr int32_t TITLE_GENERAL = 7;
 constexpr int32_t TITLE_ADMIRAL = 8;
 constexpr int32_t TITLE_GOVERNOR = 6;
@@ -113,6 +87,26 @@ CButton* SubButton(CFixedWindow* window, const char* sub, const char* name)
     return inner != nullptr ? inner->GetButton(name) : nullptr;
 }
 } // namespace
+
+const char* const CHARACTER_SORT_BUTTONS[CHARACTER_SORT_BUTTON_COUNT] = {
+    "sortbutton_name",       "sortbutton_military", "sortbutton_charisma",   "sortbutton_finesse",
+    "sortbutton_popularity", "sortbutton_loyalty",  "sortbutton_corruption", "sortbutton_prominence",
+    "sortbutton_family",     "sortbutton_objective",
+};
+const SCharacterFilterButton CHARACTER_FILTER_BUTTONS[CHARACTER_FILTER_BUTTON_COUNT] = {
+    {"filter_buttons", "filterbutton_free", 0},
+    {"filter_buttons", "filterbutton_employed", 1},
+    {"filter_buttons", "filterbutton_unemployed", 2},
+    {"filter_buttons", "filterbutton_imprisoned", 3},
+    {"filter_buttons", "filterbutton_men", 7},
+    {"filter_buttons", "filterbutton_women", 8},
+    {"filter_buttons", "filterbutton_ruler_family", 6},
+    {"filter_buttons_republics", "filterbutton_military", 10},
+    {"filter_buttons_republics", "filterbutton_mercantile", 11},
+    {"filter_buttons_republics", "filterbutton_religious", 12},
+    {"filter_buttons_republics", "filterbutton_civic", 13},
+    {"filter_buttons_republics", "filterbutton_populist", 14},
+};
 
 // --- The rules ------------------------------------------------------------------
 
@@ -214,6 +208,26 @@ bool MatchesSelectionFilter(const CCharacter& character, int32_t kind, const CCo
     }
 }
 
+CTooltipText GetCharacterValueTooltip(int32_t value)
+{
+    static constexpr std::array<std::array<const char*, 2>, CHARACTER_VALUE_COUNT> KEYS = {{
+        {"STAT_MARTIAL", "STAT_MARTIAL_DESC"},
+        {"STAT_CHARISMA", "STAT_CHARISMA_DESC"},
+        {"STAT_FINESSE", "STAT_FINESSE_DESC"},
+        {"STAT_POPULARITY", "STAT_POPULARITY_DESC"},
+        {"STAT_LOYALTY", "STAT_LOYALTY_DESC"},
+        {"STAT_CORRUPT", "STAT_CORRUPT_DESC"},
+        {"STAT_PROMINENCE", "STAT_PROMINENCE_DESC"},
+    }};
+    CTooltipText tooltip;
+    if (value < 0 || value >= CHARACTER_VALUE_COUNT)
+        return tooltip;
+    const CTextAttributes& format = GetSettings().GetTextFormat();
+    tooltip.SetHeader(GetText(TARN_SOURCE_LOCATION, KEYS[static_cast<size_t>(value)][0]).GetString(format));
+    tooltip.SetBody(GetText(TARN_SOURCE_LOCATION, KEYS[static_cast<size_t>(value)][1]).GetString(format));
+    return tooltip;
+}
+
 // --- Rows ---------------------------------------------------------------------
 
 CCharacterEntry::CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject* parent, const CCharacter* character)
@@ -242,7 +256,7 @@ CCharacterEntry::CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject
     SetRowText(window, "character_prominence", IntToString(Whole(m_values.prominence)));
     SetRowText(window, "character_family", m_values.family);
     SetRowText(window, "character_objective", m_values.objective);
-    FillTraitsAndTitles(*character);
+    FillCharacterTraitsAndTitles(view.GetOwner(), *window, *character);
     if (portrait != nullptr) {
         portrait->AddListener(&m_selectCallback);
         if (view.CanChoose(*character))
@@ -252,46 +266,18 @@ CCharacterEntry::CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject
     }
 }
 
-void CCharacterEntry::FillTraitsAndTitles(const CCharacter& character)
+bool CCharacterEntry::OwnsBoxMember(const CWidget& element) const
 {
-    CIdler& owner = m_view->GetOwner();
-    if (COverlappingElementsBox* traits = GetWindow()->GetOverlappingElementsBox("traits")) {
-        traits->ClearAndDestroy();
-        for (const CTrait* trait : character.GetTraits())
-            if (trait != nullptr)
-                traits->AddMember(new CTraitEntry(*trait, owner, nullptr));
-        traits->Show();
-    }
-    if (COverlappingElementsBox* titles = GetWindow()->GetOverlappingElementsBox("titles")) {
-        titles->ClearAndDestroy();
-        for (const CHeldTitle& held : character.GetTitles())
-            titles->AddMember(new CCharacterTitleEntry(CTitleDatabase::GetInstance().GetByIndex(held.GetIndex()), owner,
-                                                       nullptr, character.GetCountryTag(), character.GetId()));
-        titles->Show();
-    }
-}
-
-const CListEntry* CCharacterEntry::FindBoxMember(const CWidget& element) const
-{
-    CFixedWindow* window = GetWindow();
-    if (window == nullptr)
-        return nullptr;
-    for (const char* name : {"traits", "titles"})
-        if (const COverlappingElementsBox* box = window->GetOverlappingElementsBox(name))
-            for (const CListEntry* member : box->GetMembers())
-                if (member->ContainsElement(&element))
-                    return member;
-    return nullptr;
+    bool found = false;
+    if (CFixedWindow* window = GetWindow())
+        GetCharacterBoxTooltip(*window, element, &found);
+    return found;
 }
 
 CTooltipText CCharacterEntry::GetRowTooltip(const CWidget& element) const
 {
-    const CListEntry* member = FindBoxMember(element);
-    if (const auto* trait = dynamic_cast<const CTraitEntry*>(member))
-        return trait->GetTooltip();
-    if (const auto* title = dynamic_cast<const CCharacterTitleEntry*>(member))
-        return title->GetTooltip();
-    return {};
+    CFixedWindow* window = GetWindow();
+    return window != nullptr ? GetCharacterBoxTooltip(*window, element) : CTooltipText();
 }
 
 CCharacterEntry::~CCharacterEntry()
@@ -352,9 +338,9 @@ CCharacterSelectionView::CCharacterSelectionView(CIdler& owner, SelectHandler ha
     if (m_list != nullptr)
         m_list->DestroyAllRows();
     for (size_t i = 0; i < m_sortCallbacks.size(); ++i)
-        if (CButton* button = SubButton(m_window, "sort_buttons", SORT_BUTTONS[i]))
+        if (CButton* button = SubButton(m_window, "sort_buttons", CHARACTER_SORT_BUTTONS[i]))
             button->AddListener(&m_sortCallbacks[i]);
-    for (const SFilterButton& filter : FILTER_BUTTONS)
+    for (const SCharacterFilterButton& filter : CHARACTER_FILTER_BUTTONS)
         if (CButton* button = SubButton(m_window, filter.window, filter.button))
             button->AddListener(&m_filterCallbacks[static_cast<size_t>(filter.kind)]);
     m_window->Hide();
@@ -374,9 +360,9 @@ CCharacterSelectionView::~CCharacterSelectionView()
         if (CButton* fire = SubButton(m_window, "previous_character", "character_fire_button"))
             fire->RemoveListener(&m_fireCallback);
         for (size_t i = 0; i < m_sortCallbacks.size(); ++i)
-            if (CButton* button = SubButton(m_window, "sort_buttons", SORT_BUTTONS[i]))
+            if (CButton* button = SubButton(m_window, "sort_buttons", CHARACTER_SORT_BUTTONS[i]))
                 button->RemoveListener(&m_sortCallbacks[i]);
-        for (const SFilterButton& filter : FILTER_BUTTONS)
+        for (const SCharacterFilterButton& filter : CHARACTER_FILTER_BUTTONS)
             if (CButton* button = SubButton(m_window, filter.window, filter.button))
                 button->RemoveListener(&m_filterCallbacks[static_cast<size_t>(filter.kind)]);
     }
@@ -458,35 +444,26 @@ bool CCharacterSelectionView::OwnsElement(const CWidget& element) const
     if (m_window->FindElement(element.GetTypeName()) == &element)
         return true;
     for (const auto& entry : m_entries)
-        if (entry->ContainsElement(&element) || entry->FindBoxMember(element) != nullptr)
+        if (entry->ContainsElement(&element) || entry->OwnsBoxMember(element))
             return true;
     return m_presentHolderRow != nullptr &&
-           (m_presentHolderRow->ContainsElement(&element) || m_presentHolderRow->FindBoxMember(element) != nullptr);
+           (m_presentHolderRow->ContainsElement(&element) || m_presentHolderRow->OwnsBoxMember(element));
 }
 
 CTooltipText CCharacterSelectionView::GetTooltip(const CWidget& element) const
 {
     CTooltipText tooltip;
     const std::string& name = element.GetTypeName();
-    static constexpr std::array<std::array<const char*, 3>, 7> VALUES = {{
-        {"character_military", "STAT_MARTIAL", "STAT_MARTIAL_DESC"},
-        {"character_charisma", "STAT_CHARISMA", "STAT_CHARISMA_DESC"},
-        {"character_finesse", "STAT_FINESSE", "STAT_FINESSE_DESC"},
-        {"character_popularity", "STAT_POPULARITY", "STAT_POPULARITY_DESC"},
-        {"character_loyalty", "STAT_LOYALTY", "STAT_LOYALTY_DESC"},
-        {"character_corruption", "STAT_CORRUPT", "STAT_CORRUPT_DESC"},
-        {"character_prominence", "STAT_PROMINENCE", "STAT_PROMINENCE_DESC"},
-    }};
-    const CTextAttributes& format = GetSettings().GetTextFormat();
-    for (const auto& [element_name, header, body] : VALUES)
-        if (name == element_name) {
-            tooltip.SetHeader(GetText(TARN_SOURCE_LOCATION, header).GetString(format));
-            tooltip.SetBody(GetText(TARN_SOURCE_LOCATION, body).GetString(format));
-            return tooltip;
-        }
+    static constexpr const char* VALUES[CHARACTER_VALUE_COUNT] = {
+        "character_military",   "character_charisma",   "character_finesse",    "character_popularity",
+        "character_loyalty",    "character_corruption", "character_prominence",
+    };
+    for (int32_t value = 0; value < CHARACTER_VALUE_COUNT; ++value)
+        if (name == VALUES[value])
+            return GetCharacterValueTooltip(value);
     // A trait or title of a row.
     for (const auto& entry : m_entries)
-        if (entry->FindBoxMember(element) != nullptr)
+        if (entry->OwnsBoxMember(element))
             return entry->GetRowTooltip(element);
     if (m_presentHolderRow != nullptr)
         tooltip = m_presentHolderRow->GetRowTooltip(element);

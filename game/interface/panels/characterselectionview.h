@@ -64,6 +64,26 @@ bool MatchesSelectionFilter(const CCharacter& character, int32_t kind, const CCo
 // 0 when negative.
 int32_t GetEffectiveAttribute(const CCharacter& character, int32_t attribute);
 
+// The buttons of the character lists, in the order of their sort keys (2
+// to 11), and the filter buttons with their sub-window and filter kind
+// (kinds 4, 5 and 9 have none).
+inline constexpr int32_t CHARACTER_SORT_BUTTON_COUNT = 10;
+extern const char* const CHARACTER_SORT_BUTTONS[CHARACTER_SORT_BUTTON_COUNT];
+struct SCharacterFilterButton
+{
+    const char* window;
+    const char* button;
+    int32_t kind;
+};
+inline constexpr int32_t CHARACTER_FILTER_BUTTON_COUNT = 12;
+extern const SCharacterFilterButton CHARACTER_FILTER_BUTTONS[CHARACTER_FILTER_BUTTON_COUNT];
+
+// The heading and explanation of a character's value: 0 martial, 1
+// charisma, 2 finesse, 3 popularity, 4 loyalty, 5 corruption, 6
+// prominence; empty for any other.
+inline constexpr int32_t CHARACTER_VALUE_COUNT = 7;
+CTooltipText GetCharacterValueTooltip(int32_t value);
+
 // A row: the character's portrait (a click chooses him), name and values,
 // his traits ("traits") and the titles he holds ("titles").
 class CCharacterEntry final : public CListEntry
@@ -74,17 +94,13 @@ public:
 
     void OnSelect();
     const CCharacter* GetCharacter() const;
-    // The trait or title row of the row's boxes holding the element; null
-    // for none.
-    const CListEntry* FindBoxMember(const CWidget& element) const;
+    // A trait or title row of the row's boxes holds the element.
+    bool OwnsBoxMember(const CWidget& element) const;
     // The tooltip of a trait or title the row shows; empty for others.
     CTooltipText GetRowTooltip(const CWidget& element) const;
     const SCharacterSortValues& GetValues() const { return m_values; }
 
 private:
-    // The boxes "traits" and "titles": one row a trait, one a held title.
-    void FillTraitsAndTitles(const CCharacter& character);
-
     CCharacterSelectionView* m_view;
     CId m_character;
     SCharacterSortValues m_values;

@@ -2,13 +2,15 @@
 // the player's capital with the top bar, the folded toolpane's buttons, the
 // map-mode buttons and the minimap; what it draws over the map: a dragged
 // selection box and the notice of a screenshot; and the windows a player
-// opens: the menu, its message settings page and the unfolded message log.
+// opens: the menu, its message settings page, the unfolded message log, the
+// characters view and the government view.
 
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/linestrip.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
 #include "engine/gui/widget.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/messagelog.h"
@@ -140,5 +142,33 @@ TEST_F(InGameScreenTest, TheMenuItsMessageSettingsAndTheMessageLog)
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(settings->IsShown());
     ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {312, 250, 400, 200}, "ingame_message_settings", 8, 40);
+}
+// Over a black screen: the characters view as the top bar's button opens
+// it, its rows the sample country's characters, employed ones first.
+TEST_F(InGameScreenTest, TheCharactersView)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    CButton* open = screen.GetHudWindow()->GetButton("icon_topbar_characters");
+    ASSERT_NE(open, nullptr);
+    open->GetListeners().NotifyClick();
+    ASSERT_TRUE(screen.IsDomesticViewShown());
+    RunFrames(1);
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {0, 48, 860, 572}, "ingame_characters_view", 8, 40);
+}
+// Over a black screen: the government view of the sample republic, its
+// senate's seats by party and its laws.
+TEST_F(InGameScreenTest, TheGovernmentView)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    CButton* open = screen.GetHudWindow()->GetButton("icon_topbar_government");
+    ASSERT_NE(open, nullptr);
+    open->GetListeners().NotifyClick();
+    ASSERT_TRUE(screen.IsDomesticViewShown());
+    RunFrames(1);
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {0, 48, 860, 560}, "ingame_government_view", 8, 40);
 }
 } // namespace

@@ -1,0 +1,584 @@
+#include "game/interface/domestic/characterviewentry.h"
+
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/gui/listbox.h"
+#include "engine/gui/textbox.h"
+#include "engine/gui/widget.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/strings.h"
+#include "engine/script/idtables.h"
+#include "engine/script/keywordids.h"
+#include "game/character/character.h"
+#include "game/character/charactercommands.h"
+#include "game/character/family.h"
+#include "game/character/job.h"
+#include "game/character/objective.h"
+#include "game/character/title.h"
+#include "game/country/country.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/government.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/modifierkind.h"
+#include "game/diplomacy/captiveactions.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/interface/domestic/charactersview.h"
+#include "game/interface/domestic/domesticviewowner.h"
+#include "game/interface/domestic/viewelements.h"
+#include "game/interface/idler.h"
+#include "game/interface/panels/characterentries.h"
+#include "game/interface/portrait.h"
+#include "game/state/gamestate.h"
+
+namespace
+{
+constexpr const char* ACTION_BUTTONS[CCharacterViewEntry::ACTION_COUNT] = {
+    "portrait_button",    "button_execute",      "button_banish",         "button_prison",
+    "button_assassinate", "button_smear",        "button_bribe",          "button_hold_triumph",
+    "button_give_free_hand", "grant_title_button",
+};
+// The frames of "button_prison": release, imprison.
+constexpr int16_t PRISON_FRAME_RELEASE = 1;
+constexpr int16_t PRISON_FRAME_IMPRISON = 2;
+// "jobicon": the ruler's frame; a job's frame is its title type, 16 none.
+constexpr int16_t JOB_FRAME_RULER = 10;
+constexpr int32_t JOB_FRAME_NONE = 16;
+// "friend_and_rival_frame": friend, rival.
+constexpr int16_t RELATION_FRIEND = 1;
+constexpr int16_t RELATION_RIVAL = 2;
+// The title type whose description tells what a ruler does.
+constexpr int32_t TITLE_TYPE_RULER = 10;
+
+CCharacter* RulerOf(const CCountry* country)
+{
+    if (country == nullptr)
+        return nullptr;
+    CCharacter* ruler = FindObjectById<CCharacter>(country->GetMonarch().GetId());
+    return ruler != nullptr && ruler->IsValid() ? ruler : nullptr;
+}
+
+bool IsAdult(const CCharacter& character)
+{
+    return character.GetAge() >= CCharacter::GetAdultAge();
+}
+
+CCharacterRef RefOf(const CCharacter& character)
+{
+    return CCharacterRef(character.GetId(), character.GetName());
+}
+
+// What the character's own modifier says of the kind of the keyword; empty
+// while its value is 0.
+std::string ModifierText(const CCharacter& character, int32_t keyword)
+{
+    const int32_t kind = FindModifierKindIndex(keyword);
+    if (character.GetModifier().GetValue(kind).GetThousandths() == 0)
+        return {};
+    return character.GetModifier().GetBreakdownText(kind, CFixedPoint::FromThousandths(1000));
+}
+
+std::string PercentText(int64_t thousandths)
+{
+    return FixedPointToStringFixed(static_cast<int32_t>(thousandths), 0) + "%";
+}
+} // namespace
+
+CCharacterViewEntry::CCharacterViewEntry(CCharactersView& view, CDomesticViewOwner& owner, CGraphicalObject* parent,
+                                         const CCharacter& character)
+    : CListEntry(owner.GetViewIdler().GetGui(), parent, "charview_entry"), m_view(view), m_owner(owner),
+      m_character(character.IsValid() ? character.GetId() : CId())
+{
+    m_callbacks[PORTRAIT].onClick = [this] { OnPortrait(); };
+    m_callbacks[EXECUTE].onClick = [this] { OnExecute(); };
+    m_callbacks[BANISH].onClick = [this] { OnBanish(); };
+    m_callbacks[PRISON].onClick = [this] { OnTogglePrison(); };
+    m_callbacks[ASSASSINATE].onClick = [this] { OnAssassinate(); };
+    m_callbacks[SMEAR].onClick = [this] { OnSmear(); };
+    m_callbacks[BRIBE].onClick = [this] { OnBribe(); };
+    m_callbacks[HOLD_TRIUMPH].onClick = [this] { OnHoldTriumph(); };
+    m_callbacks[GIVE_FREE_HAND].onClick = [this] { OnGiveFreeHand(); };
+    m_callbacks[GRANT_TITLE].onClick = [this] { OnGrantTitle(); };
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return;
+    for (int32_t i = 0; i < ACTION_COUNT; ++i)
+        if (CButton* button = FindClickable(window, ACTION_BUTTONS[i]))
+            button->AddListener(&m_callbacks[static_cast<size_t>(i)]);
+    if (CButton* overlay = FindClickable(window, "portrait_prison_overlay"))
+        overlay->AddListener(&m_callbacks[PORTRAIT]);
+    SetCharacterPortrait(window->GetIcon("portrait_button"), character.IsValid() ? &character : nullptr);
+    SetTexts(character);
+}
+
+CCharacterViewEntry::~CCharacterViewEntry()
+{
+    m_grantTitleView.reset();
+    CFixedWindow* window = GetWindow();
+    if (window != nullptr && m_owner.GetViewIdler().GetGui().Contains(window)) {
+        for (int32_t i = 0; i < ACTION_COUNT; ++i)
+            if (CButton* button = FindClickable(window, ACTION_BUTTONS[i]))
+                button->RemoveListener(&m_callbacks[static_cast<size_t>(i)]);
+        if (CButton* overlay = FindClickable(window, "portrait_prison_overlay"))
+            overlay->RemoveListener(&m_callbacks[PORTRAIT]);
+    }
+    for (CMemberCallback& callback : m_callbacks)
+        callback.Reset();
+}
+
+CCharacter& CCharacterViewEntry::GetCharacter() const
+{
+    if (!m_character.IsNull())
+        if (CCharacter* character = FindObjectById<CCharacter>(m_character); character != nullptr)
+            return *character;
+    return CCharacter::GetNullCharacter();
+}
+
+void CCharacterViewEntry::SetTexts(const CCharacter& character)
+{
+    CFixedWindow* window = GetWindow();
+    if (!character.IsValid()) {
+        SetElementText(window, "character_name", "");
+        return;
+    }
+    const CCharacter* ruler = RulerOf(CountryOf(m_owner.GetPlayerTag()));
+    m_values = SCharacterSortValues::Of(character, ruler != nullptr ? ruler->GetFamily().GetName() : "");
+    SetElementText(window, "character_name", m_values.name);
+    SetElementText(window, "character_military", "\xA7K" + IntToString(m_values.attributes[0]));
+    SetElementText(window, "character_charisma", "\xA7" "C" + IntToString(m_values.attributes[1]));
+    SetElementText(window, "character_finesse", "\xA7" "F" + IntToString(m_values.attributes[2]));
+    SetElementText(window, "character_popularity", PercentText(m_values.popularity));
+    SetElementText(window, "character_loyalty", PercentText(m_values.loyalty));
+    SetElementText(window, "character_corruption", PercentText(static_cast<int64_t>(m_values.corruption) * 100000 / 1000));
+    SetElementText(window, "character_prominence", PercentText(m_values.prominence));
+    SetElementText(window, "character_family", m_values.family);
+    SetElementText(window, "character_objective", m_values.objective);
+}
+
+void CCharacterViewEntry::Show()
+{
+    CListEntry::Show();
+    CCharacter& character = GetCharacter();
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return;
+    if (!character.IsValid()) {
+        // A character gone since the rebuild: nothing of him, no action.
+        for (const char* name : ACTION_BUTTONS)
+            if (CButton* button = window->GetButton(name); button != nullptr && name != ACTION_BUTTONS[PORTRAIT])
+                button->Hide();
+        for (const char* name : {"jobicon", "friend_and_rival_frame", "portrait_prison_overlay"})
+            if (CIcon* icon = window->GetIcon(name))
+                icon->Hide();
+        return;
+    }
+    RefreshJobIcon(character);
+    FillCharacterTraitsAndTitles(m_owner.GetViewIdler(), *window, character);
+    RefreshRelationFrame(character);
+    RefreshButtons(character);
+}
+
+void CCharacterViewEntry::RefreshJobIcon(const CCharacter& character)
+{
+    CIcon* icon = GetWindow()->GetIcon("jobicon");
+    if (icon == nullptr)
+        return;
+    int32_t frame = -1;
+    if (character.IsRuler())
+        frame = JOB_FRAME_RULER;
+    else if (character.HasJob() && character.GetJob().GetTitleType() != JOB_FRAME_NONE)
+        frame = character.GetJob().GetTitleType();
+    if (frame < 0) {
+        icon->Hide();
+        return;
+    }
+    icon->Show();
+    icon->SetSecondFrame(static_cast<int16_t>(frame));
+}
+
+void CCharacterViewEntry::RefreshRelationFrame(const CCharacter& character)
+{
+    CIcon* icon = GetWindow()->GetIcon("friend_and_rival_frame");
+    if (icon == nullptr)
+        return;
+    const CCharacter* ruler = RulerOf(character.GetCountryTag().GetCountry());
+    int16_t frame = 0;
+    if (ruler != nullptr && (ruler->IsFriend(RefOf(character)) || character.IsRuler()))
+        frame = RELATION_FRIEND;
+    else if (ruler != nullptr && ruler->IsRival(RefOf(character)))
+        frame = RELATION_RIVAL;
+    if (frame == 0) {
+        icon->Hide();
+        return;
+    }
+    icon->Show();
+    icon->SetSecondFrame(frame);
+}
+
+void CCharacterViewEntry::RefreshButtons(CCharacter& character)
+{
+    CFixedWindow* window = GetWindow();
+    const CCountryTag player = m_owner.GetPlayerTag();
+    CCountry* country = CountryOf(player);
+    const auto button = [window](const char* name) { return FindClickable(window, name); };
+    const auto enable = [](CButton* target, bool on) {
+        if (target == nullptr)
+            return;
+        if (on)
+            target->Enable();
+        else
+            target->Disable();
+    };
+    const auto show = [](CButton* target, bool on) {
+        if (target == nullptr)
+            return;
+        if (on)
+            target->Show();
+        else
+            target->Hide();
+    };
+    if (CButton* grant = button("grant_title_button")) {
+        grant->Show();
+        const bool disabled = character.IsPrisoner() || character.CountGrantableTitles() < 1;
+        enable(grant, !disabled);
+        if (!disabled && character.GetEmployerTag().GetIndex() != player.GetIndex())
+            grant->Hide();
+    }
+    enable(button("button_assassinate"), country != nullptr && country->CanAssassinate(&character));
+    enable(button("button_smear"), country != nullptr && country->CanSmear(&character));
+    enable(button("button_bribe"), country != nullptr && country->CanBribe(character));
+    CButton* prison = button("button_prison");
+    if (character.IsPrisoner()) {
+        if (prison != nullptr)
+            prison->SetSecondFrame(PRISON_FRAME_RELEASE);
+        // A prisoner of the player's country can always be released.
+        enable(prison, true);
+        show(button("portrait_prison_overlay"), true);
+        show(button("button_execute"), true);
+        show(button("button_banish"), true);
+        show(button("button_hold_triumph"), false);
+        show(button("button_give_free_hand"), false);
+        show(button("button_bribe"), false);
+        return;
+    }
+    show(button("portrait_prison_overlay"), false);
+    show(button("button_execute"), false);
+    show(button("button_banish"), false);
+    show(button("button_assassinate"), true);
+    show(button("button_smear"), true);
+    show(button("button_bribe"), true);
+    show(button("button_hold_triumph"), true);
+    show(button("button_give_free_hand"), true);
+    if (prison != nullptr)
+        prison->SetSecondFrame(PRISON_FRAME_IMPRISON);
+    enable(prison, country != nullptr && country->CanImprison(&character));
+    const CDate today = GetGameState()->GetDate();
+    SetActionButtonState(CHoldTriumphAction(RefOf(character), player, player, today), "button_hold_triumph");
+    if (character.HasJob() && character.GetJob().IsProvinceJob())
+        SetActionButtonState(CGiveFreeHandsAction(RefOf(character), player, player, today), "button_give_free_hand");
+    else
+        enable(button("button_give_free_hand"), false);
+}
+
+void CCharacterViewEntry::SetActionButtonState(const CDiplomaticAction& action, const char* name)
+{
+    CButton* button = GetWindow()->GetButton(name);
+    if (button == nullptr)
+        return;
+    std::string fault;
+    if (action.IsSoundRequest(fault) && action.IsPossible())
+        button->Enable();
+    else
+        button->Disable();
+}
+
+void CCharacterViewEntry::Update()
+{
+    if (m_grantTitleView != nullptr && m_grantTitleView->IsShown())
+        m_grantTitleView->Validate();
+}
+
+bool CCharacterViewEntry::HasOpenGrantTitleView() const
+{
+    return m_grantTitleView != nullptr && m_grantTitleView->IsShown();
+}
+
+void CCharacterViewEntry::CloseGrantTitleView()
+{
+    m_grantTitleView.reset();
+}
+
+void CCharacterViewEntry::Hide()
+{
+    CloseGrantTitleView();
+    CListEntry::Hide();
+}
+
+// --- Actions ------------------------------------------------------------------
+
+void CCharacterViewEntry::OnPortrait()
+{
+    CCharacter& character = GetCharacter();
+    if (character.IsValid())
+        m_owner.OpenDynasticView(character);
+}
+
+void CCharacterViewEntry::OnExecute()
+{
+    CCharacter& character = GetCharacter();
+    if (!character.IsValid())
+        return;
+    m_owner.PostCommand(std::make_unique<CExecuteCharacterCommand>(&character, m_owner.GetPlayerTag()));
+    Hide();
+    m_view.RemoveRow(*this);
+}
+
+void CCharacterViewEntry::OnBanish()
+{
+    CCharacter& character = GetCharacter();
+    if (!character.IsValid())
+        return;
+    m_owner.PostCommand(std::make_unique<CBanishCharacterCommand>(&character, m_owner.GetPlayerTag()));
+    Hide();
+}
+
+void CCharacterViewEntry::OnTogglePrison()
+{
+    CCharacter& character = GetCharacter();
+    if (!character.IsValid())
+        return;
+    m_owner.PostCommand(std::make_unique<CTogglePrisonCommand>(&character, m_owner.GetPlayerTag()));
+    Hide();
+}
+
+void CCharacterViewEntry::OnAssassinate()
+{
+    CCharacter& character = GetCharacter();
+    if (character.IsValid())
+        m_owner.PostCommand(std::make_unique<CAssassinateCharacterCommand>(&character, m_owner.GetPlayerTag()));
+}
+
+void CCharacterViewEntry::OnSmear()
+{
+    CCharacter& character = GetCharacter();
+    if (character.IsValid())
+        m_owner.PostCommand(std::make_unique<CSmearCharacterCommand>(&character, m_owner.GetPlayerTag()));
+}
+
+void CCharacterViewEntry::OnBribe()
+{
+    CCharacter& character = GetCharacter();
+    if (character.IsValid())
+        m_owner.PostCommand(std::make_unique<CBribeCharacterCommand>(&character, m_owner.GetPlayerTag()));
+}
+
+void CCharacterViewEntry::OnHoldTriumph()
+{
+    CCharacter& character = GetCharacter();
+    if (!character.IsValid())
+        return;
+    const CCountryTag player = m_owner.GetPlayerTag();
+    CHoldTriumphAction action(RefOf(character), player, player, GetGameState()->GetDate());
+    m_owner.PostCommand(action.CreateCommand());
+    // One triumph a row until the next rebuild.
+    if (CButton* button = GetWindow() != nullptr ? GetWindow()->GetButton("button_hold_triumph") : nullptr)
+        button->Disable();
+}
+
+void CCharacterViewEntry::OnGiveFreeHand()
+{
+    CCharacter& character = GetCharacter();
+    if (!character.IsValid())
+        return;
+    const CCountryTag player = m_owner.GetPlayerTag();
+    CGiveFreeHandsAction action(RefOf(character), player, player, GetGameState()->GetDate());
+    m_owner.PostCommand(action.CreateCommand());
+}
+
+void CCharacterViewEntry::OnGrantTitle()
+{
+    CCharacter& character = GetCharacter();
+    if (!character.IsValid())
+        return;
+    m_grantTitleView.reset();
+    CDomesticViewOwner& owner = m_owner;
+    m_grantTitleView = std::make_unique<CGrantTitleView>(
+        owner.GetViewIdler(), character, [&owner](std::unique_ptr<CCommand> command) {
+            owner.PostCommand(std::move(command));
+        });
+}
+
+// --- Tooltips -------------------------------------------------------------------
+
+CTooltipText CCharacterViewEntry::GetTooltip(const CWidget& element) const
+{
+    CTooltipText tooltip;
+    CCharacter& character = GetCharacter();
+    if (HasOpenGrantTitleView() && m_grantTitleView->GetWindow() != nullptr &&
+        (m_grantTitleView->GetWindow() == &element || m_grantTitleView->GetWindow()->HoldsElement(&element)))
+        return m_grantTitleView->GetTooltip(element);
+    if (!character.IsValid())
+        return tooltip;
+    const std::string& name = element.GetTypeName();
+    const CCountryTag player = m_owner.GetPlayerTag();
+    CCountry* country = CountryOf(player);
+    const bool adult = IsAdult(character);
+    if (name == "jobicon")
+        return GetJobTooltip(character);
+    if (name == "portrait_button" || name == "portrait_prison_overlay")
+        return character.GetInfoText();
+    static constexpr std::pair<const char*, int32_t> MODIFIERS[] = {
+        {"character_military", KEYWORD_MARTIAL},     {"character_charisma", KEYWORD_CHARISMA},
+        {"character_finesse", KEYWORD_FINESSE},      {"character_corruption", KEYWORD_CORRUPTION},
+        {"character_prominence", KEYWORD_PROMINENCE},
+    };
+    for (const auto& [element_name, keyword] : MODIFIERS)
+        if (name == element_name) {
+            tooltip.SetHeader(ModifierText(character, keyword));
+            return tooltip;
+        }
+    if (name == "character_popularity") {
+        if (!adult)
+            return tooltip;
+        std::string header = ModifierText(character, KEYWORD_MONTHLY_CHARACTER_POPULARITY);
+        const std::string gain = ModifierText(character, KEYWORD_RULER_POPULARITY_GAIN);
+        if (character.IsRuler() && !gain.empty())
+            header += "\n" + gain;
+        tooltip.SetHeader(header);
+        return tooltip;
+    }
+    if (name == "character_loyalty") {
+        if (!adult)
+            return tooltip;
+        std::string header =
+            ViewText("BASE") + ": \xA7G" + FixedPointToStringFixed(character.GetLoyalty().GetThousandths(), 1) + "\xA7W\n";
+        if (const CCountry* employer = character.GetEmployerTag().GetCountry();
+            employer != nullptr && employer->GetTyranny().GetThousandths() > 0)
+            header += ViewText("TYRANNY") + ": \xA7R-" + FixedPointToStringFixed(employer->GetTyranny().GetThousandths(), 1) +
+                      "\xA7W\n";
+        header += ModifierText(character, KEYWORD_MONTHLY_CHARACTER_LOYALTY);
+        tooltip.SetHeader(header);
+        return tooltip;
+    }
+    if (name == "button_prison") {
+        tooltip.SetHeader(GetPrisonHeader(character));
+        const CCharacter* ruler = RulerOf(country);
+        if (!character.IsPrisoner() && ruler != nullptr && ruler->IsChild(RefOf(character)) &&
+            !(country != nullptr && country->CanImprison(&character)))
+            return tooltip;
+        tooltip.SetBody(CTogglePrisonCommand(&character, player).GetPreviewText());
+        return tooltip;
+    }
+    if (name == "button_banish") {
+        tooltip.SetHeader(ViewText("CHAR_BANISH"));
+        tooltip.SetBody(CBanishCharacterCommand(&character, player).GetPreviewText());
+    } else if (name == "button_execute") {
+        tooltip.SetHeader(ViewText("CHAR_EXECUTE"));
+        tooltip.SetBody(CExecuteCharacterCommand(&character, player).GetPreviewText());
+    } else if (name == "button_assassinate") {
+        tooltip.SetHeader(ViewText("ASSASSINATETITLE"));
+        tooltip.SetBody(CAssassinateCharacterCommand(&character, player).GetPreviewText());
+    } else if (name == "button_smear") {
+        tooltip.SetHeader(ViewText("REDUCEPOPULARITYTITLE"));
+        tooltip.SetBody(CSmearCharacterCommand(&character, player).GetPreviewText());
+    } else if (name == "button_bribe") {
+        tooltip.SetHeader(ViewText("CHAR_BRIBE"));
+        tooltip.SetBody(CBribeCharacterCommand(&character, player).GetPreviewText());
+    } else if (name == "button_hold_triumph") {
+        tooltip.SetHeader(ViewText("HOLD_TRIMUPHTITLE"));
+        if (character.GetEmployerTag().GetIndex() == player.GetIndex() && character.GetLastVictory().GetYear() > 2)
+            tooltip.SetBody(CHoldTriumphAction(RefOf(character), player, player, GetGameState()->GetDate())
+                                .GetDescription());
+        else
+            tooltip.SetBody(ViewText("NOT_VALID_TRIUMPH_HONOREE") + " " + (country != nullptr ? country->GetName() : "") +
+                            "!");
+    } else if (name == "button_give_free_hand") {
+        tooltip.SetHeader(ViewText("GIVE_FREE_HANDSTITLE"));
+        const CButton* button = GetWindow()->GetButton("button_give_free_hand");
+        const bool disabled = button != nullptr && button->GetState() == CButton::STATE_DISABLED;
+        if (disabled && !(character.HasJob() && character.GetJob().IsProvinceJob()))
+            tooltip.SetBody(ViewText("CHAR_IS_NOT_GOVERNOR"));
+        else
+            tooltip.SetBody(CGiveFreeHandsAction(RefOf(character), player, player, GetGameState()->GetDate())
+                                .GetDescription());
+    } else if (name == "grant_title_button") {
+        tooltip.SetHeader(ViewText("GRANT_TITLE"));
+        const CButton* button = GetWindow()->GetButton("grant_title_button");
+        if (button != nullptr && button->GetState() == CButton::STATE_DISABLED) {
+            if (character.GetEmployerTag().GetIndex() != player.GetIndex())
+                tooltip.SetBody(ViewText("GRANT_TITLE_FOREIGNER"));
+            else if (character.IsPrisoner())
+                tooltip.SetBody(ViewText("GRANT_TITLE_IMPRISONED"));
+            else if (character.CountGrantableTitles() <= 0)
+                tooltip.SetBody(ViewText("GRANT_TITLE_NONE"));
+        }
+    } else if (name == "character_objective") {
+        if (const CObjective* objective = character.GetActiveObjective(GetGameState()->GetDate()))
+            tooltip.SetHeader(ViewText(objective->GetType().GetDescKey()));
+    } else if (const CFixedWindow* window = GetWindow()) {
+        return GetCharacterBoxTooltip(*window, element);
+    }
+    return tooltip;
+}
+
+std::string CCharacterViewEntry::GetPrisonHeader(CCharacter& character) const
+{
+    if (character.IsPrisoner())
+        return ViewText("CHAR_RELEASE");
+    std::string header = ViewText("CHAR_IMPRISON");
+    CCountry* country = CountryOf(m_owner.GetPlayerTag());
+    if (country == nullptr || country->CanImprison(&character))
+        return header;
+    // Every reason that holds, in this order.
+    const CCharacter* ruler = RulerOf(country);
+    if (country->GetPrimaryHeirId() == character.GetId() &&
+        country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY)
+        header += "\n" + ViewText("CHAR_IMPRISON_HEIR");
+    if (ruler != nullptr && ruler->GetId() == character.GetId())
+        header += "\n" + ViewText("CHAR_IMPRISON_RULER");
+    if (!IsAdult(character))
+        header += "\n" + ViewText("CHAR_IMPRISON_CHILDREN");
+    if (ruler != nullptr && ruler->IsMarried(GetGameState()->GetDate()) &&
+        ruler->GetSpouseRef().GetId() == character.GetId())
+        header += "\n" + ViewText("CHAR_IMPRISON_SPOUSE");
+    if (ruler != nullptr && ruler->IsChild(RefOf(character)))
+        header += "\n" + ViewText("CHAR_IMPRISON_OFFSPRING");
+    return header;
+}
+
+CTooltipText CCharacterViewEntry::GetJobTooltip(const CCharacter& character) const
+{
+    CTooltipText tooltip;
+    std::string header;
+    std::string body;
+    const bool ruler = character.IsRuler();
+    if (ruler) {
+        if (const CCountry* country = character.GetCountryTag().GetCountry())
+            header += country->GetRulerTitle();
+        const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(TITLE_TYPE_RULER);
+        if (title.IsValid())
+            body += title.GetEffectsText();
+    }
+    if (character.HasJob()) {
+        const CJob& job = character.GetJob();
+        const CTitle& title = job.GetTitle();
+        if (ruler) {
+            body += "\n\n" + job.GetOfficeTitleName();
+            if (title.IsValid())
+                body += "\n" + title.GetEffectsText();
+        } else {
+            header += job.GetOfficeTitleName();
+            if (title.IsValid())
+                body += title.GetEffectsText();
+        }
+    } else if (!ruler) {
+        header += ViewText("unemployed_adult_male");
+        if (const CStaticModifier* modifier = GetModifierDatabase().GetNamedModifier(NAMED_UNEMPLOYED_ADULT_MALE))
+            header += "\n" + modifier->GetDescription();
+    }
+    tooltip.SetHeader(header);
+    tooltip.SetBody(body);
+    return tooltip;
+}

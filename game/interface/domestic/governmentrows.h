@@ -1,0 +1,120 @@
+// The rows of the government view:
+//
+// - CLawEntry ("law_entry"): a law the country could pass ("laws_listbox")
+//   or holds ("passed_laws_listbox"); its "select_button" posts
+//   "execute_decision_command" or "revoke_decision_command" with the law's
+//   key and the row's scope.
+// - CCourtierEntry ("courtier_entry"): a post of a monarchy's court, a
+//   technology's leader ("magistrate_box") or a court title's holder
+//   ("courtier_box"). A click on "courtier_portrait" opens the character
+//   selection window; the choice posts "appoint_to_office" or
+//   "appoint_to_court". A holder may not be replaced before the minimum
+//   term of his post has run.
+// - CChiefEntry ("chief_entry"): a clan chief of a tribe.
+//
+// The rows keep their characters by id and resolve them before each use: a
+// gone character is the null character.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/gui/callback.h"
+#include "engine/gui/popupdialog.h"
+#include "engine/gui/tooltiptext.h"
+#include "engine/script/date.h"
+#include "engine/script/id.h"
+#include "game/script/scope.h"
+
+#include <memory>
+#include <string>
+
+class CCharacter;
+class CCharacterSelectionView;
+class CDecision;
+class CDomesticViewOwner;
+class CTechnology;
+class CWidget;
+
+class CLawEntry final : public CListEntry
+{
+public:
+    CLawEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, const CDecision& law, const CScope& scope,
+              bool passed);
+    ~CLawEntry() override;
+
+    CLawEntry(const CLawEntry&) = delete;
+    CLawEntry& operator=(const CLawEntry&) = delete;
+
+    // Posts the pass, or the revocation of a law in force.
+    void OnSelect();
+    bool IsSelectDisabled() const;
+    CTooltipText GetTooltip(const CWidget& element) const;
+    const CDecision& GetLaw() const { return m_law; }
+    bool IsPassed() const { return m_passed; }
+
+private:
+    CDomesticViewOwner& m_owner;
+    const CDecision& m_law;
+    mutable CScope m_scope;
+    bool m_passed;
+    CMemberCallback m_selectCallback;
+};
+
+class CCourtierEntry final : public CListEntry
+{
+public:
+    // A technology's leader: `technology` set; a court title's holder:
+    // `post` its key.
+    CCourtierEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, const CCharacter& holder,
+                   const CTechnology* technology, std::string post);
+    ~CCourtierEntry() override;
+
+    CCourtierEntry(const CCourtierEntry&) = delete;
+    CCourtierEntry& operator=(const CCourtierEntry&) = delete;
+
+    // Takes the post's present holder when he changed.
+    void Update();
+    void Refresh();
+    // Opens the selection window, unless it is open.
+    void OnPortraitClick();
+    // The selection window's choice (null for nobody) as the appointment.
+    void OnCharacterSelected(const CCharacter* character);
+    CTooltipText GetTooltip(const CWidget& element) const;
+
+    // The holder now; the null character once he is gone.
+    CCharacter& GetHolder() const;
+    CCharacterSelectionView* GetSelectionView() const { return m_selection.get(); }
+    bool IsSelectionShown() const;
+    // The title of the post: the technology's leader title or the post's.
+    std::string GetTitleKey() const;
+    // The first day his post may be given to another; the default date
+    // when no term binds him.
+    CDate GetTermEnd() const;
+
+private:
+    CDomesticViewOwner& m_owner;
+    CId m_holder;
+    const CTechnology* m_technology;
+    std::string m_post;
+    std::unique_ptr<CCharacterSelectionView> m_selection;
+    CMemberCallback m_portraitCallback;
+    CMemberCallback m_dynasticCallback;
+};
+
+class CChiefEntry final : public CListEntry
+{
+public:
+    CChiefEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, const CCharacter& chief);
+    ~CChiefEntry() override;
+
+    CChiefEntry(const CChiefEntry&) = delete;
+    CChiefEntry& operator=(const CChiefEntry&) = delete;
+
+    CTooltipText GetTooltip(const CWidget& element) const;
+    const CId& GetChiefId() const { return m_chief; }
+
+private:
+    CDomesticViewOwner& m_owner;
+    CId m_chief;
+    CMemberCallback m_portraitCallback;
+};

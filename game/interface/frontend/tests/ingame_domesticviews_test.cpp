@@ -1,0 +1,602 @@
+// The domestic views on the sample world: their switching (the top bar's
+// button, the toggle, "button_close" and a rebuild); the characters view's
+// sorts and filters, a row's values, buttons and tooltips and the execution
+// a row posts; the decisions view's order, its posted decision and its
+// rebuilds; the government view's senate chart, its laws and its offices.
+
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/gui/listbox.h"
+#include "engine/gui/textbox.h"
+#include "engine/platform/localisation.h"
+#include "engine/script/keywordids.h"
+#include "game/character/character.h"
+#include "game/character/charactercommands.h"
+#include "game/country/country.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/modifierkind.h"
+#include "game/interface/domestic/charactersview.h"
+#include "game/interface/domestic/characterviewentry.h"
+#include "game/interface/domestic/decisionsview.h"
+#include "game/interface/domestic/governmentrows.h"
+#include "game/interface/domestic/governmentview.h"
+#include "game/interface/panels/characterselectionview.h"
+#include "game/interface/messages/alertmanager.h"
+#include "game/definitions/governmentdatabase.h"
+#include "game/economy/decision.h"
+#include "game/economy/decisioncommands.h"
+#include "game/economy/mission.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+namespace
+{
+using ingametest::CTestInGameIdler;
+using ingametest::InGameScreenTest;
+
+void Click(CButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    button->GetListeners().NotifyClick();
+}
+
+std::string Text(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+std::string RowText(const CCharacterViewEntry& row, const char* name)
+{
+    if (const CInstantTextBox* box = row.GetWindow()->GetInstantTextBox(name))
+        return box->GetText();
+    const CTextBox* box = row.GetWindow()->GetTextBox(name);
+    return box != nullptr ? box->GetText() : std::string("(none)");
+}
+
+class InGameCharactersViewTest : public InGameScreenTest
+{
+protected:
+    CTestInGameIdler& Enter()
+    {
+        PrepareGame();
+        CTestInGameIdler& screen = InstallScreen();
+        RunFrames(1);
+        return screen;
+    }
+    static CCharactersView& View(const CTestInGameIdler& screen)
+    {
+        auto* view = dynamic_cast<CCharactersView*>(screen.GetDomesticView(CDomesticView::CHARACTERS));
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    static CButton* Filter(const CCharactersView& view, const char* window, const char* name)
+    {
+        CFixedWindow* buttons = view.GetWindow()->GetWindow(window);
+        return buttons != nullptr ? buttons->GetButton(name) : nullptr;
+    }
+    static CButton* Sort(const CCharactersView& view, const char* name)
+    {
+        return view.GetWindow()->GetWindow("sort_buttons")->GetButton(name);
+    }
+    // The living characters of the player's country, in its order.
+    std::vector<CCharacter*> Living() const
+    {
+        std::vector<CCharacter*> living;
+        for (const CIdRef& reference : PlayerTag().GetCountry()->GetCharacters())
+            if (auto* character = FindObjectById<CCharacter>(reference.GetId()))
+                if (character->IsLiving(GetGameState()->GetDate()))
+                    living.push_back(character);
+        return living;
+    }
+    static CCharacterViewEntry* RowOf(const CCharactersView& view, const CCharacter& character)
+    {
+        for (const auto& row : view.GetRows())
+            if (row->GetCharacter().GetId() == character.GetId())
+                return row.get();
+        return nullptr;
+    }
+    static std::vector<int32_t> Loyalties(const CCharactersView& view)
+    {
+        std::vector<int32_t> values;
+        for (CListEntry* row : view.GetList()->GetRows())
+            values.push_back(dynamic_cast<CCharacterViewEntry*>(row)->GetValues().loyalty);
+        return values;
+    }
+};
+
+TEST_F(InGameCharactersViewTest, TheTopBarButtonTogglesTheViewAndAnotherIndexTakesItsPlace)
+{
+    CTestInGameIdler& screen = Enter();
+    CButton* open = screen.GetHudWindow()->GetButton("icon_topbar_characters");
+    ASSERT_NE(open, nullptr);
+    CListBox* chat = screen.GetHudWindow()->GetListBox("chat_list");
+    ASSERT_NE(chat, nullptr);
+    const CPoint home = chat->GetPosition();
+    CCharactersView* view = &View(screen);
+    ASSERT_NE(view->GetWindow(), nullptr);
+    EXPECT_FALSE(view->IsShown());
+
+    // The same index opens the view beside the chat list, then closes it.
+    Click(open);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_TRUE(view->GetWindow()->IsShown());
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::CHARACTERS);
+    EXPECT_EQ(chat->GetPosition().x, home.x + view->GetWindow()->GetPosition().x + view->GetWindow()->GetSize().x);
+    Click(open);
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_FALSE(screen.IsDomesticViewShown());
+    EXPECT_EQ(chat->GetPosition().x, home.x);
+
+    // Another index hides the open view first; an empty slot shows nothing
+    // and is logged once.
+    Click(open);
+    m_log->Clear();
+    screen.HandleCommand("economy", "", "", 0);
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_FALSE(screen.IsDomesticViewShown());
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::ECONOMY);
+    EXPECT_EQ(chat->GetPosition().x, home.x);
+
+    // "button_close" hides the view and leaves the index; a Hide of the
+    // hidden view does no harm; the next toggle opens it again.
+    screen.ShowDomesticView(CDomesticView::CHARACTERS);
+    Click(view->GetWindow()->GetButton("button_close"));
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::CHARACTERS);
+    view->Hide();
+    EXPECT_FALSE(view->IsShown());
+    EXPECT_EQ(chat->GetPosition().x, home.x);
+    screen.ToggleDomesticViews();
+    EXPECT_TRUE(view->IsShown());
+
+    // A rebuild makes the views anew, none shown; the index stays.
+    screen.BuildDomesticViews();
+    EXPECT_FALSE(screen.IsDomesticViewShown());
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::CHARACTERS);
+    view = &View(screen);
+    EXPECT_FALSE(view->IsShown());
+    Click(open);
+    EXPECT_TRUE(view->IsShown());
+    RunFrames(2);
+    EXPECT_TRUE(view->IsShown());
+}
+
+TEST_F(InGameCharactersViewTest, SortsReverseOnASecondClickAndFiltersSortAfresh)
+{
+    CTestInGameIdler& screen = Enter();
+    std::vector<CCharacter*> living = Living();
+    ASSERT_GE(living.size(), 3u);
+    // Distinct loyalties, none of the ruler's 100.
+    for (size_t i = 0; i < living.size(); ++i)
+        living[i]->SetLoyalty(CFixedPoint::FromThousandths(static_cast<int32_t>(10000 + 7000 * i)));
+    screen.ShowDomesticView(CDomesticView::CHARACTERS);
+    CCharactersView& view = View(screen);
+    // First opening: employed, by name.
+    EXPECT_EQ(view.GetFilter(), CCharactersView::FILTER_EMPLOYED);
+    EXPECT_EQ(view.GetSortKey(), CCharactersView::SORT_NAME);
+    Click(Filter(view, "filter_buttons", "filterbutton_free"));
+    ASSERT_EQ(view.GetRows().size(), living.size());
+    ASSERT_EQ(view.GetList()->GetRowCount(), static_cast<int32_t>(living.size()));
+    for (size_t i = 1; i < view.GetRows().size(); ++i)
+        EXPECT_LE(view.GetRows()[i - 1]->GetValues().name, view.GetRows()[i]->GetValues().name);
+
+    const auto descending = [](std::vector<int32_t> values) {
+        return std::is_sorted(values.rbegin(), values.rend());
+    };
+    const auto ascending = [](std::vector<int32_t> values) { return std::is_sorted(values.begin(), values.end()); };
+    CButton* loyalty = Sort(view, "sortbutton_loyalty");
+    Click(loyalty);
+    EXPECT_TRUE(descending(Loyalties(view)));
+    Click(loyalty);
+    EXPECT_TRUE(ascending(Loyalties(view))) << "the second click shows the least loyal first";
+    Click(loyalty);
+    EXPECT_TRUE(descending(Loyalties(view))) << "the third click the most loyal first again";
+    Click(loyalty);
+    // A filter click and a reopening sort afresh in the key's own direction.
+    Click(Filter(view, "filter_buttons", "filterbutton_free"));
+    EXPECT_TRUE(descending(Loyalties(view)));
+    Click(loyalty);
+    screen.ShowDomesticView(CDomesticView::CHARACTERS);
+    screen.ShowDomesticView(CDomesticView::CHARACTERS);
+    EXPECT_TRUE(descending(Loyalties(view)));
+    // The name after the loyalty: by name at once.
+    Click(Sort(view, "sortbutton_name"));
+    for (size_t i = 1; i < view.GetRows().size(); ++i)
+        EXPECT_LE(view.GetRows()[i - 1]->GetValues().name, view.GetRows()[i]->GetValues().name);
+
+    // The dead are left out once their death date (year 2 or later) has
+    // passed; a death date never set keeps a character in.
+    CCharacter& dead = *living[1];
+    dead.SetDeathDate(CDate::FromHours(GetGameState()->GetDate().GetHours() - 24));
+    CCharacter& unset = *living[2];
+    unset.SetDeathDate(CDate());
+    Click(Filter(view, "filter_buttons", "filterbutton_free"));
+    EXPECT_EQ(RowOf(view, dead), nullptr);
+    EXPECT_NE(RowOf(view, unset), nullptr);
+    EXPECT_EQ(view.GetRows().size(), living.size() - 1);
+
+    // The unemployed: grown men without a post, title or prison, not the
+    // ruler.
+    Click(Filter(view, "filter_buttons", "filterbutton_unemployed"));
+    for (const auto& row : view.GetRows()) {
+        const CCharacter& character = row->GetCharacter();
+        EXPECT_FALSE(character.IsFemale() || character.IsPrisoner() || character.HasJob() || character.IsRuler() ||
+                     character.HasCourtierOrSenatorialTitle() || character.GetAge() < CCharacter::GetAdultAge())
+            << character.GetName();
+    }
+}
+
+TEST_F(InGameCharactersViewTest, ARowShowsRoundedValuesAndTheRulersRowItsLimits)
+{
+    CTestInGameIdler& screen = Enter();
+    std::vector<CCharacter*> living = Living();
+    ASSERT_GE(living.size(), 3u);
+    const CCharacter* ruler = FindObjectById<CCharacter>(PlayerTag().GetCountry()->GetMonarch().GetId());
+    ASSERT_NE(ruler, nullptr);
+    std::vector<CCharacter*> others;
+    for (CCharacter* character : living)
+        if (character->GetId() != ruler->GetId() && !character->IsPrisoner())
+            others.push_back(character);
+    ASSERT_GE(others.size(), 2u);
+    // Popularity rounds to the whole per cent; martial 2 with -3.5 shows 0.
+    others[0]->SetPopularity(CFixedPoint::FromThousandths(50600));
+    others[1]->SetPopularity(CFixedPoint::FromThousandths(50400));
+    others[0]->SetMartial(2);
+    const int32_t martial = FindModifierKindIndex(KEYWORD_MARTIAL);
+    others[0]->GetModifierPart(CCharacter::MODIFIER_TOTAL).SetValue(martial, CFixedPoint::FromThousandths(-3500));
+    screen.ShowDomesticView(CDomesticView::CHARACTERS);
+    CCharactersView& view = View(screen);
+    Click(Filter(view, "filter_buttons", "filterbutton_free"));
+    CCharacterViewEntry* first = RowOf(view, *others[0]);
+    CCharacterViewEntry* second = RowOf(view, *others[1]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(RowText(*first, "character_popularity"), "51%");
+    EXPECT_EQ(RowText(*second, "character_popularity"), "50%");
+    EXPECT_EQ(RowText(*first, "character_military"), "\xA7K0");
+
+    // The ruler: the ruler's job frame, his prison button disabled, neither
+    // execution nor banishment; his prison tooltip gives the reason and
+    // what an imprisonment would do.
+    CCharacterViewEntry* rulerRow = RowOf(view, *ruler);
+    ASSERT_NE(rulerRow, nullptr);
+    rulerRow->Show();
+    CFixedWindow* window = rulerRow->GetWindow();
+    EXPECT_TRUE(window->GetIcon("jobicon")->IsShown());
+    EXPECT_EQ(window->GetIcon("jobicon")->GetSecondFrame(), 10);
+    EXPECT_EQ(window->GetButton("button_prison")->GetState(), CButton::STATE_DISABLED);
+    EXPECT_FALSE(window->GetButton("button_execute")->IsShown());
+    EXPECT_FALSE(window->GetButton("button_banish")->IsShown());
+    const CTooltipText prison = screen.GetDomesticViewTooltip(*window->GetButton("button_prison"));
+    EXPECT_NE(prison.GetHeader().find(Text("CHAR_IMPRISON")), std::string::npos);
+    EXPECT_NE(prison.GetHeader().find("\n" + Text("CHAR_IMPRISON_RULER")), std::string::npos) << prison.GetHeader();
+    EXPECT_FALSE(prison.GetBody().empty());
+
+    // The sort buttons of the values explain them; the name's has nothing.
+    const CTooltipText loyalty = screen.GetDomesticViewTooltip(*Sort(view, "sortbutton_loyalty"));
+    EXPECT_EQ(loyalty.GetHeader(), Text("STAT_LOYALTY"));
+    EXPECT_EQ(loyalty.GetBody(), Text("STAT_LOYALTY_DESC"));
+    const CTooltipText name = screen.GetDomesticViewTooltip(*Sort(view, "sortbutton_name"));
+    EXPECT_TRUE(name.GetHeader().empty() && name.GetBody().empty());
+    // A child's popularity and loyalty tell nothing.
+    others[1]->SetBirthDate(CDate::FromHours(GetGameState()->GetDate().GetHours() - 24 * 365 * 3));
+    others[1]->UpdateAge(GetGameState()->GetDate());
+    for (const char* element : {"character_popularity", "character_loyalty"}) {
+        const CTooltipText child = second->GetTooltip(*second->GetWindow()->GetInstantTextBox(element));
+        EXPECT_TRUE(child.GetHeader().empty() && child.GetBody().empty()) << element;
+    }
+}
+
+TEST_F(InGameCharactersViewTest, ExecutePostsOneCommandAndTheRowLeavesAtOnce)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowDomesticView(CDomesticView::CHARACTERS);
+    CCharactersView& view = View(screen);
+    Click(Filter(view, "filter_buttons", "filterbutton_free"));
+    const CCharacter* ruler = FindObjectById<CCharacter>(PlayerTag().GetCountry()->GetMonarch().GetId());
+    CCharacterViewEntry* row = nullptr;
+    for (const auto& candidate : view.GetRows())
+        if (ruler == nullptr || candidate->GetCharacter().GetId() != ruler->GetId())
+            row = candidate.get();
+    ASSERT_NE(row, nullptr);
+    const CId target = row->GetCharacter().GetId();
+    const int32_t before = view.GetList()->GetRowCount();
+    screen.posted.clear();
+    Click(row->GetWindow()->GetButton("button_execute"));
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* command = dynamic_cast<const CExecuteCharacterCommand*>(screen.posted.front().get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetCharacterRef().GetId(), target);
+    EXPECT_EQ(command->GetCountry(), PlayerTag());
+    EXPECT_EQ(view.GetList()->GetRowCount(), before - 1);
+    EXPECT_EQ(std::count(view.GetList()->GetRows().begin(), view.GetList()->GetRows().end(), row), 0);
+
+    // The command runs (the test's screen has no session: as a session
+    // would); the row kept by the view until the next rebuild still
+    // answers, for the character as he now is.
+    ASSERT_TRUE(screen.posted.front()->IsValid());
+    screen.posted.front()->Execute();
+    screen.UpdateDomesticViews();
+    EXPECT_FALSE(FindObjectById<CCharacter>(target) != nullptr &&
+                 FindObjectById<CCharacter>(target)->IsLiving(GetGameState()->GetDate()));
+    row->Show();
+    (void)row->GetTooltip(*row->GetWindow()->GetButton("button_prison"));
+    row->Hide();
+    // The next Show leaves him out.
+    screen.ShowDomesticView(CDomesticView::CHARACTERS);
+    screen.ShowDomesticView(CDomesticView::CHARACTERS);
+    for (const auto& listed : view.GetRows())
+        EXPECT_NE(listed->GetCharacter().GetId(), target);
+}
+// Three decisions of the player's country, A and C allowed and B not, and a
+// mission title with a colour code, written into the scratch data before
+// the start.
+class InGameDecisionsViewTest : public InGameScreenTest
+{
+protected:
+    InGameDecisionsViewTest() { m_delayStart = true; }
+
+    void SetUp() override
+    {
+        InGameScreenTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::ofstream("decisions/zz_view.txt") << "country_decisions = {\n"
+                                                  "  view_a = { potential = { tag = ALD } allow = { tag = ALD } }\n"
+                                                  "  view_b = { potential = { tag = ALD } allow = { tag = RED } }\n"
+                                                  "  view_c = {\n"
+                                                  "    potential = { tag = ALD not = { has_country_flag = view_c } }\n"
+                                                  "    allow = { tag = ALD }\n"
+                                                  "    effect = { set_country_flag = view_c }\n"
+                                                  "  }\n"
+                                                  "}\n";
+        std::string row = "no_mission_title";
+        for (int i = 0; i < 13; ++i)
+            row += ";\xA7YNo mission\xA7W";
+        std::ofstream("localisation/zz_view.csv") << "#CODE;ENGLISH;\n" << row << ";\n";
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        StartApplication();
+    }
+
+    CTestInGameIdler& Enter()
+    {
+        PrepareGame();
+        CTestInGameIdler& screen = InstallScreen();
+        RunFrames(1);
+        PlayerTag().GetCountry()->GetActiveMission() = CMission();
+        return screen;
+    }
+    static CDecisionsView& View(const CTestInGameIdler& screen)
+    {
+        auto* view = dynamic_cast<CDecisionsView*>(screen.GetDomesticView(CDomesticView::DECISIONS));
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    // The rows of the test's decisions, in the list's order.
+    static std::vector<CDecisionEntry*> Rows(const CDecisionsView& view)
+    {
+        std::vector<CDecisionEntry*> rows;
+        for (CListEntry* row : view.GetWindow()->GetListBox("decisions_listbox")->GetRows())
+            if (auto* entry = dynamic_cast<CDecisionEntry*>(row); entry->GetDecision().GetKey().rfind("view_", 0) == 0)
+                rows.push_back(entry);
+        return rows;
+    }
+    static std::string Keys(const std::vector<CDecisionEntry*>& rows)
+    {
+        std::string keys;
+        for (const CDecisionEntry* row : rows)
+            keys += row->GetDecision().GetKey() + " ";
+        return keys;
+    }
+};
+
+TEST_F(InGameDecisionsViewTest, TheAllowedComeFirstAndASelectedDecisionLeavesOnceTaken)
+{
+    CTestInGameIdler& screen = Enter();
+    Click(screen.GetHudWindow()->GetButton("icon_topbar_decisions"));
+    CDecisionsView& view = View(screen);
+    ASSERT_TRUE(view.IsShown());
+    std::vector<CDecisionEntry*> rows = Rows(view);
+    EXPECT_EQ(Keys(rows), "view_c view_a view_b ");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0]->IsSelectDisabled());
+    EXPECT_TRUE(rows[2]->IsSelectDisabled());
+    // Without a mission the expiry is today.
+    EXPECT_EQ(view.GetWindow()->GetTextBox("mission_expiry_date")->GetText(), GetGameState()->GetDate().ToString());
+
+    // The same draws twice.
+    CWidget& name = *rows[0]->GetWindow()->GetInstantTextBox("name");
+    EXPECT_EQ(rows[0]->GetTooltip(name).GetHeader(), rows[0]->GetTooltip(name).GetHeader());
+
+    // A coloured mission title is no change: the view stays as built.
+    ASSERT_NE(PlayerTag().GetCountry()->GetActiveMission().GetTitle().find('\xA7'), std::string::npos);
+    const int32_t shown = view.GetShowCount();
+    for (int32_t frame = 0; frame < 3; ++frame)
+        screen.UpdateDomesticViews();
+    EXPECT_EQ(view.GetShowCount(), shown);
+
+    // C is posted once; B posts nothing.
+    screen.posted.clear();
+    Click(rows[2]->GetWindow()->GetButton("select_button"));
+    EXPECT_TRUE(screen.posted.empty());
+    Click(rows[0]->GetWindow()->GetButton("select_button"));
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* command = dynamic_cast<const CExecuteDecisionCommand*>(screen.posted.front().get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetDecisionName(), "view_c");
+    EXPECT_EQ(command->GetScope().GetThis(), PlayerTag());
+    // Once it has run (as a session would), C is no longer potential and
+    // leaves within a frame.
+    ASSERT_TRUE(screen.posted.front()->IsValid());
+    screen.posted.front()->Execute();
+    screen.UpdateDomesticViews();
+    EXPECT_GT(view.GetShowCount(), shown);
+    EXPECT_EQ(Keys(Rows(view)), "view_a view_b ");
+}
+// The senate chart: the parties' seats in party order from the left
+// block's top left, the consul's seat the ruler's party.
+TEST(GovernmentSenateChart, SeatsColourPartyByPartyAndTheConsulSitsApart)
+{
+    struct SCase
+    {
+        const char* name;
+        std::array<int32_t, CGovernmentView::PARTY_COUNT> seats;
+        int32_t rulerParty;
+        std::array<int32_t, CGovernmentView::PARTY_COUNT> coloured;
+        int32_t hidden;
+    };
+    const SCase cases[] = {
+        // 40/30/20/10/0 per cent of 99 seats are 39/30/20/10/0; the consul
+        // takes one of his party's.
+        {"a full senate", {39, 30, 20, 10, 0}, 0, {38, 30, 20, 10, 0}, 0},
+        {"a ruler's party without a seat", {49, 49, 0, 0, 0}, 4, {49, 49, 0, 0, 0}, 0},
+        {"a small senate", {10, 5, 0, 0, 0}, 1, {10, 4, 0, 0, 0}, 84},
+        {"no ruler", {50, 48, 0, 0, 1}, -1, {50, 48, 0, 0, 0}, 0},
+    };
+    for (const SCase& c : cases) {
+        const auto parties = CGovernmentView::ColourSeats(c.seats, c.rulerParty);
+        std::array<int32_t, CGovernmentView::PARTY_COUNT> coloured{};
+        int32_t hidden = 0;
+        int32_t last = 0;
+        for (int32_t seat = 0; seat < CGovernmentView::CONSUL_SEAT; ++seat) {
+            const int32_t party = parties[static_cast<size_t>(seat)];
+            if (party < 0) {
+                ++hidden;
+                continue;
+            }
+            EXPECT_GE(party, last) << c.name << ": party by party";
+            last = party;
+            ++coloured[static_cast<size_t>(party)];
+        }
+        EXPECT_EQ(coloured, c.coloured) << c.name;
+        EXPECT_EQ(hidden, c.hidden) << c.name;
+        EXPECT_EQ(parties[CGovernmentView::CONSUL_SEAT], c.rulerParty) << c.name;
+    }
+
+    // Four seats in each block's first row: the left block's top right and
+    // the right block's top left stay empty.
+    const auto places = CGovernmentView::PlaceSeats({0, 0}, {100, 0}, {50, 200});
+    const int32_t pitch = CGovernmentView::SEAT_PITCH;
+    EXPECT_EQ(places[3].x, 3 * pitch);
+    EXPECT_EQ(places[3].y, 0);
+    EXPECT_EQ(places[4].x, 0);
+    EXPECT_EQ(places[4].y, pitch);
+    EXPECT_EQ(places[48].x, 4 * pitch);
+    EXPECT_EQ(places[48].y, 9 * pitch);
+    EXPECT_EQ(places[49].x, 100 + pitch);
+    EXPECT_EQ(places[49].y, 0);
+    EXPECT_EQ(places[53].x, 100);
+    EXPECT_EQ(places[53].y, pitch);
+    EXPECT_EQ(places[CGovernmentView::CONSUL_SEAT].x, 50);
+    EXPECT_EQ(places[CGovernmentView::CONSUL_SEAT].y, 200);
+}
+
+class InGameGovernmentViewTest : public InGameCharactersViewTest
+{
+protected:
+    static CGovernmentView& View(const CTestInGameIdler& screen)
+    {
+        auto* view = dynamic_cast<CGovernmentView*>(screen.GetDomesticView(CDomesticView::GOVERNMENT));
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    template <typename T>
+    static std::vector<T*> Rows(const CGovernmentView& view, const char* panel, const char* box)
+    {
+        std::vector<T*> rows;
+        for (CListEntry* row : view.GetWindow()->GetWindow(panel)->GetListBox(box)->GetRows())
+            if (auto* entry = dynamic_cast<T*>(row))
+                rows.push_back(entry);
+        return rows;
+    }
+};
+
+TEST_F(InGameGovernmentViewTest, APassedLawMovesToTheLawsInForce)
+{
+    CTestInGameIdler& screen = Enter();
+    // The alert of a censor to appoint opens the view.
+    screen.OnAlertClicked(CAlertManager::NAMES[CAlertManager::UNASSIGNED_CENSOR]);
+    CGovernmentView& view = View(screen);
+    ASSERT_TRUE(view.IsShown());
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::GOVERNMENT);
+    // The sample republic shows its senate, its 99 seats made once.
+    EXPECT_TRUE(view.GetWindow()->GetWindow("senate_window")->IsShown());
+    EXPECT_FALSE(view.GetWindow()->GetWindow("court_window")->IsShown());
+    EXPECT_NE(view.GetWindow()->GetWindow("senate_window")->FindElement("senator_icon_98"), nullptr);
+
+    CLawEntry* mercatoria = nullptr;
+    for (CLawEntry* row : Rows<CLawEntry>(view, "laws_window", "laws_listbox"))
+        if (row->GetLaw().GetKey() == "lex_mercatoria")
+            mercatoria = row;
+    ASSERT_NE(mercatoria, nullptr);
+    ASSERT_FALSE(mercatoria->IsSelectDisabled());
+    screen.posted.clear();
+    Click(mercatoria->GetWindow()->GetButton("select_button"));
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* command = dynamic_cast<const CExecuteDecisionCommand*>(screen.posted.front().get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetDecisionName(), "lex_mercatoria");
+    // Executed (as a session would), the law stands in force at the next
+    // frame, with a button that revokes it.
+    ASSERT_TRUE(command->IsValid());
+    screen.posted.front()->Execute();
+    screen.UpdateDomesticViews();
+    std::vector<CLawEntry*> passed = Rows<CLawEntry>(view, "laws_window", "passed_laws_listbox");
+    ASSERT_EQ(passed.size(), 1u);
+    EXPECT_EQ(passed.front()->GetLaw().GetKey(), "lex_mercatoria");
+    for (CLawEntry* row : Rows<CLawEntry>(view, "laws_window", "laws_listbox"))
+        EXPECT_NE(row->GetLaw().GetKey(), "lex_mercatoria");
+    screen.posted.clear();
+    Click(passed.front()->GetWindow()->GetButton("select_button"));
+    ASSERT_EQ(screen.posted.size(), 1u);
+    EXPECT_NE(dynamic_cast<const CRevokeDecisionCommand*>(screen.posted.front().get()), nullptr);
+    // The same draws twice in a row's tooltip.
+    CWidget& info = *passed.front()->GetWindow()->GetIcon("info_icon");
+    EXPECT_EQ(screen.GetDomesticViewTooltip(info).GetHeader(), screen.GetDomesticViewTooltip(info).GetHeader());
+}
+
+TEST_F(InGameGovernmentViewTest, AMagistratesPortraitAppointsThePick)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& country = *PlayerTag().GetCountry();
+    country.SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    CGovernmentView& view = View(screen);
+    ASSERT_TRUE(view.GetWindow()->GetWindow("court_window")->IsShown());
+    std::vector<CCourtierEntry*> magistrates = Rows<CCourtierEntry>(view, "court_window", "magistrate_box");
+    ASSERT_FALSE(magistrates.empty());
+    CCourtierEntry& row = *magistrates.front();
+    CButton* portrait = row.GetWindow()->GetIcon("courtier_portrait");
+    ASSERT_NE(portrait, nullptr);
+    portrait->Enable();
+    Click(portrait);
+    ASSERT_NE(row.GetSelectionView(), nullptr);
+    EXPECT_TRUE(row.IsSelectionShown());
+    // A second click while it is open keeps it.
+    CCharacterSelectionView* selection = row.GetSelectionView();
+    Click(portrait);
+    EXPECT_EQ(row.GetSelectionView(), selection);
+    ASSERT_FALSE(selection->GetEntries().empty());
+    const CCharacter* pick = selection->GetEntries().front()->GetCharacter();
+    ASSERT_NE(pick, nullptr);
+    screen.posted.clear();
+    selection->Choose(pick);
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* command = dynamic_cast<const CAppointToOfficeCommand*>(screen.posted.front().get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetCharacterRef().GetId(), pick->GetId());
+    EXPECT_EQ(command->GetCountry(), PlayerTag());
+    // Choosing nobody empties the post.
+    screen.posted.clear();
+    selection->Choose(nullptr);
+    ASSERT_EQ(screen.posted.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<const CAppointToOfficeCommand*>(screen.posted.front().get())->GetCharacterRef().GetId().IsNull());
+}
+} // namespace
