@@ -97,7 +97,7 @@ void CConsole::Print(const std::string& text)
     }
     if (m_shown) {
         m_list->Show();
-        entry->BringToFront();
+        entry->BringToFront(m_list->GetFrame());
     }
 }
 

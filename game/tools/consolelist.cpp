@@ -53,10 +53,10 @@ void CConsoleTextEntry::SetDrawParent(CGraphicalObject* parent)
         m_box->SetDrawParent(parent);
 }
 
-void CConsoleTextEntry::BringToFront()
+void CConsoleTextEntry::BringToFront(CGraphicalObject* parent)
 {
     if (m_box != nullptr) {
-        m_box->BringVisualToTop();
+        m_box->SetDrawParent(parent);
         m_gui.BringToFront(m_box);
     }
 }
@@ -236,12 +236,21 @@ void CConsoleList::Layout()
     }
 }
 
+CGraphicalObject* CConsoleList::GetFrame() const
+{
+    return m_frame.get();
+}
+
 void CConsoleList::BringToFront()
 {
+    // The frame goes last into the interface's tree, so that it is drawn
+    // over the windows made after the console; inside it the background
+    // comes first and the lines after it.
+    m_graphics.MoveObjectToGuiTree(m_frame.get());
     if (m_background != nullptr)
         m_graphics.MoveObjectToList(m_background, m_frame.get());
     for (CConsoleTextEntry* entry : m_entries)
-        entry->BringToFront();
+        entry->BringToFront(m_frame.get());
 }
 
 void CConsoleList::SetDepth(float depth)

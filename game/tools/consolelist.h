@@ -48,7 +48,8 @@ public:
     void Show();
     void Hide();
     void SetDrawParent(CGraphicalObject* parent);
-    void BringToFront();
+    // Drawn last of the parent's children.
+    void BringToFront(CGraphicalObject* parent);
     void SetDepth(float depth);
 
 private:
@@ -108,6 +109,7 @@ public:
     void Layout();
     // The background and every line in front of the interface.
     void BringToFront();
+    CGraphicalObject* GetFrame() const;
     void SetDepth(float depth) override;
 
     // The widget.

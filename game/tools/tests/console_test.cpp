@@ -3,6 +3,7 @@
 // of its commands.
 #include "game/tools/console.h"
 
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/textbox.h"
@@ -359,5 +360,25 @@ TEST_F(ConsoleTest, InAGameOfSeveralMachinesEveryLineIsRefused)
         EXPECT_EQ(Answer(*console, line), (std::vector<std::string>{"No cheats in MP"})) << line;
     EXPECT_EQ(Player().GetTreasury(), treasury);
     EXPECT_EQ(console->GetHistory().size(), 4u);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ConsoleTest, TheShownConsoleBelowTheTopBar)
+{
+    CConsole& console = EnterGame();
+    console.Show();
+    console.Print("\xA7YA yellow line");
+    for (const char* line : {"help", "pirate", "window"})
+        console.ExecuteLine(line);
+    console.GetEditField()->SetText("cash");
+    console.GetEditField()->RefreshText();
+    const auto [width, height] = m_application->GetGraphics()->GetResolution();
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    // The list's panel with its lines and the input line under it.
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 96, 640, 600}, "console_shown", 8, 40);
 }
 } // namespace
