@@ -32,6 +32,7 @@ class CFixedWindow;
 class CGraphics;
 class CGuiManager;
 class CInGameIdler;
+class CProvince;
 
 class CConsole : public IInGameConsole
 {
@@ -96,6 +97,10 @@ private:
     // The command needs the in-game screen: null after printing a refusal.
     CInGameIdler* RequireInGameScreen();
     void PrintLines(const std::string& text);
+    // The province the command's second word names: null without one, and
+    // null after printing "Invalid Province" for an index outside the
+    // province table.
+    CProvince* TypedProvince(const std::vector<std::string>& words);
 
     // The commands that take more than a line (consolecommands.cpp).
     void RunWindow(const std::vector<std::string>& words);

@@ -399,31 +399,33 @@ void CConsole::RunStability()
 
 void CConsole::RunFogOfWar(const std::vector<std::string>& words)
 {
-    if (words.size() < 2)
-        return;
-    CProvince* province = ProvinceAt(ReadNumber(words[1]));
+    CProvince* province = TypedProvince(words);
     CMap* map = GetMap();
     CProvinceTemplate* shape = province != nullptr && map != nullptr ? map->GetProvinceTemplate(province->GetId())
                                                                      : nullptr;
-    if (shape == nullptr) {
-        Print("Invalid Province");
+    if (shape == nullptr)
         return;
-    }
     shape->SetFogged(!shape->IsFogged());
     if (CInGameIdler* screen = GetInGameScreen())
         screen->RequestProvinceUpdate(static_cast<int32_t>(CIdler::REFRESH_VISIBILITY), province->GetId());
     Print(shape->IsFogged() ? "Fog Of War turned on." : "Fog Of War turned off.");
 }
 
-void CConsole::RunRevolt(const std::vector<std::string>& words)
+CProvince* CConsole::TypedProvince(const std::vector<std::string>& words)
 {
     if (words.size() < 2)
-        return;
+        return nullptr;
     CProvince* province = ProvinceAt(ReadNumber(words[1]));
-    if (province == nullptr) {
+    if (province == nullptr)
         Print("Invalid Province");
+    return province;
+}
+
+void CConsole::RunRevolt(const std::vector<std::string>& words)
+{
+    CProvince* province = TypedProvince(words);
+    if (province == nullptr)
         return;
-    }
     const int32_t size = words.size() > 2 ? ReadNumber(words[2]) : 1;
     GetRevolts().SpawnRebels(*province, size);
     Print("Revolt created.");
@@ -445,13 +447,9 @@ void CConsole::RunKill(const std::vector<std::string>& words)
 
 void CConsole::RunHorde(const std::vector<std::string>& words)
 {
-    if (words.size() < 2)
+    CProvince* province = TypedProvince(words);
+    if (province == nullptr)
         return;
-    CProvince* province = ProvinceAt(ReadNumber(words[1]));
-    if (province == nullptr) {
-        Print("Invalid Province");
-        return;
-    }
     const int32_t strength = words.size() > 2 ? ReadNumber(words[2]) : 0;
     const int32_t bounded = std::clamp(strength, -1000000, 1000000);
     GetGameState()->SpawnHordeOrArmy(province, CFixedPoint::FromThousandths(bounded * 1000));
@@ -471,13 +469,9 @@ void CConsole::RunLoyalty(const std::vector<std::string>& words)
 
 void CConsole::RunGovernorRevolt(const std::vector<std::string>& words)
 {
-    if (words.size() < 2)
+    CProvince* province = TypedProvince(words);
+    if (province == nullptr)
         return;
-    CProvince* province = ProvinceAt(ReadNumber(words[1]));
-    if (province == nullptr) {
-        Print("Invalid Province");
-        return;
-    }
     const CCountryTag owner = province->GetOwner();
     CCountry* country = owner.IsValid() ? owner.GetCountry() : nullptr;
     if (country == nullptr)

@@ -3,16 +3,14 @@
 #include "engine/gui/guimanager.h"
 #include "engine/platform/log.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <lua5.1/lua.hpp>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-
-#include <stdlib.h>
 
 namespace
 {
@@ -36,27 +34,22 @@ bool GlobalIsTrue(CLuaInterface& lua, const char* name)
 }
 
 // A scratch folder as the working folder, with a "script" folder.
-class ScriptFolder
+class LuaScriptFileTest : public CTempFolderTest
 {
-public:
-    ScriptFolder()
+protected:
+    void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_lua_XXXXXX").string();
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        CTempFolderTest::SetUp();
         m_previous = std::filesystem::current_path();
         std::filesystem::create_directories(m_root / "script");
         std::filesystem::current_path(m_root);
     }
-    ~ScriptFolder()
+    void TearDown() override
     {
         std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
+        CTempFolderTest::TearDown();
     }
-    void Write(const std::string& name, const std::string& text) { std::ofstream(m_root / "script" / name) << text; }
 
-private:
-    std::filesystem::path m_root;
     std::filesystem::path m_previous;
 };
 } // namespace
@@ -141,11 +134,10 @@ TEST(LuaInterfaceTest, OnlyInterfaceZeroExists)
     EXPECT_EQ(GetLuaInterface(-1), nullptr);
 }
 
-TEST(LuaInterfaceTest, AFailingScriptIsReadAgainTenTimesThenTheCounterStartsOver)
+TEST_F(LuaScriptFileTest, AFailingScriptIsReadAgainTenTimesThenTheCounterStartsOver)
 {
-    ScriptFolder folder;
-    folder.Write("fail.lua", "error('always')\n");
-    folder.Write("good.lua", "function greet() greeted = true end\n");
+    WriteBytes("script/fail.lua", "error('always')\n");
+    WriteBytes("script/good.lua", "function greet() greeted = true end\n");
     platformtest::CLogCapture log;
     CGuiManager gui(nullptr);
     InstallLuaScriptRunner();
