@@ -26,6 +26,7 @@
 #include "game/lobby/protocol/metaserverregistration.h"
 #include "game/state/controlcommands.h"
 #include "game/state/tarnapplication.h"
+#include "game/tools/console.h"
 
 #include <cstdlib>
 #include <exception>
@@ -140,6 +141,7 @@ int CProgram::StartAndRun()
     InstallMetaserverCommandTypes();
     InstallMetaserverPanel();
     InstallGameCommandTypes();
+    InstallConsole();
     m_application->Run();
 
     // The settings are saved only after a normal end of the main loop.

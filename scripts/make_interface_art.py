@@ -777,6 +777,10 @@ def draw_all():
     # The credits' frame: a panel that lets the map show through its middle.
     sprite("corneredTileSpriteType", "GFX_credits_frame", panel(128, 128, 12, "credits", alpha=230),
            size="{ x = 440 y = 380 }", borderSize="{ x = 12 y = 12 }")
+    # The developer console's output list: a darker panel the map shows
+    # through a little.
+    sprite("corneredTileSpriteType", "GFX_console_frame", panel(128, 128, 8, "console", alpha=210),
+           size="{ x = 600 y = 420 }", borderSize="{ x = 8 y = 8 }")
 
     comment("Text buttons: the text is drawn over the plate, cut to its size.")
     sprite("textSpriteType", "GFX_button_text", text_button(100, 28, "text"), clicksound='"click"')

@@ -10,6 +10,9 @@
 
 namespace {
 
+// "\xA7" in Windows-1252 and as SDL's key code.
+constexpr uint32_t SECTION_SIGN = 0xA7;
+
 void TranslateKeyDown(const SDL_KeyboardEvent& key, std::vector<SOsMessage>& out)
 {
     const uint32_t virtualKey = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode);
@@ -27,6 +30,12 @@ void TranslateKeyDown(const SDL_KeyboardEvent& key, std::vector<SOsMessage>& out
     // type their control character as well.
     if (!alt && (virtualKey == VK_BACK || virtualKey == VK_TAB || virtualKey == VK_RETURN))
         out.push_back({WM_CHAR, virtualKey, lParam});
+    // The key left of "1" types the section sign the developer console
+    // opens on also where the layout gives it another character (it types
+    // that one as well); a layout with the sign there types only the sign.
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    if (!alt && !ctrl && key.keysym.scancode == SDL_SCANCODE_GRAVE && key.keysym.sym != SECTION_SIGN)
+        out.push_back({WM_CHAR, SECTION_SIGN, lParam});
 }
 
 void TranslateText(const SDL_TextInputEvent& text, std::vector<SOsMessage>& out)

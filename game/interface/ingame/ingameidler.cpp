@@ -74,9 +74,19 @@ constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
-    "unit and battle panels", "peace view", "console", "in-game lobby",
+    "unit and battle panels", "peace view", "in-game lobby",
     "diplomatic message icons",
 };
+
+// The console's toggle: the character "\xA7" (the window layer also types
+// it for the key left of "1" on keyboards without it).
+constexpr uint32_t CONSOLE_CHARACTER = 0xA7;
+
+InGameConsoleMaker& ConsoleMaker()
+{
+    static InGameConsoleMaker maker;
+    return maker;
+}
 
 // Letter case aside, as the code page has it.
 std::string LowerCase(const std::string& text)
@@ -225,6 +235,10 @@ void CInGameIdler::Enter()
     }
     CreateChat();
     CreateMessageLog();
+    if (ConsoleMaker())
+        m_console = ConsoleMaker()(*this);
+    if (m_console != nullptr)
+        m_console->Hide();
     BuildUnitPanel();
     BuildProvincePanels();
     BuildBuildPanels();
@@ -437,6 +451,7 @@ void CInGameIdler::Leave()
     m_viewReshow = false;
     m_chat.reset();
     m_settingsMenu.reset();
+    m_console.reset();
     m_messageLog.reset();
     m_outliner.reset();
     m_alertManager.reset();
@@ -779,12 +794,42 @@ void CInGameIdler::UpdatePauseDisplay()
     }
 }
 
+void CInGameIdler::SetConsoleMaker(InGameConsoleMaker maker)
+{
+    ConsoleMaker() = std::move(maker);
+}
+
+bool CInGameIdler::HandleConsoleKey(const CInputEvent& key)
+{
+    if (m_console == nullptr || key.IsEmpty())
+        return false;
+    if (m_console->IsShown() && key.IsUpKey()) {
+        m_console->RecallOlder();
+        return true;
+    }
+    if (m_console->IsShown() && key.IsDownKey()) {
+        m_console->RecallNewer();
+        return true;
+    }
+    if (!key.IsCharacter() || (key.code & 0xFFu) != CONSOLE_CHARACTER)
+        return false;
+    if (m_console->IsShown())
+        m_console->Hide();
+    else
+        m_console->Show();
+    return true;
+}
+
 void CInGameIdler::HandleMapKeys()
 {
     for (CGuiEvent& event : GetInputEvents()) {
         if (event.IsConsumed() || !event.IsKeyEvent())
             continue;
         const CInputEvent& key = event.GetKey();
+        if (HandleConsoleKey(key)) {
+            event.Consume();
+            continue;
+        }
         if (key.IsCharacter()) {
             switch (key.code & 0xFFu) {
             case ' ':

@@ -12,10 +12,12 @@
 // redraw. The game starts paused. A window of the display that the
 // interface files lack is logged once and its binding skipped. A click on a
 // province opens its panel beside the toolpane (ingameidlerpanels.cpp). The
-// panels and views that later screens bring (domestic views, build, unit
-// and battle panels, peace view, outliner, console, in-game lobby,
-// chat, diplomatic message icons, alerts) are not made yet:
-// Enter logs once that it passes over each.
+// windows that later screens bring (the unit and battle panels, the peace
+// view, the in-game lobby and the diplomatic message icons) are not made
+// yet: Enter logs once that it passes over each. The developer console comes from the maker the
+// program installs (SetConsoleMaker); "\xA7" (or the key left of "1" on
+// keyboards without it) shows and hides it, Up and Down walk its history
+// while it is shown.
 //
 // Every frame (Update): the session's commands, the popups, the redraw
 // requests, the events to the interface, the game clock (unless paused) and
@@ -50,6 +52,7 @@
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/gamesettingsmenu.h"
 #include "game/interface/domestic/domesticviewowner.h"
+#include "game/interface/ingame/ingameconsole.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/messagesettings.h"
@@ -417,6 +420,16 @@ public:
     void SetSettingsMenuFactory(GameSettingsMenuFactory factory) { m_settingsMenuFactory = std::move(factory); }
     // Null before Enter, after Leave and without a factory.
     IGameSettingsMenu* GetSettingsMenu() const { return m_settingsMenu.get(); }
+
+    // --- The developer console ---
+    // What every screen entered from then on builds its console with (the
+    // program installs it); without one a screen has none.
+    static void SetConsoleMaker(InGameConsoleMaker maker);
+    // Null before Enter, after Leave and without a maker.
+    IInGameConsole* GetConsole() const { return m_console.get(); }
+    // The console's keys of one key event (see the top of this file):
+    // answers whether the event was the console's.
+    bool HandleConsoleKey(const CInputEvent& key);
     // "menu_options_button": the settings menu, the menu's pages hidden
     // (the menu window stays, so that closing returns to its main panel).
     void OpenSettingsMenu();
@@ -885,6 +898,7 @@ private:
     // The settings menu and its maker.
     GameSettingsMenuFactory m_settingsMenuFactory;
     std::unique_ptr<IGameSettingsMenu> m_settingsMenu;
+    std::unique_ptr<IInGameConsole> m_console;
 
     // The ledger, the page the next one opens on, its close request, and
     // whether opening it paused the game.

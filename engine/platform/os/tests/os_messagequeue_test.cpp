@@ -102,6 +102,20 @@ TEST(MessageTranslationTest, BackspaceTabAndReturnAlsoTypeTheirCharacter)
     }
 }
 
+TEST(MessageTranslationTest, TheKeyLeftOfOneAlsoTypesTheSectionSign)
+{
+    // A layout that types another character there: the key, then the sign
+    // (its own character follows as text).
+    EXPECT_EQ(Translate(KeyDown(SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE)),
+              (std::vector<SOsMessage>{{WM_KEYDOWN, VK_OEM_3, 1}, {WM_CHAR, 0xA7, 1}}));
+    // A layout with the sign there types it as text only.
+    EXPECT_EQ(Translate(KeyDown(0xA7, SDL_SCANCODE_GRAVE)), std::vector<SOsMessage>{});
+    // With Control or Alt it is no typing.
+    EXPECT_EQ(Translate(KeyDown(SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, KMOD_LCTRL)),
+              (std::vector<SOsMessage>{{WM_KEYDOWN, VK_OEM_3, 1}}));
+    EXPECT_EQ(Translate(KeyDown(SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, KMOD_LALT)).size(), 1u);
+}
+
 TEST(MessageTranslationTest, RepeatSetsPreviousStateBit)
 {
     const auto messages = Translate(KeyDown(SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, 1));

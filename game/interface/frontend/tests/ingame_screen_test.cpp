@@ -150,7 +150,7 @@ TEST_F(InGameScreenTest, EnteringPreparesTheGameAndTheDisplayAndAsksForAWholeRed
     for (const std::string& text : m_log->GetTexts(LOG_GAME))
         if (text.rfind("In-game screen: no ", 0) == 0)
             ++passedOver;
-    EXPECT_EQ(passedOver, 5);
+    EXPECT_EQ(passedOver, 4);
     for (const std::string& text : m_log->GetTexts(LOG_ERROR))
         EXPECT_EQ(text.find("in-game screen's interface"), std::string::npos) << text;
 }
