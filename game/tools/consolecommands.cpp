@@ -251,11 +251,8 @@ void CConsole::RunReloadFx(const std::vector<std::string>& words)
 
 void CConsole::RunReloadInterface()
 {
-    if (RequireInGameScreen() == nullptr)
-        return;
-    // The in-game screen builds no domestic views yet: there is nothing to
-    // build anew.
-    TARN_LOG(LOG_GAME) << "Console: the in-game screen has no domestic views to rebuild.\n";
+    if (CInGameIdler* screen = RequireInGameScreen())
+        screen->BuildDomesticViews();
 }
 
 void CConsole::RunTestChar()
