@@ -594,6 +594,10 @@ private:
     // Every character of the owner's court whose holdings are this
     // province loses them (CCharacter::OnHoldingsLost).
     void TakeHoldingsFromLords();
+    // The month's blockade income (provinceupdates.cpp): the ships that
+    // blockade the port share two thirds of the blockaded routes' income,
+    // each country by its ships and its blockade efficiency.
+    void PayBlockadeIncome();
     // GetControllerOrBesieger while a siege runs.
     CCountryTag GetLeadingBesieger() const;
     // The date of the first entry of the kind naming the tag's country; with
