@@ -356,6 +356,8 @@ float CGraphics::GetClockTime() const
 void CGraphics::RunLossChain()
 {
     SParts& parts = *m_parts;
+    // The font types first: their faces and sprites.
+    GetTypeTable(TABLE_FONTS).ForEach([](CObjectType& type) { type.OnDeviceLost(); });
     parts.effectHandler.OnLostDevice();
     if (parts.shadowSupported)
         ReleaseShadowMap();
@@ -402,6 +404,7 @@ bool CGraphics::CheckDevice()
         ReleaseSurfaces();
         if (Succeeded(parts.device->Reset(parts.parameters))) {
             AcquireSurfaces();
+            ResetFontTypes();
             parts.effectHandler.OnResetDevice();
             SetDefaultRenderStates();
             RunResetChain();
@@ -436,9 +439,15 @@ void CGraphics::Reset(int32_t width, int32_t height, int32_t refreshRate, bool f
     }
     TARN_LOG(LOG_KERNEL_RELEASE) << "Reset occurred.\n";
     AcquireSurfaces();
+    ResetFontTypes();
     parts.effectHandler.OnResetDevice();
     SetDefaultRenderStates();
     RunResetChain();
+}
+
+void CGraphics::ResetFontTypes()
+{
+    GetTypeTable(TABLE_FONTS).ForEach([](CObjectType& type) { type.OnDeviceReset(); });
 }
 
 void CGraphics::AddDeviceListener(CDeviceListener* listener)

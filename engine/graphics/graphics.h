@@ -401,6 +401,8 @@ private:
     void SetColourFormat(D3DFORMAT format);
     void RunLossChain();
     void RunResetChain();
+    // The reset chain's first step, right after the surfaces are back.
+    void ResetFontTypes();
 
     // Made and destroyed in graphics.cpp.
     std::unique_ptr<SParts, void (*)(SParts*)> m_parts{nullptr, nullptr};

@@ -136,6 +136,16 @@ bool StartsNumber(char first)
     return (first >= '0' && first <= '9') || first == '-';
 }
 
+// A digit followed by a letter may begin a keyword ("3dButtonType"); no
+// number is written so.
+bool MayBeDigitKeyword(std::string_view text)
+{
+    if (text.size() < 2 || text[0] < '0' || text[0] > '9')
+        return false;
+    const char second = text[1];
+    return (second >= 'a' && second <= 'z') || (second >= 'A' && second <= 'Z');
+}
+
 bool IsNumberCharacter(char c)
 {
     return (c >= '0' && c <= '9') || c == '.' || c == '-';
@@ -502,6 +512,8 @@ bool CTextTokenSource::SetWord(CToken& token, const char* text, size_t length)
     // then call nothing and save few registers.
     if (StartsNumber(text[0]))
     {
+        if (MayBeDigitKeyword(std::string_view(text, length))) [[unlikely]]
+            return SetWordSlowly(token, text, length);
         token.SetPadded(TOKEN_INTEGER, text, length);
         return true;
     }
@@ -565,7 +577,14 @@ void CTextTokenSource::ConsumeWordEnd()
 int32_t CTextTokenSource::ClassifyWord(std::string_view text, bool cut, bool droppedNumeric)
 {
     if (StartsNumber(text.front()))
+    {
+        // A keyword beginning with a digit is that keyword; any other such
+        // word stays a number.
+        if (!cut && MayBeDigitKeyword(text))
+            if (const int32_t id = FindIndexedKeywordId(text.data(), text.size()))
+                return id;
         return TOKEN_INTEGER;
+    }
     // Only the first 255 characters of a cut word are known: it matches no keyword.
     if (!cut)
         if (const int32_t id = FindIndexedKeywordId(text.data(), text.size()))

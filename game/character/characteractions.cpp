@@ -17,6 +17,7 @@
 #include "game/definitions/government.h"
 #include "game/definitions/localise.h"
 #include "game/map/gamelink.h"
+#include "game/script/scope.h"
 
 #include <algorithm>
 
@@ -355,10 +356,19 @@ void CAssassinateCharacterCommand::Execute()
         ApplyCourtReactions(false, std::string());
         target->AddLoyalty(Points(-50));
     }
-    // A failure's events ("on_failed_assassination") come with the event
-    // system's on-action lists.
-    if (succeeded)
+    if (succeeded) {
         target->Die(GetToday(), true, false);
+        return;
+    }
+    // The events of a failure take the story on.
+    if (CGameLink* game = GetGameLink()) {
+        constexpr int32_t kFailedAssassinationSeed = 1324;
+        CScope scope(kFailedAssassinationSeed);
+        scope.SetThis(country->GetTag());
+        scope.SetCharacter(target);
+        scope.SetDate(GetToday());
+        game->TriggerOnAction("on_failed_assassination", scope);
+    }
 }
 
 void CSmearCharacterCommand::Execute()

@@ -9,6 +9,7 @@
 #include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/objective.h"
+#include "game/character/title.h"
 #include "game/character/trait.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -20,6 +21,7 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/region.h"
+#include "game/military/unit.h"
 #include "game/script/scope.h"
 
 namespace
@@ -234,6 +236,16 @@ void MoveCharacterToCountry(CCharacter& character, const CCountryTag& tag, bool 
     }
 
     const CJob& job = character.GetJob();
+    // The armies and navies he leads go over with him.
+    CCountry* origin = CountryOf(from);
+    if (takeCommand && job.IsValid() && origin != nullptr && destination != nullptr && origin != destination) {
+        std::vector<CUnit*> led;
+        for (CUnit* unit : origin->GetUnits())
+            if (unit->GetLeader().GetId() == character.GetId())
+                led.push_back(unit);
+        for (CUnit* unit : led)
+            origin->GiveUnitTo(*unit, *destination);
+    }
     if (takeCommand && job.IsValid() && job.IsProvinceJob() && tag.IsValid()) {
         const CMap* map = GetMap();
         const CRegion* region =
@@ -256,8 +268,10 @@ void MoveCharacterToCountry(CCharacter& character, const CCountryTag& tag, bool 
                              employerCountry != nullptr ? employerCountry->GetCapital() : 0, character);
     }
 
-    if (job.IsValid())
+    if (job.IsValid()) {
+        job.GetTitle().Dismiss(character.GetEmployerTag(), character, false);
         character.SetJob(nullptr);
+    }
     character.RemoveCourtTitles();
     character.RemoveActiveObjective(today);
     // A "who" entry only when he changes country.

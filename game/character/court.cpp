@@ -1,5 +1,6 @@
 #include "game/character/court.h"
 
+#include "engine/platform/audio/sound.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/random.h"
 #include "engine/platform/strings.h"
@@ -23,6 +24,9 @@
 #include "engine/script/keywordids.h"
 #include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
+#include "game/military/horde.h"
+#include "game/military/hordes.h"
+#include "game/military/unit.h"
 #include "game/map/province.h"
 #include "game/map/region.h"
 #include "game/script/scope.h"
@@ -779,6 +783,7 @@ void CCourt::SetMonarch(CCountry& country, CCharacter& ruler)
     variables.Add("MOURN", mourn);
     const int32_t value = static_cast<int32_t>(ruler.GetId().GetNumber());
     if (country.IsPlayerCountry()) {
+        GetSoundManager().PlaySound("new_ruler");
         const int32_t adm = RulerStat(ruler, KIND_FINESSE, ATTRIBUTE_FINESSE);
         const int32_t mil = RulerStat(ruler, KIND_MARTIAL, ATTRIBUTE_MARTIAL);
         const int32_t dip = RulerStat(ruler, KIND_CHARISMA, ATTRIBUTE_CHARISMA);
@@ -1307,12 +1312,29 @@ void CCourt::JoinCourt(CCountry& country, CCharacter& character)
     country.RemoveDiplomat(character.GetId());
 }
 
-void CCourt::FreePost(const CJob& job)
+void CCourt::FreePost(CJob& job)
 {
-    if (!job.IsCountryJob())
-        return;
-    const CTechnology* technology = static_cast<const CCountryJob&>(job).GetTechnology();
     CCountry* country = job.GetCountry().IsValid() ? job.GetCountry().GetCountry() : nullptr;
-    if (technology != nullptr && country != nullptr)
-        country->SetTechLeader(*technology, CIdRef());
+    const CId holder = job.GetHolder().GetId();
+    if (job.IsCountryJob()) {
+        // Only a post he still fills is freed: a successor already named
+        // keeps it.
+        const CTechnology* technology = static_cast<const CCountryJob&>(job).GetTechnology();
+        if (technology != nullptr && country != nullptr && country->GetTechLeader(*technology).GetId() == holder)
+            country->SetTechLeader(*technology, CIdRef());
+    } else if (job.IsProvinceJob()) {
+        const std::string& region = static_cast<const CProvinceJob&>(job).GetRegion();
+        if (country != nullptr && !holder.IsNull() && country->GetGovernorId(region) == holder)
+            country->SetGovernor(CId(), region, IsInGame());
+    } else if (job.IsUnitJob() && IsInGame()) {
+        CUnit* unit = static_cast<CUnitJob&>(job).ResolveTarget();
+        if (unit == nullptr)
+            return;
+        if (unit->GetLeader().GetId() == holder)
+            unit->BindLeader(CIdRef());
+        if (job.GetCountry().IsBarbarian())
+            if (CHordes* hordes = GetHordes())
+                if (CHorde* horde = hordes->FindHorde(*unit))
+                    horde->CreateGeneral();
+    }
 }

@@ -156,9 +156,11 @@ public:
     // Takes the character into the country's court list and out of its
     // list of diplomats.
     static void JoinCourt(CCountry& country, CCharacter& character);
-    // The post's country no longer has it filled: its technology leader
-    // becomes nobody; governors are not yet appointed or removed here.
-    static void FreePost(const CJob& job);
+    // The post's country no longer has it filled by the holder: the
+    // technology leader or the region's governor becomes nobody when it
+    // still names him; while a game runs a commanded unit is left without
+    // its leader and a barbarian horde's army gets a new general.
+    static void FreePost(CJob& job);
     // The party (0 to 4) now rules the country.
     static void ChangeRulingParty(CCountry& country, int32_t party);
 

@@ -40,6 +40,8 @@ public:
 
     const CCharacterRef& GetHolder() const { return m_holder; }
     const CCountryTag& GetCountry() const { return m_country; }
+    // The post's country takes another tag (a change of tags).
+    void SetCountry(const CCountryTag& country) { m_country = country; }
     const CDate& GetStartDate() const { return m_startDate; }
 
     // False for the null job only.

@@ -316,6 +316,17 @@ std::string CObjective::GetTitleText() const
     return FormatEventText(m_scope, m_type->GetTitleKey(), CCountryTag());
 }
 
+std::string CObjective::GetDescText() const
+{
+    return FormatEventText(m_scope, m_type->GetDescKey(), CCountryTag());
+}
+
+std::string CObjective::GetEffectText() const
+{
+    CScope scope(m_scope);
+    return m_type->GetEffect().GetDescription(scope);
+}
+
 void CObjective::Write(CScriptWriter& writer) const
 {
     writer.WriteString(KEYWORD_TYPE, m_type->GetKey());

@@ -185,8 +185,13 @@ public:
     bool IsSuccessful() const;
     // The type has "abort" conditions and they hold in the scope.
     bool IsAborted() const;
-    // The localised text of the type's title key for the scope.
+    // The localised text of the type's title or description key for the
+    // scope.
     std::string GetTitleText() const;
+    std::string GetDescText() const;
+    // What completing it does: the description of the type's effect in (a
+    // copy of) the scope.
+    std::string GetEffectText() const;
     // From the day of completion on.
     bool IsFinished(const CDate& today) const { return !(today < m_finishedDate); }
     // Runs the type's effect in the scope; finished from today on.

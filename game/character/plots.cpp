@@ -49,9 +49,8 @@ void PostObjectiveMessage(const CCharacter& character, const CObjective& objecti
     CTextVariables variables = CountryVariables(*country);
     variables.Add("CHARNAME", character.GetName());
     variables.Add("OBJECTIVE", objective.GetTitleText());
-    // What completing it does is told by its effect's text; the objectives'
-    // effects run no actions yet, so there is nothing to tell.
-    variables.Add("DESC", std::string());
+    // What completing it does.
+    variables.Add("DESC", objective.GetEffectText());
     const CCountryTag none;
     if (popup)
         PostCharacterMessage(CCallbackMessage(static_cast<int32_t>(character.GetId().GetNumber()),

@@ -690,6 +690,11 @@ public:
     bool AddUnit(std::unique_ptr<CUnit> unit);
     // Hands the unit back to the caller; null when the country does not hold it.
     std::unique_ptr<CUnit> RemoveUnit(const CUnit& unit);
+    // The unit changes sides to the other country: it leaves the player's
+    // selection and its computer agent, changes owner, and the other
+    // country's computer player, when it has one, adopts it. False, with
+    // nothing changed, when the country does not hold it.
+    bool GiveUnitTo(CUnit& unit, CCountry& other);
     // Armies and navies in the order they joined.
     const CUnitList& GetUnits() const { return m_units; }
     // Subunits of the category over every unit.

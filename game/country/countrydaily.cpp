@@ -101,17 +101,13 @@ bool HasServedTerm(CCountry& country)
     return days >= term;
 }
 
-// Hands the unit from one country to the other: it leaves the player's
-// selection, and its leader, when he serves elsewhere, follows it. With
-// reenter it joins its province's unit list again.
+// Hands the unit from one country to the other (CCountry::GiveUnitTo), and
+// its leader, when he serves elsewhere, follows it. With reenter it joins
+// its province's unit list again.
 void HandOverUnit(CUnit& unit, CCountry& from, CCountry& to, bool reenter)
 {
-    if (IGameScreen* screen = GetGameScreen())
-        screen->OnUnitLeavesOwner(unit);
-    std::unique_ptr<CUnit> held = from.RemoveUnit(unit);
-    if (held == nullptr)
+    if (!from.GiveUnitTo(unit, to))
         return;
-    to.AddUnit(std::move(held));
     if (reenter)
         unit.SetLocation(unit.GetLocation());
     const CCharacterView* leader = unit.GetLeader().Get<CCharacterView>();

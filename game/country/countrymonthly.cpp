@@ -136,8 +136,6 @@ void CCountry::MonthlyUpdate()
                 m_technology.SetLevel(technology, level, false);
         }
 
-    m_aiStrategy.UpdateConsolidate();
-
     // The routes that can no longer run close before any pays.
     if (normal && Exists())
         GetTradeManager().CloseBrokenRoutes(m_tag);
@@ -244,8 +242,12 @@ void CCountry::MonthlyUpdate()
             StartCharacterCivilWar(*plotter.character);
     }
 
-    if (normal && Exists())
+    // The month ends with the heirs ranked and the strategy's judgement of
+    // the month that passed.
+    if (normal && Exists()) {
         RecalculateHeirs();
+        m_aiStrategy.UpdateConsolidate();
+    }
 }
 
 SOfficePlotter CCountry::FindRisingOfficeHolder()

@@ -248,15 +248,18 @@ void CCountry::ChangeTag(const CCountryTag& tag)
         unit->SetOwner(tag);
     for (CParty& party : m_parties)
         party.SetCountry(tag);
+    // The history files the new holder under the date the old tag took the
+    // province (today when it never did).
+    const auto since = [](CDate date) { return date.GetYear() < 2 ? GetToday() : date; };
     for (const int32_t id : m_ownedProvinces)
         if (CProvince* province = FindProvince(id)) {
-            province->SetOwner(tag, GetToday(), false, true);
+            province->SetOwner(tag, since(province->FindOwnerSince(m_tag)), true, true);
             for (const auto& item : province->GetConstructions())
                 item->SetCountry(tag);
         }
     for (const int32_t id : m_controlledProvinces)
         if (CProvince* province = FindProvince(id))
-            province->SetController(tag, GetToday(), false, true);
+            province->SetController(tag, since(province->FindControllerSince(m_tag)), true, true);
     for (const int32_t id : m_coreProvinces)
         if (CProvince* province = FindProvince(id); province != nullptr && !province->IsCore(tag))
             province->AddCore(tag);

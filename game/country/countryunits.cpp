@@ -3,6 +3,9 @@
 #include "game/country/country.h"
 #include "game/country/territory.h"
 
+#include "game/ai/aiagent.h"
+#include "game/ai/aiking.h"
+#include "game/ai/countryai.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/map/construction.h"
 #include "game/map/gamelink.h"
@@ -42,6 +45,24 @@ std::unique_ptr<CUnit> CCountry::RemoveUnit(const CUnit& unit)
             return std::unique_ptr<CUnit>(held);
         }
     return nullptr;
+}
+
+bool CCountry::GiveUnitTo(CUnit& unit, CCountry& other)
+{
+    if (!m_units.Contains(&unit))
+        return false;
+    if (IGameScreen* screen = GetGameScreen())
+        screen->OnUnitLeavesOwner(unit);
+    ForgetAgents(unit);
+    other.AddUnit(RemoveUnit(unit));
+    if (other.HasAI())
+        if (CAIKing* king = other.GetAI()->GetKing(); king != nullptr && king->IsStarted()) {
+            if (unit.IsArmy())
+                king->TakeArmy(unit);
+            else
+                king->TakeNavy(unit);
+        }
+    return true;
 }
 
 CFixedPoint CCountry::CountUnitsOfCategory(int32_t category) const

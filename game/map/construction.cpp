@@ -132,6 +132,15 @@ CMilitaryConstruction::CMilitaryConstruction(const CSubunitType& type, const CId
 {
 }
 
+void CMilitaryConstruction::CheckRecruitment()
+{
+    if (m_recruitTested)
+        return;
+    m_recruitTested = true;
+    if (CConstructionRules* rules = GetConstructionRules())
+        rules->CheckRecruitment(*this);
+}
+
 int32_t CMilitaryConstruction::GetType() const
 {
     return KEYWORD_MILITARY_CONSTRUCTION;

@@ -141,6 +141,10 @@ public:
     const CId& GetUnitId() const { return m_unitId; }
     const CId& GetRegimentId() const { return m_regimentId; }
     bool IsMercenary() const { return m_mercenary; }
+    // Once an item and a load, before its day's progress: an item whose
+    // unit type its province can no longer recruit, or whose province is
+    // besieged, is cancelled (CConstructionRules::CheckRecruitment).
+    void CheckRecruitment();
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -150,6 +154,8 @@ private:
     CId m_unitId;
     CId m_regimentId;
     bool m_mercenary = false;
+    // Not saved: a loaded game checks again.
+    bool m_recruitTested = false;
 };
 
 class CBuildingConstruction final : public CConstruction

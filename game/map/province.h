@@ -515,6 +515,9 @@ public:
     // them or the goods at the other end of one of its trade routes do (with
     // the flag, of a route already set up).
     bool CanRecruitUnitType(int32_t category, bool activeRoutesOnly = true) const;
+    // A land neighbour of another owner may recruit the category (active
+    // routes only).
+    bool CanNeighbourRecruit(int32_t category) const;
 
     // ---- Governors (provincegovernors.cpp) ----
     // The controller's governor of the province's first region; null when
@@ -588,6 +591,13 @@ public:
     void OnReadEnd() override;
 
 private:
+    // Every character of the owner's court whose holdings are this
+    // province loses them (CCharacter::OnHoldingsLost).
+    void TakeHoldingsFromLords();
+    // The month's blockade income (provinceupdates.cpp): the ships that
+    // blockade the port share two thirds of the blockaded routes' income,
+    // each country by its ships and its blockade efficiency.
+    void PayBlockadeIncome();
     // GetControllerOrBesieger while a siege runs.
     CCountryTag GetLeadingBesieger() const;
     // The date of the first entry of the kind naming the tag's country; with

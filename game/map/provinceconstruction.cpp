@@ -58,10 +58,13 @@ void CProvince::UpdateConstructions(const CDate& today)
             continue;
         }
         // One regiment or ship at a time: the later ones wait a day.
-        if (item.IsMilitary() && training)
+        if (item.IsMilitary() && training) {
             item.DelayOneDay();
-        else
+        } else {
+            if (item.IsMilitary())
+                static_cast<CMilitaryConstruction&>(item).CheckRecruitment();
             item.UpdateProgress(today);
+        }
         training = training || item.IsMilitary();
         ++i;
     }

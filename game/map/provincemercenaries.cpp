@@ -105,6 +105,16 @@ void CProvince::GetMercenaryTypes(std::vector<const CSubunitType*>& types) const
             AddOnce(types, barbarians->GetSubunitType(category));
 }
 
+bool CProvince::CanNeighbourRecruit(int32_t category) const
+{
+    bool found = false;
+    ForEachLandNeighbour(m_id, [&](const CProvince& neighbour, bool) {
+        found = found || (neighbour.HasOwner() && !(neighbour.GetOwner() == m_owner) &&
+                          neighbour.CanRecruitUnitType(category, true));
+    });
+    return found;
+}
+
 void CProvince::GetNeighbourMercenaryTypes(std::vector<const CSubunitType*>& types) const
 {
     ForEachLandNeighbour(m_id, [&](const CProvince& neighbour, bool) {

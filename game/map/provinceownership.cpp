@@ -2,6 +2,8 @@
 // takes a captured province.
 #include "engine/script/keywordids.h"
 #include "game/ai/aiagent.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/territory.h"
@@ -93,6 +95,22 @@ int64_t ShareOf(int64_t value, int64_t share)
 }
 } // namespace
 
+void CProvince::TakeHoldingsFromLords()
+{
+    const CCountry* country = m_owner.IsValid() ? PeekCountry(m_owner) : nullptr;
+    if (country == nullptr)
+        return;
+    std::vector<CCharacter*> lords;
+    for (const CIdRef& member : country->GetCharacters())
+        if (CCharacter* character = member.GetId().IsNull() ? nullptr : FindObjectById<CCharacter>(member.GetId());
+            character != nullptr && character->GetHoldings() == m_id)
+            lords.push_back(character);
+    for (CCharacter* lord : lords) {
+        lord->SetHoldings(0);
+        lord->OnHoldingsLost();
+    }
+}
+
 void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool record, bool keepCountryLists)
 {
     const bool changed = !SameCountry(owner, m_owner);
@@ -101,6 +119,10 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
     // A new owner takes the province without its trade routes.
     if (changed && !m_tradeRoutes.empty())
         CloseTradeRoutes();
+    // Its lords among the old owner's characters lose their holdings; a
+    // country that changes its tag keeps its lists and its lords with them.
+    if (changed && !keepCountryLists)
+        TakeHoldingsFromLords();
     const CCountryTag oldOwner = m_owner;
     if (oldOwner.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(oldOwner))

@@ -9,11 +9,14 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/fixedpointmath.h"
 #include "game/economy/trademanager.h"
+#include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/hordes.h"
+#include "game/military/unit.h"
+#include "game/map/port.h"
 #include "game/state/gamestate.h"
 
 #include <algorithm>
@@ -38,6 +41,10 @@ constexpr int32_t kMercenaryCapDefine = 21;
 constexpr int32_t kMercenaryGrowthDefine = 22;
 // Monthly revolt-risk decay: 1.000000 / 12.000, truncated.
 constexpr int32_t kRevoltRiskDecay = 1000000 / 12000;
+// The blockaders take 0.660 of the blockaded routes' income, in the ledger's
+// income category 1.
+constexpr int32_t kBlockadeIncomeShare = 660;
+constexpr int32_t kBlockadeIncomeCategory = 1;
 // A class shrinks only while it keeps this many people.
 constexpr int32_t kShrinkFloor = 340;
 // Above this population growth and promotion run at a tenth.
@@ -158,6 +165,8 @@ void CProvince::MonthlyUpdate()
     }
     SetCivilizationValue(ClampedFixedFromThousandths(int64_t{m_civilizationValue.GetThousandths()} +
                                      GetCivilizationGain().GetThousandths()));
+    if (m_blockaded)
+        PayBlockadeIncome();
     SetRevoltRisk(CFixedPoint::FromThousandths(m_revoltRisk.GetThousandths() - kRevoltRiskDecay));
 
     if (!m_land)
@@ -204,6 +213,33 @@ void CProvince::MonthlyUpdate()
         m_mercenary = ClampedFixedFromThousandths(pool - 2 * growth);
 }
 
+void CProvince::PayBlockadeIncome()
+{
+    // Two thirds of what the blockaded routes would bring the owner, shared
+    // by the blockading ships.
+    const CProvince* sea = m_port != nullptr ? FindProvince(m_port->GetSeaZone()) : nullptr;
+    int64_t share = 0;
+    for (const CTradeRoute* route : m_tradeRoutes)
+        if (route->IsSetUp() && route->IsBlockaded())
+            share += int64_t{route->CalculateIncome(m_owner).GetThousandths()} * kBlockadeIncomeShare / 1000;
+    std::vector<CUnit*> blockaders;
+    int64_t ships = 0;
+    if (sea != nullptr)
+        for (CUnit* unit : sea->m_units)
+            if (unit->IsBlockading(*this)) {
+                blockaders.push_back(unit);
+                ships += int64_t{unit->GetSubunitCount()} * 1000;
+            }
+    if (ships > 0)
+        share = share * 1000 / ships;
+    for (const CUnit* unit : blockaders)
+        if (CCountry* country = unit->GetOwner().IsValid() ? unit->GetOwner().GetCountry() : nullptr) {
+            const int64_t efficiency = 1000 + int64_t{country->GetModifierValue(KEYWORD_BLOCKADE_EFFICIENCY).GetThousandths()};
+            const int64_t income = int64_t{unit->GetSubunitCount()} * share * efficiency / 1000;
+            country->AddIncome(kBlockadeIncomeCategory, ClampedFixedFromThousandths(income));
+        }
+}
+
 CFixedPoint CProvince::GetCivilizationSpread(const CProvince& target) const
 {
     if (!HasOwner())
@@ -246,6 +282,11 @@ CFixedPoint CProvince::GetCivilizationGain() const
                         .GetThousandths();
     if (provinceTemplate->GetAdjacencyCount() > 0)
         gain /= provinceTemplate->GetAdjacencyCount();
+    // The routes that run carry it too, by the trade define's share.
+    const int32_t carried = GetDefines().GetTrade(0).GetThousandths();
+    for (const CTradeRoute* route : m_tradeRoutes)
+        if (const CProvince* end = route->GetOtherEnd(*this); end != nullptr && route->IsSetUp() && !route->IsBlockaded())
+            gain += int64_t{end->GetCivilizationSpread(*this).GetThousandths()} * carried / 1000;
     const CCountry* owner = GetOwnerCountry();
     if (owner != nullptr && owner->GetCapital() == m_id) {
         auto addCapitalOf = [&](const CCountryTag& tag) {

@@ -1,17 +1,26 @@
 #include "game/military/constructionrules.h"
 
 #include "engine/platform/audio/sound.h"
+#include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
+#include "game/ai/aiagent.h"
 #include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/country/country.h"
+#include "game/country/countrycommands.h"
+#include "game/definitions/building.h"
+#include "game/definitions/characterview.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/fixedpointmath.h"
+#include "game/diplomacy/diplomaticaction.h"
 #include "game/map/construction.h"
+#include "game/state/messagehandler.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/combatmanager.h"
+#include "game/military/playermessages.h"
 #include "game/military/unit.h"
 
 #include <algorithm>
@@ -45,10 +54,25 @@ void Lower(CProvince& province, int32_t amount)
     SetTotalKeepingShares(province, FixedFromThousandths(int64_t{province.GetTotalPopulation().GetThousandths()} - amount));
 }
 
-void PlayForPlayer(const CCountryTag& tag, const char* sound)
+// The first neighbour of the sea zone with its port there that the player
+// owns hears of the pirates' new ship.
+void WarnOfPirates(const CProvince& seaZone)
 {
-    if (IsPlayerCountry(tag))
-        GetSoundManager().PlaySound(sound);
+    const CMap* map = GetMap();
+    const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(seaZone.GetId()) : nullptr;
+    if (place == nullptr)
+        return;
+    for (int32_t i = 0; i < place->GetAdjacencyCount(); ++i) {
+        const int32_t id = place->GetNeighbourId(i);
+        const CProvince* neighbour = FindProvince(id);
+        const CProvinceTemplate* coast = map->GetProvinceTemplate(id);
+        if (neighbour == nullptr || coast == nullptr || !IsPlayerCountry(neighbour->GetOwner()) ||
+            coast->GetPortSeaZone() != seaZone.GetId())
+            continue;
+        PostToPlayer("PIRATES", "MESSAGE_HEAD_MARS", {{"PROV", seaZone.GetName()}}, neighbour->GetOwner(),
+                     CCountryTag(), seaZone.GetId());
+        return;
+    }
 }
 
 CConstructionRules* g_rules = nullptr;
@@ -104,6 +128,31 @@ void CConstructionRules::AttachColony(CColonyConstruction& item)
         Lower(*source, amount);
 }
 
+void CConstructionRules::CheckRecruitment(CMilitaryConstruction& item)
+{
+    CProvince* province = item.GetProvince();
+    const CSubunitType* type = item.GetUnitType();
+    if (province == nullptr || type == nullptr)
+        return;
+    const int32_t category = type->GetCategory();
+    const bool recruitable =
+        item.IsMercenary() ? province->CanNeighbourRecruit(category) : province->CanRecruitUnitType(category, true);
+    if (recruitable && !province->HasSiege())
+        return;
+    IDiplomacyPoster* poster = GetDiplomacyPoster();
+    if (poster == nullptr || !poster->ChoosesForComputers())
+        return;
+    // The command counts the military items of the queue only.
+    int32_t position = 0;
+    for (const auto& queued : province->GetConstructions()) {
+        if (queued.get() == &item)
+            break;
+        if (queued->IsMilitary())
+            ++position;
+    }
+    poster->PostCommand(std::make_unique<CCancelUnitCommand>(item.GetCountry(), province->GetId(), type, position));
+}
+
 void CConstructionRules::CompleteMilitary(CMilitaryConstruction& item)
 {
     CCountry* country = item.GetCountry().GetCountry();
@@ -132,9 +181,19 @@ void CConstructionRules::CompleteMilitary(CMilitaryConstruction& item)
     const int64_t experience = int64_t{country->GetModifierValue(KEYWORD_GLOBAL_START_EXPERIENCE).GetThousandths()} +
                                province->GetModifiers().GetKeywordValue(KEYWORD_LOCAL_START_EXPERIENCE).GetThousandths();
     regiment->SetExperience(FixedFromThousandths(std::clamp<int64_t>(experience * 100000 / 1000, 0, CSubunit::MAX_EXPERIENCE)));
-    if (item.GetCountry().IsPirate())
+    const bool pirates = item.GetCountry().IsPirate();
+    if (pirates)
         regiment->SetMorale(country->GetNavalMorale());
     unit.AddSubunit(std::move(regiment));
+    if (pirates)
+        WarnOfPirates(*province);
+    CCombatManager::GetInstance().UnitArrived(unit, *province);
+    if (FindObjectById<CUnit>(item.GetUnitId()) == &unit) {
+        if (navy)
+            AnnounceNewNavy(unit);
+        else
+            AnnounceNewArmy(unit);
+    }
 }
 
 void CConstructionRules::CompleteBuilding(CBuildingConstruction& item)
@@ -146,13 +205,28 @@ void CConstructionRules::CompleteBuilding(CBuildingConstruction& item)
     CCountry* owner = province->GetOwner().GetCountry();
     if (owner == nullptr)
         return;
+    // The ruler is honoured for what is built in his capital's region, the
+    // governor for what is built in his.
+    const auto honour = [](CCharacter& builder) {
+        builder.GetFamily().AddPrestige(1);
+        builder.AddPopularity(FixedFromThousandths(5000));
+    };
     const CProvince* capital = owner->GetCapitalProvince();
-    if (capital != nullptr && capital->GetFirstRegion() == province->GetFirstRegion())
-        if (CCharacter* ruler = owner->GetMonarch().Get<CCharacter>()) {
-            ruler->GetFamily().AddPrestige(1);
-            ruler->AddPopularity(FixedFromThousandths(5000));
-        }
-    PlayForPlayer(owner->GetTag(), "building_completed");
+    if (capital != nullptr && capital->GetFirstRegion() == province->GetFirstRegion()) {
+        if (CCharacter* ruler = owner->GetMonarch().Get<CCharacter>())
+            honour(*ruler);
+    } else if (const CCharacterView* governor = province->GetGovernor(); governor != nullptr && governor->IsValid()) {
+        if (CCharacter* character = FindObjectById<CCharacter>(governor->GetId()))
+            honour(*character);
+    }
+    if (IsPlayerCountry(owner->GetTag())) {
+        CTextVariables variables;
+        variables.Add("NAME", item.GetBuilding()->GetName());
+        variables.Add("PROV", province->GetName());
+        CMessageHandler::GetInstance().PostMessage(
+            CMessage("BUILDING_DONE", std::move(variables), owner->GetTag(), CCountryTag(), province->GetId(), std::string()));
+        GetSoundManager().PlaySound("building_completed");
+    }
 }
 
 void CConstructionRules::CompleteColony(CColonyConstruction& item)
@@ -166,5 +240,9 @@ void CConstructionRules::CompleteColony(CColonyConstruction& item)
     const CCountryTag faction = FindCountryTag(country->GetCivilWarFactionName());
     province->AddCore(country->IsCivilWarFaction() && faction.IsValid() ? faction : country->GetTag(), true);
     province->SetColony(true);
-    PlayForPlayer(country->GetTag(), "action_success");
+    if (IsPlayerCountry(country->GetTag())) {
+        GetSoundManager().PlaySound("action_success");
+        PostToPlayer("COLSUCCESS", nullptr, {{"PROV", province->GetName()}}, country->GetTag(), CCountryTag(),
+                     province->GetId());
+    }
 }

@@ -27,6 +27,11 @@ public:
     // leave the best-civilised owned neighbour, or 2.000 when the capital
     // has more than 10.000 people and gives 2.000 as well.
     void AttachColony(CColonyConstruction& item);
+    // The unit type is no longer to be had in the province (from a land
+    // neighbour of another owner for mercenaries), or the province is
+    // besieged: the machine that answers for the computers posts the item's
+    // "cancel_unit", so that it is posted once in a game.
+    void CheckRecruitment(CMilitaryConstruction& item);
     // Nothing for a country that has ceased to exist.
     void CompleteMilitary(CMilitaryConstruction& item);
     void CompleteBuilding(CBuildingConstruction& item);

@@ -18,6 +18,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/combatmanager.h"
+#include "game/military/playermessages.h"
 #include "game/military/subunitcategory.h"
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
@@ -41,32 +42,6 @@ constexpr int32_t kIndependenceStability = 6000;
 // Its invention chance, per mille: certain.
 constexpr int32_t kIndependenceInventionChance = 10000;
 constexpr int32_t kIncomeOfIndependence = 3;
-
-// The player's country; null when he plays none.
-CCountry* PlayerCountry()
-{
-    const int32_t index = GetPlayerTagIndex();
-    return index >= 0 ? GetCountryDatabase().GetCountry(index) : nullptr;
-}
-
-// Posts the message to the player, starting from his country's variables;
-// nothing while he plays no country.
-void PostToPlayer(const char* type, const char* messenger, std::vector<std::pair<std::string, std::string>> values,
-                  const CCountryTag& first, const CCountryTag& second, int32_t province, bool showsCapital = false)
-{
-    CCountry* player = PlayerCountry();
-    if (player == nullptr)
-        return;
-    CTextVariables variables = player->GetTextVariables();
-    variables.Add("MESSENGER", Localise(messenger));
-    for (auto& [key, value] : values)
-        variables.Add(std::move(key), std::move(value));
-    CMessage message(type, std::move(variables), first, second, province, std::string());
-    // The player's answer looks at the first country's capital.
-    if (showsCapital)
-        player->AnswerByShowingCapital(message);
-    CMessageHandler::GetInstance().PostMessage(std::move(message));
-}
 
 CId TakeRebelId()
 {

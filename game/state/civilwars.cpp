@@ -6,6 +6,7 @@
 #include "engine/script/idtables.h"
 #include "game/ai/countryai.h"
 #include "game/character/character.h"
+#include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countryrelation.h"
@@ -103,10 +104,16 @@ void CGameState::ChangeTag(const CCountryTag& a, const CCountryTag& b)
     x->ChangeTag(tagB);
     y->ChangeTag(tagA);
     x->GetActiveMission().ReplaceCountry(tagA, tagB);
+    // The court and the posts its members hold for the country.
+    const auto retag = [](CCharacter& member, const CCountryTag& from, const CCountryTag& to) {
+        member.SetCountryTag(to);
+        if (member.HasJob() && member.GetJob().GetCountry() == from)
+            member.GetJob().SetCountry(to);
+    };
     for (CCharacter* member : courtX)
-        member->SetCountryTag(tagB);
+        retag(*member, tagA, tagB);
     for (CCharacter* member : courtY)
-        member->SetCountryTag(tagA);
+        retag(*member, tagB, tagA);
     // The provinces' cores name the tags and stay as they were (the old
     // country's claims are the tag's, which the new holder inherits); each
     // country keeps the core list of the tag it now carries.

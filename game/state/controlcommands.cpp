@@ -16,6 +16,8 @@
 #include "game/economy/economycommands.h"
 #include "game/events/selecteventoptioncommand.h"
 #include "game/history/historydatabase.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
 #include "game/military/unitcommands.h"
 #include "game/state/bookmarkcommands.h"
 #include "game/state/gameidler.h"
@@ -316,47 +318,163 @@ std::unique_ptr<CCommand> CSetDifficultyCommand::Clone(const std::string&) const
     return std::make_unique<CSetDifficultyCommand>(*this);
 }
 
+// --- clear_all_controllers --------------------------------------------------------
+
+CClearAllControllersCommand::CClearAllControllersCommand() : CCommand(KEYWORD_CLEAR_ALL_CONTROLLERS, false)
+{
+}
+
+void CClearAllControllersCommand::Execute()
+{
+    GetGameState()->ClearAllControllers();
+}
+
+std::unique_ptr<CCommand> CClearAllControllersCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CClearAllControllersCommand>(*this);
+}
+
+// --- quit ----------------------------------------------------------------------
+
+CQuitCommand::CQuitCommand() : CCommand(KEYWORD_QUIT, false)
+{
+}
+
+std::unique_ptr<CCommand> CQuitCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CQuitCommand>(*this);
+}
+
+// --- loadgame ------------------------------------------------------------------
+
+CLoadGameCommand::CLoadGameCommand() : CCommand(KEYWORD_LOADGAME, false)
+{
+}
+
+CLoadGameCommand::CLoadGameCommand(const CByteBuffer& save) : CCommand(KEYWORD_LOADGAME, false), m_save(save)
+{
+}
+
+void CLoadGameCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteLongString(KEYWORD_GAME, m_save);
+}
+
+void CLoadGameCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId != KEYWORD_GAME) {
+        CCommand::HandleToken(reader, keyId);
+        return;
+    }
+    // A second "game" replaces the first rather than joining it.
+    CByteBuffer save;
+    reader.ReadLongString(save);
+    m_save = save;
+}
+
+void CLoadGameCommand::Execute()
+{
+    if (IGameIdler* idler = GetGameState()->GetIdler())
+        idler->OnSaveGameReceived(m_save);
+}
+
+std::unique_ptr<CCommand> CLoadGameCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CLoadGameCommand>(m_save);
+}
+
+// --- loadgamestart ---------------------------------------------------------------
+
+CLoadGameStartCommand::CLoadGameStartCommand() : CCommand(KEYWORD_LOADGAMESTART, false)
+{
+}
+
+void CLoadGameStartCommand::Execute()
+{
+    if (IGameIdler* idler = GetGameState()->GetIdler())
+        idler->OnLoadGameStart();
+}
+
+std::unique_ptr<CCommand> CLoadGameStartCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CLoadGameStartCommand>(*this);
+}
+
+// --- conquercommand --------------------------------------------------------------
+
+CConquerCommand::CConquerCommand() : CCommand(KEYWORD_CONQUERCOMMAND, false)
+{
+}
+
+CConquerCommand::CConquerCommand(int32_t province, const CCountryTag& owner)
+    : CCommand(KEYWORD_CONQUERCOMMAND, false), m_province(province), m_owner(owner)
+{
+}
+
+void CConquerCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteInt(KEYWORD_PROVINCE, m_province);
+    writer.WriteString(KEYWORD_OWNER, m_owner.GetLetters().empty() ? "---" : m_owner.GetLetters());
+}
+
+void CConquerCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    std::string letters;
+    switch (keyId) {
+    case KEYWORD_PROVINCE:
+        reader.ReadInt(m_province);
+        break;
+    case KEYWORD_OWNER:
+        reader.ReadString(letters);
+        m_owner = GetCountryDatabase().FindTag(letters);
+        break;
+    default:
+        CCommand::HandleToken(reader, keyId);
+        break;
+    }
+}
+
+bool CConquerCommand::IsValid() const
+{
+    // The index comes from a message: only a province the game holds.
+    return m_owner.IsValid() && FindProvince(m_province) != nullptr;
+}
+
+void CConquerCommand::Execute()
+{
+    if (CProvince* province = FindProvince(m_province); province != nullptr && m_owner.IsValid())
+        province->ChangeOwner(m_owner, GetToday(), true, true);
+}
+
+std::unique_ptr<CCommand> CConquerCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CConquerCommand>(*this);
+}
+
 namespace
 {
-std::unique_ptr<CCommand> MakeSetController()
+template <typename Command>
+std::unique_ptr<CCommand> Make()
 {
-    return std::make_unique<CSetControllerCommand>();
-}
-
-std::unique_ptr<CCommand> MakeAddPlayer()
-{
-    return std::make_unique<CAddPlayerCommand>();
-}
-
-std::unique_ptr<CCommand> MakeStartGame()
-{
-    return std::make_unique<CStartGameCommand>();
-}
-
-std::unique_ptr<CCommand> MakeSetHistoricalDate()
-{
-    return std::make_unique<CSetHistoricalDateCommand>();
-}
-
-std::unique_ptr<CCommand> MakeResetGame()
-{
-    return std::make_unique<CResetGameCommand>();
-}
-
-std::unique_ptr<CCommand> MakeSetDifficulty()
-{
-    return std::make_unique<CSetDifficultyCommand>();
+    return std::make_unique<Command>();
 }
 } // namespace
 
 void InstallControlCommandTypes()
 {
-    SetCommandTypeMaker(KEYWORD_SET_CONTROLLER, &MakeSetController);
-    SetCommandTypeMaker(KEYWORD_ADDPLAYER, &MakeAddPlayer);
-    SetCommandTypeMaker(KEYWORD_STARTGAME, &MakeStartGame);
-    SetCommandTypeMaker(KEYWORD_SETHISTORICALDATE, &MakeSetHistoricalDate);
-    SetCommandTypeMaker(KEYWORD_RESETGAME, &MakeResetGame);
-    SetCommandTypeMaker(KEYWORD_SETDIFFICULTY, &MakeSetDifficulty);
+    SetCommandTypeMaker(KEYWORD_SET_CONTROLLER, &Make<CSetControllerCommand>);
+    SetCommandTypeMaker(KEYWORD_ADDPLAYER, &Make<CAddPlayerCommand>);
+    SetCommandTypeMaker(KEYWORD_STARTGAME, &Make<CStartGameCommand>);
+    SetCommandTypeMaker(KEYWORD_CLEAR_ALL_CONTROLLERS, &Make<CClearAllControllersCommand>);
+    SetCommandTypeMaker(KEYWORD_QUIT, &Make<CQuitCommand>);
+    SetCommandTypeMaker(KEYWORD_LOADGAME, &Make<CLoadGameCommand>);
+    SetCommandTypeMaker(KEYWORD_LOADGAMESTART, &Make<CLoadGameStartCommand>);
+    SetCommandTypeMaker(KEYWORD_CONQUERCOMMAND, &Make<CConquerCommand>);
+    SetCommandTypeMaker(KEYWORD_SETHISTORICALDATE, &Make<CSetHistoricalDateCommand>);
+    SetCommandTypeMaker(KEYWORD_RESETGAME, &Make<CResetGameCommand>);
+    SetCommandTypeMaker(KEYWORD_SETDIFFICULTY, &Make<CSetDifficultyCommand>);
 }
 
 void InstallGameCommandTypes()

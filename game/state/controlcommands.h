@@ -9,6 +9,7 @@
 // (the authority table's machine rule).
 #pragma once
 
+#include "engine/platform/bytebuffer.h"
 #include "engine/session/command.h"
 #include "engine/script/date.h"
 #include "engine/session/commandauthority.h"
@@ -162,8 +163,100 @@ private:
     int32_t m_difficulty = -1; // "difficulty"
 };
 
+// "clear_all_controllers": every country goes to the computer and every
+// player to no country. Kept. Only the host posts it.
+class CClearAllControllersCommand final : public CCommand
+{
+public:
+    CClearAllControllersCommand();
+
+    void Execute() override;
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override { return true; }
+};
+
+// "quit": does nothing when it runs. Kept. Only the host posts it.
+class CQuitCommand final : public CCommand
+{
+public:
+    CQuitCommand();
+
+    void Execute() override {}
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override { return true; }
+};
+
+// "loadgame": the host's saved game ("game", its bytes as Base64 text of
+// at most CScriptReader::MaxLongStringLength characters) reaches the
+// current screen (IGameIdler::OnSaveGameReceived) on a game of several
+// machines in preparation. Kept, so that a machine joining later receives
+// it too. Only the host posts it.
+class CLoadGameCommand final : public CCommand
+{
+public:
+    CLoadGameCommand();
+    explicit CLoadGameCommand(const CByteBuffer& save);
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Execute() override;
+    bool KeepsCopy() const override { return true; }
+    // A new command around a copy of the save: its own tickstamp and
+    // identity start afresh.
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A save game is present.
+    bool IsValid() const override { return m_save.GetSize() > 0; }
+
+    const CByteBuffer& GetSave() const { return m_save; }
+
+private:
+    CByteBuffer m_save; // "game"
+};
+
+// "loadgamestart": the host begins to load the saved game; the current
+// screen answers (IGameIdler::OnLoadGameStart). Kept. Only the host posts
+// it.
+class CLoadGameStartCommand final : public CCommand
+{
+public:
+    CLoadGameStartCommand();
+
+    void Execute() override;
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override { return true; }
+};
+
+// "conquercommand": the province ("province", its index) passes to the
+// owner ("owner", a tag), control with it, today. Not kept. Valid for a
+// real owner and a province the game holds. Only the host posts it.
+class CConquerCommand final : public CCommand
+{
+public:
+    CConquerCommand();
+    CConquerCommand(int32_t province, const CCountryTag& owner);
+
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Execute() override;
+    bool KeepsCopy() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    bool IsValid() const override;
+
+    int32_t GetProvince() const { return m_province; }
+    const CCountryTag& GetOwner() const { return m_owner; }
+
+private:
+    int32_t m_province = 0; // "province"
+    CCountryTag m_owner;    // "owner"
+};
+
 // Gives the command registry the makers of "set_controller", "addplayer",
-// "startgame", "sethistoricaldate", "resetgame" and "setdifficulty".
+// "startgame", "sethistoricaldate", "resetgame", "setdifficulty",
+// "clear_all_controllers", "quit", "loadgame", "loadgamestart" and
+// "conquercommand".
 void InstallControlCommandTypes();
 // Gives the command registry the makers of every command of the game (the
 // characters', countries', units', events', diplomacy's, economy's,

@@ -28,6 +28,16 @@ bool CGameState::TakePlayersChanged()
     return changed;
 }
 
+void CGameState::ClearAllControllers()
+{
+    std::fill(m_controllers.begin(), m_controllers.end(), CONTROLLER_COMPUTER);
+    for (CPlayerEntry& player : m_players)
+        player.country = CCountryTag();
+    m_playerTagIndex = -1;
+    m_playersChanged = true;
+    InstallPlayerDirectory();
+}
+
 void CGameState::ResetControllers()
 {
     m_players.clear();

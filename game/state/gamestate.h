@@ -499,6 +499,9 @@ public:
     // --- Who plays which country, when a game is prepared or starts ---
     // Every country to the computer, no players, no player country.
     void ResetControllers();
+    // Every country to the computer; the players stay, each with no
+    // country ("clear_all_controllers").
+    void ClearAllControllers();
     // A human controller with no player entry behind it goes back to the
     // computer, with an error line ("Human controller set for ...").
     void DropMissingHumans();

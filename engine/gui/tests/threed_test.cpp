@@ -25,9 +25,8 @@ namespace {
 
 using platformtest::CLogCapture;
 
-// Reads a type's block from text. "3dposition" begins with a digit and so
-// comes only in the script's binary form; the text here calls it "at" and
-// hands its key over as the binary reader would.
+// Reads a type's block from text; "3dposition", which begins with a digit,
+// is read as the keyword it is.
 template <typename TType>
 void ReadBlock(TType& type, const std::string& text)
 {
@@ -37,7 +36,7 @@ void ReadBlock(TType& type, const std::string& text)
         std::make_unique<CTextTokenSource>(std::make_unique<CMemoryFile>(&bytes, false, FILE_KIND_TEXT)), "test");
     while (reader.NextStatement()) {
         const int32_t key = reader.GetKey().GetId();
-        type.HandleToken(reader, reader.GetKey().GetText() == std::string("at") ? KEYWORD_3DPOSITION : key);
+        type.HandleToken(reader, key);
     }
 }
 
@@ -70,7 +69,7 @@ TEST(ThreeDButtonType, UnsetValuesComeFromTheParentChain)
     CLogCapture log;
     CButtonTypes types;
     types.Add("name = root buttonMesh = GFX_crate tooltipText = ROOT_TIP delayedTooltipText = ROOT_LATE "
-              "buttonText = ROOT_TEXT buttonFont = sans_14 position = { x = 7 y = 8 } at = { 1 2 3 }");
+              "buttonText = ROOT_TEXT buttonFont = sans_14 position = { x = 7 y = 8 } 3dposition = { 1 2 3 }");
     types.Add("name = middle parent = root tooltipText = MIDDLE_TIP");
     C3dButtonType& leaf = types.Add("name = leaf parent = middle position = { x = -1 y = 5 }");
     C3dButtonType& child = types.Add("name = child parent = root position = { x = -1 y = 5 }");
@@ -145,7 +144,7 @@ TEST_F(ThreeDTest, AButtonIsAModelOfItsMeshInTheInterfacesGroup)
 {
     C3dButtonType type(m_graphics.get(), m_gui.get());
     std::unique_ptr<C3dButton> button =
-        MakeButton(type, "name = model buttonMesh = GFX_crate position = { x = 100 y = 50 } at = { 1 2 3 } "
+        MakeButton(type, "name = model buttonMesh = GFX_crate position = { x = 100 y = 50 } 3dposition = { 1 2 3 } "
                          "textureFile = gfx/interface/tile.tga");
     ASSERT_NE(button, nullptr);
     CGraphicalObject* model = button->GetVisual();

@@ -93,7 +93,9 @@ TEST_F(TextTokenSourceTest, LexesTheScriptSyntax)
         {"letter then point", "a.5", {{15, "a.5", 1}}},
         {"minus then letters", "-abc", {{12, "-abc", 1}}},
         {"lone minus", "-", {{12, "-", 1}}},
-        {"keyword starting with a digit", "3dposition 3dButtonType", {{12, "3dposition", 1}, {12, "3dButtonType", 1}}},
+        {"keyword starting with a digit",
+         "3dposition 3dButtonType",
+         {{KEYWORD_3DPOSITION, "3dposition", 1}, {KEYWORD_3DBUTTONTYPE, "3dButtonType", 1}}},
         {"booleans are keywords",
          "yes YES Yes no",
          {{501, "yes", 1}, {501, "YES", 1}, {501, "Yes", 1}, {502, "no", 1}}},
@@ -182,6 +184,19 @@ TEST_F(TextTokenSourceTest, RegisteredWordsArriveAsKeywords)
             c = static_cast<char>(c == 'w' ? 'W' : 'q');
         EXPECT_EQ(Lex(upper + "=1")[0], (SToken{wordId, upper, 1})) << length;
     }
+}
+
+// Keywords that begin with a digit are keywords in any case, also across a
+// block's end; every other word that begins with a digit or "-" stays a
+// number.
+TEST_F(TextTokenSourceTest, KeywordsBeginningWithADigitAreKeywords)
+{
+    const int32_t button = KEYWORD_3DBUTTONTYPE;
+    EXPECT_EQ(Lex("3dbuttontype")[0].id, button);
+    const std::string across = std::string(64 * 1024 - 6, ' ') + "3dButtonType = {";
+    EXPECT_EQ(Lex(across, true)[0].id, button);
+    for (const char* number : {"3dNotAKeyword", "3", "1.5", "1444.11.11", "-3dButtonType", "33dButtonType", "3.dposition"})
+        EXPECT_EQ(Lex(number)[0].id, TOKEN_INTEGER) << number;
 }
 
 TEST_F(TextTokenSourceTest, PeekLooksOneTokenAhead)

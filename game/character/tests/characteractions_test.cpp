@@ -430,8 +430,20 @@ TEST_F(CharacterActionsTest, AnAssassinationPaysThenDrawsSuccessAndDiscovery)
         SeedRandomSoThat(2, [&](const std::vector<int32_t>& draws) {
             return (draws[0] % 1000 < chance) == row.succeeds && (draws[1] % 1000 >= hidden) == row.discovered;
         });
+        m_game.onActions.clear();
         CAssassinateCharacterCommand(&target, Tag("NOR")).Execute();
         EXPECT_EQ(GetSystem()->GetRandomCount(), 2);
+        // A failure's story goes on in the events of its on-action list,
+        // about the acting country and the target.
+        if (row.succeeds) {
+            EXPECT_TRUE(m_game.onActions.empty());
+        } else {
+            ASSERT_EQ(m_game.onActions.size(), 1u);
+            EXPECT_EQ(m_game.onActions[0].first, "on_failed_assassination");
+            EXPECT_EQ(m_game.onActions[0].second.GetThis(), Tag("NOR"));
+            EXPECT_EQ(m_game.onActions[0].second.GetCharacter(), &target);
+            EXPECT_EQ(m_game.onActions[0].second.GetSeed(), 1324);
+        }
         EXPECT_EQ(Country("NOR").GetTreasury().GetThousandths(), -GetDefines().GetCharacter(20).GetThousandths());
         EXPECT_EQ(target.IsLiving(m_game.date), !row.succeeds);
         EXPECT_EQ(Country("NOR").GetTyranny().GetThousandths(), row.discovered ? 4000 : 0);

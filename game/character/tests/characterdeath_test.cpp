@@ -311,6 +311,31 @@ TEST_F(CharacterDeathTest, AMovedOfficeHolderLeavesHisPostAndCourtTitles)
     EXPECT_TRUE(holder.GetEmployerTag() == Tag("WES"));
 }
 
+// A general who takes command takes the army he leads over to his new
+// country; his post ends on the way, so the army arrives without him.
+// Without command the army stays.
+TEST_F(CharacterDeathTest, AMovedGeneralTakesHisArmyOverOnlyWhenHeTakesCommand)
+{
+    for (const bool takeCommand : {true, false}) {
+        SCOPED_TRACE(takeCommand);
+        CCharacter& general = Member(takeCommand ? 101 : 102, "NOR", false, 40);
+        auto made = std::make_unique<CArmy>(CId(CSubunit::ID_TYPE, takeCommand ? 901 : 902));
+        CUnit& army = *made;
+        Country("NOR").AddUnit(std::move(made));
+        army.SetLeader(&general);
+        ASSERT_TRUE(general.GetJob().IsUnitJob());
+        ASSERT_EQ(army.GetLeader().GetId(), general.GetId());
+
+        MoveCharacterToCountry(general, Tag("WES"), takeCommand, false, true);
+        EXPECT_FALSE(general.HasJob());
+        EXPECT_TRUE(army.GetLeader().GetId().IsNull());
+        EXPECT_EQ(army.GetOwner(), takeCommand ? Tag("WES") : Tag("NOR"));
+        EXPECT_EQ(Country("WES").GetUnits().Contains(&army), takeCommand);
+        EXPECT_EQ(Country("NOR").GetUnits().Contains(&army), !takeCommand);
+        Country(takeCommand ? "WES" : "NOR").RemoveUnit(army);
+    }
+}
+
 TEST_F(CharacterDeathTest, TheRefugeIsWhereTheFamilyLivesAndNoneWithoutAnyCountryLeft)
 {
     CCharacter& refugee = Member(101, "NOR", false, 40);

@@ -129,4 +129,34 @@ TEST_F(CharacterMapTest, AGovernorWhoseRegionIsNoLongerHisDiesAsAnybodyElse)
     EXPECT_EQ(posted[0].GetType(), "CHAR_DEATH");
     EXPECT_EQ(*posted[0].GetVariables().Find("DESC"), "");
 }
+// A governor's post that ends frees the region's governorship only while it
+// still names him: a successor already appointed keeps it.
+TEST_F(CharacterMapTest, AnEndedGovernorshipFreesTheRegionUnlessItIsAnothersAlready)
+{
+    Country("NOR").SetGovernor(m_governor->GetId(), "northreach_region", false);
+    m_governor->SetJob(nullptr);
+    EXPECT_TRUE(Country("NOR").GetGovernorId("northreach_region").IsNull());
+
+    CCharacter successor(CId(CCharacter::ID_TYPE, 101));
+    successor.SetCountry(Tag("NOR"), false);
+    m_governor->SetJob(std::make_unique<CProvinceJob>(*m_governor, Tag("NOR"), "northreach_region", m_game.date));
+    Country("NOR").SetGovernor(successor.GetId(), "northreach_region", false);
+    m_governor->SetJob(nullptr);
+    EXPECT_EQ(Country("NOR").GetGovernorId("northreach_region"), successor.GetId());
+}
+// A new owner takes the province from its lord: his holdings are gone, and
+// with them some loyalty; a lord of another province keeps his.
+TEST_F(CharacterMapTest, ANewOwnerTakesTheProvinceFromItsLord)
+{
+    CCharacter other(CId(CCharacter::ID_TYPE, 102));
+    other.SetCountry(Tag("NOR"), false);
+    other.SetHoldings(15);
+    m_governor->SetHoldings(14);
+    m_governor->SetLoyalty(CFixedPoint::FromThousandths(60000));
+    const CFixedPoint loyalty = m_governor->GetLoyalty();
+    Province(14).ChangeOwner(Tag("WES"), m_game.date, true, true);
+    EXPECT_EQ(m_governor->GetHoldings(), 0);
+    EXPECT_EQ(m_governor->GetLoyalty().GetThousandths(), loyalty.GetThousandths() - 25000);
+    EXPECT_EQ(other.GetHoldings(), 15);
+}
 } // namespace

@@ -10,7 +10,9 @@
 #include "game/definitions/culture.h"
 #include "game/definitions/idea.h"
 #include "game/definitions/unitcounters.h"
+#include "game/economy/traderoute.h"
 #include "game/map/port.h"
+#include "game/military/war.h"
 
 #include <gmock/gmock.h>
 
@@ -77,6 +79,42 @@ TEST_F(UnitsTest, AUnitStandsInItsLocationsListWhereItsFleetBlockadesEnemyPorts)
     Country("REB").RemoveUnit(rebels).reset();
     EXPECT_FALSE(port.IsBlockaded());
     EXPECT_EQ(Province(sea).GetUnits().size(), 1u);
+}
+
+// At the month's end the ships that blockade a port share two thirds of
+// what its blockaded routes would bring the owner, each country by its
+// ships and its blockade efficiency.
+TEST_F(UnitsTest, TheBlockadersShareTheBlockadedRoutesIncome)
+{
+    CProvince& port = Province(4);
+    ASSERT_NE(port.GetPort(), nullptr);
+    ASSERT_EQ(port.GetOwner(), Tag("ALD"));
+    CProvince* market = nullptr;
+    for (int32_t id = 1; id < GetMap()->GetSeaStart() && market == nullptr; ++id)
+        if (Province(id).GetOwner() == Tag("EAS"))
+            market = &Province(id);
+    ASSERT_NE(market, nullptr);
+    CWar war;
+    war.AddAttacker(Tag("ALD"));
+    war.AddDefender(Tag("EAS"));
+    CTradeRoute route(port, *market, false);
+    port.AddTradeRoute(route);
+    m_game.date = route.GetSetUpDate();
+    ASSERT_TRUE(route.IsBlockaded());
+    const int32_t sea = port.GetPort()->GetSeaZone();
+    MakeUnit("EAS", true, sea, {"triremes", "triremes"});
+    MakeUnit("WES", true, sea, {"triremes"});
+    ASSERT_TRUE(port.IsBlockaded());
+    AddModifier(Country("EAS"), "blockade_efficiency = 0.5");
+
+    const int64_t share = int64_t{route.CalculateIncome(Tag("ALD")).GetThousandths()} * 660 / 1000 * 1000 / 2000;
+    const int32_t before = Country("EAS").GetTreasury().GetThousandths();
+    const int32_t neutral = Country("WES").GetTreasury().GetThousandths();
+    port.MonthlyUpdate();
+    // The neutral fleet blockades nothing and earns nothing.
+    EXPECT_EQ(Country("EAS").GetTreasury().GetThousandths() - before, 2 * share * 1500 / 1000);
+    EXPECT_EQ(Country("WES").GetTreasury().GetThousandths(), neutral);
+    port.RemoveTradeRoute(route);
 }
 
 TEST_F(UnitsTest, UnitsUnitTypesAndIdeasReadBackFromTheSaveBlock)

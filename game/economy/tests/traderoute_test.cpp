@@ -7,6 +7,7 @@
 #include "engine/session/commandregistry.h"
 #include "engine/session/tests/commandroundtrip.h"
 #include "game/country/countryrelation.h"
+#include "game/definitions/defines.h"
 #include "game/definitions/localise.h"
 #include "game/definitions/tradegoods.h"
 #include "game/economy/economycommands.h"
@@ -121,6 +122,27 @@ TEST_F(TradeRouteTest, ARouteWithoutWayOrPeopleStillEarnsTheLeast)
     // The estimate asks no validity: the same goods at both ends still earn.
     Province(b).SetTradeGoods(Province(a).GetTradeGoods());
     EXPECT_GE(GetTradeManager().EstimateRouteIncome(Province(a), Province(b)).GetThousandths(), 10);
+}
+
+// A route that runs carries civilization from its other end, by the trade
+// define's share of the spread; one not yet set up carries nothing.
+TEST_F(TradeRouteTest, ARunningRouteCarriesCivilizationFromItsOtherEnd)
+{
+    const auto [a, b] = Border("ALD", "EAS");
+    Province(a).SetCivilizationValue(Fixed(10000));
+    Province(b).SetCivilizationValue(Fixed(60000));
+    m_game.date = Date("480.12.1");
+    CTradeRoute route(Province(a), Province(b), true);
+    ASSERT_FALSE(route.IsBlockaded());
+    const int64_t without = Province(a).GetCivilizationGain().GetThousandths();
+    Province(a).AddTradeRoute(route);
+    EXPECT_EQ(Province(a).GetCivilizationGain().GetThousandths(), without);
+    m_game.date = route.GetSetUpDate();
+    const int64_t carried = int64_t{Province(b).GetCivilizationSpread(Province(a)).GetThousandths()} *
+                            GetDefines().GetTrade(0).GetThousandths() / 1000;
+    ASSERT_GT(carried, 0);
+    EXPECT_EQ(Province(a).GetCivilizationGain().GetThousandths(), without + carried);
+    Province(a).RemoveTradeRoute(route);
 }
 
 TEST_F(TradeRouteTest, TheRouteIsSetUpAfterThirtyDaysAndGainsWithItsYears)

@@ -139,6 +139,7 @@ void CInGameIdler::Construct()
 CInGameIdler::~CInGameIdler()
 {
     Leave();
+    AnswerCharacterMessages(false);
     GetGraphics().RemoveDeviceListener(this);
     if (GetSessionScreen() == this)
         SetSessionScreen(nullptr);
@@ -253,6 +254,7 @@ void CInGameIdler::Enter()
     // tutorial's, whose script speaks for itself.
     if (!game->IsTutorial())
         CMessageHandler::GetInstance().Enable();
+    AnswerCharacterMessages(true);
     // The rebels move and the pirates raise ships through the session; a
     // tutorial has neither.
     if (!game->IsTutorial()) {

@@ -490,6 +490,10 @@ public:
     // (ShowPostedMessage).
     void ShowPostedMessage(const CMessage& message);
     void ShowPostedMessages();
+    // While the screen runs (answering set), an answered character message
+    // opens the family view of the character it is about; otherwise no
+    // character message answers.
+    void AnswerCharacterMessages(bool answering);
     // A type with the popup or pause-popup flag opens a message popup
     // (ShowMessagePopup); a pause-popup type also pauses a game of one
     // machine that runs ("pausegame", forced and pause-only), a game of

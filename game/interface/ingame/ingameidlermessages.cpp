@@ -9,6 +9,9 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/session/pausegamecommand.h"
+#include "engine/script/idtables.h"
+#include "game/character/character.h"
+#include "game/character/charactermessage.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/messages/messagepopup.h"
 #include "game/render/mapmodelset.h"
@@ -41,8 +44,39 @@ void CInGameIdler::AddMessageLogEntry(const CMessage& message)
                                      shortDate + " " + RenderMessageText(message, "_LOG"));
 }
 
+namespace
+{
+CInGameIdler* g_answeringScreen = nullptr;
+
+// The answer of a character message: the owner is the character's id
+// number.
+void OpenMessageSubjectCharacter(int32_t owner, const CMessage&)
+{
+    if (g_answeringScreen == nullptr)
+        return;
+    const CCharacter* character = FindObjectById<CCharacter>(CId(CCharacter::ID_TYPE, static_cast<uint32_t>(owner)));
+    if (character != nullptr && character->IsValid())
+        g_answeringScreen->OpenDynasticView(*character);
+}
+} // namespace
+
+void CInGameIdler::AnswerCharacterMessages(bool answering)
+{
+    if (answering) {
+        g_answeringScreen = this;
+        SetCharacterMessageHandler(&OpenMessageSubjectCharacter);
+    } else if (g_answeringScreen == this) {
+        g_answeringScreen = nullptr;
+        SetCharacterMessageHandler(nullptr);
+    }
+}
+
 void CInGameIdler::ShowPostedMessages()
 {
+    // Each character message was posted with its answer too, and is shown
+    // below with it (its popup, its log row's click): the answerable copies
+    // kept for the screen are let go, so that they do not pile up.
+    TakeCharacterPopups();
     for (const CMessage& message : CMessageHandler::GetInstance().TakePosted())
         ShowPostedMessage(message);
 }

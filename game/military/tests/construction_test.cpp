@@ -7,7 +7,10 @@
 #include "game/definitions/culture.h"
 #include "game/map/construction.h"
 #include "game/military/constructionrules.h"
+#include "game/country/countrycommands.h"
+#include "game/diplomacy/diplomaticaction.h"
 #include "game/military/war.h"
+#include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
 
@@ -16,6 +19,21 @@
 namespace
 {
 using countrytest::Date;
+
+// Keeps what the game would send; answers for the computers when asked to.
+class CKeepingPoster final : public IDiplomacyPoster
+{
+public:
+    explicit CKeepingPoster(bool forComputers) : m_forComputers(forComputers) { SetDiplomacyPoster(this); }
+    ~CKeepingPoster() override { SetDiplomacyPoster(nullptr); }
+    bool ChoosesForComputers() const override { return m_forComputers; }
+    void PostCommand(std::unique_ptr<CCommand> command) override { posted.push_back(std::move(command)); }
+
+    std::vector<std::unique_ptr<CCommand>> posted;
+
+private:
+    bool m_forComputers;
+};
 using economytest::Fixed;
 
 class ConstructionTest : public economytest::EconomyTest
@@ -265,5 +283,84 @@ TEST_F(ConstructionTest, WithoutTheRulesAnItemCompletesWithoutConsequenceLoggedO
     EXPECT_FALSE(Province(1).HasConstruction());
     EXPECT_TRUE(Country("ALD").GetUnits().IsEmpty());
     EXPECT_TRUE(log.Contains(LOG_ERROR, "No construction rules in the running game: a regiment or ship completed"));
+}
+
+// An item whose type the province can no longer raise is cancelled once, by
+// the machine that answers for the computers, at its place among the
+// military items; a besieged province cancels what it trains too.
+TEST_F(ConstructionTest, AnItemThatCanNoLongerBeRaisedIsCancelledOnce)
+{
+    // A province whose goods and routes offer no triremes.
+    const CSubunitType& ships = Type("triremes");
+    CProvince* inland = nullptr;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount() && inland == nullptr; ++id)
+        if (Province(id).GetOwner() == Tag("ALD") && !Province(id).CanRecruitUnitType(ships.GetCategory()))
+            inland = &Province(id);
+    ASSERT_NE(inland, nullptr);
+    for (const bool forComputers : {true, false}) {
+        SCOPED_TRACE(forComputers);
+        CKeepingPoster poster(forComputers);
+        const auto later = [start = m_game.date](int32_t days) {
+            return CDate::FromHours(start.GetHours() + days * CDate::kHoursPerDay).ToString();
+        };
+        auto academy = std::make_unique<CBuildingConstruction>(*GetBuildingDatabase().GetBuilding("academy"));
+        academy->SetCountry(Tag("ALD"));
+        academy->Start(m_game.date, Date(later(100)));
+        inland->AddConstruction(std::move(academy));
+        Recruit(*inland, "levy_spearmen", later(5));
+        Recruit(*inland, "triremes", later(5));
+        // The ship waits its turn behind the militia, which any province
+        // raises, then is found out, once.
+        RunUntil(*inland, later(9));
+        if (!forComputers) {
+            EXPECT_TRUE(poster.posted.empty());
+            continue;
+        }
+        ASSERT_EQ(poster.posted.size(), 1u);
+        const auto* cancel = dynamic_cast<const CCancelUnitCommand*>(poster.posted[0].get());
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->GetProvince(), inland->GetId());
+        EXPECT_EQ(cancel->GetUnitType(), &ships);
+        EXPECT_EQ(cancel->GetPosition(), 0);
+        EXPECT_EQ(cancel->GetCountry(), Tag("ALD"));
+        while (inland->HasConstruction())
+            inland->RemoveConstruction(0);
+    }
+}
+
+// What is finished in the player's country is told: a building with its
+// name and province, a colony with the country's texts.
+TEST_F(ConstructionTest, ThePlayerHearsOfFinishedBuildingsAndColonies)
+{
+    m_game.playerTagIndex = Tag("ALD").GetIndex();
+    CMessageHandler::GetInstance().TakePosted();
+    const CBuilding& barracks = *GetBuildingDatabase().GetBuilding("barracks");
+    auto item = std::make_unique<CBuildingConstruction>(barracks);
+    item->SetCountry(Tag("ALD"));
+    item->Start(m_game.date, Date("480.1.3"));
+    Province(2).AddConstruction(std::move(item));
+    RunUntil(Province(2), "480.1.3");
+    std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType(), "BUILDING_DONE");
+    EXPECT_EQ(*posted[0].GetVariables().Find("NAME"), barracks.GetName());
+    EXPECT_EQ(*posted[0].GetVariables().Find("PROV"), Province(2).GetName());
+    EXPECT_EQ(posted[0].GetProvince(), 2);
+
+    CProvince& colony = Province(5);
+    colony.SetOwner(CCountryTag(), CDate(), false, false);
+    colony.SetController(CCountryTag(), CDate(), false);
+    Country("ALD").RemoveOwnedProvince(5);
+    Country("ALD").RemoveControlledProvince(5);
+    auto settlers = std::make_unique<CColonyConstruction>();
+    settlers->SetCountry(Tag("ALD"));
+    settlers->Start(m_game.date, Date("480.1.5"));
+    colony.AddConstruction(std::move(settlers));
+    RunUntil(colony, "480.1.5");
+    posted = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_FALSE(posted.empty());
+    EXPECT_EQ(posted.back().GetType(), "COLSUCCESS");
+    EXPECT_EQ(*posted.back().GetVariables().Find("PROV"), colony.GetName());
+    EXPECT_NE(posted.back().GetVariables().Find("COUNTRY"), nullptr);
 }
 } // namespace

@@ -3,7 +3,9 @@
 // unless another machine's player holds them, a machine without a player
 // refused), what it writes, and which machine the host takes it from.
 // "addplayer": who is in the game after each, and its journey between
-// machines; "startgame" reaches the current screen.
+// machines; "startgame" reaches the current screen. The host's own set-up
+// commands: clearing every controller, quitting, the saved game and its
+// loading, a conquest.
 #include "game/state/tests/worldsupport.h"
 
 #include "engine/platform/memoryfile.h"
@@ -13,7 +15,11 @@
 #include "engine/session/tests/commandroundtrip.h"
 #include "game/country/countrydatabase.h"
 #include "game/state/controlcommands.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
 #include "game/state/gameidler.h"
+
+#include <typeinfo>
 
 #include <gtest/gtest.h>
 
@@ -203,7 +209,11 @@ public:
     CSession* GetSession() override { return nullptr; }
     void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
     void StartGame() override { ++starts; }
+    void OnSaveGameReceived(const CByteBuffer& save) override { saves.push_back(save.GetBytes()); }
+    void OnLoadGameStart() override { ++loadStarts; }
     int32_t starts = 0;
+    std::vector<std::vector<uint8_t>> saves;
+    int32_t loadStarts = 0;
 };
 
 TEST_F(ControlCommandsTest, TheStartReachesTheCurrentScreenAndOnlyTheHostPostsIt)
@@ -220,5 +230,102 @@ TEST_F(ControlCommandsTest, TheStartReachesTheCurrentScreenAndOnlyTheHostPostsIt
     EXPECT_NE(dynamic_cast<CStartGameCommand*>(commandtest::RoundTrip(start, false).get()), nullptr);
     std::unique_ptr<CCommand> fromJoined = std::make_unique<CStartGameCommand>();
     EXPECT_FALSE(AuthoriseCommand(fromJoined, 2));
+}
+
+// Each travels between machines as itself, is kept or not, and comes from
+// the host alone.
+TEST_F(ControlCommandsTest, TheHostsOwnCommandsTravelAndComeFromTheHostAlone)
+{
+    GetGameState()->SetProvinces();
+    struct SCase
+    {
+        std::unique_ptr<CCommand> command;
+        bool kept;
+    };
+    std::vector<SCase> cases;
+    cases.push_back({std::make_unique<CClearAllControllersCommand>(), true});
+    cases.push_back({std::make_unique<CQuitCommand>(), true});
+    cases.push_back({std::make_unique<CLoadGameCommand>(CByteBuffer(std::vector<uint8_t>{1, 2, 3})), true});
+    cases.push_back({std::make_unique<CLoadGameStartCommand>(), true});
+    cases.push_back({std::make_unique<CConquerCommand>(1, Tag("EAS")), false});
+    for (SCase& c : cases) {
+        SCOPED_TRACE(c.command->GetType());
+        EXPECT_EQ(c.command->KeepsCopy(), c.kept);
+        for (const bool binary : {false, true}) {
+            SCOPED_TRACE(binary);
+            const std::unique_ptr<CCommand> back = commandtest::RoundTrip(*c.command, binary);
+            ASSERT_NE(back, nullptr);
+            EXPECT_EQ(typeid(*back), typeid(*c.command));
+            EXPECT_TRUE(back->IsValid()) << commandtest::Text(*back);
+        }
+        EXPECT_FALSE(AuthoriseCommand(c.command, 2));
+    }
+}
+
+TEST_F(ControlCommandsTest, ClearingAllControllersLeavesThePlayersWithoutCountries)
+{
+    Run("EAS", "---", 1);
+    Run("WES", "---", 2);
+    ASSERT_NE(Controller("EAS"), 0);
+    CClearAllControllersCommand().Execute();
+    EXPECT_EQ(Controller("EAS"), 0);
+    EXPECT_EQ(Controller("WES"), 0);
+    EXPECT_EQ(GetGameState()->GetPlayerTagIndex(), -1);
+    ASSERT_EQ(GetGameState()->GetPlayers().size(), 2u);
+    for (const CPlayerEntry& player : GetGameState()->GetPlayers())
+        EXPECT_FALSE(player.country.IsValid()) << player.name;
+}
+
+// The save's bytes arrive whole in the commands' binary form, also when
+// they span many string parts;
+// without a save the command is refused; its clone starts afresh.
+TEST_F(ControlCommandsTest, TheSavedGameAndItsLoadingReachTheCurrentScreen)
+{
+    std::vector<uint8_t> bytes(1000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    const CLoadGameCommand load{CByteBuffer(bytes)};
+    const std::unique_ptr<CCommand> back = commandtest::RoundTrip(load, true);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(static_cast<const CLoadGameCommand&>(*back).GetSave().GetBytes(), bytes);
+    EXPECT_FALSE(CLoadGameCommand().IsValid());
+    const std::unique_ptr<CCommand> clone = load.Clone(std::string());
+    EXPECT_EQ(static_cast<const CLoadGameCommand&>(*clone).GetSave().GetBytes(), bytes);
+
+    CStartCounter screen;
+    GetGameState()->SetIdler(&screen);
+    back->Execute();
+    CLoadGameStartCommand().Execute();
+    GetGameState()->SetIdler(nullptr);
+    ASSERT_EQ(screen.saves.size(), 1u);
+    EXPECT_EQ(screen.saves[0], bytes);
+    EXPECT_EQ(screen.loadStarts, 1);
+}
+
+TEST_F(ControlCommandsTest, AConquestNeedsARealOwnerAndAProvinceOfTheGame)
+{
+    GetGameState()->SetProvinces();
+    const int32_t province = 1;
+    const CCountryTag before = FindProvince(province)->GetOwner();
+    const char* taker = before == Tag("EAS") ? "WES" : "EAS";
+    EXPECT_FALSE(CConquerCommand(province, Tag("---")).IsValid());
+    EXPECT_FALSE(CConquerCommand(-1, Tag(taker)).IsValid());
+    EXPECT_FALSE(CConquerCommand(1 << 30, Tag(taker)).IsValid());
+    // An unknown owner's text reads as "---".
+    CConquerCommand unknown(province, Tag(taker));
+    std::string text = commandtest::Text(unknown);
+    text.replace(text.find(taker), 3, "QQQ");
+    CByteBuffer buffer(std::vector<uint8_t>(text.begin(), text.end()));
+    std::unique_ptr<CScriptReader> reader = scripttest::MakeReader(buffer, false);
+    CCommandFactory factory;
+    std::unique_ptr<CPersistent> read = reader->ReadObject(factory);
+    ASSERT_NE(dynamic_cast<CConquerCommand*>(read.get()), nullptr);
+    EXPECT_FALSE(static_cast<CConquerCommand&>(*read).IsValid());
+
+    CConquerCommand conquest(province, Tag(taker));
+    ASSERT_TRUE(conquest.IsValid());
+    conquest.Execute();
+    EXPECT_EQ(FindProvince(province)->GetOwner(), Tag(taker));
+    EXPECT_EQ(FindProvince(province)->GetController(), Tag(taker));
 }
 } // namespace

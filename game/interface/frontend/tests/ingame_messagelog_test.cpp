@@ -11,6 +11,10 @@
 #include "engine/gui/guibutton.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/widget.h"
+#include "game/character/character.h"
+#include "game/character/charactermessage.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/map/gamelink.h"
 #include "game/state/messagehandler.h"
@@ -196,4 +200,40 @@ TEST_F(InGameScreenTest, AClickOnALogRowAnswersItsMessage)
         EXPECT_EQ(screen.GetMapCamera().GetTargetPoint().z, before.z);
     };
     RunFrames(1);
+}
+
+// While the screen runs, a character message answers by opening the family
+// view of its character, and the copies kept for the screen do not pile up.
+TEST_F(InGameScreenTest, ACharacterMessageOpensTheFamilyViewOfItsCharacter)
+{
+    PrepareGame();
+    CTestInGameIdler* screen = &InstallScreen();
+    const CCharacter* ruler = nullptr;
+    int32_t passes = 0;
+    screen->beforeFrame = [&](int32_t) {
+        if (passes++ == 0) {
+            const CCountry* country = GetCountryDatabase().GetCountry(GetPlayerTagIndex());
+            ASSERT_NE(country, nullptr);
+            ruler = country->GetMonarch().Get<CCharacter>();
+            ASSERT_NE(ruler, nullptr);
+            ASSERT_NE(GetCharacterMessageHandler(), nullptr);
+            PostCharacterMessage(CCallbackMessage(static_cast<int32_t>(ruler->GetId().GetNumber()),
+                                                  GetCharacterMessageHandler(), "OBJECTIVEACQUIRED", CTextVariables(),
+                                                  country->GetTag(), CCountryTag(), 0));
+            return;
+        }
+        EXPECT_TRUE(TakeCharacterPopups().empty());
+        CMessageLog& log = *screen->GetMessageLog();
+        CButton* button = nullptr;
+        for (CListEntry* row : log.GetList()->GetRows())
+            if (CButton* own = row->GetWindow()->GetButton("messagelogbutton");
+                own != nullptr && log.FindRow(own) != nullptr &&
+                log.FindRow(own)->GetMessage().GetType() == "OBJECTIVEACQUIRED")
+                button = own;
+        ASSERT_NE(button, nullptr);
+        button->GetListeners().NotifyClicked(button);
+        EXPECT_EQ(screen->dynasticViews, std::vector<CId>{ruler->GetId()});
+    };
+    RunFrames(2);
+    EXPECT_EQ(passes, 2);
 }

@@ -23,6 +23,7 @@
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "engine/session/transport.h"
+#include "game/character/character.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
@@ -76,6 +77,9 @@ public:
         CInGameIdler::GoToProvinceByIndex(index);
     }
     void SelectUnit(CMapItem& item) override { selected.push_back(&item); }
+    // The characters whose family view was asked for, in order.
+    std::vector<CId> dynasticViews;
+    void OpenDynasticView(const CCharacter& character) override { dynasticViews.push_back(character.GetId()); }
     void ClearSelection() override
     {
         selected.clear();
