@@ -539,6 +539,7 @@ void CInGameIdler::Update()
         m_goToBox->Update();
     UpdateProvincePanel();
     UpdateBuildPanels();
+    UpdateUnitPanels();
     UpdateTopBar();
     events.clear();
     if (m_chat != nullptr)
