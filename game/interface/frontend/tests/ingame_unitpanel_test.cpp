@@ -21,10 +21,13 @@
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/reorgview.h"
 #include "game/interface/ingame/selection.h"
+#include "game/interface/ingame/siegeview.h"
 #include "game/interface/ingame/unitpanel.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/combatmanager.h"
+#include "game/military/siegecombat.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
@@ -471,5 +474,134 @@ TEST_F(InGameUnitPanelTest, TheReorganisationClosesWhenTheUnitsStandApart)
     screen.Update();
     EXPECT_FALSE(reorg.IsShown());
     EXPECT_TRUE(Posted<CDisbandUnitCommand>().empty());
+}
+} // namespace
+
+namespace
+{
+class InGameSiegePanelTest : public InGameUnitPanelTest
+{
+protected:
+    // A land province of another country with walls, and its owner.
+    int32_t ForeignFort(CCountryTag& owner) const
+    {
+        for (int32_t id = 1; id < GetGameState()->GetProvinceCount(); ++id)
+            if (const CProvince* province = GetGameState()->GetProvince(id);
+                province != nullptr && province->IsLand() && province->HasOwner() &&
+                !(province->GetOwner() == PlayerTag()) && province->GetFortLevel() >= 1) {
+                owner = province->GetOwner();
+                return id;
+            }
+        return 0;
+    }
+    static void SetMorale(CUnit& unit, int32_t thousandths)
+    {
+        for (const auto& subunit : unit.GetSubunits())
+            subunit->SetMorale(CFixedPoint::FromThousandths(thousandths));
+    }
+};
+
+TEST_F(InGameSiegePanelTest, ABesiegingUnitOpensTheSiegePanelWhoseAssaultFollowsItsRules)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountryTag owner;
+    const int32_t fort = ForeignFort(owner);
+    ASSERT_NE(fort, 0);
+    CProvince& province = *GetGameState()->GetProvince(fort);
+    CUnit& besieger = AddUnit(PLAYER, false, fort, "Besieger", 2);
+    SetMorale(besieger, 1000);
+    CCombatManager::GetInstance().StartCombat(province, COMBAT_SIEGE, besieger, nullptr);
+    ASSERT_NE(province.GetSiege(), nullptr);
+    CSiegeCombat& siege = *province.GetSiege();
+    ASSERT_EQ(besieger.GetSiege(), &siege);
+
+    Select({&besieger});
+    screen.Update();
+    CSiegeView* view = screen.GetUnitPanel().GetSiegeView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetWindow(), nullptr);
+    EXPECT_TRUE(view->GetWindow()->IsShown());
+    EXPECT_EQ(TextOf(view->GetWindow(), "label_siegename"), siege.GetName());
+    EXPECT_EQ(TextOf(view->GetWindow(), "wall_size"), std::to_string(province.GetFortLevel()));
+    EXPECT_EQ(TextOf(view->GetWindow(), "attacker_morale_text"), Text("MORALE"));
+
+    // The rules of the assault.
+    const CCountryTag player = PlayerTag();
+    EXPECT_TRUE(CanOrderAssault(siege, player));
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+    };
+    const std::vector<Case> refused = {
+        {"morale 0.499", [&] { SetMorale(besieger, 499); }, [&] { SetMorale(besieger, 1000); }},
+        {"an assault under way", [&] { siege.SetAssault(true); }, [&] { siege.SetAssault(false); }},
+        {"the player controls the province", [&] { province.SetController(player, GetGameState()->GetDate(), false); },
+         [&] { province.SetController(owner, GetGameState()->GetDate(), false); }},
+        {"a country other than the player's", [] {}, [] {}},
+    };
+    for (size_t k = 0; k < refused.size(); ++k) {
+        SCOPED_TRACE(refused[k].what);
+        refused[k].make();
+        EXPECT_FALSE(CanOrderAssault(siege, k + 1 == refused.size() ? owner : player));
+        refused[k].undo();
+    }
+    SetMorale(besieger, 500);
+    EXPECT_TRUE(CanOrderAssault(siege, player)) << "morale 0.5";
+    // Horsemen alone cannot storm walls.
+    for (const auto& subunit : besieger.GetSubunits())
+        subunit->SetType(CSubunitTypeDatabase::GetInstance().Find("companion_cavalry"));
+    EXPECT_FALSE(CanOrderAssault(siege, player));
+    for (const auto& subunit : besieger.GetSubunits())
+        subunit->SetType(CSubunitTypeDatabase::GetInstance().Find("hoplites"));
+
+    // The button follows the rules; its click posts one assault with the
+    // besieging army.
+    screen.Update();
+    CButton* assault = view->GetWindow()->GetButton("assault_button");
+    ASSERT_NE(assault, nullptr);
+    EXPECT_FALSE(assault->IsDisabled());
+    Click(assault);
+    const std::vector<const CAssaultCommand*> ordered = Posted<CAssaultCommand>();
+    ASSERT_EQ(ordered.size(), 1u);
+    EXPECT_EQ(ordered[0]->GetUnit().GetId(), besieger.GetId());
+    EXPECT_EQ(ordered[0]->GetActingCountry(), PLAYER);
+
+    // The siege lifted: the panel goes on the next frame; a new siege of the
+    // province is not taken for the old one.
+    CCombatManager::GetInstance().RemoveCombat(province.GetSiege());
+    province.SetSiege(nullptr);
+    besieger.ClearSiege();
+    screen.Update();
+    EXPECT_EQ(screen.GetUnitPanel().GetSiegeView(), nullptr);
+}
+
+TEST_F(InGameSiegePanelTest, TheTownShowsTheSiegesProgressAndTheCloseButtonClearsTheSelection)
+{
+    const std::pair<int32_t, int32_t> frames[] = {{0, 1}, {3, 4}, {6, 7}, {7, 8}, {9, 8}, {14, 8}};
+    for (const auto& [result, frame] : frames)
+        EXPECT_EQ(SiegeTownFrame(result), frame) << result;
+
+    CTestInGameIdler& screen = Enter();
+    CCountryTag owner;
+    const int32_t fort = ForeignFort(owner);
+    ASSERT_NE(fort, 0);
+    CProvince& province = *GetGameState()->GetProvince(fort);
+    CUnit& besieger = AddUnit(PLAYER, false, fort, "Besieger", 1);
+    CCombatManager::GetInstance().StartCombat(province, COMBAT_SIEGE, besieger, nullptr);
+    ASSERT_NE(province.GetSiege(), nullptr);
+    Select({&besieger});
+    screen.Update();
+    CSiegeView* view = screen.GetUnitPanel().GetSiegeView();
+    ASSERT_NE(view, nullptr);
+    CIcon* town = view->GetWindow()->GetIcon("siege_town");
+    ASSERT_NE(town, nullptr);
+    EXPECT_EQ(town->GetSecondFrame(), SiegeTownFrame(province.GetSiege()->GetResult()));
+    Click(view->GetWindow()->GetButton("closebutton"));
+    screen.Update();
+    screen.Update();
+    EXPECT_EQ(screen.GetUnitPanel().GetSiegeView(), nullptr);
+    EXPECT_EQ(screen.GetSelectionCount(), 0);
 }
 } // namespace
