@@ -567,6 +567,12 @@ MORALE_FRAMES = 101
 # The siege panel's town by the siege's progress, frames 1 to 8: the walls
 # standing, then shaken, breached, burning, and the town taken.
 SIEGE_TOWN_GLYPHS = ["castle", "castle", "shield", "shield-outline", "fire", "fire", "flag-outline", "flag"]
+# The battle panel's terrain art, one picture a terrain of data/map/terrain.txt
+# ("default" for any other).
+COMBAT_TERRAIN_GLYPHS = [
+    ("default", "map"), ("plains", "barley"), ("forest", "pine-tree"), ("hills", "terrain"),
+    ("mountains", "terrain"), ("desert", "fire"), ("ocean", "ferry"), ("lake", "anchor"),
+]
 # The building statuses by their image numbers 1 to 4: can be built, built,
 # not available, under construction.
 BUILDING_STATUS_ICONS = ["check-circle", "castle", "lock", "timer-sand"]
@@ -856,6 +862,13 @@ def draw_all():
     sprite("spriteType", "GFX_reorg_band", band(256, 40, "reorg_band", False, True))
     sprite("spriteType", "GFX_reorg_merc_band", band(256, 40, "reorg_merc_band", True, False))
     sprite("spriteType", "GFX_icon_unit_loyal", emblem(icons, "heart", 20, "unit_loyal"))
+    comment("The battle panel: its backgrounds, the terrain art and the mark that")
+    comment("the player may not yet retreat.")
+    sprite("spriteType", "GFX_combat_bg", panel(416, 210, 6, "combat_bg", corner_studs=False))
+    sprite("spriteType", "GFX_combat_naval_bg", panel(416, 210, 6, "combat_naval_bg", rim=GOLD, corner_studs=False))
+    for terrain, glyph in COMBAT_TERRAIN_GLYPHS:
+        sprite("spriteType", "GFX_combatterrain_" + terrain, tile(icons, glyph, 56, "combatterrain_" + terrain))
+    sprite("spriteType", "GFX_icon_combat_noretreat", emblem(icons, "lock", 28, "combat_noretreat"))
     comment("The siege panel: the town by the siege's progress, the assault and")
     comment("breach marks.")
     sprite("spriteType", "GFX_siege_town", strip(icons, SIEGE_TOWN_GLYPHS, 64, "siege_town"),

@@ -20,6 +20,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/idler.h"
+#include "game/interface/ingame/combatview.h"
 #include "game/interface/ingame/reorgview.h"
 #include "game/interface/ingame/siegeview.h"
 #include "game/interface/panels/characterselectionview.h"
@@ -478,6 +479,7 @@ void CUnitPanel::Destroy()
     m_entries.clear();
     m_reorg.reset();
     m_siegeView.reset();
+    m_combatView.reset();
     if (m_multiPanel != nullptr && m_gui.Contains(m_multiPanel))
         m_multiPanel->Close();
     m_multiPanel = nullptr;
@@ -630,9 +632,7 @@ void CUnitPanel::RefreshCombatPanels()
         m_siege = siege;
         opened = opened || siege != nullptr;
     }
-    if (m_battle != nullptr)
-        ReportSkipped("battle panel");
-    SyncSiegeView();
+    SyncCombatViews();
     if (m_battle != nullptr || m_siege != nullptr)
         m_singleUnit = nullptr;
     else if (m_entries.size() == 1)
@@ -641,8 +641,16 @@ void CUnitPanel::RefreshCombatPanels()
         onCombatPanelOpened();
 }
 
-void CUnitPanel::SyncSiegeView()
+void CUnitPanel::SyncCombatViews()
 {
+    if (m_battle == nullptr) {
+        m_combatView.reset();
+    } else if (m_combatView == nullptr || m_combatView->GetCombat() != m_battle) {
+        m_combatView.reset();
+        const CProvince* place = GetGameState() != nullptr ? GetGameState()->GetProvince(m_battle->GetLocation()) : nullptr;
+        if (m_screen != nullptr && place != nullptr && place->GetBattle().get() == m_battle)
+            m_combatView = std::make_unique<CCombatView>(place->GetBattle(), *m_screen, m_gui);
+    }
     if (m_siege == nullptr) {
         m_siegeView.reset();
         return;
@@ -676,6 +684,8 @@ void CUnitPanel::Update()
             }
     if (m_reorg != nullptr && m_reorg->IsShown() && !m_reorg->Check())
         CloseReorgWindow();
+    if (m_combatView != nullptr)
+        m_combatView->Update();
     if (m_siegeView != nullptr && !m_siegeView->Update()) {
         m_siegeView.reset();
         m_siege = nullptr;

@@ -24,10 +24,10 @@
 // while its row, its disband dialog or the reorganisation window is open is
 // shown as nothing and gets no command.
 //
-// A siege of a selected unit shows in the siege panel (CSiegeView,
-// siegeview.h). The single unit view and the battle panel are not built yet:
-// the panel keeps what they would show, and says once in the log that it
-// passes over each.
+// A battle of a selected unit shows in the battle panel (CCombatView,
+// combatview.h), else a siege in the siege panel (CSiegeView, siegeview.h).
+// The single unit view is not built yet: the panel keeps the unit it would
+// show, and says once in the log that it passes over it.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -50,6 +50,7 @@
 class CCharacter;
 class CCharacterSelectionView;
 class CCombat;
+class CCombatView;
 class CCommand;
 class CDate;
 class CFixedWindow;
@@ -222,6 +223,8 @@ public:
     CReorgView* GetReorgView() const { return m_reorg.get(); }
     // The siege panel; null while none is shown.
     CSiegeView* GetSiegeView() const { return m_siegeView.get(); }
+    // The battle panel; null while none is shown.
+    CCombatView* GetCombatView() const { return m_combatView.get(); }
     // The tooltip of an element of a row or of the reorganisation window;
     // empty for others.
     CTooltipText GetTooltip(const CWidget& element) const;
@@ -246,9 +249,9 @@ private:
     void AfterChange(const CUnit* kindOf);
     // The places, the multi-unit window and the chat after rows left.
     void AfterRemoval();
-    // The siege panel follows the siege shown: made for a new one, gone
-    // with none.
-    void SyncSiegeView();
+    // The battle and siege panels follow the battle and siege shown: made
+    // for a new one, gone with none.
+    void SyncCombatViews();
     void SetDescription(const CUnit& kindOf);
     void ReportSkipped(const std::string& what);
 
@@ -257,6 +260,7 @@ private:
     std::vector<std::unique_ptr<CUnitView>> m_entries;
     std::unique_ptr<CReorgView> m_reorg;
     std::unique_ptr<CSiegeView> m_siegeView;
+    std::unique_ptr<CCombatView> m_combatView;
     CFixedWindow* m_multiPanel = nullptr;
     CFixedWindow* m_mainWindow = nullptr;
     CPoint m_chatHome;

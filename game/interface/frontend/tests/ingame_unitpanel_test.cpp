@@ -19,6 +19,7 @@
 #include "game/country/countrycommands.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ingame/combatview.h"
 #include "game/interface/ingame/reorgview.h"
 #include "game/interface/ingame/selection.h"
 #include "game/interface/ingame/siegeview.h"
@@ -602,6 +603,52 @@ TEST_F(InGameSiegePanelTest, TheTownShowsTheSiegesProgressAndTheCloseButtonClear
     screen.Update();
     screen.Update();
     EXPECT_EQ(screen.GetUnitPanel().GetSiegeView(), nullptr);
+    EXPECT_EQ(screen.GetSelectionCount(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(InGameSiegePanelTest, AScriptedBattleOpensTheBattlePanelUntilOneSideIsGone)
+{
+    const std::pair<int32_t, const char*> sounds[] = {{1, "land_battle_archery_1"}, {3, "land_battle_archery_3"},
+                                                      {4, "land_battle_sword_1"},   {11, "land_battle_sword_8"},
+                                                      {12, "naval_battle_splash_1"}, {14, "naval_battle_splash_3"}};
+    for (const auto& [effect, name] : sounds)
+        EXPECT_EQ(CombatEffectSound(effect), name) << effect;
+
+    CTestInGameIdler& screen = Enter();
+    CCountryTag owner;
+    const int32_t field = ForeignFort(owner);
+    ASSERT_NE(field, 0);
+    CProvince& province = *GetGameState()->GetProvince(field);
+    CUnit& attacker = AddUnit(PLAYER, false, field, "Attacker", 2);
+    CUnit& defender = AddUnit(owner.GetLetters().c_str(), false, field, "Defender", 1);
+    CCombatManager::GetInstance().StartCombat(province, COMBAT_LAND, attacker, &defender);
+    ASSERT_NE(province.GetBattle(), nullptr);
+    const std::string name = province.GetBattle()->GetName();
+
+    Select({&attacker});
+    screen.Update();
+    CCombatView* view = screen.GetUnitPanel().GetCombatView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetWindow(), nullptr);
+    EXPECT_TRUE(view->GetWindow()->IsShown());
+    EXPECT_EQ(TextOf(view->GetWindow(), "label_battlename"), name);
+    // A land battle: no fleets, the categories shown.
+    EXPECT_FALSE(view->GetWindow()->GetWindow("naval")->IsShown());
+    EXPECT_FALSE(view->GetWindow()->GetIcon("combat_naval_bg")->IsShown());
+    EXPECT_TRUE(view->GetWindow()->GetIcon("combat_terrain1")->IsShown());
+    EXPECT_EQ(TextOf(view->GetWindow()->GetWindow("defender"), "leader_name"), Text("NO_COMMANDER"));
+    EXPECT_EQ(TextOf(view->GetWindow()->GetWindow("attacker"), "morale_label"), Text("MORALE"));
+    // A battle leaves no room for the siege panel.
+    EXPECT_EQ(screen.GetUnitPanel().GetSiegeView(), nullptr);
+
+    // The defenders gone: the panel asks for the selection to go, and goes.
+    Destroy(defender);
+    for (int32_t frame = 0; frame < 3; ++frame)
+        screen.Update();
+    EXPECT_EQ(screen.GetUnitPanel().GetCombatView(), nullptr);
     EXPECT_EQ(screen.GetSelectionCount(), 0);
 }
 } // namespace
