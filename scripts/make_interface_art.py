@@ -867,7 +867,7 @@ def draw_all():
     sprite("spriteType", "GFX_combat_bg", panel(416, 210, 6, "combat_bg", corner_studs=False))
     sprite("spriteType", "GFX_combat_naval_bg", panel(416, 210, 6, "combat_naval_bg", rim=GOLD, corner_studs=False))
     for terrain, glyph in COMBAT_TERRAIN_GLYPHS:
-        sprite("spriteType", "GFX_combatterrain_" + terrain, tile(icons, glyph, 56, "combatterrain_" + terrain))
+        sprite("spriteType", "GFX_combatterrain_" + terrain, tile(icons, glyph, 28, "combatterrain_" + terrain))
     sprite("spriteType", "GFX_icon_combat_noretreat", emblem(icons, "lock", 28, "combat_noretreat"))
     comment("The siege panel: the town by the siege's progress, the assault and")
     comment("breach marks.")

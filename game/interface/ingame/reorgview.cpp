@@ -62,9 +62,24 @@ CReorgEntry::CReorgEntry(IUnitPanelScreen& screen, CGuiManager& gui, const CSubu
     if (subunit.GetType() != nullptr)
         SetRowText(window, "subunit_type", GetUnitTypeName(*subunit.GetType(), owner));
     SetRowText(window, "subunit_strength", subunit.GetStrengthText());
+    ShowMarks(subunit);
+}
+
+void CReorgEntry::ShowMarks(const CSubunit& subunit)
+{
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return;
     ShowIf(window->GetIcon("band_reorg_regiment"), !subunit.IsMercenary());
     ShowIf(window->GetIcon("band_reorg_mercenary_regiment"), subunit.IsMercenary());
     ShowIf(window->GetIcon("icon_loyal"), subunit.HasPersonalLoyalty());
+}
+
+void CReorgEntry::Show()
+{
+    CListEntry::Show();
+    if (const CSubunit* subunit = m_subunit.IsNull() ? nullptr : FindObjectById<CSubunit>(m_subunit))
+        ShowMarks(*subunit);
 }
 
 CReorgEntry::~CReorgEntry()

@@ -31,6 +31,9 @@ public:
                 const std::string& templateName);
     ~CReorgEntry() override;
 
+    // Shows the row, its bands and loyalty mark as the subunit has them.
+    void Show() override;
+
     // Plays "transferregimentship" and posts "transfer_subunit" while both
     // the subunit and the target are there and the subunit's unit is not
     // fighting.
@@ -38,6 +41,8 @@ public:
     const CId& GetSubunitId() const { return m_subunit; }
 
 private:
+    void ShowMarks(const CSubunit& subunit);
+
     IUnitPanelScreen& m_screen;
     CId m_subunit;
     CId m_target;

@@ -4,6 +4,7 @@
 // dialog, the rename committed as the panel goes, the transfers of the
 // reorganisation window, and units destroyed while their windows are open.
 
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -650,5 +651,41 @@ TEST_F(InGameSiegePanelTest, AScriptedBattleOpensTheBattlePanelUntilOneSideIsGon
         screen.Update();
     EXPECT_EQ(screen.GetUnitPanel().GetCombatView(), nullptr);
     EXPECT_EQ(screen.GetSelectionCount(), 0);
+}
+} // namespace
+
+namespace
+{
+// The panels as the player sees them: two army panels with the
+// reorganisation window, a siege, and a battle.
+TEST_F(InGameSiegePanelTest, ThePanelsPictures)
+{
+    CTestInGameIdler& screen = Enter();
+    Select({m_army, m_small});
+    screen.GetUnitPanel().OpenReorgWindow();
+    screen.Update();
+    const std::vector<uint32_t> reorg = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(reorg, 1024, {0, 520, 340, 160}, "ingame_unit_panels", 8, 40);
+    ExpectScreenshot(reorg, 1024, {340, 120, 560, 420}, "ingame_reorg_window", 8, 40);
+
+    CCountryTag owner;
+    const int32_t fort = ForeignFort(owner);
+    ASSERT_NE(fort, 0);
+    CProvince& province = *GetGameState()->GetProvince(fort);
+    CUnit& besieger = AddUnit(PLAYER, false, fort, "Besieger", 2);
+    SetMorale(besieger, 1000);
+    CCombatManager::GetInstance().StartCombat(province, COMBAT_SIEGE, besieger, nullptr);
+    Select({&besieger});
+    screen.Update();
+    ASSERT_NE(screen.GetUnitPanel().GetSiegeView(), nullptr);
+    ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {340, 64, 360, 300}, "ingame_siege", 8, 40);
+
+    CUnit& defender = AddUnit(owner.GetLetters().c_str(), false, fort, "Defender", 1);
+    CUnit& attacker = AddUnit(PLAYER, false, fort, "Attacker", 2);
+    CCombatManager::GetInstance().StartCombat(province, COMBAT_LAND, attacker, &defender);
+    Select({&attacker});
+    screen.Update();
+    ASSERT_NE(screen.GetUnitPanel().GetCombatView(), nullptr);
+    ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {340, 64, 440, 260}, "ingame_combat", 8, 40);
 }
 } // namespace
