@@ -560,6 +560,8 @@ UNIT_PANEL_BUTTONS = [
     ("GFX_button_unit_disband", "delete", 28, 24), ("GFX_button_unit_remove", "close", 28, 24),
     ("GFX_button_unit_embarked", "ferry", 28, 24), ("GFX_button_unit_reorganize", "swap-horizontal", 32, 24),
     ("GFX_button_transfer_right", "chevron-right", 28, 24), ("GFX_button_transfer_left", "chevron-left", 28, 24),
+    ("GFX_button_unit_consolidate", "call-merge", 28, 24), ("GFX_button_unit_attach", "bank", 28, 24),
+    ("GFX_button_unit_detach", "flag", 28, 24),
 ]
 # The unit's morale as a bar that fills from the bottom: one frame a
 # percent, 0 to 100.

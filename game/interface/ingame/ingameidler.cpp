@@ -73,7 +73,7 @@ constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
-    "domestic views", "unit and battle panels", "peace view", "ledger", "console", "in-game lobby",
+    "domestic views", "peace view", "ledger", "console", "in-game lobby",
     "diplomatic message icons",
 };
 

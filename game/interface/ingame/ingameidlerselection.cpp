@@ -124,6 +124,10 @@ bool CUnitPanelHost::IsArmySelected() const
 
 void CUnitPanelHost::AddUnitToSelection(CUnit& unit)
 {
+    if (m_deselectAll || !m_deselect.empty()) {
+        m_select.push_back(unit.GetId());
+        return;
+    }
     CMapSelection& selection = m_screen.GetSelection();
     if (!IsUnitSelected(unit) && selection.CanAdd(unit))
         selection.Add(unit);
@@ -158,6 +162,11 @@ void CUnitPanelHost::RunDeselections()
             m_screen.GetSelection().Remove(*unit);
     m_deselect.clear();
     m_deselectAll = false;
+    const std::vector<CId> select = std::move(m_select);
+    m_select.clear();
+    for (const CId& id : select)
+        if (CUnit* unit = id.IsNull() ? nullptr : FindObjectById<CUnit>(id))
+            AddUnitToSelection(*unit);
 }
 
 void CInGameIdler::ClearSelection()

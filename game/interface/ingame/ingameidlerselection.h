@@ -31,7 +31,7 @@ private:
 
 // What the unit panel sees of the screen. Deselections wait for the
 // screen's next frame, so that a row's own button never deletes the row
-// while it handles the click.
+// while it handles the click; a unit to select after them waits with them.
 class CUnitPanelHost final : public IUnitPanelScreen
 {
 public:
@@ -56,6 +56,8 @@ private:
     CInGameIdler& m_screen;
     std::vector<CId> m_deselect;
     bool m_deselectAll = false;
+    // Units to select once the deselections asked for have run.
+    std::vector<CId> m_select;
 };
 
 class CInGameSelection final : public ISelectionScreen

@@ -23,6 +23,7 @@
 #include "game/interface/ingame/combatview.h"
 #include "game/interface/ingame/reorgview.h"
 #include "game/interface/ingame/siegeview.h"
+#include "game/interface/ingame/singleunitview.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/portrait.h"
 #include "game/map/map.h"
@@ -461,6 +462,7 @@ void CUnitPanel::Build(CFixedWindow* mainWindow, int32_t* viewIndex, IUnitPanelS
     m_screen = screen;
     if (screen != nullptr) {
         m_reorg = std::make_unique<CReorgView>(*screen, m_gui);
+        m_single = std::make_unique<CSingleUnitView>(*screen, m_gui);
         m_reorg->onCloseRequest = [this] { CloseReorgWindow(); };
     }
     if (CGraphicalObject* chat = FindChatList(mainWindow)) {
@@ -480,6 +482,7 @@ void CUnitPanel::Destroy()
     m_reorg.reset();
     m_siegeView.reset();
     m_combatView.reset();
+    m_single.reset();
     if (m_multiPanel != nullptr && m_gui.Contains(m_multiPanel))
         m_multiPanel->Close();
     m_multiPanel = nullptr;
@@ -573,8 +576,6 @@ void CUnitPanel::AfterChange(const CUnit* kindOf)
     // closes with any change.
     CloseReorgWindow();
     m_singleUnit = m_entries.size() == 1 ? m_entries.front()->GetUnit() : nullptr;
-    if (m_singleUnit != nullptr)
-        ReportSkipped("single unit view");
     RefreshCombatPanels();
     if (kindOf != nullptr)
         SetDescription(*kindOf);
@@ -637,8 +638,23 @@ void CUnitPanel::RefreshCombatPanels()
         m_singleUnit = nullptr;
     else if (m_entries.size() == 1)
         m_singleUnit = m_entries.front()->GetUnit();
+    SyncSingleUnitView();
     if (opened && onCombatPanelOpened)
         onCombatPanelOpened();
+}
+
+void CUnitPanel::SyncSingleUnitView()
+{
+    if (m_single == nullptr)
+        return;
+    if (m_singleUnit == nullptr) {
+        m_single->Hide();
+        return;
+    }
+    if (m_single->IsShown() && m_single->GetUnit() == m_singleUnit)
+        return;
+    m_single->SetUnit(*m_singleUnit);
+    m_single->Rebuild();
 }
 
 void CUnitPanel::SyncCombatViews()
@@ -684,6 +700,8 @@ void CUnitPanel::Update()
             }
     if (m_reorg != nullptr && m_reorg->IsShown() && !m_reorg->Check())
         CloseReorgWindow();
+    if (m_single != nullptr && m_single->IsShown())
+        m_single->Refresh();
     if (m_combatView != nullptr)
         m_combatView->Update();
     if (m_siegeView != nullptr && !m_siegeView->Update()) {
@@ -715,5 +733,7 @@ CTooltipText CUnitPanel::GetTooltip(const CWidget& element) const
     for (const std::unique_ptr<CUnitView>& entry : m_entries)
         if (entry->GetWindow() != nullptr && entry->GetWindow()->HoldsElement(&element))
             return entry->GetTooltip(element);
+    if (m_single != nullptr && m_single->IsShown())
+        return m_single->GetTooltip(element);
     return {};
 }

@@ -26,8 +26,8 @@
 //
 // A battle of a selected unit shows in the battle panel (CCombatView,
 // combatview.h), else a siege in the siege panel (CSiegeView, siegeview.h).
-// The single unit view is not built yet: the panel keeps the unit it would
-// show, and says once in the log that it passes over it.
+// One unit selected alone, while no battle or siege panel is open, shows in
+// detail in the single unit panel (CSingleUnitView, singleunitview.h).
 //
 // Thread use: the main thread only.
 #pragma once
@@ -58,6 +58,7 @@ class CGuiManager;
 class CIdler;
 class CReorgView;
 class CSiegeView;
+class CSingleUnitView;
 class CUnit;
 class CWidget;
 
@@ -225,6 +226,7 @@ public:
     CSiegeView* GetSiegeView() const { return m_siegeView.get(); }
     // The battle panel; null while none is shown.
     CCombatView* GetCombatView() const { return m_combatView.get(); }
+    CSingleUnitView* GetSingleUnitView() const { return m_single.get(); }
     // The tooltip of an element of a row or of the reorganisation window;
     // empty for others.
     CTooltipText GetTooltip(const CWidget& element) const;
@@ -249,6 +251,9 @@ private:
     void AfterChange(const CUnit* kindOf);
     // The places, the multi-unit window and the chat after rows left.
     void AfterRemoval();
+    // The single unit panel shows the one unit selected alone while no
+    // battle or siege panel is open.
+    void SyncSingleUnitView();
     // The battle and siege panels follow the battle and siege shown: made
     // for a new one, gone with none.
     void SyncCombatViews();
@@ -261,6 +266,7 @@ private:
     std::unique_ptr<CReorgView> m_reorg;
     std::unique_ptr<CSiegeView> m_siegeView;
     std::unique_ptr<CCombatView> m_combatView;
+    std::unique_ptr<CSingleUnitView> m_single;
     CFixedWindow* m_multiPanel = nullptr;
     CFixedWindow* m_mainWindow = nullptr;
     CPoint m_chatHome;

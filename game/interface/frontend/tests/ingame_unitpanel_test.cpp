@@ -24,6 +24,7 @@
 #include "game/interface/ingame/reorgview.h"
 #include "game/interface/ingame/selection.h"
 #include "game/interface/ingame/siegeview.h"
+#include "game/interface/ingame/singleunitview.h"
 #include "game/interface/ingame/unitpanel.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -687,5 +688,94 @@ TEST_F(InGameSiegePanelTest, ThePanelsPictures)
     screen.Update();
     ASSERT_NE(screen.GetUnitPanel().GetCombatView(), nullptr);
     ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {340, 64, 440, 260}, "ingame_combat", 8, 40);
+}
+} // namespace
+
+namespace
+{
+TEST_F(InGameUnitPanelTest, TheSingleUnitPanelListsTheSubunitsAndStepsThroughTheCountrysUnits)
+{
+    const std::pair<std::string, std::string> names[] = {
+        {"abcdefghijklmnopqrstuvwxy", "abcdefghijklmnopqrst..."},
+        {"abcdefghijklmnopqrstuvwx", "abcdefghijklmnopqrstuvwx"},
+        {"", ""},
+    };
+    for (const auto& [name, shown] : names)
+        EXPECT_EQ(SubunitRowName(name), shown) << name;
+
+    CTestInGameIdler& screen = Enter();
+    CSingleUnitView* single = screen.GetUnitPanel().GetSingleUnitView();
+    ASSERT_NE(single, nullptr);
+    ASSERT_NE(single->GetWindow(), nullptr);
+    EXPECT_FALSE(single->IsShown());
+    Select({m_army});
+    screen.Update();
+    ASSERT_TRUE(single->IsShown());
+    CListBox& rows = *single->GetWindow()->GetListBox("subunitlist");
+    EXPECT_EQ(rows.GetRowCount(), 3);
+    EXPECT_FALSE(single->GetWindow()->FindElement("load_capacity")->IsShown());
+    EXPECT_TRUE(single->GetWindow()->GetButton("consolidate_button")->IsShown());
+    // A regiment joining rebuilds the rows on the next frame.
+    auto regiment = std::make_unique<CRegiment>(CId());
+    regiment->SetType(CSubunitTypeDatabase::GetInstance().Find("hoplites"));
+    m_army->AddSubunit(std::move(regiment));
+    screen.Update();
+    EXPECT_EQ(rows.GetRowCount(), 4);
+    // The consolidation goes out for the unit.
+    Click(single->GetWindow()->GetButton("consolidate_button"));
+    EXPECT_EQ(Posted<CConsolidateCommand>().size(), 1u);
+    // Two selected: the panel hides.
+    Select({m_army, m_small});
+    EXPECT_FALSE(single->IsShown());
+
+    // A fleet: its load, no army buttons.
+    Select({m_navy});
+    screen.Update();
+    ASSERT_TRUE(single->IsShown());
+    CInternationalizedText load = GetText(TARN_SOURCE_LOCATION, "LOAD_CAPACITY_LABEL");
+    load.AddVariable("NUM", 2);
+    EXPECT_EQ(TextOf(single->GetWindow(), "load_capacity"), load.GetString(GetSettings().GetTextFormat()));
+    for (const char* name : {"consolidate_button", "attach_to_region_button", "detach_from_region_button"})
+        EXPECT_FALSE(single->GetWindow()->GetButton(name)->IsShown()) << name;
+
+    // The last unit of the country steps on to the first, the first back to
+    // the last.
+    const std::vector<CUnit*> units(PlayerTag().GetCountry()->GetUnits().begin(),
+                                    PlayerTag().GetCountry()->GetUnits().end());
+    ASSERT_GE(units.size(), 3u);
+    Select({units.back()});
+    screen.Update();
+    single->OnNextUnit();
+    screen.Update();
+    ASSERT_EQ(screen.GetUnitPanel().GetEntries().size(), 1u);
+    EXPECT_EQ(View(0).GetUnitId(), units.front()->GetId());
+    screen.Update();
+    single->OnPreviousUnit();
+    screen.Update();
+    ASSERT_EQ(screen.GetUnitPanel().GetEntries().size(), 1u);
+    EXPECT_EQ(View(0).GetUnitId(), units.back()->GetId());
+}
+
+TEST_F(InGameUnitPanelTest, AnArmyMayNotBeAttachedInTheCapitalsRegionNorWithAGeneralOfItsOwn)
+{
+    CTestInGameIdler& screen = Enter();
+    const CProvince& capital = *GetGameState()->GetProvince(m_capital);
+    ASSERT_NE(capital.GetFirstRegion(), nullptr) << "the sample capital lies in a region";
+    Select({m_army});
+    screen.Update();
+    CSingleUnitView& single = *screen.GetUnitPanel().GetSingleUnitView();
+    CButton* attach = single.GetWindow()->GetButton("attach_to_region_button");
+    EXPECT_FALSE(CanAttachToRegion(*m_army, PlayerTag()));
+    EXPECT_TRUE(attach->IsDisabled());
+    EXPECT_EQ(single.GetTooltip(*attach).GetHeader(), Text("CANT_ASSIGN_TO_CAPITAL"));
+    CCharacter* general = Courtier();
+    ASSERT_NE(general, nullptr);
+    m_army->SetLeader(general);
+    EXPECT_EQ(single.GetTooltip(*attach).GetHeader(), Text("MUST_DETACH_LEADER"));
+    EXPECT_EQ(single.GetTooltip(*attach).GetBody(), Text("MUST_DETACH_LEADER_DESC"));
+    // Not attached: nothing to detach.
+    screen.Update();
+    EXPECT_TRUE(single.GetWindow()->GetButton("detach_from_region_button")->IsDisabled());
+    EXPECT_TRUE(single.GetTooltip(*single.GetWindow()->GetButton("detach_from_region_button")).GetHeader().empty());
 }
 } // namespace
