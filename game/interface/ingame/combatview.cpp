@@ -13,6 +13,7 @@
 #include "game/definitions/terrain.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/unitpanel.h"
+#include "game/interface/ingame/unitpanelparts.h"
 #include "game/interface/portrait.h"
 #include "game/military/combat.h"
 #include "game/military/subunitcategory.h"
@@ -27,26 +28,6 @@ constexpr int32_t LAND_CATEGORIES = 6;
 constexpr int32_t LAND_EFFECTS = 11;
 constexpr int32_t NAVAL_EFFECTS = 14;
 
-void SetCombatText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (window == nullptr)
-        return;
-    if (CTextBox* box = window->GetTextBox(name))
-        box->SetText(text);
-    else if (CInstantTextBox* instant = window->GetInstantTextBox(name))
-        instant->SetText(text);
-}
-
-void ShowIf(CWidget* element, bool shown)
-{
-    if (element == nullptr)
-        return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
-}
-
 int32_t CountSubunits(const CCombatSide& side)
 {
     int32_t count = 0;
@@ -54,12 +35,6 @@ int32_t CountSubunits(const CCombatSide& side)
         if (unit != nullptr)
             count += unit->GetSubunitCount();
     return count;
-}
-
-int32_t Draw(CRandom& random)
-{
-    const int64_t value = random.Next();
-    return static_cast<int32_t>(value < 0 ? -value : value);
 }
 
 const char* BackgroundSound(bool naval)
@@ -88,12 +63,12 @@ CCombatView::CCombatView(const std::shared_ptr<CCombat>& combat, IUnitPanelScree
                     terrain->SetSprite("GFX_combatterrain_" + combat->GetTerrain()->GetName());
         Refresh();
         m_window->Show();
-        ShowIf(m_window->GetIcon("combat_bg"), !m_naval);
-        ShowIf(m_window->GetIcon("combat_terrain1"), !m_naval);
-        ShowIf(m_window->GetIcon("combat_terrain2"), !m_naval);
-        ShowIf(m_window->GetWindow("naval"), m_naval);
-        ShowIf(m_window->GetIcon("combat_naval_bg"), m_naval);
-        SetCombatText(m_window, "label_battlename", combat->GetName());
+        unitpanel::ShowIf(m_window->GetIcon("combat_bg"), !m_naval);
+        unitpanel::ShowIf(m_window->GetIcon("combat_terrain1"), !m_naval);
+        unitpanel::ShowIf(m_window->GetIcon("combat_terrain2"), !m_naval);
+        unitpanel::ShowIf(m_window->GetWindow("naval"), m_naval);
+        unitpanel::ShowIf(m_window->GetIcon("combat_naval_bg"), m_naval);
+        unitpanel::SetText(m_window, "label_battlename", combat->GetName());
     }
     m_random.SeedWithTime();
     CSoundManager& sounds = GetSoundManager();
@@ -140,18 +115,16 @@ void CCombatView::RefreshSide(const CCombat& combat, const CCombatSide& side, co
     CIcon* portrait = window->GetIcon(std::string(name) + "_portrait");
     if (leader != nullptr && leader->IsValid()) {
         tag = leader->GetEmployerTag();
-        SetCombatText(window, "leader_name", leader->GetShortName(24));
+        unitpanel::SetText(window, "leader_name", leader->GetShortName(24));
         SetCharacterPortrait(portrait, leader);
     } else if (!side.GetCountries().empty()) {
         tag = side.GetCountries().front();
-        SetCombatText(window, "leader_name",
-                      GetText(TARN_SOURCE_LOCATION, "NO_COMMANDER").GetString(GetSettings().GetTextFormat()));
+        unitpanel::SetText(window, "leader_name", unitpanel::Text("NO_COMMANDER"));
         SetCharacterPortrait(portrait, &CCharacter::GetNullCharacter());
     }
     if (CIcon* shield = window->GetIcon("shield"))
         shield->SetIndex(tag.GetIndex());
-    SetCombatText(window, "morale_label",
-                  GetText(TARN_SOURCE_LOCATION, "MORALE").GetString(GetSettings().GetTextFormat()));
+    unitpanel::SetText(window, "morale_label", unitpanel::Text("MORALE"));
     float scale = GetMoraleScale();
     const float morale = static_cast<float>(side.GetAverageMorale().GetThousandths()) / 1000.0f;
     if (morale > scale)
@@ -161,24 +134,22 @@ void CCombatView::RefreshSide(const CCombat& combat, const CCombatSide& side, co
     for (int32_t category = 0; category < LAND_CATEGORIES; ++category) {
         const std::string icon = "unit_type_" + std::to_string(category + 1);
         const std::string value = icon + "_value";
-        ShowIf(window->GetIcon(icon), !m_naval);
-        ShowIf(window->FindElement(value), !m_naval);
+        unitpanel::ShowIf(window->GetIcon(icon), !m_naval);
+        unitpanel::ShowIf(window->FindElement(value), !m_naval);
         if (m_naval)
             continue;
         if (CIcon* type = window->GetIcon(icon))
             type->SetSecondFrame(static_cast<int16_t>(category + 1));
-        int64_t strength = 0;
-        for (const CUnit* unit : side.GetUnits())
-            if (unit != nullptr)
-                strength += unit->GetCategoryStrength(category).GetThousandths();
-        SetCombatText(window, value.c_str(), FormatAmount(CFixedPoint::FromThousandths(static_cast<int32_t>(strength))));
+        const int64_t strength = unitpanel::CategoryStrength(side, category);
+        unitpanel::SetText(window, value.c_str(),
+                           FormatAmount(CFixedPoint::FromThousandths(static_cast<int32_t>(strength))));
     }
     if (m_naval) {
         int32_t ships = 0;
         for (const CUnit* unit : side.GetUnits())
             if (unit != nullptr)
                 ships += unit->CountSubunitsOfCategory(SUBUNIT_TRIREME);
-        SetCombatText(m_window->GetWindow("naval"), ("value_" + std::string(name)).c_str(), std::to_string(ships));
+        unitpanel::SetText(m_window->GetWindow("naval"), ("value_" + std::string(name)).c_str(), std::to_string(ships));
     }
     (void)combat;
 }
@@ -188,7 +159,7 @@ void CCombatView::Refresh()
     const CCombat* combat = GetCombat();
     if (combat == nullptr || m_window == nullptr)
         return;
-    ShowIf(m_window->GetIcon("icon_noretreat"), !combat->CanRetreat(m_screen.GetUnitIdler().GetPlayerTag()));
+    unitpanel::ShowIf(m_window->GetIcon("icon_noretreat"), !combat->CanRetreat(m_screen.GetUnitIdler().GetPlayerTag()));
     RefreshSide(*combat, combat->GetAttacker(), "attacker");
     RefreshSide(*combat, combat->GetDefender(), "defender");
 }
@@ -203,8 +174,8 @@ void CCombatView::Update()
         if (CountSubunits(combat->GetAttacker()) == 0 || CountSubunits(combat->GetDefender()) == 0)
             m_close = true;
         CSoundManager& sounds = GetSoundManager();
-        if (!sounds.IsPlaying(m_effectSound) && Draw(m_random) % 20 == 0) {
-            const int32_t effect = Draw(m_random) % (m_naval ? NAVAL_EFFECTS : LAND_EFFECTS) + 1;
+        if (!sounds.IsPlaying(m_effectSound) && unitpanel::Draw(m_random) % 20 == 0) {
+            const int32_t effect = unitpanel::Draw(m_random) % (m_naval ? NAVAL_EFFECTS : LAND_EFFECTS) + 1;
             m_effectSound = sounds.FindSound(CombatEffectSound(effect), false);
             if (m_effectSound >= 0)
                 sounds.PlayOnce(m_effectSound);

@@ -11,6 +11,7 @@
 #include "engine/script/idtables.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/unitpanel.h"
+#include "game/interface/ingame/unitpanelparts.h"
 #include "game/interface/panels/buildview.h"
 #include "game/military/subunittype.h"
 #include "game/military/unit.h"
@@ -18,30 +19,6 @@
 
 #include <cmath>
 #include <vector>
-
-namespace
-{
-void SetRowText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (window == nullptr)
-        return;
-    if (CInstantTextBox* instant = window->GetInstantTextBox(name))
-        instant->SetText(text);
-    else if (CTextBox* box = window->GetTextBox(name))
-        box->SetText(text);
-}
-
-void ShowIf(CWidget* element, bool shown)
-{
-    if (element == nullptr)
-        return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
-}
-
-} // namespace
 
 // --- A row ------------------------------------------------------------------------
 
@@ -53,15 +30,15 @@ CReorgEntry::CReorgEntry(IUnitPanelScreen& screen, CGuiManager& gui, const CSubu
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
-    SetRowText(window, "subunit_name", subunit.GetName());
+    unitpanel::SetText(window, "subunit_name", subunit.GetName());
     if (CIcon* type = window->GetIcon("unit_type"))
         type->SetSecondFrame(static_cast<int16_t>(subunit.GetCategory() + 1));
     if (CButton* transfer = window->GetButton("transferbutton"))
         transfer->AddListener(&m_transferCallback);
     const CCountry* owner = subunit.GetOwnerTag().IsValid() ? subunit.GetOwnerTag().GetCountry() : nullptr;
     if (subunit.GetType() != nullptr)
-        SetRowText(window, "subunit_type", GetUnitTypeName(*subunit.GetType(), owner));
-    SetRowText(window, "subunit_strength", subunit.GetStrengthText());
+        unitpanel::SetText(window, "subunit_type", GetUnitTypeName(*subunit.GetType(), owner));
+    unitpanel::SetText(window, "subunit_strength", subunit.GetStrengthText());
     ShowMarks(subunit);
 }
 
@@ -70,9 +47,9 @@ void CReorgEntry::ShowMarks(const CSubunit& subunit)
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
-    ShowIf(window->GetIcon("band_reorg_regiment"), !subunit.IsMercenary());
-    ShowIf(window->GetIcon("band_reorg_mercenary_regiment"), subunit.IsMercenary());
-    ShowIf(window->GetIcon("icon_loyal"), subunit.HasPersonalLoyalty());
+    unitpanel::ShowIf(window->GetIcon("band_reorg_regiment"), !subunit.IsMercenary());
+    unitpanel::ShowIf(window->GetIcon("band_reorg_mercenary_regiment"), subunit.IsMercenary());
+    unitpanel::ShowIf(window->GetIcon("icon_loyal"), subunit.HasPersonalLoyalty());
 }
 
 void CReorgEntry::Show()
@@ -165,8 +142,8 @@ void CReorgView::Open()
         return;
     FillList(m_window->GetListBox("left_list"), *left, *right, "reorg_entry");
     FillList(m_window->GetListBox("right_list"), *right, *left, "reorg_entry_right");
-    SetRowText(m_window, "unitname_1", left->GetName());
-    SetRowText(m_window, "unitname_2", right->GetName());
+    unitpanel::SetText(m_window, "unitname_1", left->GetName());
+    unitpanel::SetText(m_window, "unitname_2", right->GetName());
     m_window->Show();
     m_shown = true;
 }

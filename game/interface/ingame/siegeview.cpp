@@ -13,6 +13,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/unitpanel.h"
+#include "game/interface/ingame/unitpanelparts.h"
 #include "game/interface/portrait.h"
 #include "game/map/province.h"
 #include "game/military/combat.h"
@@ -33,45 +34,10 @@ constexpr int32_t MIN_ASSAULT_FOOT_STRENGTH = 10;
 constexpr int32_t MIN_ASSAULT_MORALE = 500;
 constexpr int32_t TOWN_FRAMES = 8;
 
-void SetSiegeText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (window == nullptr)
-        return;
-    if (CTextBox* box = window->GetTextBox(name))
-        box->SetText(text);
-    else if (CInstantTextBox* instant = window->GetInstantTextBox(name))
-        instant->SetText(text);
-}
-
 void SetFrame(CFixedWindow* window, const char* name, int32_t frame)
 {
     if (CIcon* icon = window != nullptr ? window->GetIcon(name) : nullptr)
         icon->SetSecondFrame(static_cast<int16_t>(frame));
-}
-
-void ShowIf(CWidget* element, bool shown)
-{
-    if (element == nullptr)
-        return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
-}
-
-std::string SiegeText(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
-// The besiegers' strength of the category over all their units.
-int64_t CategoryStrength(const CCombatSide& side, int32_t category)
-{
-    int64_t total = 0;
-    for (const CUnit* unit : side.GetUnits())
-        if (unit != nullptr)
-            total += unit->GetCategoryStrength(category).GetThousandths();
-    return total;
 }
 
 float LandMoraleOf(const CCountryTag& tag)
@@ -81,11 +47,6 @@ float LandMoraleOf(const CCountryTag& tag)
 }
 
 // The draws of the effects as absolute values.
-int32_t Draw(CRandom& random)
-{
-    const int64_t value = random.Next();
-    return static_cast<int32_t>(value < 0 ? -value : value);
-}
 } // namespace
 
 bool CanOrderAssault(const CSiegeCombat& siege, const CCountryTag& player)
@@ -93,8 +54,9 @@ bool CanOrderAssault(const CSiegeCombat& siege, const CCountryTag& player)
     if (siege.IsAssault())
         return false;
     const CCombatSide& attackers = siege.GetAttacker();
-    const int64_t foot = CategoryStrength(attackers, SUBUNIT_MILITIA) + CategoryStrength(attackers, SUBUNIT_HEAVY_INFANTRY) +
-                         CategoryStrength(attackers, SUBUNIT_ARCHERS);
+    const int64_t foot = unitpanel::CategoryStrength(attackers, SUBUNIT_MILITIA) +
+                         unitpanel::CategoryStrength(attackers, SUBUNIT_HEAVY_INFANTRY) +
+                         unitpanel::CategoryStrength(attackers, SUBUNIT_ARCHERS);
     if (foot < MIN_ASSAULT_FOOT_STRENGTH)
         return false;
     const CProvince* place = siege.GetLocationProvince();
@@ -118,7 +80,7 @@ CSiegeView::CSiegeView(const std::shared_ptr<CSiegeCombat>& siege, IUnitPanelScr
     m_closeCallback.onClick = [this] { OnClose(); };
     m_window = gui.CreateWindow("siege");
     if (m_window != nullptr && siege != nullptr) {
-        SetSiegeText(m_window, "label_siegename", siege->GetName());
+        unitpanel::SetText(m_window, "label_siegename", siege->GetName());
         const CCharacter* commander = siege->GetAttacker().GetHighestCommander();
         if (CIcon* portrait = m_window->GetIcon("character_portrait"))
             SetCharacterPortrait(portrait, commander != nullptr ? commander : &CCharacter::GetNullCharacter());
@@ -177,12 +139,12 @@ void CSiegeView::Refresh()
         shield->SetIndex(place->GetController().GetIndex());
     if (!attackers.GetUnits().IsEmpty())
         if (const CUnit* first = *attackers.GetUnits().begin())
-            SetSiegeText(m_window, "attacker_attrition_value",
+            unitpanel::SetText(m_window, "attacker_attrition_value",
                          FixedPointToStringFixed(first->GetAttritionRate().GetThousandths(), 1) + "%");
     if (place != nullptr)
-        SetSiegeText(m_window, "wall_size", std::to_string(place->GetFortLevel()));
-    SetSiegeText(m_window, "attacker_morale_text", SiegeText("MORALE"));
-    SetSiegeText(m_window, "defender_morale_text", SiegeText("MORALE"));
+        unitpanel::SetText(m_window, "wall_size", std::to_string(place->GetFortLevel()));
+    unitpanel::SetText(m_window, "attacker_morale_text", unitpanel::Text("MORALE"));
+    unitpanel::SetText(m_window, "defender_morale_text", unitpanel::Text("MORALE"));
     float maximum = GetMaxMorale();
     const float attackerMorale = static_cast<float>(attackers.GetAverageMorale().GetThousandths()) / 1000.0f;
     if (attackerMorale > maximum)
@@ -194,14 +156,14 @@ void CSiegeView::Refresh()
     for (int32_t category = 0; category < 6; ++category) {
         const std::string number = std::to_string(category + 1);
         SetFrame(m_window, ("unit_type_" + number).c_str(), category + 1);
-        const auto strength = static_cast<int32_t>(CategoryStrength(attackers, category));
-        SetSiegeText(m_window, ("attacker_unit" + number + "_value").c_str(),
+        const auto strength = static_cast<int32_t>(unitpanel::CategoryStrength(attackers, category));
+        unitpanel::SetText(m_window, ("attacker_unit" + number + "_value").c_str(),
                      FormatAmount(CFixedPoint::FromThousandths(strength)));
     }
-    SetSiegeText(m_window, "garrison_value", std::to_string(siege->GetGarrisonSize()));
-    ShowIf(m_window->GetIcon("has_assault"), siege->IsAssault());
-    ShowIf(m_window->GetIcon("has_breach"), siege->IsBreached());
-    SetSiegeText(m_window, "defender_status", siege->GetLastReport());
+    unitpanel::SetText(m_window, "garrison_value", std::to_string(siege->GetGarrisonSize()));
+    unitpanel::ShowIf(m_window->GetIcon("has_assault"), siege->IsAssault());
+    unitpanel::ShowIf(m_window->GetIcon("has_breach"), siege->IsBreached());
+    unitpanel::SetText(m_window, "defender_status", siege->GetLastReport());
 }
 
 bool CSiegeView::Update()
@@ -218,13 +180,8 @@ bool CSiegeView::Update()
         return false;
     }
     if (m_window != nullptr)
-        if (CButton* assault = m_window->GetButton("assault_button")) {
-            const bool allowed = CanOrderAssault(*siege, m_screen.GetUnitIdler().GetPlayerTag());
-            if (allowed && assault->IsDisabled())
-                assault->Enable();
-            else if (!allowed && !assault->IsDisabled())
-                assault->Disable();
-        }
+        unitpanel::SetEnabled(m_window->GetButton("assault_button"),
+                              CanOrderAssault(*siege, m_screen.GetUnitIdler().GetPlayerTag()));
     SetFrame(m_window, "siege_town", SiegeTownFrame(siege->GetResult()));
     StartBackgroundSound();
     PlayEffects(*siege);
@@ -247,15 +204,15 @@ void CSiegeView::PlayEffects(const CSiegeCombat& siege)
     if (siege.IsAssault()) {
         if (sounds.IsPlaying(m_effectSound))
             return;
-        if (Draw(m_random) % 20 != 0)
+        if (unitpanel::Draw(m_random) % 20 != 0)
             return;
-        const int32_t effect = Draw(m_random) % 11 + 1;
+        const int32_t effect = unitpanel::Draw(m_random) % 11 + 1;
         name = effect <= 3 ? "land_battle_archery_" + std::to_string(effect)
                            : "land_battle_sword_" + std::to_string(effect - 3);
     } else {
-        if (Draw(m_random) % 50 != 0)
+        if (unitpanel::Draw(m_random) % 50 != 0)
             return;
-        name = "land_battle_archery_" + std::to_string(Draw(m_random) % 3 + 1);
+        name = "land_battle_archery_" + std::to_string(unitpanel::Draw(m_random) % 3 + 1);
     }
     m_effectSound = sounds.FindSound(name, false);
     if (m_effectSound >= 0)

@@ -13,6 +13,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/unitpanel.h"
+#include "game/interface/ingame/unitpanelparts.h"
 #include "game/interface/panels/buildview.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -28,41 +29,6 @@ namespace
 // A longer name is cut to its first NAME_CUT characters and "...".
 constexpr size_t NAME_SHOWN = 24;
 constexpr size_t NAME_CUT = 20;
-
-void SetEntryText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (window == nullptr)
-        return;
-    if (CInstantTextBox* instant = window->GetInstantTextBox(name))
-        instant->SetText(text);
-    else if (CTextBox* box = window->GetTextBox(name))
-        box->SetText(text);
-}
-
-void ShowIf(CWidget* element, bool shown)
-{
-    if (element == nullptr)
-        return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
-}
-
-void SetEnabled(CButton* button, bool enabled)
-{
-    if (button == nullptr)
-        return;
-    if (enabled && button->IsDisabled())
-        button->Enable();
-    else if (!enabled && !button->IsDisabled())
-        button->Disable();
-}
-
-std::string UnitText(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
 
 const CRegion* RegionOfCapital(const CUnit& unit)
 {
@@ -98,7 +64,7 @@ CSubunitEntry::CSubunitEntry(CGuiManager& gui, const CSubunit& subunit)
     : CListEntry(gui, nullptr, "subunit_entry"), m_subunit(subunit.GetId())
 {
     if (CFixedWindow* window = GetWindow())
-        ShowIf(window->GetIcon("band_mercenary_regiment"), subunit.IsMercenary());
+        unitpanel::ShowIf(window->GetIcon("band_mercenary_regiment"), subunit.IsMercenary());
     Refresh();
 }
 
@@ -107,8 +73,8 @@ void CSubunitEntry::ShowMarks(const CSubunit& subunit)
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
-    ShowIf(window->GetIcon("band_mercenary_regiment"), subunit.IsMercenary());
-    ShowIf(window->GetIcon("icon_loyal"), subunit.HasPersonalLoyalty());
+    unitpanel::ShowIf(window->GetIcon("band_mercenary_regiment"), subunit.IsMercenary());
+    unitpanel::ShowIf(window->GetIcon("icon_loyal"), subunit.HasPersonalLoyalty());
 }
 
 void CSubunitEntry::Show()
@@ -126,14 +92,14 @@ void CSubunitEntry::Refresh()
     const CSubunit* subunit = m_subunit.IsNull() ? nullptr : FindObjectById<CSubunit>(m_subunit);
     if (subunit == nullptr)
         return;
-    SetEntryText(window, "subunit_name", SubunitRowName(subunit->GetName()));
-    SetEntryText(window, "subunit_amount", subunit->GetStrengthText());
+    unitpanel::SetText(window, "subunit_name", SubunitRowName(subunit->GetName()));
+    unitpanel::SetText(window, "subunit_amount", subunit->GetStrengthText());
     const CCountry* owner = subunit->GetOwnerTag().IsValid() ? subunit->GetOwnerTag().GetCountry() : nullptr;
     if (subunit->GetType() != nullptr)
-        SetEntryText(window, "subunit_type", GetUnitTypeName(*subunit->GetType(), owner));
+        unitpanel::SetText(window, "subunit_type", GetUnitTypeName(*subunit->GetType(), owner));
     if (CIcon* type = window->GetIcon("icon_type"))
         type->SetSecondFrame(static_cast<int16_t>(subunit->GetCategory() + 1));
-    ShowIf(window->GetIcon("icon_loyal"), subunit->HasPersonalLoyalty());
+    unitpanel::ShowIf(window->GetIcon("icon_loyal"), subunit->HasPersonalLoyalty());
 }
 
 // --- The panel ----------------------------------------------------------------------
@@ -209,9 +175,9 @@ void CSingleUnitView::Rebuild()
     if (const CNavy* navy = unit->AsNavy()) {
         CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "LOAD_CAPACITY_LABEL");
         text.AddVariable("NUM", navy->GetSubunitCount());
-        SetEntryText(m_window, "load_capacity", text.GetString(GetSettings().GetTextFormat()));
+        unitpanel::SetText(m_window, "load_capacity", text.GetString(GetSettings().GetTextFormat()));
     } else {
-        ShowIf(m_window->FindElement("load_capacity"), false);
+        unitpanel::ShowIf(m_window->FindElement("load_capacity"), false);
     }
     list->Layout();
     Refresh();
@@ -233,15 +199,15 @@ void CSingleUnitView::Refresh()
             entry->Refresh();
     const bool navy = unit->IsNavy();
     for (const char* name : {"consolidate_button", "attach_to_region_button", "detach_from_region_button"})
-        ShowIf(m_window->GetButton(name), !navy);
-    ShowIf(m_window->FindElement("load_capacity"), navy);
+        unitpanel::ShowIf(m_window->GetButton(name), !navy);
+    unitpanel::ShowIf(m_window->FindElement("load_capacity"), navy);
     if (navy)
         return;
-    SetEnabled(m_window->GetButton("consolidate_button"), true);
-    SetEnabled(m_window->GetButton("attach_to_region_button"),
+    unitpanel::SetEnabled(m_window->GetButton("consolidate_button"), true);
+    unitpanel::SetEnabled(m_window->GetButton("attach_to_region_button"),
                CanAttachToRegion(*unit, m_screen.GetUnitIdler().GetPlayerTag()));
     const CCharacter* governor = unit->GetCommander();
-    SetEnabled(m_window->GetButton("detach_from_region_button"),
+    unitpanel::SetEnabled(m_window->GetButton("detach_from_region_button"),
                unit->HasRegion() && !(governor != nullptr && governor->IsDisloyal()));
 }
 
@@ -253,8 +219,8 @@ CTooltipText CSingleUnitView::GetTooltip(const CWidget& element) const
         return tooltip;
     const std::string& name = element.GetTypeName();
     if (name == "consolidate_button") {
-        tooltip.SetHeader(UnitText("CONSOLIDATE_BUTTON"));
-        tooltip.SetBody(UnitText("CONSOLIDATE_BUTTON_DESC"));
+        tooltip.SetHeader(unitpanel::Text("CONSOLIDATE_BUTTON"));
+        tooltip.SetBody(unitpanel::Text("CONSOLIDATE_BUTTON_DESC"));
         return tooltip;
     }
     if (!unit->IsArmy())
@@ -271,16 +237,16 @@ CTooltipText CSingleUnitView::GetTooltip(const CWidget& element) const
         if (unit->HasRegion()) {
             tooltip.SetHeader(regionText("ALREADY_ATTACHED", here != nullptr ? here : own));
         } else if (!unit->GetLeader().GetId().IsNull()) {
-            tooltip.SetHeader(UnitText("MUST_DETACH_LEADER"));
-            tooltip.SetBody(UnitText("MUST_DETACH_LEADER_DESC"));
+            tooltip.SetHeader(unitpanel::Text("MUST_DETACH_LEADER"));
+            tooltip.SetBody(unitpanel::Text("MUST_DETACH_LEADER_DESC"));
         } else if (here != nullptr && here == RegionOfCapital(*unit)) {
-            tooltip.SetHeader(UnitText("CANT_ASSIGN_TO_CAPITAL"));
+            tooltip.SetHeader(unitpanel::Text("CANT_ASSIGN_TO_CAPITAL"));
         } else if (here == nullptr) {
             if (place != nullptr && place->GetOwner().GetIndex() != unit->GetOwner().GetIndex())
-                tooltip.SetHeader(UnitText("CAN_ONLY_ATTACH_TO_OWN"));
+                tooltip.SetHeader(unitpanel::Text("CAN_ONLY_ATTACH_TO_OWN"));
         } else {
             tooltip.SetHeader(regionText("ATTACH_TO_REGION", here));
-            tooltip.SetBody(UnitText("ATTACH_TO_REGION_DESC"));
+            tooltip.SetBody(unitpanel::Text("ATTACH_TO_REGION_DESC"));
         }
         return tooltip;
     }
@@ -292,7 +258,7 @@ CTooltipText CSingleUnitView::GetTooltip(const CWidget& element) const
             tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
         } else if (unit->HasRegion()) {
             tooltip.SetHeader(regionText("DETACH_FROM_REGION", own));
-            tooltip.SetBody(UnitText("DETACH_FROM_REGION_DESC"));
+            tooltip.SetBody(unitpanel::Text("DETACH_FROM_REGION_DESC"));
         }
     }
     return tooltip;

@@ -24,6 +24,7 @@
 #include "game/interface/ingame/reorgview.h"
 #include "game/interface/ingame/siegeview.h"
 #include "game/interface/ingame/singleunitview.h"
+#include "game/interface/ingame/unitpanelparts.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/portrait.h"
 #include "game/map/map.h"
@@ -42,31 +43,6 @@ namespace
 // The entry of the defines' character section that holds the months a
 // commander serves before he may be dismissed.
 constexpr int32_t MINIMUM_TERM_DEFINE = 22;
-
-std::string UnitText(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
-void SetText(CFixedWindow* window, const char* name, const std::string& text)
-{
-    if (window == nullptr)
-        return;
-    if (CTextBox* box = window->GetTextBox(name))
-        box->SetText(text);
-    else if (CInstantTextBox* instant = window->GetInstantTextBox(name))
-        instant->SetText(text);
-}
-
-void SetEnabled(CButton* button, bool enabled)
-{
-    if (button == nullptr)
-        return;
-    if (enabled && button->IsDisabled())
-        button->Enable();
-    else if (!enabled && !button->IsDisabled())
-        button->Disable();
-}
 
 // What disbanding costs: a quarter of each subunit's regiment cost, or for
 // one loyal to a character (125 - his loyalty) / 100 of it.
@@ -244,8 +220,8 @@ void CUnitView::Refresh()
     const CArmy* army = unit->AsArmy();
     if (CFixedWindow* embarked = m_window->GetWindow("embarked_unit")) {
         if (navy != nullptr && navy->HasCarriedArmies()) {
-            SetText(embarked, "unit_count", std::to_string(navy->GetCarriedArmies().size()));
-            SetText(embarked, "regiment_count", std::to_string(navy->CountCarriedRegiments()));
+            unitpanel::SetText(embarked, "unit_count", std::to_string(navy->GetCarriedArmies().size()));
+            unitpanel::SetText(embarked, "regiment_count", std::to_string(navy->CountCarriedRegiments()));
             embarked->Show();
         } else {
             embarked->Hide();
@@ -254,29 +230,31 @@ void CUnitView::Refresh()
     const CCharacter* commander = unit->GetCommander();
     if (!m_hasPortrait || m_portrayed != (commander != nullptr ? commander->GetId() : CId()))
         UpdatePortrait(*unit);
-    SetText(m_window, "unitstrength", unit->GetSizeText());
-    SetText(m_window, "unitattrition", FixedPointToStringFixed(unit->GetAttritionRate().GetThousandths(), 0) + "%");
-    SetText(m_window, "unitleader", commander != nullptr ? commander->GetShortName(24) : UnitText("NO_LEADER"));
+    unitpanel::SetText(m_window, "unitstrength", unit->GetSizeText());
+    const int32_t attrition = unit->GetAttritionRate().GetThousandths();
+    unitpanel::SetText(m_window, "unitattrition", FixedPointToStringFixed(attrition, 0) + "%");
+    unitpanel::SetText(m_window, "unitleader",
+                       commander != nullptr ? commander->GetShortName(24) : unitpanel::Text("NO_LEADER"));
     if (CIcon* morale = m_window->GetIcon("unit_morale"))
         morale->SetSecondFrame(static_cast<int16_t>(UnitMoraleFrame(*unit)));
     if (army != nullptr && army->HasRegion()) {
         if (const CRegion* region = GetMap() != nullptr ? GetMap()->FindRegion(army->GetRegion()) : nullptr)
-            SetText(m_window, "unitlocation", region->GetDisplayName() + " " + UnitText("REGIONAL"));
+            unitpanel::SetText(m_window, "unitlocation", region->GetDisplayName() + " " + unitpanel::Text("REGIONAL"));
     } else if (const CProvince* place = unit->GetLocationProvince()) {
-        SetText(m_window, "unitlocation", place->GetName());
+        unitpanel::SetText(m_window, "unitlocation", place->GetName());
     }
 
     const CDate today = GetGameState() != nullptr ? GetGameState()->GetDate() : CDate();
     const bool changeable = CanChangeCommander(*unit, m_screen.GetUnitIdler().GetPlayerTag(), today);
     const bool disloyal = commander != nullptr && commander->IsDisloyal();
     const bool embarkedArmy = army != nullptr && army->IsEmbarked();
-    SetEnabled(m_window->GetButton("leader_button"), changeable);
+    unitpanel::SetEnabled(m_window->GetButton("leader_button"), changeable);
     if (changeable || commander == nullptr)
-        SetEnabled(m_window->GetButton("unit_leader_portrait"), changeable);
-    SetEnabled(m_window->GetButton("disbandbutton"), !embarkedArmy && !disloyal && !unit->IsInCombat());
+        unitpanel::SetEnabled(m_window->GetButton("unit_leader_portrait"), changeable);
+    unitpanel::SetEnabled(m_window->GetButton("disbandbutton"), !embarkedArmy && !disloyal && !unit->IsInCombat());
     const bool mayNotSplit = (navy != nullptr && navy->HasCarriedArmies()) || embarkedArmy || unit->IsRetreating() ||
                              unit->IsInCombat() || disloyal;
-    SetEnabled(m_window->GetButton("newunitbutton"),
+    unitpanel::SetEnabled(m_window->GetButton("newunitbutton"),
                !mayNotSplit && m_screen.GetSelectedUnitCount() == 1 && unit->GetSubunitCount() > 1);
 
     if (!m_pendingUnit.IsNull())
@@ -298,10 +276,10 @@ CTooltipText CUnitView::GetTooltip(const CWidget& element) const
     const bool disloyal = commander != nullptr && commander->IsDisloyal();
     if (&element == m_window->GetButton("newunitbutton")) {
         if (disloyal) {
-            tooltip.SetHeader(UnitText("TOO_DISLOYAL"));
+            tooltip.SetHeader(unitpanel::Text("TOO_DISLOYAL"));
         } else {
-            tooltip.SetHeader(UnitText("NEW_UNIT"));
-            tooltip.SetBody(UnitText("NEW_UNIT_DRO"));
+            tooltip.SetHeader(unitpanel::Text("NEW_UNIT"));
+            tooltip.SetBody(unitpanel::Text("NEW_UNIT_DRO"));
         }
         return tooltip;
     }
@@ -310,11 +288,11 @@ CTooltipText CUnitView::GetTooltip(const CWidget& element) const
         const CProvince* place = unit->GetLocationProvince();
         const CDate today = GetGameState() != nullptr ? GetGameState()->GetDate() : CDate();
         if (disloyal)
-            tooltip.SetHeader(UnitText("TOO_DISLOYAL"));
+            tooltip.SetHeader(unitpanel::Text("TOO_DISLOYAL"));
         else if (unit->IsNavy() && (place == nullptr || !place->IsLand()))
-            tooltip.SetHeader(UnitText("CANNOT_CHANGE_LEADER_AT_SEA"));
+            tooltip.SetHeader(unitpanel::Text("CANNOT_CHANGE_LEADER_AT_SEA"));
         else if (commander != nullptr && today < GetCommanderTermEnd(*commander))
-            tooltip.SetHeader(UnitText("CANNOT_DISMISS_UNTIL") + "\xA7Y" +
+            tooltip.SetHeader(unitpanel::Text("CANNOT_DISMISS_UNTIL") + "\xA7Y" +
                              GetCommanderTermEnd(*commander).ToLongText(false, GetSettings().GetTextFormat()) +
                              "\xA7W");
         return tooltip;
@@ -419,7 +397,7 @@ void CUnitView::OnNameEntered()
 CDisbandConfirmDialog::CDisbandConfirmDialog(CPopupOwner& owner, IUnitPanelScreen& screen, const CUnit& unit)
     : CPopupDialog(owner, "DefaultConfirm"), m_screen(screen), m_unit(unit.GetId())
 {
-    SetTitle(UnitText("CONFIRM_DISBAND_TITLE"));
+    SetTitle(unitpanel::Text("CONFIRM_DISBAND_TITLE"));
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "CONFIRM_DISBAND_DESC");
     text.AddVariable("NAME", unit.GetName());
     text.AddVariable("COST", CostText(GetDisbandCost(unit)));
@@ -663,7 +641,8 @@ void CUnitPanel::SyncCombatViews()
         m_combatView.reset();
     } else if (m_combatView == nullptr || m_combatView->GetCombat() != m_battle) {
         m_combatView.reset();
-        const CProvince* place = GetGameState() != nullptr ? GetGameState()->GetProvince(m_battle->GetLocation()) : nullptr;
+        const CProvince* place =
+            GetGameState() != nullptr ? GetGameState()->GetProvince(m_battle->GetLocation()) : nullptr;
         if (m_screen != nullptr && place != nullptr && place->GetBattle().get() == m_battle)
             m_combatView = std::make_unique<CCombatView>(place->GetBattle(), *m_screen, m_gui);
     }

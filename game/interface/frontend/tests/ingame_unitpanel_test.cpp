@@ -502,18 +502,32 @@ protected:
         for (const auto& subunit : unit.GetSubunits())
             subunit->SetMorale(CFixedPoint::FromThousandths(thousandths));
     }
+    // An army of the player's of full morale laying siege to a foreign fort
+    // (m_fort, owned by m_owner); null when the world has no such fort.
+    CUnit* Besiege(int32_t regiments)
+    {
+        m_fort = ForeignFort(m_owner);
+        if (m_fort == 0)
+            return nullptr;
+        CUnit& besieger = AddUnit(PLAYER, false, m_fort, "Besieger", regiments);
+        SetMorale(besieger, 1000);
+        CCombatManager::GetInstance().StartCombat(*GetGameState()->GetProvince(m_fort), COMBAT_SIEGE, besieger,
+                                                  nullptr);
+        return &besieger;
+    }
+
+    CCountryTag m_owner;
+    int32_t m_fort = 0;
 };
 
 TEST_F(InGameSiegePanelTest, ABesiegingUnitOpensTheSiegePanelWhoseAssaultFollowsItsRules)
 {
     CTestInGameIdler& screen = Enter();
-    CCountryTag owner;
-    const int32_t fort = ForeignFort(owner);
-    ASSERT_NE(fort, 0);
-    CProvince& province = *GetGameState()->GetProvince(fort);
-    CUnit& besieger = AddUnit(PLAYER, false, fort, "Besieger", 2);
-    SetMorale(besieger, 1000);
-    CCombatManager::GetInstance().StartCombat(province, COMBAT_SIEGE, besieger, nullptr);
+    CUnit* besieging = Besiege(2);
+    ASSERT_NE(besieging, nullptr);
+    CUnit& besieger = *besieging;
+    const CCountryTag owner = m_owner;
+    CProvince& province = *GetGameState()->GetProvince(m_fort);
     ASSERT_NE(province.GetSiege(), nullptr);
     CSiegeCombat& siege = *province.GetSiege();
     ASSERT_EQ(besieger.GetSiege(), &siege);
@@ -587,14 +601,11 @@ TEST_F(InGameSiegePanelTest, TheTownShowsTheSiegesProgressAndTheCloseButtonClear
         EXPECT_EQ(SiegeTownFrame(result), frame) << result;
 
     CTestInGameIdler& screen = Enter();
-    CCountryTag owner;
-    const int32_t fort = ForeignFort(owner);
-    ASSERT_NE(fort, 0);
-    CProvince& province = *GetGameState()->GetProvince(fort);
-    CUnit& besieger = AddUnit(PLAYER, false, fort, "Besieger", 1);
-    CCombatManager::GetInstance().StartCombat(province, COMBAT_SIEGE, besieger, nullptr);
+    CUnit* besieger = Besiege(1);
+    ASSERT_NE(besieger, nullptr);
+    CProvince& province = *GetGameState()->GetProvince(m_fort);
     ASSERT_NE(province.GetSiege(), nullptr);
-    Select({&besieger});
+    Select({besieger});
     screen.Update();
     CSiegeView* view = screen.GetUnitPanel().GetSiegeView();
     ASSERT_NE(view, nullptr);
@@ -669,14 +680,12 @@ TEST_F(InGameSiegePanelTest, ThePanelsPictures)
     ExpectScreenshot(reorg, 1024, {0, 520, 340, 160}, "ingame_unit_panels", 8, 40);
     ExpectScreenshot(reorg, 1024, {340, 120, 560, 420}, "ingame_reorg_window", 8, 40);
 
-    CCountryTag owner;
-    const int32_t fort = ForeignFort(owner);
-    ASSERT_NE(fort, 0);
+    CUnit* besieger = Besiege(2);
+    ASSERT_NE(besieger, nullptr);
+    const int32_t fort = m_fort;
+    const CCountryTag owner = m_owner;
     CProvince& province = *GetGameState()->GetProvince(fort);
-    CUnit& besieger = AddUnit(PLAYER, false, fort, "Besieger", 2);
-    SetMorale(besieger, 1000);
-    CCombatManager::GetInstance().StartCombat(province, COMBAT_SIEGE, besieger, nullptr);
-    Select({&besieger});
+    Select({besieger});
     screen.Update();
     ASSERT_NE(screen.GetUnitPanel().GetSiegeView(), nullptr);
     ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {340, 64, 360, 300}, "ingame_siege", 8, 40);
