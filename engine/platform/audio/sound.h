@@ -72,7 +72,7 @@ public:
     // True while a stop asked for has not been carried out: the sound still
     // sounds on its way out (a fade), so that a looping sound that must go
     // on is started again rather than left to die away.
-    bool IsStopping(int32_t id) { return IsFading(id); }
+    bool IsStopping(int32_t id) { return IsFading(id) && IsPlaying(id); }
     // Stores the flag; while disabled, playing does nothing.
     virtual void SetEnabled(bool enabled) { m_enabled = enabled; }
     // Advances the fades; `now` is the current time in seconds.
