@@ -553,6 +553,28 @@ BUILD_PANEL_BUTTONS = [
     ("GFX_button_build", "wrench", 28, 24), ("GFX_button_prev_province", "chevron-left", 24, 24),
     ("GFX_button_next_province", "chevron-right", 24, 24),
 ]
+# The unit panel's buttons and the reorganisation window's transfers.
+UNIT_PANEL_BUTTONS = [
+    ("GFX_unit_panel_type", "crosshairs-gps", 24, 24), ("GFX_button_unit_leader", "account-circle", 24, 24),
+    ("GFX_button_unit_leader_change", "account-switch", 28, 24), ("GFX_button_unit_new", "call-split", 28, 24),
+    ("GFX_button_unit_disband", "delete", 28, 24), ("GFX_button_unit_remove", "close", 28, 24),
+    ("GFX_button_unit_embarked", "ferry", 28, 24), ("GFX_button_unit_reorganize", "swap-horizontal", 32, 24),
+    ("GFX_button_transfer_right", "chevron-right", 28, 24), ("GFX_button_transfer_left", "chevron-left", 28, 24),
+    ("GFX_button_unit_consolidate", "call-merge", 28, 24), ("GFX_button_unit_attach", "bank", 28, 24),
+    ("GFX_button_unit_detach", "flag", 28, 24),
+]
+# The unit's morale as a bar that fills from the bottom: one frame a
+# percent, 0 to 100.
+MORALE_FRAMES = 101
+# The siege panel's town by the siege's progress, frames 1 to 8: the walls
+# standing, then shaken, breached, burning, and the town taken.
+SIEGE_TOWN_GLYPHS = ["castle", "castle", "shield", "shield-outline", "fire", "fire", "flag-outline", "flag"]
+# The battle panel's terrain art, one picture a terrain of data/map/terrain.txt
+# ("default" for any other).
+COMBAT_TERRAIN_GLYPHS = [
+    ("default", "map"), ("plains", "barley"), ("forest", "pine-tree"), ("hills", "terrain"),
+    ("mountains", "terrain"), ("desert", "fire"), ("ocean", "ferry"), ("lake", "anchor"),
+]
 # The building statuses by their image numbers 1 to 4: can be built, built,
 # not available, under construction.
 BUILDING_STATUS_ICONS = ["check-circle", "castle", "lock", "timer-sand"]
@@ -653,6 +675,21 @@ def merc_banner(icons, width, height):
         else:
             draw_icon(frames, mask, offset, GOLD_LIGHT, GOLD)
     return frames
+
+
+def morale_bar(width, height):
+    """The morale bar: a sunken groove that a gold fill rises in, frame k
+    filled k percent."""
+    frames = []
+    for percent in range(MORALE_FRAMES):
+        image = gradient(width, height, WALNUT_DARK, INK)
+        bevel_rim(image, 1, INK, BRONZE_DARK, BRONZE)
+        fill = round((height - 2) * percent / 100)
+        if fill > 0:
+            bar = gradient(width - 2, fill, GOLD_LIGHT, GOLD)
+            image.alpha_composite(bar, (1, height - 1 - fill))
+        frames.append(image)
+    return side_by_side(frames)
 
 
 def strip(icons, glyphs, size, name, colour=None):
@@ -896,6 +933,29 @@ def draw_all():
         sprite("spriteType", name, strip(icons, [None] + buildings, 56, name), frames=len(buildings) + 1)
     sprite("spriteType", "GFX_building_status",
            strip(icons, BUILDING_STATUS_ICONS, 20, "building_status"), frames=len(BUILDING_STATUS_ICONS))
+
+    comment("The unit panel: its buttons, the morale bar, and the bands and")
+    comment("loyalty mark of the reorganisation window's rows.")
+    for name, glyph, width, height in UNIT_PANEL_BUTTONS:
+        sprite("spriteType", name, icon_button(icons, glyph, width, height, name), frames=4,
+               transparencecheck="yes", clicksound='"click"')
+    sprite("spriteType", "GFX_unit_morale", morale_bar(8, 28), frames=MORALE_FRAMES)
+    sprite("spriteType", "GFX_reorg_band", band(256, 40, "reorg_band", False, True))
+    sprite("spriteType", "GFX_reorg_merc_band", band(256, 40, "reorg_merc_band", True, False))
+    sprite("spriteType", "GFX_icon_unit_loyal", emblem(icons, "heart", 20, "unit_loyal"))
+    comment("The battle panel: its backgrounds, the terrain art and the mark that")
+    comment("the player may not yet retreat.")
+    sprite("spriteType", "GFX_combat_bg", panel(416, 210, 6, "combat_bg", corner_studs=False))
+    sprite("spriteType", "GFX_combat_naval_bg", panel(416, 210, 6, "combat_naval_bg", rim=GOLD, corner_studs=False))
+    for terrain, glyph in COMBAT_TERRAIN_GLYPHS:
+        sprite("spriteType", "GFX_combatterrain_" + terrain, tile(icons, glyph, 28, "combatterrain_" + terrain))
+    sprite("spriteType", "GFX_icon_combat_noretreat", emblem(icons, "lock", 28, "combat_noretreat"))
+    comment("The siege panel: the town by the siege's progress, the assault and")
+    comment("breach marks.")
+    sprite("spriteType", "GFX_siege_town", strip(icons, SIEGE_TOWN_GLYPHS, 64, "siege_town"),
+           frames=len(SIEGE_TOWN_GLYPHS))
+    sprite("spriteType", "GFX_icon_siege_assault", emblem(icons, "sword", 24, "siege_assault"))
+    sprite("spriteType", "GFX_icon_siege_breach", emblem(icons, "wrench", 24, "siege_breach"))
 
     comment("Single pictures: the menu's emblem, the shield plate of dialogs,")
     comment("a dead character's mark, the strike over a player not addressed.")

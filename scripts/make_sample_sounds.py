@@ -94,6 +94,12 @@ EFFECTS = {
     "take_command.wav": lambda: sweep(330.0, 880.0, 0.1),
     "disband_unit.wav": lambda: noise_burst(0.1, seed=31, amplitude=0.4),
     "connecting.wav": lambda: sweep(440.0, 660.0, 0.25, amplitude=0.4),
+    # The battle and siege panels: a low murmur that loops, arrows, blows
+    # and splashes.
+    "battle_background.wav": lambda: noise_burst(1.0, seed=43, amplitude=0.08),
+    "battle_archery.wav": lambda: sweep(1200.0, 400.0, 0.12, amplitude=0.3),
+    "battle_sword.wav": lambda: noise_burst(0.06, seed=53, amplitude=0.5),
+    "battle_splash.wav": lambda: noise_burst(0.2, seed=71, amplitude=0.3),
 }
 
 

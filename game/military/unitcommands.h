@@ -174,6 +174,7 @@ public:
     CDisbandUnitCommand();
     explicit CDisbandUnitCommand(const CUnit& unit);
 
+    const CIdRef& GetUnit() const { return m_unit; }
     std::string GetActingCountry() const override { return OwnerLetters(FindUnit(m_unit)); }
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -306,6 +307,7 @@ public:
     // byte, at most MAX_NAME_BYTES.
     static bool IsAcceptableName(const std::string& name);
 
+    const std::string& GetName() const { return m_name; }
     std::string GetActingCountry() const override { return OwnerLetters(FindUnit(m_unit)); }
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;

@@ -51,6 +51,8 @@ public:
     // PlayWithVolume at the default volume, once or with the given loop value.
     virtual void Play(int32_t id);
     virtual void PlayWithLoop(int32_t id, int32_t loop);
+    // Once, at the default volume, centred.
+    void PlayOnce(int32_t id) { PlayWithLoop(id, 0); }
     virtual void Stop(int32_t id) = 0;
     virtual void FadeOut(int32_t id) = 0;
     virtual void Pause(int32_t id) = 0;
@@ -67,6 +69,10 @@ public:
     virtual void SetSoundVolumeFactor(float factor, int32_t id) = 0;
     virtual bool IsPlaying(int32_t id) = 0;
     virtual bool IsFading(int32_t id) = 0;
+    // True while a stop asked for has not been carried out: the sound still
+    // sounds on its way out (a fade), so that a looping sound that must go
+    // on is started again rather than left to die away.
+    bool IsStopping(int32_t id) { return IsFading(id) && IsPlaying(id); }
     // Stores the flag; while disabled, playing does nothing.
     virtual void SetEnabled(bool enabled) { m_enabled = enabled; }
     // Advances the fades; `now` is the current time in seconds.

@@ -74,7 +74,7 @@ constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
-    "unit and battle panels", "peace view", "in-game lobby",
+    "peace view", "in-game lobby",
     "diplomatic message icons",
 };
 
@@ -566,6 +566,7 @@ void CInGameIdler::Update()
     UpdateProvincePanel();
     UpdateBuildPanels();
     UpdateDomesticViews();
+    UpdateUnitPanels();
     UpdateTopBar();
     events.clear();
     if (m_chat != nullptr)

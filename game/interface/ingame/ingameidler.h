@@ -215,6 +215,8 @@ public:
     {
         CIdler::RequestUpdate(static_cast<uint32_t>(flags), provinceId);
     }
+    // Between Enter and Leave.
+    bool IsEnteredScreen() const { return m_entered; }
     // The unit leaves the selection and the unit panel.
     void OnUnitLeavesOwner(const CUnit& unit) override;
     void AddUnitToPanel(CUnit& unit) override;
@@ -935,6 +937,9 @@ private:
     // The shown panels' frame, and the toolpane's buttons enabled by what
     // the panels accept.
     void UpdateBuildPanels();
+    // The unit panel's frame: the deselections its rows asked for, then
+    // the rows and the reorganisation window.
+    void UpdateUnitPanels();
     CTooltipText GetBuildPanelTooltip(const CWidget& widget) const;
     void ToggleBuildView(CBuildView& panel);
     std::unique_ptr<CBuildPanelHost> m_buildPanelHost;

@@ -12,6 +12,7 @@
 #include "engine/gui/guimanager.h"
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/input.h"
+#include "engine/script/idtables.h"
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/interface/ingame/ingameidler.h"
@@ -78,10 +79,94 @@ CUnitPanel& CInGameIdler::GetUnitPanel()
 
 void CInGameIdler::BuildUnitPanel()
 {
-    m_selection->panel.Build(m_mainWindow, &m_selection->viewIndex);
+    m_selection->panel.Build(m_mainWindow, &m_selection->viewIndex, &m_selection->host);
     m_selection->panel.onCombatPanelOpened = [this] { CloseMenu(); };
-    if (CFixedWindow* panel = m_selection->panel.GetMultiPanel())
+    if (CFixedWindow* panel = m_selection->panel.GetMultiPanel()) {
         BindButton(panel, "mergebutton", [this] { MergeSelectedUnits(); });
+        BindButton(panel, "reorganizebutton", [this] { m_selection->panel.OpenReorgWindow(); });
+    }
+}
+
+void CInGameIdler::UpdateUnitPanels()
+{
+    m_selection->host.RunDeselections();
+    m_selection->panel.Update();
+}
+
+CIdler& CUnitPanelHost::GetUnitIdler()
+{
+    return m_screen;
+}
+
+void CUnitPanelHost::PostUnitCommand(std::unique_ptr<CCommand> command)
+{
+    m_screen.PostCommand(std::move(command));
+}
+
+int32_t CUnitPanelHost::GetSelectedUnitCount() const
+{
+    return m_screen.GetSelectionCount();
+}
+
+bool CUnitPanelHost::IsUnitSelected(const CUnit& unit) const
+{
+    const std::vector<CMapItem*>& items = m_screen.GetSelection().GetItems();
+    return std::find(items.begin(), items.end(), static_cast<const CMapItem*>(&unit)) != items.end();
+}
+
+bool CUnitPanelHost::IsArmySelected() const
+{
+    for (const CMapItem* item : m_screen.GetSelection().GetItems())
+        if (item != nullptr && item->GetItemKind() == MAP_ITEM_ARMY)
+            return true;
+    return false;
+}
+
+void CUnitPanelHost::AddUnitToSelection(CUnit& unit)
+{
+    if (m_deselectAll || !m_deselect.empty()) {
+        m_select.push_back(unit.GetId());
+        return;
+    }
+    CMapSelection& selection = m_screen.GetSelection();
+    if (!IsUnitSelected(unit) && selection.CanAdd(unit))
+        selection.Add(unit);
+}
+
+void CUnitPanelHost::DeselectUnit(CUnit& unit)
+{
+    m_deselect.push_back(unit.GetId());
+}
+
+void CUnitPanelHost::CenterOnUnitProvince(int32_t province)
+{
+    m_screen.CenterOnProvince(province);
+}
+
+void CUnitPanelHost::ShowUnitCharacter(const CCharacter& character)
+{
+    m_screen.OpenDynasticView(character);
+}
+
+bool CUnitPanelHost::IsLeavingScreen() const
+{
+    return !m_screen.IsEnteredScreen();
+}
+
+void CUnitPanelHost::RunDeselections()
+{
+    if (m_deselectAll)
+        m_screen.ClearSelection();
+    for (const CId& id : m_deselect)
+        if (CUnit* unit = id.IsNull() ? nullptr : FindObjectById<CUnit>(id); unit != nullptr && IsUnitSelected(*unit))
+            m_screen.GetSelection().Remove(*unit);
+    m_deselect.clear();
+    m_deselectAll = false;
+    const std::vector<CId> select = std::move(m_select);
+    m_select.clear();
+    for (const CId& id : select)
+        if (CUnit* unit = id.IsNull() ? nullptr : FindObjectById<CUnit>(id))
+            AddUnitToSelection(*unit);
 }
 
 void CInGameIdler::ClearSelection()
@@ -103,7 +188,9 @@ bool CInGameIdler::SelectionHasArmy() const
 
 void CInGameIdler::OnUnitLeavesOwner(const CUnit& unit)
 {
-    // The selection must never hold a unit that is gone.
+    // The selection must never hold a unit that is gone; its row goes
+    // without a word (no rename of a unit on its way out).
+    m_selection->panel.Forget(unit);
     if (unit.IsSelected())
         m_selection->selection.Remove(const_cast<CUnit&>(unit));
     m_selection->panel.Remove(unit);

@@ -29,11 +29,42 @@ private:
     CInGameIdler& m_screen;
 };
 
+// What the unit panel sees of the screen. Deselections wait for the
+// screen's next frame, so that a row's own button never deletes the row
+// while it handles the click; a unit to select after them waits with them.
+class CUnitPanelHost final : public IUnitPanelScreen
+{
+public:
+    explicit CUnitPanelHost(CInGameIdler& screen) : m_screen(screen) {}
+
+    CIdler& GetUnitIdler() override;
+    void PostUnitCommand(std::unique_ptr<CCommand> command) override;
+    int32_t GetSelectedUnitCount() const override;
+    bool IsUnitSelected(const CUnit& unit) const override;
+    bool IsArmySelected() const override;
+    void AddUnitToSelection(CUnit& unit) override;
+    void DeselectUnit(CUnit& unit) override;
+    void DeselectAll() override { m_deselectAll = true; }
+    void CenterOnUnitProvince(int32_t province) override;
+    void ShowUnitCharacter(const CCharacter& character) override;
+    bool IsLeavingScreen() const override;
+
+    // The deselections asked for since the last frame.
+    void RunDeselections();
+
+private:
+    CInGameIdler& m_screen;
+    std::vector<CId> m_deselect;
+    bool m_deselectAll = false;
+    // Units to select once the deselections asked for have run.
+    std::vector<CId> m_select;
+};
+
 class CInGameSelection final : public ISelectionScreen
 {
 public:
     CInGameSelection(CInGameIdler& screen, CGuiManager& gui)
-        : screen(screen), control(selection, *this), panel(gui), mapView(screen)
+        : screen(screen), control(selection, *this), panel(gui), host(screen), mapView(screen)
     {
     }
 
@@ -46,6 +77,7 @@ public:
     CMapSelection selection;
     CMapSelectionControl control;
     CUnitPanel panel;
+    CUnitPanelHost host;
     // The map's view of the screen while it is entered.
     CScreenMapView mapView;
     // The domestic view last shown.

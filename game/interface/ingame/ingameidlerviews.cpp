@@ -1,6 +1,7 @@
 // The in-game screen's go-to box, tooltips, toolpane placement, side panels,
 // domestic view switching and the commands that select on the map.
 #include "game/interface/ingame/ingameidler.h"
+#include "game/interface/ingame/unitpanel.h"
 
 #include "game/interface/outliner/outliner.h"
 
@@ -74,6 +75,8 @@ CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
     CTooltipText tooltip = GetProvincePanelTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
         tooltip = GetBuildPanelTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
+        tooltip = GetUnitPanel().GetTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_outliner != nullptr &&
         m_outliner->OwnsElement(widget))
         tooltip = m_outliner->GetTooltip(widget);

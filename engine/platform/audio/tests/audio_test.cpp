@@ -66,11 +66,13 @@ TEST(SoundManagerTest, BaseOperationsPlayAtTheDefaultVolume)
     EXPECT_TRUE(manager.IsEnabled());
     manager.Play(3);
     manager.PlayWithLoop(4, 1);
+    manager.PlayOnce(5);
     manager.SetEnabled(false);
     EXPECT_FALSE(manager.IsEnabled());
-    ASSERT_EQ(manager.m_played.size(), 2u);
+    ASSERT_EQ(manager.m_played.size(), 3u);
     EXPECT_EQ(manager.m_played[0], (std::array<int32_t, 4>{3, 0, 10000, 128}));
     EXPECT_EQ(manager.m_played[1], (std::array<int32_t, 4>{4, 1, 10000, 128}));
+    EXPECT_EQ(manager.m_played[2], (std::array<int32_t, 4>{5, 0, 10000, 128}));
 
     for (int i = 0; i < 50; ++i) {
         manager.PlayOneOfThree(7, 8, 9);

@@ -220,8 +220,10 @@ TEST_F(CSoundManagerTest, FadeLowersTheVolumeOverThreeSecondsThenStops)
     m_manager->SetVolume(1.0f);
     m_manager->Update(10.0f);
     m_manager->PlayWithLoop(0, 1);
+    EXPECT_FALSE(m_manager->IsStopping(0));
     m_manager->FadeOut(0);
     EXPECT_TRUE(m_manager->IsFading(0));
+    EXPECT_TRUE(m_manager->IsStopping(0));
     EXPECT_EQ(m_manager->GetState(0, 63), CDirectSoundManager::STATE_FADING);
 
     m_manager->Update(10.0f);
@@ -231,6 +233,7 @@ TEST_F(CSoundManagerTest, FadeLowersTheVolumeOverThreeSecondsThenStops)
     EXPECT_TRUE(m_manager->IsPlaying(0));
     m_manager->Update(13.0f);
     EXPECT_FALSE(m_manager->IsPlaying(0));
+    EXPECT_FALSE(m_manager->IsStopping(0));
     // Stopped: the slot left the fade list, so later updates change nothing.
     m_manager->Update(14.0f);
     EXPECT_EQ(Copy(0, 0)->GetVolume(), -5000);

@@ -14,6 +14,9 @@
 #include "engine/script/maprenderingoptions.h"
 #include "engine/session/session.h"
 #include "game/country/country.h"
+#include "game/interface/ingame/selection.h"
+#include "game/interface/ingame/unitpanel.h"
+#include "game/military/unit.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/worldorders.h"
 #include "game/interface/minimap.h"
@@ -150,7 +153,7 @@ TEST_F(InGameScreenTest, EnteringPreparesTheGameAndTheDisplayAndAsksForAWholeRed
     for (const std::string& text : m_log->GetTexts(LOG_GAME))
         if (text.rfind("In-game screen: no ", 0) == 0)
             ++passedOver;
-    EXPECT_EQ(passedOver, 4);
+    EXPECT_EQ(passedOver, 3);
     for (const std::string& text : m_log->GetTexts(LOG_ERROR))
         EXPECT_EQ(text.find("in-game screen's interface"), std::string::npos) << text;
 }
@@ -501,11 +504,22 @@ TEST_F(InGameDigestTest, ThirtyDaysAtTopSpeedReachTheStateOfAGameWithoutAScreen)
     // Each reading 30 ms on: every job outlasts the frame's time slice.
     GetGameState()->SetAIClock([now = 0.0]() mutable { return now += 0.03; });
     int32_t settledFrames = 0;
+    size_t opened = 0;
     screen.beforeFrame = [&](int32_t frame) {
         m_now += 0.01;
         if (frame == 1) {
             GetGameState()->SetSpeed(4);
             PostCharacter(' ');
+            // The unit panels stand open the whole time: the player's first
+            // two units, reorganised when they stand together.
+            std::vector<CUnit*> units(PlayerTag().GetCountry()->GetUnits().begin(),
+                                      PlayerTag().GetCountry()->GetUnits().end());
+            ASSERT_FALSE(units.empty());
+            screen.GetSelectionControl().Click(units.front(), false);
+            if (units.size() > 1 && units[1]->IsArmy() == units[0]->IsArmy())
+                screen.GetSelectionControl().Click(units[1], true);
+            screen.GetUnitPanel().OpenReorgWindow();
+            opened = screen.GetUnitPanel().GetCount();
         }
         // Paused again on the last day, so that the screen runs no further;
         // its computer-player jobs run on, as the game without a screen runs
@@ -520,6 +534,7 @@ TEST_F(InGameDigestTest, ThirtyDaysAtTopSpeedReachTheStateOfAGameWithoutAScreen)
     };
     RunFrames(12 * DAYS);
     ASSERT_EQ(GetGameState()->GetDate(), end);
+    EXPECT_GT(opened, 0u);
     const std::string shown = GameDigest((m_root / "screen.tarn").string());
     EXPECT_TRUE(shown == headless) << FirstDifference(shown, headless);
 }

@@ -1,0 +1,63 @@
+#include "game/interface/ingame/unitpanelparts.h"
+
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/gui/textbox.h"
+#include "engine/platform/localisation.h"
+#include "engine/platform/random.h"
+#include "game/definitions/gamesettings.h"
+#include "game/military/combat.h"
+#include "game/military/unit.h"
+
+namespace unitpanel
+{
+void SetText(CFixedWindow* window, const char* name, const std::string& text)
+{
+    if (window == nullptr)
+        return;
+    if (CTextBox* box = window->GetTextBox(name))
+        box->SetText(text);
+    else if (CInstantTextBox* instant = window->GetInstantTextBox(name))
+        instant->SetText(text);
+}
+
+void ShowIf(CWidget* element, bool shown)
+{
+    if (element == nullptr)
+        return;
+    if (shown)
+        element->Show();
+    else
+        element->Hide();
+}
+
+void SetEnabled(CButton* button, bool enabled)
+{
+    if (button == nullptr)
+        return;
+    if (enabled && button->IsDisabled())
+        button->Enable();
+    else if (!enabled && !button->IsDisabled())
+        button->Disable();
+}
+
+std::string Text(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+int64_t CategoryStrength(const CCombatSide& side, int32_t category)
+{
+    int64_t total = 0;
+    for (const CUnit* unit : side.GetUnits())
+        if (unit != nullptr)
+            total += unit->GetCategoryStrength(category).GetThousandths();
+    return total;
+}
+
+int32_t Draw(CRandom& random)
+{
+    const int64_t value = random.Next();
+    return static_cast<int32_t>(value < 0 ? -value : value);
+}
+} // namespace unitpanel
