@@ -12,9 +12,9 @@
 // redraw. The game starts paused. A window of the display that the
 // interface files lack is logged once and its binding skipped. A click on a
 // province opens its panel beside the toolpane (ingameidlerpanels.cpp). The
-// windows that later screens bring (the unit and battle panels, the peace
-// view, the in-game lobby and the diplomatic message icons) are not made
-// yet: Enter logs once that it passes over each. The developer console comes from the maker the
+// windows that later screens bring (the peace view, the in-game lobby and
+// the diplomatic message icons) are not made yet: Enter logs once that it
+// passes over each. The developer console comes from the maker the
 // program installs (SetConsoleMaker); "\xA7" (or the key left of "1" on
 // keyboards without it) shows and hides it, Up and Down walk its history
 // while it is shown.
