@@ -72,15 +72,18 @@ function(tarn_tests label)
       set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR ${TARN_OWN_DISPLAY})
     endif()
     # The programs named by LONG take minutes: CTest starts them first, so
-    # that they run beside the others rather than after them.
-    set(cost 0)
+    # that they run beside the others rather than after them. Each of their
+    # tests loads a large world of its own (gigabytes under the sanitizers):
+    # the tests of one such program take turns, so that they never fill the
+    # machine's memory together.
+    set(properties LABELS ${label} COST 0)
     if(stem IN_LIST ARG_LONG)
-      set(cost 10000)
+      set(properties LABELS ${label} COST 10000 RESOURCE_LOCK ${exe})
     endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${label} COST ${cost})
+      PROPERTIES ${properties})
   endforeach()
 endfunction()
 

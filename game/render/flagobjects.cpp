@@ -282,10 +282,14 @@ void CMaskedShieldType::SetImages(std::shared_ptr<CBaseTexture> frame, int32_t f
     m_maskHeight = maskHeight;
 }
 
-bool CMaskedShieldType::Contains(const CPoint& point, const CPoint& position, float) const
+bool CMaskedShieldType::Contains(const CPoint& point, const CPoint& position, float scale) const
 {
-    return point.x > position.x && point.x < position.x + m_frameWidth && point.y > position.y &&
-           point.y < position.y + m_frameHeight;
+    // A shield drawn larger (the set-up's, at twice the size) is hit where
+    // it is drawn.
+    const float width = scale * static_cast<float>(m_frameWidth);
+    const float height = scale * static_cast<float>(m_frameHeight);
+    return point.x > position.x && static_cast<float>(point.x) < static_cast<float>(position.x) + width &&
+           point.y > position.y && static_cast<float>(point.y) < static_cast<float>(position.y) + height;
 }
 
 bool CMaskedShieldType::IsTransparentAt(const CPoint& pixel, int16_t) const

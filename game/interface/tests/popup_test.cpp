@@ -73,12 +73,16 @@ protected:
 TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
 {
     EXPECT_EQ(ListInterfaceFiles("interface", "", 0),
-              (std::vector<std::string>{"interface\\buildview.gui", "interface\\dialogs.gui", "interface\\diplomacy.gui", "interface\\frontend.gui",
-                                        "interface\\gameend.gui", "interface\\ingame.gui",
-                                        "interface\\ingametools.gui", "interface\\lobby.gui",
+              (std::vector<std::string>{"interface\\buildview.gui", "interface\\combatview.gui",
+                                        "interface\\console.gui", "interface\\dialogs.gui",
+                                        "interface\\diplomacy.gui", "interface\\domestic.gui",
+                                        "interface\\frontend.gui", "interface\\gameend.gui",
+                                        "interface\\ingame.gui", "interface\\ingametools.gui",
+                                        "interface\\ledger.gui", "interface\\lobby.gui",
                                         "interface\\messages.gui", "interface\\provinceview.gui",
                                         "interface\\sample.gui", "interface\\settings.gui",
-                                        "interface\\unitpanel.gui", "interface\\widgets.gui"}));
+                                        "interface\\siegeview.gui", "interface\\unitpanel.gui",
+                                        "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
 }
 

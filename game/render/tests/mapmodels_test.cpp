@@ -1093,6 +1093,9 @@ TEST_F(MapModelsTest, AShieldIsHitStrictlyInsideItsFrameAndThroughADxt3MaskAsThr
     for (const SEdge& c : {SEdge{CPoint(10, 12), false}, SEdge{CPoint(18, 12), false}, SEdge{CPoint(12, 10), false},
                            SEdge{CPoint(12, 18), false}, SEdge{CPoint(11, 11), true}, SEdge{CPoint(17, 17), true}})
         EXPECT_EQ(type.Contains(c.point, CPoint(10, 10), 1.0f), c.inside) << c.point.x << ", " << c.point.y;
+    // Drawn at twice the size it is hit over twice the frame.
+    for (const SEdge& c : {SEdge{CPoint(25, 25), true}, SEdge{CPoint(26, 12), false}, SEdge{CPoint(12, 26), false}})
+        EXPECT_EQ(type.Contains(c.point, CPoint(10, 10), 2.0f), c.inside) << c.point.x << ", " << c.point.y;
     EXPECT_EQ(type.GetFrameSize(), (SObjectSize{8, 8}));
 
     // A shield shows the country set last.
