@@ -36,23 +36,11 @@ namespace
 {
 using ingametest::CTestInGameIdler;
 using ingametest::InGameScreenTest;
-
-std::string Text(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
+using ingametest::Text;
 
 class InGameBuildPanelsTest : public InGameScreenTest
 {
 protected:
-    CTestInGameIdler& Enter()
-    {
-        PrepareGame();
-        CTestInGameIdler& screen = InstallScreen();
-        RunFrames(1);
-        return screen;
-    }
-    CCountry& Player() const { return *PlayerTag().GetCountry(); }
     // A country other than the player's.
     CCountryTag Other() const
     {

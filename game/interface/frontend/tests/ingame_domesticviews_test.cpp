@@ -40,16 +40,12 @@ namespace
 {
 using ingametest::CTestInGameIdler;
 using ingametest::InGameScreenTest;
+using ingametest::Text;
 
 void Click(CButton* button)
 {
     ASSERT_NE(button, nullptr);
     button->GetListeners().NotifyClick();
-}
-
-std::string Text(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
 std::string RowText(const CCharacterViewEntry& row, const char* name)
@@ -63,13 +59,6 @@ std::string RowText(const CCharacterViewEntry& row, const char* name)
 class InGameCharactersViewTest : public InGameScreenTest
 {
 protected:
-    CTestInGameIdler& Enter()
-    {
-        PrepareGame();
-        CTestInGameIdler& screen = InstallScreen();
-        RunFrames(1);
-        return screen;
-    }
     static CCharactersView& View(const CTestInGameIdler& screen)
     {
         auto* view = dynamic_cast<CCharactersView*>(screen.GetDomesticView(CDomesticView::CHARACTERS));

@@ -40,23 +40,11 @@ namespace
 {
 using ingametest::CTestInGameIdler;
 using ingametest::InGameScreenTest;
-
-std::string Text(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
+using ingametest::Text;
 
 class InGameLedgerTest : public InGameScreenTest
 {
 protected:
-    CTestInGameIdler& Enter()
-    {
-        PrepareGame();
-        CTestInGameIdler& screen = InstallScreen();
-        RunFrames(1);
-        return screen;
-    }
-    CCountry& Player() const { return *PlayerTag().GetCountry(); }
     // A frame of the screen after the main loop's first (which ended it).
     static void Frame(CTestInGameIdler& screen) { screen.CInGameIdler::Update(); }
 

@@ -71,14 +71,6 @@ using ingametest::InGameScreenTest;
 class InGameProvincePanelsTest : public InGameScreenTest
 {
 protected:
-    CTestInGameIdler& Enter()
-    {
-        PrepareGame();
-        CTestInGameIdler& screen = InstallScreen();
-        RunFrames(1);
-        return screen;
-    }
-    CCountry& Player() const { return *PlayerTag().GetCountry(); }
     // The first province of the player's that lies outside his capital's
     // region; null when all lie in it.
     CProvince* OutsideTheCapitalsRegion() const

@@ -45,11 +45,7 @@ namespace
 {
 using ingametest::CTestInGameIdler;
 using ingametest::InGameScreenTest;
-
-std::string Text(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
+using ingametest::Text;
 
 class InGameUnitPanelTest : public InGameScreenTest
 {

@@ -24,6 +24,7 @@
 #include "engine/session/session.h"
 #include "engine/session/transport.h"
 #include "game/character/character.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
@@ -51,6 +52,12 @@
 
 namespace ingametest
 {
+// The text of a key in the settings' text format.
+inline std::string Text(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
 // The screen the tests install: after its frame limit it asks the main loop
 // to stop; before each frame it runs the test's step; it never waits for the
 // display. It stays entered when the main loop ends, so that the test can
@@ -185,6 +192,16 @@ protected:
     }
 
     CCountryTag PlayerTag() const { return GetCountryDatabase().FindTag(PLAYER); }
+    CCountry& Player() const { return *PlayerTag().GetCountry(); }
+
+    // The prepared game entered, after the screen's first frame.
+    CTestInGameIdler& Enter()
+    {
+        PrepareGame();
+        CTestInGameIdler& screen = InstallScreen();
+        RunFrames(1);
+        return screen;
+    }
 
     // A new game at the start date for the player's country, not yet
     // entered.
