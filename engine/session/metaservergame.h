@@ -62,6 +62,7 @@ public:
 
     const std::vector<std::string>& GetPlayers() const { return m_players; }
     void AddPlayer(const std::string& name) { m_players.push_back(name); }
+    void ClearPlayers() { m_players.clear(); }
     // Removes the first entry equal to the name; nothing when none is.
     void RemovePlayer(const std::string& name);
 
@@ -80,6 +81,7 @@ public:
     uint16_t GetPort() const { return m_port; }
     void SetPort(uint16_t port) { m_port = port; }
     const std::string& GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
     const std::string& GetCreator() const { return m_creator; }
     int32_t GetIdentity() const { return m_identity; }
     void SetIdentity(int32_t identity) { m_identity = identity; }

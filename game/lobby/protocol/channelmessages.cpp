@@ -359,6 +359,12 @@ CFindUserCommand::CFindUserCommand() : CMetaserverCommand(KEYWORD_FINDUSER, "", 
 {
 }
 
+CFindUserCommand::CFindUserCommand(std::string user, int32_t type, const std::string& userName,
+                                   const std::string& password)
+    : CMetaserverCommand(KEYWORD_FINDUSER, userName, password), m_user(std::move(user)), m_type(type)
+{
+}
+
 void CFindUserCommand::Write(CScriptWriter& writer) const
 {
     CMetaserverCommand::Write(writer);
@@ -379,7 +385,7 @@ void CFindUserCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 void CFindUserCommand::Execute()
 {
     if (CMetaserverServer* server = FindMetaserverServer())
-        server->OnOtherRequest(*this);
+        server->OnFindUser(*this);
 }
 
 std::unique_ptr<CCommand> CFindUserCommand::Clone(const std::string&) const
@@ -423,6 +429,12 @@ CBanUserCommand::CBanUserCommand() : CMetaserverCommand(KEYWORD_BANUSER, "", "")
 {
 }
 
+CBanUserCommand::CBanUserCommand(std::string user, bool ban, const std::string& userName,
+                                 const std::string& password)
+    : CMetaserverCommand(KEYWORD_BANUSER, userName, password), m_user(std::move(user)), m_ban(ban)
+{
+}
+
 void CBanUserCommand::Write(CScriptWriter& writer) const
 {
     CMetaserverCommand::Write(writer);
@@ -443,7 +455,7 @@ void CBanUserCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 void CBanUserCommand::Execute()
 {
     if (CMetaserverServer* server = FindMetaserverServer())
-        server->OnOtherRequest(*this);
+        server->OnBanUser(*this);
 }
 
 std::unique_ptr<CCommand> CBanUserCommand::Clone(const std::string&) const

@@ -197,6 +197,7 @@ class CFindUserCommand final : public CMetaserverCommand
 {
 public:
     CFindUserCommand();
+    CFindUserCommand(std::string user, int32_t type, const std::string& userName, const std::string& password);
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -235,6 +236,7 @@ class CBanUserCommand final : public CMetaserverCommand
 {
 public:
     CBanUserCommand();
+    CBanUserCommand(std::string user, bool ban, const std::string& userName, const std::string& password);
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;

@@ -8,15 +8,7 @@
 #include "game/lobby/protocol/lobbyforms.h"
 #include "game/lobby/protocol/metaserverreceivers.h"
 
-namespace
-{
-// The requests whose handlers this server does not have yet: checked and left.
-void PassToServer(const CMetaserverCommand& command)
-{
-    if (CMetaserverServer* server = FindMetaserverServer())
-        server->OnOtherRequest(command);
-}
-} // namespace
+#include <utility>
 
 CGameListCommand::CGameListCommand() : CMetaserverAnswer(KEYWORD_GAMELIST, 0, 0)
 {
@@ -84,7 +76,13 @@ void CGameRecordRequest::HandleToken(CScriptReader& reader, int32_t keyId)
 
 void CGameRecordRequest::Execute()
 {
-    PassToServer(*this);
+    CMetaserverServer* server = FindMetaserverServer();
+    if (server == nullptr)
+        return;
+    if (GetType() == KEYWORD_ANNOUNCE)
+        server->OnAnnounce(static_cast<const CAnnounceCommand&>(*this));
+    else
+        server->OnRequestStoredGame(*this, GetType() == KEYWORD_REQUESTSTARTOWN);
 }
 
 CAnnounceCommand::CAnnounceCommand() : CGameRecordRequest(KEYWORD_ANNOUNCE, CMetaserverGame(), "", "")
@@ -173,7 +171,8 @@ void CRemoveGameCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 
 void CRemoveGameCommand::Execute()
 {
-    PassToServer(*this);
+    if (CMetaserverServer* server = FindMetaserverServer())
+        server->OnRemoveGame(*this);
 }
 
 std::unique_ptr<CCommand> CRemoveGameCommand::Clone(const std::string&) const
@@ -216,7 +215,8 @@ void CJoinGameCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 
 void CJoinGameCommand::Execute()
 {
-    PassToServer(*this);
+    if (CMetaserverServer* server = FindMetaserverServer())
+        server->OnJoinGame(*this);
 }
 
 std::unique_ptr<CCommand> CJoinGameCommand::Clone(const std::string&) const
@@ -342,7 +342,13 @@ void CGameDataRequest::HandleToken(CScriptReader& reader, int32_t keyId)
 
 void CGameDataRequest::Execute()
 {
-    PassToServer(*this);
+    CMetaserverServer* server = FindMetaserverServer();
+    if (server == nullptr)
+        return;
+    if (GetType() == KEYWORD_LAUNCH)
+        server->OnLaunch(*this);
+    else
+        server->OnUpdateGame(*this);
 }
 
 CLaunchCommand::CLaunchCommand() : CGameDataRequest(KEYWORD_LAUNCH)
@@ -361,6 +367,12 @@ std::unique_ptr<CCommand> CLaunchCommand::Clone(const std::string&) const
 }
 
 CUpdateGameCommand::CUpdateGameCommand() : CGameDataRequest(KEYWORD_UPDATEGAME)
+{
+}
+
+CUpdateGameCommand::CUpdateGameCommand(int32_t identity, std::unique_ptr<CByteBuffer> data,
+                                       const std::string& userName, const std::string& password)
+    : CGameDataRequest(KEYWORD_UPDATEGAME, identity, std::move(data), userName, password)
 {
 }
 
@@ -389,6 +401,17 @@ CUpdateGameStatusCommand::CUpdateGameStatusCommand() : CMetaserverCommand(KEYWOR
 {
 }
 
+CUpdateGameStatusCommand::CUpdateGameStatusCommand(int32_t identity, int32_t status, std::string winner,
+                                                   std::vector<std::string> drawers, const std::string& userName,
+                                                   const std::string& password)
+    : CMetaserverCommand(KEYWORD_UPDATEGAMESTATUS, userName, password),
+      m_status(status),
+      m_gameIdentity(identity),
+      m_winner(std::move(winner)),
+      m_drawers(std::move(drawers))
+{
+}
+
 void CUpdateGameStatusCommand::Write(CScriptWriter& writer) const
 {
     CMetaserverCommand::Write(writer);
@@ -414,7 +437,8 @@ void CUpdateGameStatusCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 
 void CUpdateGameStatusCommand::Execute()
 {
-    PassToServer(*this);
+    if (CMetaserverServer* server = FindMetaserverServer())
+        server->OnUpdateGameStatus(*this);
 }
 
 std::unique_ptr<CCommand> CUpdateGameStatusCommand::Clone(const std::string&) const
@@ -423,6 +447,12 @@ std::unique_ptr<CCommand> CUpdateGameStatusCommand::Clone(const std::string&) co
 }
 
 CChangeOwnerCommand::CChangeOwnerCommand() : CMetaserverCommand(KEYWORD_CHANGEOWNER, "", "")
+{
+}
+
+CChangeOwnerCommand::CChangeOwnerCommand(uint32_t identity, std::string newOwner, const std::string& userName,
+                                         const std::string& password)
+    : CMetaserverCommand(KEYWORD_CHANGEOWNER, userName, password), m_newOwner(std::move(newOwner)), m_game(identity)
 {
 }
 
@@ -445,7 +475,8 @@ void CChangeOwnerCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 
 void CChangeOwnerCommand::Execute()
 {
-    PassToServer(*this);
+    if (CMetaserverServer* server = FindMetaserverServer())
+        server->OnChangeOwner(*this);
 }
 
 std::unique_ptr<CCommand> CChangeOwnerCommand::Clone(const std::string&) const
@@ -454,6 +485,12 @@ std::unique_ptr<CCommand> CChangeOwnerCommand::Clone(const std::string&) const
 }
 
 CRequestUsersGamesCommand::CRequestUsersGamesCommand() : CMetaserverCommand(KEYWORD_REQUESTUSERSGAMES, "", "")
+{
+}
+
+CRequestUsersGamesCommand::CRequestUsersGamesCommand(std::string user, const std::string& userName,
+                                                     const std::string& password)
+    : CMetaserverCommand(KEYWORD_REQUESTUSERSGAMES, userName, password), m_user(std::move(user))
 {
 }
 
@@ -473,7 +510,8 @@ void CRequestUsersGamesCommand::HandleToken(CScriptReader& reader, int32_t keyId
 
 void CRequestUsersGamesCommand::Execute()
 {
-    PassToServer(*this);
+    if (CMetaserverServer* server = FindMetaserverServer())
+        server->OnRequestUsersGames(*this);
 }
 
 std::unique_ptr<CCommand> CRequestUsersGamesCommand::Clone(const std::string&) const

@@ -234,6 +234,8 @@ class CUpdateGameCommand final : public CGameDataRequest
 {
 public:
     CUpdateGameCommand();
+    CUpdateGameCommand(int32_t identity, std::unique_ptr<CByteBuffer> data, const std::string& userName,
+                       const std::string& password);
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
 
 private:
@@ -255,6 +257,8 @@ class CUpdateGameStatusCommand final : public CMetaserverCommand
 {
 public:
     CUpdateGameStatusCommand();
+    CUpdateGameStatusCommand(int32_t identity, int32_t status, std::string winner, std::vector<std::string> drawers,
+                             const std::string& userName, const std::string& password);
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -278,6 +282,8 @@ class CChangeOwnerCommand final : public CMetaserverCommand
 {
 public:
     CChangeOwnerCommand();
+    CChangeOwnerCommand(uint32_t identity, std::string newOwner, const std::string& userName,
+                        const std::string& password);
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -297,6 +303,7 @@ class CRequestUsersGamesCommand final : public CMetaserverCommand
 {
 public:
     CRequestUsersGamesCommand();
+    CRequestUsersGamesCommand(std::string user, const std::string& userName, const std::string& password);
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;

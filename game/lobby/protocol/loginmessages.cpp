@@ -138,6 +138,17 @@ CInGameLoginCommand::CInGameLoginCommand() : CMetaserverCommand(KEYWORD_INGAMELO
 {
 }
 
+CInGameLoginCommand::CInGameLoginCommand(const std::string& userName, const std::string& password)
+    : CMetaserverCommand(KEYWORD_INGAMELOGIN, userName, password), m_name(userName), m_password(GetVerifiedPass())
+{
+}
+
+void CInGameLoginCommand::Execute()
+{
+    if (CMetaserverServer* server = FindMetaserverServer())
+        server->OnInGameLogin(*this);
+}
+
 void CInGameLoginCommand::Write(CScriptWriter& writer) const
 {
     CMetaserverCommand::Write(writer);

@@ -83,9 +83,12 @@ class CInGameLoginCommand final : public CMetaserverCommand
 {
 public:
     CInGameLoginCommand();
+    // The name, and the digest of the password.
+    CInGameLoginCommand(const std::string& userName, const std::string& password);
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Execute() override;
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
 
     const std::string& GetUserName() const { return m_name; }

@@ -22,6 +22,17 @@ class CLogoutCommand;
 class CRequestCommand;
 class CJoinChannelCommand;
 class CMessageCommand;
+class CAnnounceCommand;
+class CRemoveGameCommand;
+class CJoinGameCommand;
+class CGameRecordRequest;
+class CGameDataRequest;
+class CUpdateGameStatusCommand;
+class CChangeOwnerCommand;
+class CRequestUsersGamesCommand;
+class CFindUserCommand;
+class CBanUserCommand;
+class CInGameLoginCommand;
 
 // The fixed ids of the lobby's receivers.
 inline constexpr CId kMetaserverServerId{23, 25};
@@ -45,8 +56,19 @@ public:
     virtual void OnRequest(const CRequestCommand& command) = 0;
     virtual void OnJoinChannel(const CJoinChannelCommand& command) = 0;
     virtual void OnMessage(const CMessageCommand& command) = 0;
-    // The requests this server does not handle yet: checked, then left.
-    virtual void OnOtherRequest(const CMetaserverCommand& command);
+    virtual void OnAnnounce(const CAnnounceCommand& command) = 0;
+    virtual void OnRemoveGame(const CRemoveGameCommand& command) = 0;
+    virtual void OnJoinGame(const CJoinGameCommand& command) = 0;
+    // "requeststartown" (forStart) or "requestgame".
+    virtual void OnRequestStoredGame(const CGameRecordRequest& command, bool forStart) = 0;
+    virtual void OnRequestUsersGames(const CRequestUsersGamesCommand& command) = 0;
+    virtual void OnUpdateGame(const CGameDataRequest& command) = 0;
+    virtual void OnLaunch(const CGameDataRequest& command) = 0;
+    virtual void OnUpdateGameStatus(const CUpdateGameStatusCommand& command) = 0;
+    virtual void OnChangeOwner(const CChangeOwnerCommand& command) = 0;
+    virtual void OnFindUser(const CFindUserCommand& command) = 0;
+    virtual void OnBanUser(const CBanUserCommand& command) = 0;
+    virtual void OnInGameLogin(const CInGameLoginCommand& command) = 0;
 };
 CMetaserverServer* FindMetaserverServer();
 

@@ -58,8 +58,3 @@ CMetaserverServer* FindMetaserverServer()
 {
     return FindObjectById<CMetaserverServer>(kMetaserverServerId);
 }
-
-void CMetaserverServer::OnOtherRequest(const CMetaserverCommand& command)
-{
-    Authenticate(command);
-}

@@ -9,6 +9,7 @@
 #include "game/lobby/protocol/loginmessages.h"
 #include "game/lobby/protocol/md5.h"
 #include "game/lobby/protocol/offlineaccount.h"
+#include "game/lobby/server/laddercalculator.h"
 #include "game/lobby/server/lobbychannel.h"
 #include "game/lobby/server/metaserveruser.h"
 #include "game/lobby/server/passwordhash.h"
@@ -498,9 +499,20 @@ void CMetaserverApplication::OnRequest(const CRequestCommand& command)
     }
 }
 
+CMetaserverUserInfo CMetaserverApplication::UserInfoFromAccount(const CQueryResult& rows, int32_t row,
+                                                                bool defaultLayout)
+{
+    const SAccountColumns& columns = defaultLayout ? kDefaultColumns : kOtherColumns;
+    CMetaserverUserInfo user(std::atoi(rows.GetValue(row, columns.id).c_str()), rows.GetValue(row, columns.username),
+                             UserTypeOf(rows.GetValue(row, columns.type)),
+                             std::atoi(rows.GetValue(row, columns.idletime).c_str()) == 1,
+                             rows.GetValue(row, columns.status) == "ban" ? 1 : 0);
+    user.SetLadder(-1, -1, -1, -1, -1, -1, -1);
+    return user;
+}
+
 void CMetaserverApplication::SendUserList(const CRequestCommand& command, const CMetaserverUser& sender)
 {
-    const SAccountColumns& columns = m_settings.IsDefaultConfiguration() ? kDefaultColumns : kOtherColumns;
     try {
         if (!IsAdministrator(AccountType(sender.GetName()))) {
             TARN_LOG(LOG_METASERVER) << "User list refused to " << sender.GetName() << std::endl;
@@ -508,15 +520,9 @@ void CMetaserverApplication::SendUserList(const CRequestCommand& command, const 
         }
         const CQueryResult rows = m_database.Query("SELECT * FROM " + AccountTable() + " ORDER BY id;");
         std::vector<std::unique_ptr<CMetaserverUserInfo>> users;
-        for (int32_t row = 0; row < rows.GetRowCount(); ++row) {
-            users.push_back(std::make_unique<CMetaserverUserInfo>());
-            *users.back() = CMetaserverUserInfo(std::atoi(rows.GetValue(row, columns.id).c_str()),
-                                                rows.GetValue(row, columns.username),
-                                                UserTypeOf(rows.GetValue(row, columns.type)),
-                                                std::atoi(rows.GetValue(row, columns.idletime).c_str()) == 1,
-                                                rows.GetValue(row, columns.status) == "ban" ? 1 : 0);
-            users.back()->SetLadder(-1, -1, -1, -1, -1, -1, -1);
-        }
+        for (int32_t row = 0; row < rows.GetRowCount(); ++row)
+            users.push_back(std::make_unique<CMetaserverUserInfo>(
+                UserInfoFromAccount(rows, row, m_settings.IsDefaultConfiguration())));
         Post(std::make_unique<CAllUserListCommand>(command.GetTargetAddress(), command.GetTargetPort(),
                                                    std::move(users), 0));
     } catch (const CDatabaseException&) {
@@ -601,4 +607,94 @@ void CMetaserverApplication::SendLadder(const CRequestCommand& command)
         TARN_LOG(LOG_METASERVER) << "Failed to get ladder" << std::endl;
         TARN_LOG(LOG_METASERVER) << "Query: " << statement << std::endl;
     }
+}
+
+// One account: the search and the ban.
+
+void CMetaserverApplication::OnFindUser(const CFindUserCommand& command)
+{
+    if (!command.Authenticate())
+        return;
+    std::string name = command.GetUser();
+    const size_t first = name.find_first_not_of(" \t\n\r");
+    name = first == std::string::npos ? std::string() : name.substr(first, name.find_last_not_of(" \t\n\r") - first + 1);
+    const int32_t kind = command.GetFindType();
+    const std::string account = "SELECT * FROM " + AccountTable() + " WHERE username = ?;";
+    // The ladder row with its rank: the rows with a higher score, plus one.
+    const std::string ladder =
+        "SELECT *, (SELECT COUNT(*) FROM quorvane_ladder AS higher WHERE higher.score > quorvane_ladder.score) "
+        "FROM users, quorvane_ladder WHERE users.username = ? AND quorvane_ladder.user = users.id;";
+    const auto run = [this, &name](const std::string& statement) {
+        try {
+            return m_database.Query(statement, {name});
+        } catch (const CDatabaseException&) {
+            TARN_LOG(LOG_METASERVER) << "CFindUser Query: " << statement << " caused exception," << std::endl;
+            return CQueryResult();
+        }
+    };
+    CMetaserverUserInfo user;
+    if (kind == 0) {
+        const CQueryResult rows = run(account);
+        if (!rows.IsEmpty())
+            user = UserInfoFromAccount(rows, 0, m_settings.IsDefaultConfiguration());
+    } else if (kind == 1) {
+        const CQueryResult rows = run(ladder);
+        if (!rows.IsEmpty()) {
+            user = UserInfoFromAccount(rows, 0, true);
+            const auto number = [&rows](int32_t column) { return std::atoi(rows.GetValue(0, column).c_str()); };
+            user.SetLadder(number(7), number(8), number(10), number(9), number(11), number(12), number(13) + 1);
+        } else {
+            const CQueryResult plain = run("SELECT * FROM users WHERE username = ?;");
+            if (!plain.IsEmpty())
+                user = UserInfoFromAccount(plain, 0, true);
+        }
+    }
+    Post(std::make_unique<CFindUserResponceCommand>(user, command.GetTargetAddress(), command.GetTargetPort(), kind));
+}
+
+void CMetaserverApplication::OnBanUser(const CBanUserCommand& command)
+{
+    if (!command.Authenticate())
+        return;
+    const std::string& named = command.GetUser();
+    try {
+        if (!IsAdministrator(AccountType(command.GetVerifiedUser()))) {
+            TARN_LOG(LOG_METASERVER) << "Ban of " << named << " by " << command.GetVerifiedUser() << " refused"
+                                     << std::endl;
+            return;
+        }
+    } catch (const CDatabaseException&) {
+        return;
+    }
+    try {
+        CDatabaseTransaction transaction(m_database);
+        m_database.Query("UPDATE " + AccountTable() + " SET status = ? WHERE username = ?;",
+                         {command.IsBan() ? "ban" : "normal", named});
+        transaction.Commit();
+        if (command.IsBan())
+            if (CMetaserverUser* user = FindUserByName(named))
+                Logout(user);
+    } catch (const CDatabaseException&) {
+        TARN_LOG(LOG_METASERVER) << "Failed to ban user " << named << std::endl;
+    }
+    const std::string statement = "SELECT * FROM " + AccountTable() + " WHERE username = ?;";
+    CQueryResult rows;
+    try {
+        rows = m_database.Query(statement, {named});
+    } catch (const CDatabaseException&) {
+        TARN_LOG(LOG_METASERVER) << "Query " << statement << " cause exception" << std::endl;
+    }
+    if (rows.IsEmpty())
+        return;
+    Post(std::make_unique<CFindUserResponceCommand>(UserInfoFromAccount(rows, 0, m_settings.IsDefaultConfiguration()),
+                                                    command.GetTargetAddress(), command.GetTargetPort(), 0));
+}
+
+void CMetaserverApplication::OnInGameLogin(const CInGameLoginCommand& command)
+{
+    // The message is itself a login: no sender check, no answer.
+    CDatabaseTransaction transaction(m_database);
+    CheckLogin(command.GetUserName(), command.GetPasswordDigest(), command.GetTargetAddress(),
+               command.GetTargetPort());
+    transaction.Commit();
 }

@@ -18,7 +18,9 @@
 // Thread use: the lobby server's one thread.
 #pragma once
 
+#include "engine/session/metaservergame.h"
 #include "game/lobby/protocol/metaserverreceivers.h"
+#include "game/lobby/protocol/metaserveruserinfo.h"
 #include "game/lobby/server/database.h"
 #include "game/lobby/server/loginthrottle.h"
 #include "game/lobby/server/metaserversettings.h"
@@ -32,6 +34,7 @@
 #include <vector>
 
 class CCommand;
+class CLadderCalculator;
 class CLobbyChannel;
 class CMetaserverGame;
 class CMetaserverUser;
@@ -60,6 +63,8 @@ bool IsAdministrator(const std::string& accountType);
 class CMetaserverApplication final : public CMetaserverServer
 {
 public:
+    // The most players a game holds.
+    static constexpr size_t kMaxPlayers = 32;
     // The longest user or channel name and chat text taken from a client.
     static constexpr size_t kMaxNameLength = 32;
     static constexpr size_t kMaxChatLength = 512;
@@ -82,6 +87,18 @@ public:
     void OnRequest(const CRequestCommand& command) override;
     void OnJoinChannel(const CJoinChannelCommand& command) override;
     void OnMessage(const CMessageCommand& command) override;
+    void OnAnnounce(const CAnnounceCommand& command) override;
+    void OnRemoveGame(const CRemoveGameCommand& command) override;
+    void OnJoinGame(const CJoinGameCommand& command) override;
+    void OnRequestStoredGame(const CGameRecordRequest& command, bool forStart) override;
+    void OnRequestUsersGames(const CRequestUsersGamesCommand& command) override;
+    void OnUpdateGame(const CGameDataRequest& command) override;
+    void OnLaunch(const CGameDataRequest& command) override;
+    void OnUpdateGameStatus(const CUpdateGameStatusCommand& command) override;
+    void OnChangeOwner(const CChangeOwnerCommand& command) override;
+    void OnFindUser(const CFindUserCommand& command) override;
+    void OnBanUser(const CBanUserCommand& command) override;
+    void OnInGameLogin(const CInGameLoginCommand& command) override;
 
     // Name and digest against the account; on success the account is marked
     // logged in and the user registered with the sender's address and port.
@@ -113,8 +130,20 @@ public:
     std::vector<const CMetaserverChannel*> GetChannels() const;
 
     CMetaserverGame* FindGameByCreator(const std::string& creator) const;
+    CMetaserverGame* FindGameByIdentity(int32_t identity) const;
+    // The announced games in registration order.
+    std::vector<const CMetaserverGame*> GetGames() const;
     void AddGame(std::unique_ptr<CMetaserverGame> game);
     void RemoveGamesOf(const std::string& creator);
+
+    // The pending ladder calculations, processed by ProcessLadderCalculators.
+    void AddLadderCalculator(std::unique_ptr<CLadderCalculator> calculator);
+    size_t GetPendingCalculatorCount() const { return m_calculators.size(); }
+    // Each pending calculation in a transaction of its own, then dropped.
+    void ProcessLadderCalculators();
+
+    // The current UTC date and minute of the system clock.
+    static CMetaserverDate GetCurrentTime();
 
     const std::string& GetMessageOfTheDay() const { return m_messageOfTheDay; }
     const CMetaserverSettings& GetSettings() const { return m_settings; }
@@ -135,6 +164,19 @@ private:
     void SendEnteredGames(const CRequestCommand& command, const CMetaserverUser& sender);
     void SendLadder(const CRequestCommand& command);
     std::string AccountType(const std::string& name);
+    // True when the sender may read or replace the stored game: its
+    // creator, one of its recorded players or an administrator.
+    bool MayUseStoredGame(const std::string& sender, int32_t identity);
+    // True when the created game's row names the sender as its creator.
+    bool IsCreatorOf(const std::string& sender, int32_t identity);
+    std::string CreatedGamesTable() const;
+    // Books a finished game's results on the ladder; the calculation of the
+    // new scores to hand over.
+    std::unique_ptr<CLadderCalculator> BookResults(int32_t identity, const CUpdateGameStatusCommand& command);
+    void LaunchDefault(int32_t identity, const CGameDataRequest& command);
+    void LaunchOther(int32_t identity, const CGameDataRequest& command);
+    // A user's record from an account row, without ladder figures.
+    static CMetaserverUserInfo UserInfoFromAccount(const CQueryResult& rows, int32_t row, bool defaultLayout);
 
     CDatabase& m_database;
     const CMetaserverSettings& m_settings;
@@ -146,4 +188,5 @@ private:
     std::unordered_map<std::string, CMetaserverUser*> m_usersByName;
     std::vector<std::unique_ptr<CLobbyChannel>> m_channels;
     std::vector<std::pair<std::string, std::unique_ptr<CMetaserverGame>>> m_games;
+    std::list<std::unique_ptr<CLadderCalculator>> m_calculators;
 };

@@ -44,6 +44,7 @@ void CMetaserverHost::RunOnce(double now)
         ExecuteMessage(payload.GetData(), static_cast<size_t>(payload.GetSize()), message.GetSenderHost(),
                        message.GetSenderPort());
     }
+    m_application.ProcessLadderCalculators();
 }
 
 void CMetaserverHost::ExecuteMessage(const uint8_t* data, size_t size, uint32_t address, uint16_t port)

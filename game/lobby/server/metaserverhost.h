@@ -2,7 +2,8 @@
 // transport at the settings' address and port, and the application that
 // handles what arrives. Each pass services the network, logs out the users
 // of connections that have gone and those idle too long, and executes the
-// received messages one at a time. A message is dropped unexecuted when its
+// received messages one at a time, then works through the ladder
+// calculations the messages left. A message is dropped unexecuted when its
 // packet is above kMaxPacketSize, it cannot be decoded, it is not a request,
 // or a field in it is damaged; a message whose handling throws is logged and
 // the next one runs.

@@ -93,7 +93,8 @@ void CMetaserverUser::JoinGame(CMetaserverGame& game)
 {
     LeaveChannel();
     const std::vector<std::string>& players = game.GetPlayers();
-    if (std::find(players.begin(), players.end(), m_name) == players.end())
+    if (std::find(players.begin(), players.end(), m_name) == players.end() &&
+        players.size() < CMetaserverApplication::kMaxPlayers)
         game.AddPlayer(m_name);
 }
 

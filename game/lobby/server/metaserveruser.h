@@ -30,7 +30,8 @@ public:
     // optional password, any other command to the channel (which refuses
     // it), or a line for the channel.
     void HandleText(const std::string& text);
-    // Out of the channel, into the game's players (once).
+    // Out of the channel, into the game's players (once, while the game
+    // has room).
     void JoinGame(CMetaserverGame& game);
     void LeaveGame(CMetaserverGame& game);
     // Sends the user alone a notice line.
