@@ -9,6 +9,7 @@
 #include "engine/gui/listbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/audio/sound.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/system.h"
@@ -21,6 +22,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
+#include "game/interface/frontend/lobbylink.h"
 #include "game/map/province.h"
 #include "game/state/bookmarkcommands.h"
 #include "game/state/bookmarks.h"
@@ -39,6 +41,8 @@ namespace
 constexpr int32_t SETUP_MAP_MASK = 0xFF9A;
 constexpr int32_t SETUP_MAP_MODE = 2;
 constexpr int32_t DISCONNECT_WAIT_MS = 3000;
+// A lobby game's set-up tells the lobby server that its player is there.
+constexpr double LOBBY_KEEP_ALIVE_SECONDS = 10.0;
 constexpr int64_t HOURS_PER_DAY = 24;
 constexpr int64_t HOURS_PER_YEAR = 365 * HOURS_PER_DAY;
 
@@ -135,10 +139,13 @@ CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(f
     m_endLimit = GetDefines().GetEndDate();
     m_date = GetGameState()->GetDate();
     m_localSeat = {m_frontEnd.GetLaunchInfo().name, GetLocalMachineId(), CCountryTag()};
+    m_keepAliveClock = GetSystem()->CreateClock();
 }
 
 CGameSetup::~CGameSetup()
 {
+    if (CLobbyLink* link = GetLobbyLink(); link != nullptr && m_lobbySession != nullptr)
+        link->Forget();
     ReleaseIcons(m_allyIcons);
     ReleaseIcons(m_warIcons);
     ReleaseShortcuts();
@@ -258,6 +265,13 @@ void CGameSetup::Enter()
     if (mode == FRONT_END_SINGLE_PLAYER)
         if (CSession* session = GetSession())
             session->Connect(0);
+    CSession* lobby = m_frontEnd.GetApplication().GetLobbySession();
+    m_lobbySession = mode != FRONT_END_SINGLE_PLAYER && lobby != nullptr && lobby->GetLobbyGame() != nullptr &&
+                             GetLobbyLink() != nullptr
+                         ? lobby
+                         : nullptr;
+    if (m_lobbySession != nullptr)
+        m_keepAliveClock->Start();
     if (mode == FRONT_END_CLIENT) {
         SetDateButtonsState(CBasicButton::STATE_DISABLED);
         OnConnected();
@@ -282,7 +296,16 @@ void CGameSetup::OnConnected()
     else if (mode == FRONT_END_MULTIPLAYER && session->IsHost())
         session->PostCommand(
             std::make_unique<CAddPlayerCommand>(m_localSeat.name, m_localSeat.playerId, true));
+    // The lobby server counts the joining player in the game.
+    if (m_lobbySession != nullptr && session != nullptr && !session->IsHost())
+        GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), true);
     m_refresh = true;
+}
+
+SLobbyLogin CGameSetup::LobbyLogin() const
+{
+    const CTarnApplication& application = m_frontEnd.GetApplication();
+    return {application.GetLobbyUserName(), application.GetLobbyPassword()};
 }
 
 void CGameSetup::SetDateButtonsState(int32_t state)
@@ -360,6 +383,10 @@ void CGameSetup::OnRevertSave(bool)
 
 void CGameSetup::Update()
 {
+    if (m_lobbySession != nullptr && m_keepAliveClock->GetTime() - m_lastKeepAlive > LOBBY_KEEP_ALIVE_SECONDS) {
+        GetLobbyLink()->KeepAlive(*m_lobbySession, LobbyLogin());
+        m_lastKeepAlive = m_keepAliveClock->GetTime();
+    }
     CGameState* game = GetGameState();
     if (!(game->GetDate() == m_date)) {
         m_date = game->GetDate();
@@ -624,6 +651,19 @@ void CGameSetup::OnPlayButton()
     CSession* session = GetSession();
     if (session == nullptr || !session->IsHost() || !CanLaunch())
         return;
+    // Through the lobby the server launches the game first.
+    if (m_lobbySession != nullptr) {
+        GetLobbyLink()->Launch(*m_lobbySession, LobbyLogin(), [this] { OnStartGame(); });
+        return;
+    }
+    OnStartGame();
+}
+
+void CGameSetup::OnStartGame()
+{
+    CSession* session = GetSession();
+    if (session == nullptr)
+        return;
     const int32_t seed = GetSeed();
     CSystem* system = GetSystem();
     system->SetRandomSeed(seed);
@@ -669,6 +709,19 @@ void CGameSetup::ResetSession()
 void CGameSetup::OnBackButton()
 {
     const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
+    CSession* lobby = m_lobbySession;
+    if (lobby != nullptr) {
+        m_keepAliveClock->Stop();
+        CLobbyLink* link = GetLobbyLink();
+        link->Forget();
+        const CSession* session = GetSession();
+        if (session != nullptr && session->IsHost())
+            link->RemoveGame(*lobby, LobbyLogin());
+        else
+            link->JoinGame(*lobby, LobbyLogin(), false);
+        lobby->SetLobbyGame(nullptr);
+        m_lobbySession = nullptr;
+    }
     if (CSession* session = GetSession()) {
         session->PostCommand(
             std::make_unique<CAddPlayerCommand>(m_localSeat.name, GetLocalMachineId(), false));
@@ -680,7 +733,7 @@ void CGameSetup::OnBackButton()
     GetGameState()->ResetControllers();
     m_frontEnd.GetApplication().ResetToStartDate();
     m_connected = false;
-    m_frontEnd.ShowPanel(CFrontEnd::PANEL_MAIN_MENU);
+    m_frontEnd.ShowPanel(lobby != nullptr ? CFrontEnd::PANEL_LOBBY_CLIENT : CFrontEnd::PANEL_MAIN_MENU);
 }
 
 // --- Tooltips ---------------------------------------------------------------------------

@@ -33,6 +33,13 @@
 // out ("addplayer" with the flag clear), resets the world to the start
 // date and returns to the main menu.
 //
+// A game set up through the lobby (the application's lobby session holds
+// its record) also tells the lobby: a keep-alive every ten seconds, the
+// joining player's "joingame" once connected, "launch" in place of the
+// start (the server's "gamelaunched" posts the start, OnStartGame), and on
+// "back_button" "removegame" from the host or "joingame" (left) from a
+// player, after which the lobby panel shows (lobbylink.h).
+//
 // Tooltips (GetTooltip): an enemy or ally shield names its country, a
 // shortcut shield "SHORTCUT_SHIELD", "play_button" why the game cannot
 // start ("MP_FEW_PLAYERS", "NOT_SELECT", "NOT_EXIST"), the ruler his
@@ -61,6 +68,7 @@
 #include <vector>
 
 class CBookmark;
+class CClock;
 class CFixedWindow;
 class CFrontEnd;
 class CGameSetup;
@@ -150,6 +158,10 @@ public:
     // --- Start and leave ---
     bool CanLaunch() const;
     void OnPlayButton();
+    // "setrandom" and "startgame" on the game's session.
+    void OnStartGame();
+    // The lobby's session of a game set up through the lobby, else null.
+    CSession* GetLobbySession() const { return m_lobbySession; }
     void Launch();
     // A session not named "InitialSession" is disconnected and replaced by
     // a local one of that name.
@@ -214,6 +226,7 @@ private:
     CIcon* MakeShield(const char* type, const CCountryTag& tag, int32_t x, int32_t y);
     // The set-up's own seat in the game state, and the local machine.
     void OnConnected();
+    struct SLobbyLogin LobbyLogin() const;
     int32_t GetLocalMachineId() const;
     int32_t GetSeed() const;
     void PostSetController(const CCountryTag& country);
@@ -247,5 +260,8 @@ private:
     std::string m_bookmarkName;
     std::optional<int32_t> m_seed;
     bool m_launched = false;
+    CSession* m_lobbySession = nullptr;
+    std::unique_ptr<CClock> m_keepAliveClock;
+    double m_lastKeepAlive = 0.0;
     mutable std::vector<std::string> m_missingPositions;
 };

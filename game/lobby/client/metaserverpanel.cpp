@@ -1,5 +1,6 @@
 #include "game/lobby/client/metaserverpanel.h"
 
+#include "engine/gui/checkbox.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guimanager.h"
@@ -10,6 +11,11 @@
 #include "engine/platform/system.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/frontend.h"
+#include "game/interface/frontend/frontendview.h"
+#include "game/interface/frontend/multiplayerpanel.h"
+#include "game/lobby/client/gamelisthandler.h"
+#include "game/lobby/client/setuplobby.h"
+#include "game/lobby/protocol/gamemessages.h"
 #include "game/lobby/protocol/loginmessages.h"
 #include "game/lobby/protocol/offlineaccount.h"
 #include "game/state/tarnapplication.h"
@@ -24,11 +30,37 @@ std::string UpperCase(std::string text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
+
+// The address as the lobby's records hold it (network order) in dotted form.
+std::string AddressText(uint32_t address)
+{
+    return std::to_string(address & 0xFF) + "." + std::to_string((address >> 8) & 0xFF) + "." +
+           std::to_string((address >> 16) & 0xFF) + "." + std::to_string(address >> 24);
+}
+
+std::string EditText(CFixedWindow* window, const char* name)
+{
+    const CEditField* field = window != nullptr ? window->GetEditBox(name) : nullptr;
+    return field != nullptr ? field->GetText() : std::string();
+}
+
+void SetEditText(CFixedWindow* window, const char* name, const std::string& text)
+{
+    if (CEditField* field = window != nullptr ? window->GetEditBox(name) : nullptr) {
+        field->SetText(text);
+        field->RefreshText();
+    }
+}
 } // namespace
 
 void CConnectionNoticeHandler::OnNotConnected()
 {
     m_panel.OnNotConnected();
+}
+
+void CAnnounceDoneHandler::OnAnnounceDone(const CMetaserverGame& game)
+{
+    m_panel.StartHostedGame(game);
 }
 
 CMetaserverPanel::CMetaserverPanel(CFrontEnd& frontEnd) : m_frontEnd(frontEnd)
@@ -37,12 +69,29 @@ CMetaserverPanel::CMetaserverPanel(CFrontEnd& frontEnd) : m_frontEnd(frontEnd)
     m_frameWindow = gui.CreateWindow(FRAME_WINDOW);
     m_loginWindow = gui.CreateWindow(LOGIN_WINDOW);
     m_mainWindow = gui.CreateWindow(MAIN_WINDOW);
+    m_createWindow = gui.CreateWindow(CREATE_WINDOW);
+    m_passwordWindow = gui.CreateWindow(PASSWORD_WINDOW);
     m_back.onClick = [this] { OnBackClicked(); };
     m_login_clicked.onClick = [this] { OnLoginClicked(); };
+    m_createGame.onClick = [this] { OnCreateGameClicked(); };
+    m_startGame.onClick = [this] { OnStartGameClicked(); };
+    m_dialogBack.onClick = [this] { OnDialogBack(); };
+    m_joinGame.onClick = [this] { OnJoinGameClicked(); };
     BindLobbyButton(m_frameWindow, "BackButton", m_back);
     BindLobbyButton(m_loginWindow, "LoginButton", m_login_clicked);
     BindLobbyButton(m_loginWindow, "BackButton", m_back);
     BindLobbyButton(m_mainWindow, "Backbutton", m_back);
+    BindLobbyButton(m_mainWindow, "CreateGame", m_createGame);
+    BindLobbyButton(m_createWindow, "StartGameButton", m_startGame);
+    BindLobbyButton(m_createWindow, "BackButton", m_dialogBack);
+    BindLobbyButton(m_passwordWindow, "JoinGameButton", m_joinGame);
+    BindLobbyButton(m_passwordWindow, "BackButton", m_dialogBack);
+    for (auto [window, name] : {std::pair{m_createWindow, "HostPassEditBox"}, std::pair{m_passwordWindow, "HostEditBox"}})
+        if (CEditField* password = window != nullptr ? window->GetEditBox(name) : nullptr)
+            password->SetPasswordEntry(true);
+    for (CFixedWindow* dialog : {m_createWindow, m_passwordWindow})
+        if (dialog != nullptr)
+            dialog->Hide();
     if (CEditField* password = m_loginWindow != nullptr ? m_loginWindow->GetEditBox("LoginPassEditbox") : nullptr)
         password->SetPasswordEntry(true);
     if (m_frameWindow != nullptr)
@@ -59,6 +108,8 @@ CMetaserverPanel::CMetaserverPanel(CFrontEnd& frontEnd) : m_frontEnd(frontEnd)
 
 CMetaserverPanel::~CMetaserverPanel()
 {
+    m_games.reset();
+    m_announceDone.reset();
     m_channels.reset();
     m_connection.reset();
     if (m_login != nullptr)
@@ -66,12 +117,16 @@ CMetaserverPanel::~CMetaserverPanel()
     m_login.reset();
     DropSession();
     CGuiManager& gui = m_frontEnd.GetGui();
-    for (CFixedWindow* window : {m_frameWindow, m_loginWindow, m_mainWindow}) {
+    for (CFixedWindow* window : {m_frameWindow, m_loginWindow, m_mainWindow, m_createWindow, m_passwordWindow}) {
         if (window == nullptr || !gui.Contains(window))
             continue;
         UnbindLobbyButton(window, "BackButton", m_back);
         UnbindLobbyButton(window, "Backbutton", m_back);
         UnbindLobbyButton(window, "LoginButton", m_login_clicked);
+        UnbindLobbyButton(window, "CreateGame", m_createGame);
+        UnbindLobbyButton(window, "StartGameButton", m_startGame);
+        UnbindLobbyButton(window, "BackButton", m_dialogBack);
+        UnbindLobbyButton(window, "JoinGameButton", m_joinGame);
         window->Close();
     }
 }
@@ -104,11 +159,13 @@ void CMetaserverPanel::DropSession()
 
 void CMetaserverPanel::HideAll()
 {
-    for (CFixedWindow* window : {m_frameWindow, m_loginWindow, m_mainWindow})
+    for (CFixedWindow* window : {m_frameWindow, m_loginWindow, m_mainWindow, m_createWindow, m_passwordWindow})
         if (window != nullptr)
             window->Hide();
     if (m_channels != nullptr)
         m_channels->Hide();
+    if (m_games != nullptr)
+        m_games->Hide();
 }
 
 void CMetaserverPanel::Show()
@@ -133,10 +190,15 @@ void CMetaserverPanel::ShowLobby()
     HideAll();
     if (m_mainWindow != nullptr)
         m_mainWindow->Show();
+    const SLobbyContext context{m_frontEnd, m_frontEnd.GetGui(), m_session.get(), m_login->GetUser(), m_offline};
     if (m_channels == nullptr)
-        m_channels = std::make_unique<CChannelHandler>(
-            SLobbyContext{m_frontEnd, m_frontEnd.GetGui(), m_session.get(), m_login->GetUser(), m_offline});
+        m_channels = std::make_unique<CChannelHandler>(context);
     m_channels->Show();
+    if (m_games == nullptr)
+        m_games = std::make_unique<CGameListHandler>(context, [this](const CMetaserverGame* game) { RequestJoin(game); });
+    m_games->Show();
+    if (m_announceDone == nullptr)
+        m_announceDone = std::make_unique<CAnnounceDoneHandler>(*this);
 }
 
 void CMetaserverPanel::StartLogin(const std::string& name, const std::string& password)
@@ -255,6 +317,9 @@ void CMetaserverPanel::OnBackClicked()
     }
     if (m_login != nullptr && m_login->GetResult() == 1)
         m_frontEnd.GetApplication().ClearLobbyLogin();
+    m_games.reset();
+    m_announceDone.reset();
+    m_chosenGame.reset();
     m_channels.reset();
     m_connection.reset();
     if (m_login != nullptr)
@@ -269,6 +334,8 @@ void CMetaserverPanel::OnBackClicked()
 void CMetaserverPanel::ShowLoginView(const std::string& result)
 {
     HideAll();
+    m_games.reset();
+    m_announceDone.reset();
     m_channels.reset();
     m_connection.reset();
     if (m_loginWindow != nullptr)
@@ -287,8 +354,128 @@ void CMetaserverPanel::OnNotConnected()
     ShowLoginView("MS_CONNECTION_LOST");
 }
 
+// --- Hosting and joining --------------------------------------------------------------
+
+void CMetaserverPanel::OnCreateGameClicked()
+{
+    HideAll();
+    SetEditText(m_createWindow, "HostEditBox", m_user.name + "'s Game");
+    if (m_createWindow != nullptr) {
+        m_createWindow->Show();
+        if (CEditField* name = m_createWindow->GetEditBox("HostEditBox"))
+            m_frontEnd.GetGui().SetFocus(name);
+    }
+}
+
+void CMetaserverPanel::OnStartGameClicked()
+{
+    if (m_offline || m_session == nullptr) {
+        if (m_createWindow != nullptr)
+            m_createWindow->Hide();
+        return;
+    }
+    const CCheckbox* usePassword = m_createWindow != nullptr ? m_createWindow->GetCheckbox("UsePasswordCheckBox") : nullptr;
+    const std::string password =
+        usePassword != nullptr && usePassword->IsChecked() ? EditText(m_createWindow, "HostPassEditBox") : std::string();
+    const CMetaserverGame game(4, static_cast<uint32_t>(m_session->GetLocalAddress()), m_session->GetPort(),
+                               EditText(m_createWindow, "HostEditBox"), m_user.name, false, password, CMetaserverDate());
+    m_session->PostCommand(std::make_unique<CAnnounceCommand>(game, m_user.name, m_user.password, true));
+    m_session->SetLobbyGame(std::make_unique<CMetaserverGame>(game));
+}
+
+void CMetaserverPanel::StartHostedGame(const CMetaserverGame& game)
+{
+    if (m_session == nullptr)
+        return;
+    SetCursor(1);
+    HideAll();
+    m_session->SetLobbyGame(std::make_unique<CMetaserverGame>(game));
+    CTarnApplication& application = m_frontEnd.GetApplication();
+    const CGameInfo info =
+        CMultiplayerPanel::MakeHostInfo(EditText(m_createWindow, "HostEditBox"), application.GetGameVersion(), m_gamePort);
+    m_frontEnd.SetLaunchInfo({m_user.name, info, true});
+    auto session = std::make_unique<CSession>(info);
+    session->SetOwnVersion(application.GetGameVersion());
+    session->DisableRehosting();
+    CSession& hosted = *session;
+    m_frontEnd.SetSession(std::move(session));
+    hosted.Connect(0);
+    SetFrontEndGameMode(FRONT_END_MULTIPLAYER);
+    m_frontEnd.RunPanelSlot(CFrontEnd::PANEL_GAME_SETUP);
+    m_frontEnd.ShowPanel(CFrontEnd::PANEL_GAME_SETUP);
+    m_session->ExecuteCommands();
+    SetCursor(0);
+}
+
+void CMetaserverPanel::RequestJoin(const CMetaserverGame* game)
+{
+    if (!m_offline && game != nullptr) {
+        if (game->GetPassword().empty()) {
+            JoinGame(*game);
+            return;
+        }
+        m_chosenGame = std::make_unique<CMetaserverGame>(*game);
+    }
+    SetEditText(m_passwordWindow, "HostEditBox", "");
+    if (m_passwordWindow != nullptr) {
+        m_passwordWindow->Show();
+        if (CEditField* password = m_passwordWindow->GetEditBox("HostEditBox"))
+            m_frontEnd.GetGui().SetFocus(password);
+    }
+}
+
+void CMetaserverPanel::OnJoinGameClicked()
+{
+    if (m_chosenGame == nullptr) {
+        OnDialogBack();
+        return;
+    }
+    // Others see only that the game has a password: the server checks the
+    // one typed when this player joins through the game set-up.
+    const std::string typed = EditText(m_passwordWindow, "HostEditBox");
+    if (typed.empty()) {
+        SetEditText(m_passwordWindow, "HostEditBox", LobbyText("BAD PASSWORD"));
+        return;
+    }
+    CMetaserverGame game(*m_chosenGame);
+    game.SetPassword(typed);
+    m_chosenGame.reset();
+    JoinGame(game);
+}
+
+void CMetaserverPanel::JoinGame(const CMetaserverGame& game)
+{
+    if (m_session == nullptr)
+        return;
+    SetCursor(1);
+    HideAll();
+    m_session->SetLobbyGame(std::make_unique<CMetaserverGame>(game));
+    CGameInfo info = CMultiplayerPanel::MakeJoinInfo(AddressText(game.GetAddress()), m_gamePort);
+    m_frontEnd.SetLaunchInfo({m_user.name, info, false});
+    SetFrontEndGameMode(FRONT_END_CLIENT);
+    m_frontEnd.ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);
+    if (auto* menu = dynamic_cast<CMultiplayerPanel*>(m_frontEnd.GetPanel(CFrontEnd::PANEL_MULTIPLAYER)))
+        menu->Connect();
+    SetCursor(0);
+}
+
+void CMetaserverPanel::OnDialogBack()
+{
+    for (CFixedWindow* dialog : {m_createWindow, m_passwordWindow})
+        if (dialog != nullptr)
+            dialog->Hide();
+    m_chosenGame.reset();
+    if (m_mainWindow != nullptr)
+        m_mainWindow->Show();
+    if (m_channels != nullptr)
+        m_channels->Show();
+    if (m_games != nullptr)
+        m_games->Show();
+}
+
 void InstallMetaserverPanel()
 {
+    InstallSetupLobby();
     CFrontEnd::SetPanelMaker(CFrontEnd::PANEL_LOBBY_CLIENT, [](CFrontEnd& frontEnd) -> std::unique_ptr<CFrontEndPanel> {
         return std::make_unique<CMetaserverPanel>(frontEnd);
     });

@@ -7,6 +7,17 @@
 // seconds have passed since the last. Back logs out and returns to the
 // multiplayer menu.
 //
+// Games: "CreateGame" opens "CreateMetaGameWindow" with the name
+// "<user>'s Game"; its "StartGameButton" announces the game (with the
+// password of "HostPassEditBox" when "UsePasswordCheckBox" is ticked), and
+// the server's "announcedone" opens the game set-up over a hosted session
+// "LobbySession" on the game port. The game list (CGameListHandler) joins a
+// game: one without a password at once, one with a password ("*" in the
+// list) once "JoinGamePassword" has the password typed; the typed password
+// goes to the server with "joingame", which decides. Joining hands the
+// game's address to the multiplayer menu, which connects on the game port.
+// The lobby session holds the game being hosted or joined.
+//
 // The offline account (offlineaccount.h) opens the lobby view over a local
 // session without a server.
 //
@@ -25,6 +36,8 @@
 
 class CClock;
 class CFixedWindow;
+class CGameListHandler;
+class CMetaserverGame;
 class CFrontEnd;
 class CMetaserverPanel;
 
@@ -41,6 +54,17 @@ private:
     CMetaserverPanel& m_panel;
 };
 
+// Hears the server register the game this client announced.
+class CAnnounceDoneHandler final : public CAnnounceDoneReceiver
+{
+public:
+    explicit CAnnounceDoneHandler(CMetaserverPanel& panel) : m_panel(panel) {}
+    void OnAnnounceDone(const CMetaserverGame& game) override;
+
+private:
+    CMetaserverPanel& m_panel;
+};
+
 class CMetaserverPanel final : public CFrontEndPanel, public CLoginResultHandler, public CSessionListener
 {
 public:
@@ -49,6 +73,9 @@ public:
     static constexpr const char* FRAME_WINDOW = "MetaseverMainLoginWindow";
     static constexpr const char* LOGIN_WINDOW = "MetaserverLoginWindow";
     static constexpr const char* MAIN_WINDOW = "MetaseverMainWindow";
+    static constexpr const char* CREATE_WINDOW = "CreateMetaGameWindow";
+    static constexpr const char* PASSWORD_WINDOW = "JoinGamePassword";
+    static constexpr int32_t kGamePort = 1638;
 
     explicit CMetaserverPanel(CFrontEnd& frontEnd);
     ~CMetaserverPanel() override;
@@ -65,9 +92,25 @@ public:
     void OnLoginResult() override;
     void OnSessionNotification(int32_t code) override;
 
+    // Hosting and joining.
+    void OnCreateGameClicked();
+    void OnStartGameClicked();
+    void OnDialogBack();
+    void OnJoinGameClicked();
+    void StartHostedGame(const CMetaserverGame& game);
+    void RequestJoin(const CMetaserverGame* game);
+    void JoinGame(const CMetaserverGame& game);
+
     CSession* GetLobbySession() const { return m_session.get(); }
     const CMetaserverLogin* GetLogin() const { return m_login.get(); }
     CChannelHandler* GetChannelView() const { return m_channels.get(); }
+    CGameListHandler* GetGameList() const { return m_games.get(); }
+    CFixedWindow* GetCreateWindow() const { return m_createWindow; }
+    CFixedWindow* GetPasswordWindow() const { return m_passwordWindow; }
+    // The game waiting for its password, or null.
+    const CMetaserverGame* GetChosenGame() const { return m_chosenGame.get(); }
+    // The port of the games hosted and joined; the tests move it.
+    void SetGamePort(int32_t port) { m_gamePort = port; }
     bool IsOffline() const { return m_offline; }
     CFixedWindow* GetLoginWindow() const { return m_loginWindow; }
     CFixedWindow* GetMainWindow() const { return m_mainWindow; }
@@ -91,10 +134,16 @@ private:
     CFixedWindow* m_frameWindow = nullptr;
     CFixedWindow* m_loginWindow = nullptr;
     CFixedWindow* m_mainWindow = nullptr;
+    CFixedWindow* m_createWindow = nullptr;
+    CFixedWindow* m_passwordWindow = nullptr;
     std::unique_ptr<CSession> m_session;
     std::unique_ptr<CMetaserverLogin> m_login;
     std::unique_ptr<CChannelHandler> m_channels;
     std::unique_ptr<CConnectionNoticeHandler> m_connection;
+    std::unique_ptr<CGameListHandler> m_games;
+    std::unique_ptr<CAnnounceDoneHandler> m_announceDone;
+    std::unique_ptr<CMetaserverGame> m_chosenGame;
+    int32_t m_gamePort = kGamePort;
     bool m_offline = false;
     std::unique_ptr<CClock> m_clock;
     std::function<double()> m_timeSource;
@@ -104,6 +153,10 @@ private:
     SLobbyUser m_user;
     CMemberCallback m_back;
     CMemberCallback m_login_clicked;
+    CMemberCallback m_createGame;
+    CMemberCallback m_startGame;
+    CMemberCallback m_dialogBack;
+    CMemberCallback m_joinGame;
 };
 
 // Installs the lobby client as the front end's panel 5.

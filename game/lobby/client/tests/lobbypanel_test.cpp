@@ -1,7 +1,8 @@
 // The lobby client in the running program, against a lobby server on the
 // loopback address in the same process: logging in through panel 5 of the
 // front end, joining "GENERAL", a chat line sent and echoed, the chat's row
-// limit, a wrong password, and the offline account, which sends nothing.
+// limit, a wrong password, the offline account, which sends nothing, the
+// game list with its join, and hosting a game up to its set-up and back.
 // The clicks go to the buttons' listeners as a mouse click does.
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
@@ -11,6 +12,9 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/session/clienttransport.h"
 #include "game/interface/frontend/frontend.h"
+#include "game/interface/frontend/frontendview.h"
+#include "game/interface/frontend/gamesetup.h"
+#include "game/lobby/client/gamelisthandler.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/lobby/client/metaserverpanel.h"
 #include "game/lobby/protocol/md5.h"
@@ -25,6 +29,7 @@
 #include <chrono>
 #include <deque>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -217,10 +222,23 @@ protected:
             Click(panel->GetLoginWindow(), "LoginButton");
         });
     }
+    // Logged in and in GENERAL with both lists filled.
+    bool InGeneral() const
+    {
+        CMetaserverPanel* panel = Panel();
+        return panel != nullptr && panel->GetChannelView() != nullptr &&
+               panel->GetChannelView()->GetCurrentChannel() == "GENERAL" &&
+               panel->GetChannelView()->GetChannelList()->GetRowCount() == 2;
+    }
+    // A port of this test run for the games it hosts or joins, off the game
+    // port a real game on the machine may hold.
+    static int32_t GamePort() { return 20000 + static_cast<int32_t>(getpid() % 20000); }
     std::string ResultText() const
     {
         return Panel()->GetLoginWindow()->GetTextBox("LoginResultText")->GetText();
     }
+
+    std::string Value(const std::string& statement) { return m_database->Query(statement).GetValue(0, 0); }
 
     SDriver m_driver;
     std::unique_ptr<CDatabase> m_database;
@@ -292,6 +310,125 @@ TEST_F(CLobbyPanelTest, LogInJoinGeneralAndChat)
             EXPECT_FALSE(Panel()->GetMainWindow()->IsShown());
         },
         [this] { return m_server->GetApplication().GetUserCount() == 0; });
+    Run();
+}
+
+TEST_F(CLobbyPanelTest, TheGameListShowsOpenGamesAndJoinsOneWithItsPassword)
+{
+    OpenAndLogIn("anna", "rose");
+    Step(
+        "a refresh",
+        [this] {
+            CMetaserverApplication& server = m_server->GetApplication();
+            const uint32_t loopback = 0x0100007F;
+            const struct
+            {
+                const char* creator;
+                const char* name;
+                int32_t status;
+                const char* password;
+            } games[] = {{"bert", "", 0, "key"}, {"carl", "Running", 1, ""}, {"dora", "Saved", 3, ""},
+                         {"emil", "Saved for all", 5, ""}};
+            for (const auto& game : games) {
+                auto record = std::make_unique<CMetaserverGame>(1, loopback, 1638, game.name, game.creator, false,
+                                                                game.password, CMetaserverDate{2026, 5, 4, 3, 2});
+                record->SetStatus(game.status);
+                server.AddGame(std::move(record));
+            }
+            CGameListHandler& list = *Panel()->GetGameList();
+            EXPECT_TRUE(list.GetWindow()->IsShown());
+            Click(list.GetWindow(), "RefreshButton");
+            EXPECT_EQ(list.GetList()->GetRowCount(), 0);
+            // Nothing chosen: the join does nothing.
+            Click(list.GetWindow(), "JoinButton");
+            EXPECT_FALSE(Panel()->GetPasswordWindow()->IsShown());
+        },
+        [this] { return InGeneral(); });
+    Step(
+        "the list",
+        [this] {
+            CGameListHandler& list = *Panel()->GetGameList();
+            EXPECT_EQ(Rows(list.GetList(), "ChannelSelectionButton", true),
+                      (std::vector<std::string>{"...", "Saved for all"}));
+            Click(list.GetList()->GetRows()[0]->GetWindow(), "ChannelSelectionButton");
+            EXPECT_EQ(list.GetInfoWindow()->GetTextBox("GameInfoBox")->GetText(),
+                      "Hosted by bert\nsince 2026-05-04 03:02");
+            ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {760, 40, 248, 470}, "lobby_game_list", 8, 200);
+            // Its password is the server's to check: the list shows that there is one.
+            EXPECT_EQ(list.GetSelected()->GetGame().GetPassword(), "*");
+            Click(list.GetWindow(), "JoinButton");
+            CFixedWindow* password = Panel()->GetPasswordWindow();
+            ASSERT_TRUE(password->IsShown());
+            Click(password, "JoinGameButton");
+            EXPECT_EQ(password->GetEditBox("HostEditBox")->GetText(), "Wrong password");
+            Type(password, "HostEditBox", "key ");
+            Panel()->SetGamePort(GamePort());
+            Click(password, "JoinGameButton");
+            // Handed to the multiplayer menu, which finds no game at the address.
+            const CGameLaunchRecord& launch = m_driver.frontEnd->GetLaunchInfo();
+            EXPECT_FALSE(launch.host);
+            EXPECT_EQ(launch.name, "anna");
+            EXPECT_EQ(launch.gameInfo.GetHostText(), "127.0.0.1");
+            EXPECT_EQ(launch.gameInfo.GetPort(), GamePort());
+            EXPECT_EQ(GetFrontEndGameMode(), FRONT_END_CLIENT);
+            const CMetaserverGame* joined = Panel()->GetLobbySession()->GetLobbyGame();
+            ASSERT_NE(joined, nullptr);
+            EXPECT_EQ(joined->GetCreator(), "bert");
+            EXPECT_EQ(joined->GetPassword(), "key ");
+            EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MULTIPLAYER);
+        },
+        [this] { return Panel()->GetGameList()->GetList()->GetRowCount() == 2; });
+    Run();
+}
+
+TEST_F(CLobbyPanelTest, HostingAnnouncesTheGameAndOpensItsSetUpUntilBack)
+{
+    OpenAndLogIn("anna", "rose");
+    Step(
+        "the game's name and password",
+        [this] {
+            CMetaserverPanel& panel = *Panel();
+            panel.SetGamePort(GamePort());
+            Click(panel.GetMainWindow(), "CreateGame");
+            CFixedWindow* create = panel.GetCreateWindow();
+            ASSERT_TRUE(create->IsShown());
+            EXPECT_FALSE(panel.GetMainWindow()->IsShown());
+            EXPECT_EQ(create->GetEditBox("HostEditBox")->GetText(), "anna's Game");
+            // Without the tick the game has no password, whatever is typed.
+            Type(create, "HostPassEditBox", "secret");
+            Click(create, "StartGameButton");
+        },
+        [this] { return InGeneral(); });
+    Step(
+        "the set-up of the announced game",
+        [this] {
+            const CMetaserverGame* announced = m_server->GetApplication().FindGameByCreator("anna");
+            ASSERT_NE(announced, nullptr);
+            EXPECT_EQ(announced->GetPassword(), "");
+            EXPECT_EQ(announced->GetName(), "anna's Game");
+            const CMetaserverGame* held = Panel()->GetLobbySession()->GetLobbyGame();
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(held->GetIdentity(), announced->GetIdentity());
+            EXPECT_EQ(held->GetPort(), 1638);
+            CSession* game = m_application->GetSession();
+            ASSERT_NE(game, nullptr);
+            EXPECT_EQ(game->GetName(), "LobbySession");
+            EXPECT_TRUE(game->IsHost());
+            EXPECT_TRUE(m_driver.frontEnd->GetLaunchInfo().host);
+            auto* setup = dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+            ASSERT_NE(setup, nullptr);
+            EXPECT_EQ(setup->GetLobbySession(), Panel()->GetLobbySession());
+            setup->OnBackButton();
+        },
+        [this] { return m_driver.frontEnd->GetCurrentPanel() == CFrontEnd::PANEL_GAME_SETUP; });
+    Step(
+        "the game withdrawn",
+        [this] {
+            EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_LOBBY_CLIENT);
+            EXPECT_EQ(Panel()->GetLobbySession()->GetLobbyGame(), nullptr);
+            EXPECT_EQ(Value("SELECT COUNT(*) FROM created_quorvane_games;"), "0");
+        },
+        [this] { return m_server->GetApplication().GetGames().empty(); });
     Run();
 }
 
