@@ -14,6 +14,12 @@ constexpr std::array<const char*, 6> kStatusNames = {"NEW",   "RUNNING",     "FI
                                                      "SAVED", "SAVED_LOBBY", "PUBL_SAVED_LOBBY"};
 } // namespace
 
+std::string FormatMetaserverAddress(uint32_t address)
+{
+    return std::to_string(address & 0xFF) + "." + std::to_string((address >> 8) & 0xFF) + "." +
+           std::to_string((address >> 16) & 0xFF) + "." + std::to_string(address >> 24);
+}
+
 std::string FormatMetaserverDate(const CMetaserverDate& date)
 {
     char text[80];

@@ -30,6 +30,8 @@ struct CMetaserverDate
     bool operator==(const CMetaserverDate&) const = default;
 };
 
+// An IPv4 address as the records hold it (network order) in dotted form.
+std::string FormatMetaserverAddress(uint32_t address);
 // "year-MM-DD hh:mm", the year without padding.
 std::string FormatMetaserverDate(const CMetaserverDate& date);
 // The numbers before the first "-", the second "-", " ", ":" and the rest

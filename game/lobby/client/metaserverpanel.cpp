@@ -31,13 +31,6 @@ std::string UpperCase(std::string text)
     return text;
 }
 
-// The address as the lobby's records hold it (network order) in dotted form.
-std::string AddressText(uint32_t address)
-{
-    return std::to_string(address & 0xFF) + "." + std::to_string((address >> 8) & 0xFF) + "." +
-           std::to_string((address >> 16) & 0xFF) + "." + std::to_string(address >> 24);
-}
-
 std::string EditText(CFixedWindow* window, const char* name)
 {
     const CEditField* field = window != nullptr ? window->GetEditBox(name) : nullptr;
@@ -450,7 +443,7 @@ void CMetaserverPanel::JoinGame(const CMetaserverGame& game)
     SetCursor(1);
     HideAll();
     m_session->SetLobbyGame(std::make_unique<CMetaserverGame>(game));
-    CGameInfo info = CMultiplayerPanel::MakeJoinInfo(AddressText(game.GetAddress()), m_gamePort);
+    CGameInfo info = CMultiplayerPanel::MakeJoinInfo(FormatMetaserverAddress(game.GetAddress()), m_gamePort);
     m_frontEnd.SetLaunchInfo({m_user.name, info, false});
     SetFrontEndGameMode(FRONT_END_CLIENT);
     m_frontEnd.ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);

@@ -28,13 +28,6 @@ struct SAccountColumns
 constexpr SAccountColumns kDefaultColumns{0, 1, 2, 3, 4, 5, -1};
 constexpr SAccountColumns kOtherColumns{0, 5, 6, 9, 7, 8, 10};
 
-std::string AddressText(uint32_t address)
-{
-    // ENet holds the address in network order.
-    return std::to_string(address & 0xFF) + "." + std::to_string((address >> 8) & 0xFF) + "." +
-           std::to_string((address >> 16) & 0xFF) + "." + std::to_string(address >> 24);
-}
-
 int32_t UserTypeOf(const std::string& accountType)
 {
     if (IsAdministrator(accountType))
@@ -277,8 +270,8 @@ bool CMetaserverApplication::Authenticate(const CMetaserverCommand& command)
         user->SetLastActive(m_time);
         return true;
     }
-    TARN_LOG(LOG_METASERVER) << "Request of " << user->GetName() << " from " << AddressText(command.GetTargetAddress())
-                             << " refused" << std::endl;
+    TARN_LOG(LOG_METASERVER) << "Request of " << user->GetName() << " from "
+                             << FormatMetaserverAddress(command.GetTargetAddress()) << " refused" << std::endl;
     Post(std::make_unique<CNotConnectedCommand>(command.GetTargetAddress(), command.GetTargetPort()));
     return false;
 }
@@ -289,7 +282,7 @@ SLoginCheck CMetaserverApplication::CheckLogin(const std::string& name, const st
                                                uint16_t port)
 {
     SLoginCheck check;
-    const std::string from = AddressText(address);
+    const std::string from = FormatMetaserverAddress(address);
     if (m_throttle.IsClosed(name, address, m_time)) {
         TARN_LOG(LOG_METASERVER) << "Login of " << name << " from " << from << " held off" << std::endl;
         return check;
