@@ -6,6 +6,7 @@
 #include "engine/session/session.h"
 #include "game/country/country.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
+#include "game/interface/domestic/domesticview.h"
 
 void CInGameIdler::ShowProposals()
 {
@@ -28,4 +29,16 @@ void CInGameIdler::PostCommand(std::unique_ptr<CCommand> command)
 {
     if (CSession* session = GetSession())
         session->PostCommand(std::move(command));
+}
+
+void CInGameIdler::AddOfferPopup(std::unique_ptr<CPopupDialog> dialog)
+{
+    AddTrackedPopup(std::move(dialog));
+}
+
+void CInGameIdler::RefreshDiplomacy()
+{
+    m_diplomacyRefresh = false;
+    if (CDomesticView* view = GetDomesticView(CDomesticView::DIPLOMACY); view != nullptr && view->IsShown())
+        view->Update();
 }

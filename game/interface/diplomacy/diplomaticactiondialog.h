@@ -1,0 +1,203 @@
+// The dialogs that show a diplomatic action before the player sends it.
+//
+// CDiplomaticActionDialog is their base and the default dialog
+// ("DefaultDiplomaticDialog"): the envoy's portrait ("CharacterFace") and
+// name ("character_name"), the recipient's flag ("RightShield"), the
+// action's title and request text, and the chance line ("chance_string"),
+// one of six bands of the chance that the recipient accepts (a per cent) or
+// that the action succeeds (thousandths). The dialog keeps a copy of the
+// action; "AgreeButton" dates it today and posts a further copy in a
+// diplomatic-action command, "DeclineButton" only closes. The default dialog
+// closes by itself once its envoy is gone.
+//
+// The dialog tells its owner (the target that opened it) when it goes; an
+// owner that goes first detaches it (Detach), after which the dialog calls
+// nothing of it.
+//
+// CTributeDialog ("DemandTributeDialog") sets the sum of a tribute demanded
+// or offered as a share ("tribute_slider", a per cent) of the payer's
+// averaged income, at least 0.100; CBarbarianPayoffDialog sets the payoff as
+// a share of the player's treasury and never lets a sum of nothing or less
+// be agreed. CSupportRebelsDialog names the province, the effect and the
+// time of the rebels' support and rates its success. CCancelTradeRouteDialog
+// ("CancelTradeRouteDialog") lists the player's trade routes; a click on
+// either province of a row chooses that route. Its rows keep the two
+// provinces' ids and find the route again at each use: a route gone since
+// is dropped from the list.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/gui/callback.h"
+#include "engine/gui/popupdialog.h"
+#include "engine/platform/fixedpoint.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCharacter;
+class CCountry;
+class CDiplomaticAction;
+class CDiplomaticActionTarget;
+class CProvince;
+class CTradeRoute;
+class IDiplomacyScreen;
+
+// The text key of a chance: a per cent that the recipient accepts, and a
+// fraction in thousandths that the action succeeds.
+const char* GetAcceptanceChanceKey(int32_t percent);
+const char* GetSuccessChanceKey(int32_t thousandths);
+// The action's chance of success in thousandths: the intrigues against a
+// province between 0.010 and 1.000, 0 for the others.
+int32_t GetSuccessChance(const CDiplomaticAction& action);
+// A share (a per cent) of the money in thousandths, through single
+// precision, to the nearest thousandth.
+int32_t GetShareOfMoney(CFixedPoint money, float percent);
+
+class CDiplomaticActionDialog : public CPopupDialog
+{
+public:
+    static constexpr const char* DEFAULT_TEMPLATE = "DefaultDiplomaticDialog";
+
+    // The dialog on the template; neither title nor description.
+    CDiplomaticActionDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action, const CCharacter& envoy,
+                            const std::string& templateName, CDiplomaticActionTarget* owner);
+    // The default dialog: the title, the request text and the chance that
+    // the recipient accepts, for the actions that ask for an answer.
+    CDiplomaticActionDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action, const CCharacter& envoy,
+                            CDiplomaticActionTarget* owner);
+    ~CDiplomaticActionDialog() override;
+
+    // The frame's keep-open test, then the popup's own.
+    bool Update() override;
+    void Agree() override;
+    void Decline() override;
+    // Finished without a word to anyone.
+    void Close();
+    // The owner is going: forgotten, and the dialog finished.
+    void Detach();
+    // "CharacterFace": the envoy's information.
+    virtual CTooltipText GetDialogTooltip(const CWidget& element) const;
+    void OnPortraitClicked();
+
+    // The description is the request text; the chance line empty, or the
+    // band of the chance to accept or to succeed.
+    void ShowRequestText();
+    void ShowAcceptanceChance();
+    void ShowSuccessChance();
+
+    const CDiplomaticAction& GetAction() const { return *m_action; }
+    CDiplomaticAction& GetAction() { return *m_action; }
+    CDiplomaticActionTarget* GetActionOwner() const { return m_actionOwner; }
+    IDiplomacyScreen& GetScreen() const { return m_screen; }
+    // The "chance_string" element's text.
+    std::string GetChanceText() const;
+
+protected:
+    // The per-frame test: false closes the dialog. The default dialog is
+    // open while its envoy is.
+    virtual bool KeepOpen();
+    // Enables or disables the agree button, only when its state differs.
+    void SetAgreeEnabled(bool enabled);
+    void SetChanceText(const std::string& text);
+    // Tells the owner once that the dialog is going.
+    void LeaveOwner();
+
+private:
+    IDiplomacyScreen& m_screen;
+    CDiplomaticActionTarget* m_actionOwner;
+    std::unique_ptr<CDiplomaticAction> m_action;
+    CMemberCallback m_portraitCallback;
+    bool m_done = false;
+};
+
+class CTributeDialog final : public CDiplomaticActionDialog
+{
+public:
+    static constexpr const char* TEMPLATE = "DemandTributeDialog";
+    // The least tribute, in thousandths.
+    static constexpr int32_t MINIMUM_TRIBUTE = 100;
+
+    CTributeDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action, const CCharacter& envoy,
+                   CDiplomaticActionTarget* owner);
+
+    CFixedPoint GetAmount() const { return m_amount; }
+
+protected:
+    // The sum from the slider; the description follows it.
+    bool KeepOpen() override;
+
+private:
+    CFixedPoint m_amount;
+};
+
+class CBarbarianPayoffDialog final : public CDiplomaticActionDialog
+{
+public:
+    static constexpr const char* TEMPLATE = "DemandTributeDialog";
+
+    CBarbarianPayoffDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action, const CCharacter& envoy,
+                           CDiplomaticActionTarget* owner);
+
+    CFixedPoint GetAmount() const { return m_amount; }
+
+protected:
+    bool KeepOpen() override;
+
+private:
+    CFixedPoint m_amount;
+};
+
+class CSupportRebelsDialog final : public CDiplomaticActionDialog
+{
+public:
+    CSupportRebelsDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action, const CCharacter& envoy,
+                         CProvince* province, CDiplomaticActionTarget* owner);
+};
+
+class CCancelTradeRouteDialog final : public CDiplomaticActionDialog
+{
+public:
+    static constexpr const char* TEMPLATE = "CancelTradeRouteDialog";
+    static constexpr const char* ENTRY_TEMPLATE = "traderoute_entry";
+
+    // One row: the route by its two provinces.
+    struct SRouteRow
+    {
+        int32_t from = 0;
+        int32_t to = 0;
+        CListEntry* entry = nullptr;
+    };
+
+    CCancelTradeRouteDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action, const CCharacter& envoy,
+                            CDiplomaticActionTarget* owner);
+    ~CCancelTradeRouteDialog() override;
+
+    // The click of a row's "province_from" or "province_to".
+    void OnRouteClicked(CWidget* element);
+    const std::vector<SRouteRow>& GetRows() const { return m_rows; }
+    // The player's route between the two provinces; null when it is gone.
+    static CTradeRoute* FindRoute(int32_t from, int32_t to);
+
+protected:
+    // "AgreeButton" while the chosen route exists and the action may go.
+    bool KeepOpen() override;
+
+private:
+    void FillRoutes();
+    // Drops the rows whose route is gone.
+    void DropVanishedRoutes();
+    void ShowRoute(const CTradeRoute* route);
+
+    CMemberCallback m_routeCallback;
+    std::vector<SRouteRow> m_rows;
+};
+
+// The dialog of the action for the factory of the target: null for an
+// action that opens none here.
+std::unique_ptr<CDiplomaticActionDialog> MakeDiplomaticActionDialog(IDiplomacyScreen& screen,
+                                                                    const CDiplomaticAction& action,
+                                                                    const CCharacter& envoy,
+                                                                    CDiplomaticActionTarget& owner);
