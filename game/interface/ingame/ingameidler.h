@@ -632,7 +632,7 @@ public:
     // asked for runs at the next frame.
     CPopupOwner& GetPopupOwner() override { return *this; }
     void AddOfferPopup(std::unique_ptr<CPopupDialog> dialog) override;
-    void PostDiplomaticCommand(std::unique_ptr<CCommand> command) override { PostCommand(std::move(command)); }
+    void PostDiplomaticCommand(std::unique_ptr<CCommand> command) override;
     void RequestDiplomacyRefresh() override { m_diplomacyRefresh = true; }
     bool IsDiplomacyRefreshPending() const { return m_diplomacyRefresh; }
     // Clears the pending refresh; the shown diplomacy view runs its step.

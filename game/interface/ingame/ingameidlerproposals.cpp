@@ -36,6 +36,11 @@ void CInGameIdler::AddOfferPopup(std::unique_ptr<CPopupDialog> dialog)
     AddTrackedPopup(std::move(dialog));
 }
 
+void CInGameIdler::PostDiplomaticCommand(std::unique_ptr<CCommand> command)
+{
+    PostCommand(std::move(command));
+}
+
 void CInGameIdler::RefreshDiplomacy()
 {
     m_diplomacyRefresh = false;
