@@ -127,6 +127,8 @@ CDiplomaticActionDialog::CDiplomaticActionDialog(IDiplomacyScreen& screen, const
 {
     m_action->SetTargetProvince(action.GetTargetProvince());
     m_portraitCallback.onClick = [this] { OnPortraitClicked(); };
+    if (m_actionOwner != nullptr)
+        m_actionOwner->OnDialogOpened(*this);
     if (envoy.IsValid())
         m_action->SetCharacter(envoy);
     CFixedWindow* window = GetWindow();
@@ -186,7 +188,7 @@ bool CDiplomaticActionDialog::Update()
 bool CDiplomaticActionDialog::KeepOpen()
 {
     const CCharacter* envoy = m_action->GetCharacter();
-    return envoy != nullptr && envoy->IsValid();
+    return envoy != nullptr && envoy->IsValid() && envoy->IsAlive(GetToday()) && m_action->IsPossible();
 }
 
 void CDiplomaticActionDialog::Agree()

@@ -133,6 +133,13 @@ void CDiplomaticActionTarget::CloseLeavingDialog()
     CloseDialog();
 }
 
+void CDiplomaticActionTarget::OnDialogOpened(CDiplomaticActionDialog& dialog)
+{
+    if (m_dialog != &dialog)
+        CloseDialog();
+    m_dialog = &dialog;
+}
+
 void CDiplomaticActionTarget::OnDialogClosed(const CDiplomaticActionDialog* dialog)
 {
     if (dialog == nullptr || dialog == m_dialog)
@@ -235,13 +242,11 @@ void CDiplomaticActionTarget::OpenDialog(const CDiplomaticAction& action)
         m_screen->OpenPeaceView(envoy.IsValid() ? &envoy : nullptr, m_target);
         return;
     }
+    // The dialog becomes the open one as it is made (OnDialogOpened).
     std::unique_ptr<CDiplomaticActionDialog> dialog = MakeDiplomaticActionDialog(*m_screen, action, envoy, *this);
     if (dialog == nullptr)
         return;
-    // One dialog for a target at a time.
-    CloseDialog();
     dialog->BringToFront();
-    m_dialog = dialog.get();
     m_screen->AddOfferPopup(std::move(dialog));
 }
 
@@ -304,7 +309,7 @@ void CDiplomaticActionEntry::Refresh()
 {
     CCountry* actor = m_action->GetActor().GetCountry();
     const int32_t recipient = m_action->GetRecipient().GetIndex();
-    bool enabled = m_action->CanSend() && m_action->IsPossible() && m_owner.HasValidEnvoy() &&
+    bool enabled = m_action->CanSend() && m_owner.HasValidEnvoy() &&
                    (actor == nullptr || !actor->HasDiplomatCooldown(recipient));
     m_senateFrame = SENATE_FRAME_NONE;
     if (actor != nullptr && actor->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC) {

@@ -91,6 +91,9 @@ public:
     virtual void OpenDialog(const CDiplomaticAction& action);
     // Forgets the open dialog without finishing it, then CloseDialog.
     void CloseLeavingDialog();
+    // A dialog for the target is made: an earlier one is finished, and the
+    // new one is the open dialog.
+    void OnDialogOpened(CDiplomaticActionDialog& dialog);
     // The dialog is going.
     void OnDialogClosed(const CDiplomaticActionDialog* dialog);
     // The man of the greatest charisma who may go.
