@@ -836,6 +836,8 @@ def draw_all():
     # The options of events and of the missions' dialog: room for two lines.
     sprite("textSpriteType", "GFX_button_text_event", text_button(260, 40, "text_event"), clicksound='"click"')
     sprite("textSpriteType", "GFX_button_text_option", text_button(136, 40, "text_option"), clicksound='"click"')
+    # A diplomatic action's row: room for its longest title.
+    sprite("textSpriteType", "GFX_button_text_action", text_button(232, 28, "text_action"), clicksound='"click"')
 
     comment("List rows, four frames: up, picked, over, disabled.")
     sprite("textSpriteType", "GFX_row_save_game", row_frames(180, 18, "save_row"), frames=4,

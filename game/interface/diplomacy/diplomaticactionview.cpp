@@ -135,8 +135,9 @@ void CDiplomaticActionTarget::CloseLeavingDialog()
 
 void CDiplomaticActionTarget::OnDialogOpened(CDiplomaticActionDialog& dialog)
 {
+    // Only the earlier dialog closes, not the view's window.
     if (m_dialog != &dialog)
-        CloseDialog();
+        CDiplomaticActionTarget::CloseDialog();
     m_dialog = &dialog;
 }
 

@@ -5,6 +5,8 @@
 // that goes while its dialog is open leaves the dialog finished; the
 // dialogs that take a sum or a route.
 
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
@@ -359,5 +361,21 @@ TEST_F(InGameDiplomacyTest, ARouteGoneUnderTheCancelDialogIsDroppedAndCannotBeSe
     Press(dialog, "DeclineButton");
     Frame(screen);
     EXPECT_EQ(CountActionCommands(screen), 0u);
+}
+
+TEST_F(InGameDiplomacyTest, TheViewAndTheDialogOfAnAlliance)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    FindRow(*view, KEYWORD_ALLIANCEACTION)->OnClick();
+    ASSERT_NE(OpenDialog(screen), nullptr);
+    Frame(screen);
+    CGraphics& graphics = *m_application->GetGraphics();
+    const auto [width, height] = graphics.GetResolution();
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {714, 110, 308, 448}, "ingame_diplomatic_actions", 8, 40);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 250}, "ingame_alliance_proposal", 8, 40);
 }
 } // namespace
