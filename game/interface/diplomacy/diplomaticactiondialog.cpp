@@ -25,12 +25,14 @@
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/diplomacy/intrigueactions.h"
+#include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/interface/diplomacy/diplomacyscreen.h"
 #include "game/interface/diplomacy/diplomaticactionview.h"
 #include "game/interface/portrait.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
+#include "game/state/gamestate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -525,6 +527,339 @@ bool CCancelTradeRouteDialog::KeepOpen()
     return true;
 }
 
+// --- Proposing a trade route ----------------------------------------------------------
+
+CTradeRouteOfferDialog::CTradeRouteOfferDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action,
+                                               const CCharacter& envoy, CDiplomaticActionTarget* owner)
+    : CDiplomaticActionDialog(screen, action, envoy, TEMPLATE, owner), m_offer(action.Clone())
+{
+    m_offer->CopyFrom(action);
+    if (auto* route = dynamic_cast<CTradeRouteAction*>(m_offer.get()))
+        if (const auto* given = dynamic_cast<const CTradeRouteAction*>(&action)) {
+            route->SetFrom(given->GetFrom());
+            route->SetTo(given->GetTo());
+        }
+    m_next.onClick = [this] { OnNext(); };
+    m_back.onClick = [this] { OnBack(); };
+    m_province.onClicked = [this](CWidget* element) { OnProvinceClicked(element); };
+    m_sortName.onClick = [this] { OnSortByName(); };
+    m_sortGoods.onClick = [this] { OnSortByGoods(); };
+    if (envoy.IsValid())
+        m_offer->SetCharacter(envoy);
+    SetRightShield(m_offer->GetRecipient().GetIndex());
+    SetTitle(m_offer->GetTitle());
+    ShowDescription();
+    if (CFixedWindow* window = GetWindow()) {
+        if (CButton* next = window->GetButton("NextButton"))
+            next->AddListener(&m_next);
+        if (CButton* back = window->GetButton("BackButton"))
+            back->AddListener(&m_back);
+        if (CFixedWindow* confirm = window->GetWindow("confirm_window"))
+            confirm->Hide();
+        if (CFixedWindow* list = window->GetWindow("province_list")) {
+            if (CButton* byName = list->GetButton("sortbutton_name"))
+                byName->AddListener(&m_sortName);
+            if (CButton* byGoods = list->GetButton("sortbutton_tradegoods"))
+                byGoods->AddListener(&m_sortGoods);
+        }
+    }
+    FillProvinces(m_offer->GetRecipient());
+    RefreshProvinceList();
+    if (const auto* route = dynamic_cast<const CTradeRouteAction*>(m_offer.get()); route != nullptr && route->GetFrom())
+        SelectProvince(route->GetFrom(), true);
+}
+
+CTradeRouteOfferDialog::~CTradeRouteOfferDialog()
+{
+    Unwire();
+    m_next.Reset();
+    m_back.Reset();
+    m_province.Reset();
+    m_sortName.Reset();
+    m_sortGoods.Reset();
+}
+
+void CTradeRouteOfferDialog::Unwire()
+{
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr || !GetOwner().GetDialogManager().Contains(window))
+        return;
+    if (CButton* next = window->GetButton("NextButton"))
+        next->RemoveListener(&m_next);
+    if (CButton* back = window->GetButton("BackButton"))
+        back->RemoveListener(&m_back);
+    if (CFixedWindow* list = window->GetWindow("province_list")) {
+        if (CButton* byName = list->GetButton("sortbutton_name"))
+            byName->RemoveListener(&m_sortName);
+        if (CButton* byGoods = list->GetButton("sortbutton_tradegoods"))
+            byGoods->RemoveListener(&m_sortGoods);
+    }
+    if (CListBox* rows = GetProvinceList())
+        for (CListEntry* row : rows->GetRows())
+            if (CFixedWindow* entry = row->GetWindow())
+                if (CButton* name = entry->GetButton("province_name"))
+                    name->RemoveListener(&m_province);
+}
+
+CListBox* CTradeRouteOfferDialog::GetProvinceList() const
+{
+    CFixedWindow* window = GetWindow();
+    CFixedWindow* list = window != nullptr ? window->GetWindow("province_list") : nullptr;
+    return list != nullptr ? list->GetListBox("list_provinces") : nullptr;
+}
+
+void CTradeRouteOfferDialog::Dismiss()
+{
+    Close();
+    GetScreen().RequestDiplomacyRefresh();
+    LeaveOwner();
+}
+
+void CTradeRouteOfferDialog::Agree()
+{
+    Dismiss();
+}
+
+void CTradeRouteOfferDialog::Decline()
+{
+    Dismiss();
+}
+
+void CTradeRouteOfferDialog::ShowDescription()
+{
+    const std::string none = Localise("DIP_NONE");
+    const bool both = m_page != PAGE_PARTNER;
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "TRADEROUTECONSTRDESC");
+    text.AddVariable("GOODS", m_partner != nullptr ? m_partner->GetTradeGoods().GetName() : none);
+    text.AddVariable("GOODS_OTHER", both && m_own != nullptr ? m_own->GetTradeGoods().GetName() : none);
+    text.AddVariable("PROV", m_partner != nullptr ? m_partner->GetName() : none);
+    text.AddVariable("PROV_OTHER", both && m_own != nullptr ? m_own->GetName() : none);
+    CFixedWindow* window = GetWindow();
+    if (CTextBox* description = window != nullptr ? window->GetTextBox("trade_description") : nullptr)
+        description->SetText(text.GetString(GetSettings().GetTextFormat()));
+}
+
+void CTradeRouteOfferDialog::FillProvinces(const CCountryTag& tag)
+{
+    m_items.clear();
+    const CCountry* country = tag.GetCountry();
+    if (country == nullptr)
+        return;
+    const bool pairing = m_page != PAGE_PARTNER && m_partner != nullptr;
+    for (const int32_t id : country->GetOwnedProvinces()) {
+        const CProvince* province = GetGameState()->GetProvince(id);
+        if (province == nullptr)
+            continue;
+        if (pairing && (!province->CanTradeWith(*m_partner) || !m_partner->CanTradeWith(*province)))
+            continue;
+        if (province->GetFreeTradeRoutes() < 1)
+            continue;
+        if (pairing && &province->GetTradeGoods() == &m_partner->GetTradeGoods())
+            continue;
+        m_items.push_back(CProvinceListItem::Of(*province));
+    }
+}
+
+void CTradeRouteOfferDialog::RefreshProvinceList()
+{
+    CListBox* list = GetProvinceList();
+    if (list == nullptr)
+        return;
+    for (CListEntry* row : list->GetRows())
+        if (CFixedWindow* entry = row->GetWindow())
+            if (CButton* name = entry->GetButton("province_name"))
+                name->RemoveListener(&m_province);
+    list->DestroyAllRows();
+    std::vector<CListEntry*> made;
+    for (const CProvinceListItem& item : m_items) {
+        CProvince* province = GetGameState()->GetProvince(item.provinceId);
+        if (province == nullptr)
+            continue;
+        const bool possible = m_page == PAGE_PARTNER || m_partner == nullptr ||
+                              GetTradeManager().CanCreateRoute(*m_partner, *province);
+        auto* entry = new CListEntry(GetOwner().GetDialogManager(), nullptr, ENTRY_TEMPLATE);
+        if (CFixedWindow* row = entry->GetWindow()) {
+            if (CButton* name = row->GetButton("province_name")) {
+                name->SetText(item.name, nullptr);
+                if (possible)
+                    name->AddListener(&m_province);
+                else
+                    name->Disable();
+            }
+            if (CIcon* goods = row->GetIcon("tradegoods"))
+                goods->SetSecondFrame(static_cast<int16_t>(item.goods));
+        }
+        made.push_back(entry);
+    }
+    list->AddRows(made);
+}
+
+void CTradeRouteOfferDialog::SelectProvince(CProvince* province, bool advance)
+{
+    if (province == nullptr)
+        return;
+    if (m_page == PAGE_PARTNER)
+        m_partner = province;
+    else
+        m_own = province;
+    ShowDescription();
+    if (advance)
+        OnNext();
+}
+
+void CTradeRouteOfferDialog::OnProvinceClicked(CWidget* element)
+{
+    CListBox* list = GetProvinceList();
+    if (list == nullptr)
+        return;
+    const std::vector<CListEntry*>& rows = list->GetRows();
+    for (size_t index = 0; index < rows.size() && index < m_items.size(); ++index) {
+        CFixedWindow* row = rows[index]->GetWindow();
+        if (row != nullptr && row->GetButton("province_name") == element) {
+            SelectProvince(GetGameState()->GetProvince(m_items[index].provinceId), false);
+            return;
+        }
+    }
+}
+
+void CTradeRouteOfferDialog::OnSortByName()
+{
+    if (m_sortState != SORTED_BY_NAME) {
+        SortProvinceItemsByName(m_items);
+        m_sortState = SORTED_BY_NAME;
+    } else {
+        ReverseProvinceItems(m_items);
+    }
+    RefreshProvinceList();
+}
+
+void CTradeRouteOfferDialog::OnSortByGoods()
+{
+    if (m_sortState == SORTED_BY_GOODS) {
+        ReverseProvinceItems(m_items);
+    } else {
+        SortProvinceItemsByGoods(m_items);
+        m_sortState = SORTED_BY_GOODS;
+    }
+    RefreshProvinceList();
+}
+
+void CTradeRouteOfferDialog::OnNext()
+{
+    CFixedWindow* window = GetWindow();
+    ++m_page;
+    if (m_page == PAGE_OWN) {
+        FillProvinces(m_offer->GetActor());
+        RefreshProvinceList();
+        ShowDescription();
+    } else if (m_page == PAGE_CONFIRM) {
+        if (window != nullptr) {
+            if (CFixedWindow* confirm = window->GetWindow("confirm_window"))
+                confirm->Show();
+            if (CFixedWindow* list = window->GetWindow("province_list"))
+                list->Hide();
+            if (CButton* next = window->GetButton("NextButton"))
+                next->SetText(Localise("DIP_SEND_OFFER"), nullptr);
+        }
+        if (auto* route = dynamic_cast<CTradeRouteAction*>(m_offer.get())) {
+            route->SetTo(m_own);
+            route->SetFrom(m_partner);
+        }
+        if (CFixedWindow* confirm = window != nullptr ? window->GetWindow("confirm_window") : nullptr) {
+            if (CTextBox* description = confirm->GetTextBox("Description"))
+                description->SetText(m_offer->GetRequestText());
+            if (CTextBox* chance = confirm->GetTextBox("chance_string"))
+                chance->SetText(Localise(GetAcceptanceChanceKey(m_offer->GetAcceptChance())));
+        }
+    } else if (m_page == PAGE_SENT) {
+        m_offer->SetDate(GetToday());
+        GetScreen().PostDiplomaticCommand(m_offer->CreateCommand());
+        Close();
+        GetScreen().RequestDiplomacyRefresh();
+    }
+}
+
+void CTradeRouteOfferDialog::OnBack()
+{
+    if (m_page <= PAGE_PARTNER || m_page >= PAGE_SENT)
+        return;
+    CFixedWindow* window = GetWindow();
+    --m_page;
+    if (m_page == PAGE_PARTNER) {
+        m_partner = nullptr;
+        m_own = nullptr;
+        FillProvinces(m_offer->GetRecipient());
+        RefreshProvinceList();
+        ShowDescription();
+        if (const auto* route = dynamic_cast<const CTradeRouteAction*>(m_offer.get());
+            route != nullptr && route->GetFrom() != nullptr)
+            SelectProvince(route->GetFrom(), false);
+    } else if (m_page == PAGE_OWN) {
+        FillProvinces(m_offer->GetActor());
+        RefreshProvinceList();
+        if (window != nullptr) {
+            if (CFixedWindow* confirm = window->GetWindow("confirm_window"))
+                confirm->Hide();
+            if (CFixedWindow* list = window->GetWindow("province_list"))
+                list->Show();
+            if (CButton* next = window->GetButton("NextButton"))
+                next->SetText(Localise("DIP_NEXT"), nullptr);
+        }
+    }
+}
+
+bool CTradeRouteOfferDialog::KeepOpen()
+{
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return true;
+    auto set = [](CButton* button, bool enabled) {
+        if (button == nullptr)
+            return;
+        if (enabled && button->IsDisabled())
+            button->Enable();
+        else if (!enabled && !button->IsDisabled())
+            button->Disable();
+    };
+    set(window->GetButton("BackButton"), m_page != PAGE_PARTNER);
+    if (m_page == PAGE_PARTNER)
+        set(window->GetButton("NextButton"), m_partner != nullptr);
+    else if (m_page == PAGE_OWN)
+        set(window->GetButton("NextButton"), m_own != nullptr);
+    return true;
+}
+
+CTooltipText CTradeRouteOfferDialog::GetDialogTooltip(const CWidget& element) const
+{
+    CTooltipText tooltip = CDiplomaticActionDialog::GetDialogTooltip(element);
+    CListBox* list = GetProvinceList();
+    if (list == nullptr)
+        return tooltip;
+    for (CListEntry* row : list->GetRows()) {
+        CFixedWindow* entry = row->GetWindow();
+        if (entry == nullptr)
+            continue;
+        CButton* name = entry->GetButton("province_name");
+        CIcon* goods = entry->GetIcon("tradegoods");
+        const bool onName = name != nullptr && name == &element;
+        const bool onGoods = goods != nullptr && static_cast<const CWidget*>(goods) == &element;
+        if (!onName && !onGoods)
+            continue;
+        if (name != nullptr && name->IsDisabled()) {
+            tooltip.SetHeader(Localise("DIP_NO_ROUTE"));
+            tooltip.SetBody(Localise("DIP_NO_ROUTE_DELAYED"));
+        } else if (onName) {
+            tooltip.SetHeader(Localise("DIP_SELECT_PROVINCE"));
+        } else {
+            const CTradeGoods& type = GetTradeGoodsDatabase().GetByIndex(goods->GetSecondFrame());
+            tooltip.SetHeader(type.GetName());
+            tooltip.SetBody(type.GetDescription());
+        }
+        break;
+    }
+    return tooltip;
+}
+
 // --- The factory ----------------------------------------------------------------------
 
 std::unique_ptr<CDiplomaticActionDialog> MakeDiplomaticActionDialog(IDiplomacyScreen& screen,
@@ -559,7 +894,7 @@ std::unique_ptr<CDiplomaticActionDialog> MakeDiplomaticActionDialog(IDiplomacySc
     case KEYWORD_TRADE_ROUTE_ACTION:
         if (!action.GetValue())
             return std::make_unique<CCancelTradeRouteDialog>(screen, action, envoy, &owner);
-        return nullptr;
+        return std::make_unique<CTradeRouteOfferDialog>(screen, action, envoy, &owner);
     case KEYWORD_SUPPORTREBELS:
         return std::make_unique<CSupportRebelsDialog>(screen, action, envoy, owner.GetProvince(), &owner);
     case KEYWORD_BARBARIAN_PAYOFF:

@@ -31,6 +31,7 @@
 #include "engine/gui/callback.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/platform/fixedpoint.h"
+#include "game/interface/diplomacy/provincelistitem.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,6 +40,9 @@
 
 class CCharacter;
 class CCountry;
+class CCountryTag;
+class CListBox;
+class CWidget;
 class CDiplomaticAction;
 class CDiplomaticActionTarget;
 class CProvince;
@@ -193,6 +197,70 @@ private:
 
     CMemberCallback m_routeCallback;
     std::vector<SRouteRow> m_rows;
+};
+
+class CTradeRouteOfferDialog final : public CDiplomaticActionDialog
+{
+public:
+    static constexpr const char* TEMPLATE = "TradeRouteDialog";
+    static constexpr const char* ENTRY_TEMPLATE = "trade_province_entry";
+    enum EPage : int32_t
+    {
+        PAGE_PARTNER = 0,
+        PAGE_OWN = 1,
+        PAGE_CONFIRM = 2,
+        PAGE_SENT = 3,
+    };
+    // The sort state after a sort by name or by goods.
+    static constexpr int32_t SORTED_BY_NAME = 0;
+    static constexpr int32_t SORTED_BY_GOODS = 4;
+
+    CTradeRouteOfferDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action, const CCharacter& envoy,
+                           CDiplomaticActionTarget* owner);
+    ~CTradeRouteOfferDialog() override;
+
+    // Both only close: nothing is sent but by "NextButton".
+    void Agree() override;
+    void Decline() override;
+    CTooltipText GetDialogTooltip(const CWidget& element) const override;
+
+    void OnNext();
+    void OnBack();
+    void OnProvinceClicked(CWidget* element);
+    void OnSortByName();
+    void OnSortByGoods();
+    void SelectProvince(CProvince* province, bool advance);
+
+    int32_t GetPage() const { return m_page; }
+    CProvince* GetPartnerProvince() const { return m_partner; }
+    CProvince* GetOwnProvince() const { return m_own; }
+    const std::vector<CProvinceListItem>& GetItems() const { return m_items; }
+    // The proposal sent: the dialog's own copy, not the base's.
+    const CDiplomaticAction& GetOffer() const { return *m_offer; }
+    CListBox* GetProvinceList() const;
+
+protected:
+    // The buttons' states; the dialog stays open.
+    bool KeepOpen() override;
+
+private:
+    void FillProvinces(const CCountryTag& tag);
+    void RefreshProvinceList();
+    void ShowDescription();
+    void Dismiss();
+    void Unwire();
+
+    std::unique_ptr<CDiplomaticAction> m_offer;
+    CProvince* m_partner = nullptr;
+    CProvince* m_own = nullptr;
+    std::vector<CProvinceListItem> m_items;
+    int32_t m_sortState = -1;
+    int32_t m_page = PAGE_PARTNER;
+    CMemberCallback m_next;
+    CMemberCallback m_back;
+    CMemberCallback m_province;
+    CMemberCallback m_sortName;
+    CMemberCallback m_sortGoods;
 };
 
 // The dialog of the action for the factory of the target: null for an

@@ -378,4 +378,95 @@ TEST_F(InGameDiplomacyTest, TheViewAndTheDialogOfAnAlliance)
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {714, 110, 308, 448}, "ingame_diplomatic_actions", 8, 40);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 250}, "ingame_alliance_proposal", 8, 40);
 }
+
+TEST_F(InGameDiplomacyTest, ATradeRouteIsProposedFromTheirProvinceToOurs)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const CCharacter& envoy = view->GetEnvoy();
+    CTradeRouteAction offer(CIdRef(envoy.GetId(), envoy.GetName()), PlayerTag(), Tag(OTHER), GetToday(), nullptr,
+                            nullptr);
+    auto made = std::make_unique<CTradeRouteOfferDialog>(screen, offer, envoy, view.get());
+    CTradeRouteOfferDialog* dialog = made.get();
+    screen.AddOfferPopup(std::move(made));
+    CFixedWindow* window = dialog->GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetButton("AgreeButton"), nullptr) << "only the last page sends";
+    CButton* next = window->GetButton("NextButton");
+    CButton* back = window->GetButton("BackButton");
+    Frame(screen);
+    EXPECT_EQ(dialog->GetPage(), CTradeRouteOfferDialog::PAGE_PARTNER);
+    EXPECT_TRUE(next->IsDisabled());
+    EXPECT_TRUE(back->IsDisabled());
+    ASSERT_GE(dialog->GetItems().size(), 2u) << "the partner needs two provinces with a free route";
+
+    // The sort buttons: by goods, then by name up and down.
+    CFixedWindow* list = window->GetWindow("province_list");
+    list->GetButton("sortbutton_tradegoods")->GetListeners().NotifyClick();
+    for (size_t i = 1; i < dialog->GetItems().size(); ++i)
+        EXPECT_LE(dialog->GetItems()[i - 1].goods, dialog->GetItems()[i].goods);
+    list->GetButton("sortbutton_name")->GetListeners().NotifyClick();
+    for (size_t i = 1; i < dialog->GetItems().size(); ++i)
+        EXPECT_LE(dialog->GetItems()[i - 1].name, dialog->GetItems()[i].name);
+    list->GetButton("sortbutton_name")->GetListeners().NotifyClick();
+    for (size_t i = 1; i < dialog->GetItems().size(); ++i)
+        EXPECT_GE(dialog->GetItems()[i - 1].name, dialog->GetItems()[i].name);
+
+    // Page 0: their province; page 1: one of ours the route can reach.
+    const auto pick = [&]() -> CProvince* {
+        const std::vector<CListEntry*>& rows = dialog->GetProvinceList()->GetRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (CButton* name = rows[i]->GetWindow()->GetButton("province_name"); !name->IsDisabled()) {
+                dialog->OnProvinceClicked(name);
+                return GetGameState()->GetProvince(dialog->GetItems()[i].provinceId);
+            }
+        return nullptr;
+    };
+    // The first of their provinces that one of ours can trade with; Back
+    // returns to their list for the next.
+    CProvince* theirs = nullptr;
+    CProvince* ours = nullptr;
+    const size_t partners = dialog->GetItems().size();
+    for (size_t tried = 0; tried < partners && ours == nullptr; ++tried) {
+        CButton* name = dialog->GetProvinceList()->GetRows()[tried]->GetWindow()->GetButton("province_name");
+        dialog->OnProvinceClicked(name);
+        theirs = GetGameState()->GetProvince(dialog->GetItems()[tried].provinceId);
+        Frame(screen);
+        EXPECT_FALSE(next->IsDisabled());
+        next->GetListeners().NotifyClick();
+        EXPECT_EQ(dialog->GetPage(), CTradeRouteOfferDialog::PAGE_OWN);
+        for (const CProvinceListItem& item : dialog->GetItems()) {
+            const CProvince* own = GetGameState()->GetProvince(item.provinceId);
+            EXPECT_EQ(own->GetOwner(), PlayerTag());
+            EXPECT_NE(&own->GetTradeGoods(), &theirs->GetTradeGoods()) << "goods the partner has give no route";
+        }
+        ours = pick();
+        if (ours == nullptr) {
+            back->GetListeners().NotifyClick();
+            EXPECT_EQ(dialog->GetPartnerProvince(), nullptr) << "back on their page, nothing is chosen";
+        }
+    }
+    ASSERT_NE(ours, nullptr) << "no province of the player can trade with the partner";
+    EXPECT_EQ(theirs->GetOwner(), Tag(OTHER));
+    Frame(screen);
+    EXPECT_FALSE(back->IsDisabled());
+    next->GetListeners().NotifyClick();
+    EXPECT_EQ(dialog->GetPage(), CTradeRouteOfferDialog::PAGE_CONFIRM);
+    EXPECT_TRUE(window->GetWindow("confirm_window")->IsShown());
+    EXPECT_EQ(next->GetText(), Text("DIP_SEND_OFFER"));
+    EXPECT_EQ(CountActionCommands(screen), 0u);
+
+    // Sent: the route from their province to ours, the dialog's own copy.
+    next->GetListeners().NotifyClick();
+    ASSERT_EQ(CountActionCommands(screen), 1u);
+    const auto& sent = dynamic_cast<const CTradeRouteAction&>(
+        dynamic_cast<const CDiplomaticActionCommand&>(*screen.posted.back()).GetAction());
+    EXPECT_EQ(sent.GetFrom(), theirs);
+    EXPECT_EQ(sent.GetTo(), ours);
+    EXPECT_TRUE(sent.GetValue());
+    EXPECT_EQ(dynamic_cast<const CTradeRouteAction&>(dialog->GetAction()).GetFrom(), nullptr)
+        << "the base's copy is never sent";
+    Frame(screen);
+    EXPECT_EQ(OpenDialog(screen), nullptr);
+}
 } // namespace
