@@ -21,6 +21,7 @@
 #include "game/definitions/tradegoods.h"
 #include "game/diplomacy/allianceactions.h"
 #include "game/diplomacy/barbarianactions.h"
+#include "game/diplomacy/captiveactions.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/diplomacy/diplomaticactions.h"
@@ -109,7 +110,8 @@ int32_t GetSuccessChance(const CDiplomaticAction& action)
 {
     // The intrigues against a province cost what they may achieve: their
     // chance, which the dialog shows clamped.
-    if (dynamic_cast<const CProvinceIntrigueAction*>(&action) == nullptr)
+    if (dynamic_cast<const CProvinceIntrigueAction*>(&action) == nullptr &&
+        dynamic_cast<const CCharacterIntrigueAction*>(&action) == nullptr)
         return 0;
     return std::clamp(action.GetCost().GetThousandths(), 10, 1000);
 }
@@ -161,10 +163,7 @@ CDiplomaticActionDialog::CDiplomaticActionDialog(IDiplomacyScreen& screen, const
 CDiplomaticActionDialog::~CDiplomaticActionDialog()
 {
     LeaveOwner();
-    CFixedWindow* window = GetWindow();
-    if (window != nullptr && GetOwner().GetDialogManager().Contains(window))
-        if (CIcon* face = window->GetIcon("CharacterFace"))
-            face->RemoveListener(&m_portraitCallback);
+    DetachPortrait();
     m_portraitCallback.Reset();
 }
 
@@ -190,7 +189,7 @@ bool CDiplomaticActionDialog::Update()
 bool CDiplomaticActionDialog::KeepOpen()
 {
     const CCharacter* envoy = m_action->GetCharacter();
-    return envoy != nullptr && envoy->IsValid() && envoy->IsAlive(GetToday()) && m_action->IsPossible();
+    return envoy != nullptr && envoy->IsValid() && envoy->IsLiving(GetToday()) && m_action->IsPossible();
 }
 
 void CDiplomaticActionDialog::Agree()
@@ -236,6 +235,14 @@ CTooltipText CDiplomaticActionDialog::GetDialogTooltip(const CWidget& element) c
         return (character != nullptr ? *character : CCharacter::GetNullCharacter()).GetInfoText();
     }
     return {};
+}
+
+void CDiplomaticActionDialog::DetachPortrait()
+{
+    CFixedWindow* window = GetWindow();
+    if (window != nullptr && GetOwner().GetDialogManager().Contains(window))
+        if (CIcon* face = window->GetIcon("CharacterFace"))
+            face->RemoveListener(&m_portraitCallback);
 }
 
 void CDiplomaticActionDialog::OnPortraitClicked()
@@ -525,6 +532,235 @@ bool CCancelTradeRouteDialog::KeepOpen()
     sendable = sendable && GetAction().IsPossible() && GetAction().CanSend();
     SetAgreeEnabled(sendable);
     return true;
+}
+
+// --- The dialogs that name a character ------------------------------------------------
+
+namespace
+{
+// Character defines: the loyalty a triumph gives, the loyalty and the
+// corruption of free hands.
+constexpr int32_t DEFINE_TRIUMPH_LOYALTY = 16;
+constexpr int32_t DEFINE_FREE_HANDS_LOYALTY = 17;
+constexpr int32_t DEFINE_FREE_HANDS_CORRUPTION = 18;
+
+int32_t CharacterDefine(int32_t index)
+{
+    return GetDefines().GetCharacter(index).GetThousandths();
+}
+
+// The governor free hands go to first: the province's own unless he rules
+// its owner, else the least loyal governor of the player's provinces.
+const CCharacter* PreselectGovernor(const CProvince* province)
+{
+    if (province != nullptr) {
+        const auto* governor = dynamic_cast<const CCharacter*>(province->GetGovernor());
+        const CCountry* owner = province->GetOwner().GetCountry();
+        if (governor != nullptr && (owner == nullptr || !(owner->GetMonarch().GetId() == governor->GetId())))
+            return governor;
+    }
+    const CCountry* player = PlayerCountry();
+    if (player == nullptr)
+        return nullptr;
+    const CCharacter* least = nullptr;
+    int32_t bound = 1000000;
+    for (const int32_t id : player->GetOwnedProvinces()) {
+        const CProvince* owned = GetGameState()->GetProvince(id);
+        const auto* governor = owned != nullptr ? dynamic_cast<const CCharacter*>(owned->GetGovernor()) : nullptr;
+        if (governor != nullptr && governor->GetEffectiveLoyalty().GetThousandths() < bound) {
+            bound = governor->GetEffectiveLoyalty().GetThousandths();
+            least = governor;
+        }
+    }
+    return least;
+}
+} // namespace
+
+CCharacterTargetDialog::CCharacterTargetDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action,
+                                               const CCharacter& envoy, CDiplomaticActionTarget* owner)
+    : CDiplomaticActionDialog(screen, action, envoy,
+                              action.GetSaveKeyword() == KEYWORD_RANSOM ? RANSOM_TEMPLATE : TEMPLATE, owner),
+      m_envoy(envoy.GetId())
+{
+    m_select.onClick = [this] { OpenCharacterSelection(); };
+    CFixedWindow* window = GetWindow();
+    CButton* select = window != nullptr ? window->GetButton(GetSelectButtonName()) : nullptr;
+    if (select != nullptr)
+        select->AddListener(&m_select);
+    SetTitle(GetAction().GetTitle());
+    switch (GetKeyword()) {
+    case KEYWORD_RANSOM:
+        ShowAcceptanceChance();
+        break;
+    case KEYWORD_RELEASE:
+        ShowRequestText();
+        break;
+    case KEYWORD_HOLD_TRIUMPH:
+    case KEYWORD_FREE_HANDS: {
+        const bool triumph = GetKeyword() == KEYWORD_HOLD_TRIUMPH;
+        if (select != nullptr)
+            select->SetText(Localise(triumph ? "SELECT_VICTOR" : "SELECT_FREE_HANDS_GOV"), nullptr);
+        SetDescription(Localise(triumph ? "HOLD_TRIUMPH_CONFIG_NONE" : "GIVE_FREE_HANDS_CONFIG_NONE"));
+        if (window != nullptr) {
+            if (CTextBox* name = window->GetTextBox("character_name"))
+                name->SetText(Localise("NO_CHAR"));
+            if (CIcon* face = window->GetIcon("CharacterFace"))
+                SetCharacterPortrait(face, &CCharacter::GetNullCharacter());
+        }
+        DetachPortrait();
+        if (!triumph)
+            OnCharacterSelected(PreselectGovernor(GetAction().GetTargetProvince()));
+        break;
+    }
+    default:
+        SetDescription(GetAction().GetRequestText());
+        break;
+    }
+}
+
+CCharacterTargetDialog::~CCharacterTargetDialog()
+{
+    m_chooser.reset();
+    CFixedWindow* window = GetWindow();
+    if (window != nullptr && GetOwner().GetDialogManager().Contains(window))
+        if (CButton* select = window->GetButton(GetSelectButtonName()))
+            select->RemoveListener(&m_select);
+    m_select.Reset();
+}
+
+int32_t CCharacterTargetDialog::GetKeyword() const
+{
+    return GetAction().GetSaveKeyword();
+}
+
+bool CCharacterTargetDialog::IsIntrigue() const
+{
+    return dynamic_cast<const CCharacterIntrigueAction*>(&GetAction()) != nullptr;
+}
+
+const char* CCharacterTargetDialog::GetSelectButtonName() const
+{
+    return GetKeyword() == KEYWORD_RANSOM ? "SelectCharacterButton" : "SelectCharacter";
+}
+
+const CCharacter* CCharacterTargetDialog::GetChosenCharacter() const
+{
+    const CDiplomaticAction& action = GetAction();
+    const CCharacter* chosen = nullptr;
+    if (const auto* intrigue = dynamic_cast<const CCharacterIntrigueAction*>(&action))
+        chosen = intrigue->GetTarget();
+    else if (const auto* ransom = dynamic_cast<const CRansomAction*>(&action))
+        chosen = ransom->GetPrisoner();
+    else if (const auto* release = dynamic_cast<const CReleaseAction*>(&action))
+        chosen = release->GetPrisoner();
+    else if (const auto* triumph = dynamic_cast<const CHoldTriumphAction*>(&action))
+        chosen = triumph->GetGeneral();
+    else if (const auto* hands = dynamic_cast<const CGiveFreeHandsAction*>(&action))
+        chosen = hands->GetGivenCharacter();
+    return chosen != nullptr && chosen->IsValid() && chosen->IsLiving(GetToday()) ? chosen : nullptr;
+}
+
+void CCharacterTargetDialog::OpenCharacterSelection()
+{
+    m_chooser.reset();
+    ECharacterChooser kind = CHOOSER_INTRIGUE_TARGET;
+    switch (GetKeyword()) {
+    case KEYWORD_RANSOM:
+    case KEYWORD_RELEASE: kind = CHOOSER_PRISONER; break;
+    case KEYWORD_HOLD_TRIUMPH: kind = CHOOSER_VICTOR; break;
+    case KEYWORD_FREE_HANDS: kind = CHOOSER_GOVERNOR; break;
+    default: break;
+    }
+    m_chooser = GetScreen().OpenCharacterChooser(kind, GetAction().GetRecipient(), m_envoy,
+                                                 [this](const CCharacter* character) { OnCharacterSelected(character); });
+}
+
+void CCharacterTargetDialog::ShowChosen(const CCharacter& character, const char* configKey)
+{
+    SetChanceText(std::string());
+    const bool triumph = GetKeyword() == KEYWORD_HOLD_TRIUMPH;
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, configKey);
+    text.AddVariable("NAME", character.GetName());
+    CFixedPoint price;
+    if (const auto* held = dynamic_cast<const CHoldTriumphAction*>(&GetAction()))
+        price = held->GetPrice();
+    else if (const auto* given = dynamic_cast<const CGiveFreeHandsAction*>(&GetAction()))
+        price = given->GetPrice();
+    text.AddVariable("COST", FloatToStringFixed(static_cast<float>(price.GetThousandths()) / 1000.0f, 2));
+    text.AddVariable("LOYALTY",
+                     FixedPointToStringFixed(CharacterDefine(triumph ? DEFINE_TRIUMPH_LOYALTY : DEFINE_FREE_HANDS_LOYALTY), 2));
+    if (!triumph)
+        text.AddVariable("CORRUPTION", FixedPointToStringFixed(CharacterDefine(DEFINE_FREE_HANDS_CORRUPTION), 2));
+    SetDescription(text.GetString(GetSettings().GetTextFormat()));
+    if (CFixedWindow* window = GetWindow()) {
+        if (CTextBox* name = window->GetTextBox("character_name"))
+            name->SetText(character.GetName());
+        if (CIcon* face = window->GetIcon("CharacterFace"))
+            SetCharacterPortrait(face, &character);
+    }
+}
+
+void CCharacterTargetDialog::OnCharacterSelected(const CCharacter* character)
+{
+    if (character == nullptr)
+        return;
+    CDiplomaticAction& action = GetAction();
+    if (auto* intrigue = dynamic_cast<CCharacterIntrigueAction*>(&action)) {
+        intrigue->SetTargetCharacter(*character);
+        ShowSuccessChance();
+    } else if (auto* ransom = dynamic_cast<CRansomAction*>(&action)) {
+        ransom->SetPrisoner(*character);
+        ShowAcceptanceChance();
+        if (m_ransom.GetThousandths() >= 1)
+            SetAgreeEnabled(true);
+    } else if (auto* release = dynamic_cast<CReleaseAction*>(&action)) {
+        release->SetPrisoner(*character);
+        ShowRequestText();
+    } else if (auto* triumph = dynamic_cast<CHoldTriumphAction*>(&action)) {
+        triumph->SetTargetCharacter(*character);
+        ShowChosen(*character, "HOLD_TRIUMPH_CONFIG");
+    } else if (auto* hands = dynamic_cast<CGiveFreeHandsAction*>(&action)) {
+        hands->SetTargetCharacter(*character);
+        ShowChosen(*character, "GIVE_FREE_HANDS_CONFIG");
+    }
+}
+
+bool CCharacterTargetDialog::KeepOpen()
+{
+    switch (GetKeyword()) {
+    case KEYWORD_RELEASE:
+        break;
+    case KEYWORD_RANSOM: {
+        if (GetChosenCharacter() == nullptr) {
+            SetAgreeEnabled(false);
+            break;
+        }
+        const CCountry* player = PlayerCountry();
+        const int32_t amount =
+            GetShareOfMoney(player != nullptr ? player->GetTreasury() : CFixedPoint(), SliderPercent(GetWindow()));
+        if (amount != m_ransom.GetThousandths()) {
+            m_ransom = CFixedPoint::FromThousandths(amount);
+            if (auto* ransom = dynamic_cast<CRansomAction*>(&GetAction()))
+                ransom->SetAmount(m_ransom);
+            ShowAcceptanceChance();
+        }
+        SetAgreeEnabled(m_ransom.GetThousandths() >= 1);
+        break;
+    }
+    default:
+        SetAgreeEnabled(GetChosenCharacter() != nullptr);
+        break;
+    }
+    return true;
+}
+
+CTooltipText CCharacterTargetDialog::GetDialogTooltip(const CWidget& element) const
+{
+    if (m_chooser != nullptr)
+        return m_chooser->GetTooltip(element);
+    if (GetKeyword() == KEYWORD_FREE_HANDS)
+        return {};
+    return CDiplomaticActionDialog::GetDialogTooltip(element);
 }
 
 // --- Proposing a trade route ----------------------------------------------------------
@@ -899,6 +1135,20 @@ std::unique_ptr<CDiplomaticActionDialog> MakeDiplomaticActionDialog(IDiplomacySc
         return std::make_unique<CSupportRebelsDialog>(screen, action, envoy, owner.GetProvince(), &owner);
     case KEYWORD_BARBARIAN_PAYOFF:
         return std::make_unique<CBarbarianPayoffDialog>(screen, action, envoy, &owner);
+    case KEYWORD_ASSASSINATE:
+        return std::make_unique<CAssassinateDialog>(screen, action, envoy, &owner);
+    case KEYWORD_REDUCE_CHARACTER_POPULARITY:
+        return std::make_unique<CReducePopularityDialog>(screen, action, envoy, &owner);
+    case KEYWORD_REDUCE_CHARACTER_LOYALTY:
+        return std::make_unique<CReduceLoyaltyDialog>(screen, action, envoy, &owner);
+    case KEYWORD_RANSOM:
+        return std::make_unique<CRansomDialog>(screen, action, envoy, &owner);
+    case KEYWORD_RELEASE:
+        return std::make_unique<CReleaseDialog>(screen, action, envoy, &owner);
+    case KEYWORD_HOLD_TRIUMPH:
+        return std::make_unique<CHoldTriumphDialog>(screen, action, envoy, &owner);
+    case KEYWORD_FREE_HANDS:
+        return std::make_unique<CGiveFreeHandsDialog>(screen, action, envoy, &owner);
     default:
         return nullptr;
     }

@@ -31,6 +31,8 @@
 #include "engine/gui/callback.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/platform/fixedpoint.h"
+#include "engine/script/id.h"
+#include "game/interface/diplomacy/diplomacyscreen.h"
 #include "game/interface/diplomacy/provincelistitem.h"
 
 #include <cstdint>
@@ -47,7 +49,6 @@ class CDiplomaticAction;
 class CDiplomaticActionTarget;
 class CProvince;
 class CTradeRoute;
-class IDiplomacyScreen;
 
 // The text key of a chance: a per cent that the recipient accepts, and a
 // fraction in thousandths that the action succeeds.
@@ -108,6 +109,8 @@ protected:
     void SetChanceText(const std::string& text);
     // Tells the owner once that the dialog is going.
     void LeaveOwner();
+    // The portrait does nothing when clicked from here on.
+    void DetachPortrait();
 
 private:
     IDiplomacyScreen& m_screen;
@@ -197,6 +200,88 @@ private:
 
     CMemberCallback m_routeCallback;
     std::vector<SRouteRow> m_rows;
+};
+
+// The dialogs of the actions that name a character besides the envoy: the
+// three intrigues against one of the recipient's characters, the ransom and
+// the release of a prisoner, the triumph of a victor and the free hands of
+// a governor. The select button opens a character selection window of the
+// dialog's kind; the choice goes into the action and the texts follow it;
+// "AgreeButton" waits for a chosen character (the ransom also for a sum of
+// at least 0.001; the release takes the template's state). These dialogs do
+// not close by themselves.
+class CCharacterTargetDialog : public CDiplomaticActionDialog
+{
+public:
+    static constexpr const char* TEMPLATE = "AssassinationDiplomaticDialog";
+    static constexpr const char* RANSOM_TEMPLATE = "RansomPrisonerDialog";
+
+    // The dialog of the action's kind on its template.
+    CCharacterTargetDialog(IDiplomacyScreen& screen, const CDiplomaticAction& action, const CCharacter& envoy,
+                           CDiplomaticActionTarget* owner);
+    ~CCharacterTargetDialog() override;
+
+    // The select button: a new selection window.
+    void OpenCharacterSelection();
+    // The window's choice; none is ignored.
+    void OnCharacterSelected(const CCharacter* character);
+    CTooltipText GetDialogTooltip(const CWidget& element) const override;
+
+    bool HasSelectionWindow() const { return m_chooser != nullptr; }
+    CFixedPoint GetRansom() const { return m_ransom; }
+    // The character the action names: the target, prisoner, victor or
+    // governor; null for none.
+    const CCharacter* GetChosenCharacter() const;
+
+protected:
+    bool KeepOpen() override;
+
+private:
+    bool IsIntrigue() const;
+    int32_t GetKeyword() const;
+    const char* GetSelectButtonName() const;
+    void ShowChosen(const CCharacter& character, const char* configKey);
+
+    std::unique_ptr<ICharacterChooser> m_chooser;
+    CMemberCallback m_select;
+    CFixedPoint m_ransom;
+    CId m_envoy;
+};
+
+class CAssassinateDialog final : public CCharacterTargetDialog
+{
+public:
+    using CCharacterTargetDialog::CCharacterTargetDialog;
+};
+class CReducePopularityDialog final : public CCharacterTargetDialog
+{
+public:
+    using CCharacterTargetDialog::CCharacterTargetDialog;
+};
+class CReduceLoyaltyDialog final : public CCharacterTargetDialog
+{
+public:
+    using CCharacterTargetDialog::CCharacterTargetDialog;
+};
+class CRansomDialog final : public CCharacterTargetDialog
+{
+public:
+    using CCharacterTargetDialog::CCharacterTargetDialog;
+};
+class CReleaseDialog final : public CCharacterTargetDialog
+{
+public:
+    using CCharacterTargetDialog::CCharacterTargetDialog;
+};
+class CHoldTriumphDialog final : public CCharacterTargetDialog
+{
+public:
+    using CCharacterTargetDialog::CCharacterTargetDialog;
+};
+class CGiveFreeHandsDialog final : public CCharacterTargetDialog
+{
+public:
+    using CCharacterTargetDialog::CCharacterTargetDialog;
 };
 
 class CTradeRouteOfferDialog final : public CDiplomaticActionDialog

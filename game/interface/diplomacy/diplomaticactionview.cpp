@@ -377,13 +377,17 @@ CDiplomaticActionView::CDiplomaticActionView(IDiplomacyScreen& screen, const CCo
     m_window = m_manager.CreateWindow(TEMPLATE);
     m_close.onClick = [this] { CloseDialog(); };
     m_portrait.onClick = [this] { OnEnvoyPortraitClicked(); };
+    m_select.onClick = [this] { OpenEnvoySelection(); };
     if (m_window == nullptr)
         return;
     if (CButton* cancel = m_window->GetButton("cancel_button"))
         cancel->AddListener(&m_close);
-    if (CFixedWindow* envoy = m_window->GetWindow("character_selection"))
+    if (CFixedWindow* envoy = m_window->GetWindow("character_selection")) {
         if (CIcon* portrait = envoy->GetIcon("envoy_portrait"))
             portrait->AddListener(&m_portrait);
+        if (CButton* select = envoy->GetButton("select_button"))
+            select->AddListener(&m_select);
+    }
     m_window->Show();
     m_window->BringToFront();
     if (CTextBox* name = m_window->GetTextBox("label_nation_name"))
@@ -394,18 +398,23 @@ CDiplomaticActionView::CDiplomaticActionView(IDiplomacyScreen& screen, const CCo
 
 CDiplomaticActionView::~CDiplomaticActionView()
 {
+    m_envoySelection.reset();
     if (m_window != nullptr && m_manager.Contains(m_window)) {
         if (CButton* cancel = m_window->GetButton("cancel_button"))
             cancel->RemoveListener(&m_close);
-        if (CFixedWindow* envoy = m_window->GetWindow("character_selection"))
+        if (CFixedWindow* envoy = m_window->GetWindow("character_selection")) {
             if (CIcon* portrait = envoy->GetIcon("envoy_portrait"))
                 portrait->RemoveListener(&m_portrait);
+            if (CButton* select = envoy->GetButton("select_button"))
+                select->RemoveListener(&m_select);
+        }
         if (CListBox* list = GetActionList())
             list->DestroyAllRows();
         m_window->Close();
     }
     m_close.Reset();
     m_portrait.Reset();
+    m_select.Reset();
 }
 
 CListBox* CDiplomaticActionView::GetActionList() const
@@ -432,6 +441,8 @@ void CDiplomaticActionView::UpdateList()
 
 void CDiplomaticActionView::CloseDialog()
 {
+    if (m_envoySelection != nullptr)
+        m_envoySelection->Hide();
     if (m_window != nullptr)
         m_window->Hide();
     CDiplomaticActionTarget::CloseDialog();
@@ -460,6 +471,23 @@ void CDiplomaticActionView::UpdateEnvoy()
     }
 }
 
+void CDiplomaticActionView::OpenEnvoySelection()
+{
+    m_envoySelection.reset();
+    const CCharacter& envoy = GetEnvoy();
+    m_envoySelection = GetScreen()->OpenCharacterChooser(
+        CHOOSER_ENVOY, CCountryTag(), envoy.IsValid() ? envoy.GetId() : CId(),
+        [this](const CCharacter* character) { OnEnvoySelected(character); });
+}
+
+void CDiplomaticActionView::OnEnvoySelected(const CCharacter* character)
+{
+    if (character == nullptr)
+        return;
+    SetEnvoy(*character);
+    UpdateEnvoy();
+}
+
 CTooltipText CDiplomaticActionView::GetTooltip(const CWidget& element) const
 {
     CFixedWindow* envoyWindow = m_window != nullptr ? m_window->GetWindow("character_selection") : nullptr;
@@ -469,5 +497,10 @@ CTooltipText CDiplomaticActionView::GetTooltip(const CWidget& element) const
         for (CListEntry* row : list->GetRows())
             if (auto* entry = dynamic_cast<CDiplomaticActionEntry*>(row); entry != nullptr && entry->OwnsElement(element))
                 return entry->GetTooltip(element);
+    if (m_envoySelection != nullptr) {
+        CTooltipText tooltip = m_envoySelection->GetTooltip(element);
+        if (!tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+            return tooltip;
+    }
     return CDiplomaticActionTarget::GetTooltip(element);
 }

@@ -48,6 +48,7 @@ class CFixedWindow;
 class CListBox;
 class CProvince;
 class CWidget;
+class ICharacterChooser;
 class IDiplomacyScreen;
 
 // The frames of "senate_approval".
@@ -187,6 +188,12 @@ public:
     void UpdateList();
     // The envoy's name and portrait, or "NO_CHAR_AVAIL".
     void UpdateEnvoy();
+    // "select_button": the player's men who may go, in a selection window.
+    void OpenEnvoySelection();
+    // The window's choice becomes the envoy; none is ignored. The list is
+    // not filled again.
+    void OnEnvoySelected(const CCharacter* character);
+    bool HasEnvoySelection() const { return m_envoySelection != nullptr; }
     CTooltipText GetTooltip(const CWidget& element) const override;
 
     CFixedWindow* GetWindow() const { return m_window; }
@@ -197,4 +204,6 @@ private:
     CGuiManager& m_manager;
     CMemberCallback m_close;
     CMemberCallback m_portrait;
+    CMemberCallback m_select;
+    std::unique_ptr<ICharacterChooser> m_envoySelection;
 };

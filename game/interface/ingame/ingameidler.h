@@ -638,6 +638,10 @@ public:
     // Clears the pending refresh; the shown diplomacy view runs its step.
     void RefreshDiplomacy() override;
     void ShowDiplomacyCharacter(const CCharacter& character) override { ShowCharacter(character); }
+    // The selection window of the kind (characterselectionview.h).
+    std::unique_ptr<ICharacterChooser> OpenCharacterChooser(ECharacterChooser kind, const CCountryTag& country,
+                                                           const CId& leftOut,
+                                                           std::function<void(const CCharacter*)> handler) override;
 
     // --- Side panels ---
     // The window of the province panel shown at the side of the map; null

@@ -19,6 +19,8 @@
 #include "game/country/countrydatabase.h"
 #include "game/diplomacy/allianceactions.h"
 #include "game/diplomacy/barbarianactions.h"
+#include "game/diplomacy/captiveactions.h"
+#include "game/diplomacy/intrigueactions.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/economy/trademanager.h"
@@ -468,5 +470,68 @@ TEST_F(InGameDiplomacyTest, ATradeRouteIsProposedFromTheirProvinceToOurs)
         << "the base's copy is never sent";
     Frame(screen);
     EXPECT_EQ(OpenDialog(screen), nullptr);
+}
+
+TEST_F(InGameDiplomacyTest, AnIntrigueWaitsForALivingTargetAndATriumphForItsVictor)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const CCharacter& envoy = view->GetEnvoy();
+    const CIdRef ref(envoy.GetId(), envoy.GetName());
+
+    CAssassinateAction plot(ref, PlayerTag(), Tag(OTHER), GetToday(), CIdRef());
+    auto made = std::make_unique<CAssassinateDialog>(screen, plot, envoy, view.get());
+    CAssassinateDialog* dialog = made.get();
+    screen.AddOfferPopup(std::move(made));
+    Frame(screen);
+    EXPECT_TRUE(dialog->GetAgreeButton()->IsDisabled()) << "no target yet";
+    // The select button opens the window over the recipient's characters.
+    dialog->GetWindow()->GetButton("SelectCharacter")->GetListeners().NotifyClick();
+    EXPECT_TRUE(dialog->HasSelectionWindow());
+    CCharacter* target = nullptr;
+    for (const CIdRef& member : Tag(OTHER).GetCountry()->GetCharacters())
+        if (auto* character = member.Get<CCharacter>(); character != nullptr && character->IsLiving(GetToday()))
+            target = character;
+    ASSERT_NE(target, nullptr);
+    dialog->OnCharacterSelected(nullptr);
+    EXPECT_EQ(dialog->GetChosenCharacter(), nullptr) << "no choice changes nothing";
+    dialog->OnCharacterSelected(target);
+    EXPECT_EQ(dialog->GetChosenCharacter(), target);
+    EXPECT_FALSE(dialog->GetChanceText().empty()) << "the chance of success of the chosen target";
+    Frame(screen);
+    EXPECT_FALSE(dialog->GetAgreeButton()->IsDisabled());
+    target->SetDeathDate(GetToday());
+    Frame(screen);
+    EXPECT_TRUE(dialog->GetAgreeButton()->IsDisabled()) << "a dead target cannot be plotted against";
+    EXPECT_NE(OpenDialog(screen), nullptr) << "the dialog stays open";
+
+    CHoldTriumphAction triumph(CIdRef(), PlayerTag(), PlayerTag(), GetToday());
+    auto held = std::make_unique<CHoldTriumphDialog>(screen, triumph, envoy, view.get());
+    CHoldTriumphDialog* honour = held.get();
+    screen.AddOfferPopup(std::move(held));
+    Frame(screen);
+    EXPECT_EQ(honour->GetWindow()->GetTextBox("character_name")->GetText(), Text("NO_CHAR"));
+    EXPECT_EQ(honour->GetWindow()->GetTextBox("Description")->GetText(), Text("HOLD_TRIUMPH_CONFIG_NONE"));
+    EXPECT_EQ(honour->GetWindow()->GetButton("SelectCharacter")->GetText(), Text("SELECT_VICTOR"));
+    EXPECT_TRUE(honour->GetAgreeButton()->IsDisabled());
+}
+
+TEST_F(InGameDiplomacyTest, TheEnvoyChosenInTheWindowCarriesTheActions)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const std::vector<CCharacter*> envoys = Envoys();
+    ASSERT_GE(envoys.size(), 2u);
+    CCharacter* other = envoys[0]->GetId() == view->GetEnvoy().GetId() ? envoys[1] : envoys[0];
+    view->GetWindow()->GetWindow("character_selection")->GetButton("select_button")->GetListeners().NotifyClick();
+    EXPECT_TRUE(view->HasEnvoySelection());
+    view->OnEnvoySelected(nullptr);
+    EXPECT_NE(view->GetEnvoy().GetId(), other->GetId());
+    view->OnEnvoySelected(other);
+    EXPECT_EQ(view->GetEnvoy().GetId(), other->GetId());
+    EXPECT_EQ(view->GetWindow()->GetWindow("character_selection")->GetTextBox("name")->GetText(), other->GetName());
+    FindRow(*view, KEYWORD_ALLIANCEACTION)->OnClick();
+    ASSERT_NE(OpenDialog(screen), nullptr);
+    EXPECT_EQ(OpenDialog(screen)->GetAction().GetCharacterRef().GetId(), other->GetId());
 }
 } // namespace
