@@ -30,20 +30,8 @@
 
 namespace
 {
-// Country defines: the senate votes below which an action may not be sent,
-// and from which the senate stands behind it.
-constexpr int32_t DEFINE_SENATE_LOWER = 24;
-constexpr int32_t DEFINE_SENATE_UPPER = 25;
 // The modifier kind of a character's charisma.
 constexpr int32_t KIND_CHARISMA = 112;
-// The seats of the senate the vote is shown against.
-constexpr const char* SENATE_SEATS = "99";
-
-int32_t WholeCountryDefine(int32_t index)
-{
-    return GetDefines().GetCountry(index).GetThousandths() / 1000;
-}
-
 std::string Localise(const char* key)
 {
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
@@ -60,15 +48,6 @@ bool CanGo(const CCharacter& character, const CCountryTag& actor)
     return character.IsValid() && CanActAsEnvoy(character, actor);
 }
 } // namespace
-
-int32_t GetSenateFrame(int32_t votes, int32_t lower, int32_t upper)
-{
-    if (votes < lower)
-        return SENATE_FRAME_AGAINST;
-    if (votes < upper)
-        return SENATE_FRAME_SPLIT;
-    return SENATE_FRAME_FOR;
-}
 
 int32_t GetEnvoyCharisma(const CCharacter& character)
 {
@@ -312,20 +291,10 @@ void CDiplomaticActionEntry::Refresh()
     const int32_t recipient = m_action->GetRecipient().GetIndex();
     bool enabled = m_action->CanSend() && m_owner.HasValidEnvoy() &&
                    (actor == nullptr || !actor->HasDiplomatCooldown(recipient));
-    m_senateFrame = SENATE_FRAME_NONE;
-    if (actor != nullptr && actor->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC) {
-        std::vector<int32_t> opinions;
-        m_action->GetPartyOpinions(opinions, m_action->GetActor(), m_action->GetRecipient());
-        std::array<int32_t, DIPLOMATIC_PARTY_COUNT> parties{};
-        for (size_t i = 0; i < parties.size() && i < opinions.size(); ++i)
-            parties[i] = opinions[i];
-        m_senateText.clear();
-        m_votes = actor->GetSenateApproval(parties, m_senateText);
-        m_senateFrame = ::GetSenateFrame(m_votes, WholeCountryDefine(DEFINE_SENATE_LOWER),
-                                         WholeCountryDefine(DEFINE_SENATE_UPPER));
-        if (m_senateFrame == SENATE_FRAME_AGAINST)
-            enabled = false;
-    }
+    m_vote = SSenateVote::Count(*m_action, m_action->GetActor(), m_action->GetRecipient());
+    m_senateFrame = m_vote.frame;
+    if (m_senateFrame == SENATE_FRAME_AGAINST)
+        enabled = false;
     m_enabled = enabled;
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
@@ -354,10 +323,8 @@ CTooltipText CDiplomaticActionEntry::GetTooltip(const CWidget& element) const
     if (window == nullptr)
         return tooltip;
     if (static_cast<const CWidget*>(window->GetIcon("senate_approval")) == &element) {
-        const int32_t frame = m_senateFrame;
-        const char* colour = frame == SENATE_FRAME_AGAINST ? "\xA7R" : frame == SENATE_FRAME_SPLIT ? "\xA7Y" : "\xA7G";
-        tooltip.SetHeader(Localise("SENATORS_IN_FAVOR") + ": " + colour + std::to_string(m_votes) + "\xA7W/" +
-                          SENATE_SEATS + "\n" + m_senateText);
+        if (m_vote.taken)
+            tooltip.SetHeader(m_vote.GetText());
     } else if (window->GetButton("action_button") == &element) {
         tooltip.SetHeader(m_action->GetDescription());
     }

@@ -37,6 +37,7 @@
 #include "engine/gui/tooltiptext.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/idref.h"
+#include "game/interface/diplomacy/senatevote.h"
 
 #include <memory>
 #include <string>
@@ -51,16 +52,6 @@ class CWidget;
 class ICharacterChooser;
 class IDiplomacyScreen;
 
-// The frames of "senate_approval".
-enum ESenateFrame : int32_t
-{
-    SENATE_FRAME_FOR = 1,
-    SENATE_FRAME_AGAINST = 2,
-    SENATE_FRAME_SPLIT = 3,
-    SENATE_FRAME_NONE = 4,
-};
-// The frame of a senate vote of the votes against the thresholds.
-int32_t GetSenateFrame(int32_t votes, int32_t lower, int32_t upper);
 // The charisma an envoy is chosen by: the attribute plus the modifier's
 // whole part, at least 0.
 int32_t GetEnvoyCharisma(const CCharacter& character);
@@ -161,8 +152,7 @@ private:
     CDiplomaticActionTarget& m_owner;
     CMemberCallback m_click;
     int32_t m_senateFrame = SENATE_FRAME_NONE;
-    int32_t m_votes = 0;
-    std::string m_senateText;
+    SSenateVote m_vote;
     bool m_enabled = false;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
+#include "engine/gui/icon.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
@@ -11,10 +12,21 @@
 #include "game/country/countrytag.h"
 #include "game/definitions/gamesettings.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/interface/diplomacy/senatevote.h"
 
 namespace
 {
 constexpr const char* TEMPLATE = "CharMissionDialog";
+constexpr const char* SENATE_INDICATOR = "senate_approval_A";
+
+// The recipient's senate on accepting: a vote only for a republic that may
+// decline.
+SSenateVote CountAcceptance(const CDiplomaticAction& action)
+{
+    if (!action.IsAnswerOffered(ANSWER_DECLINE))
+        return {};
+    return SSenateVote::Count(action, action.GetRecipient(), action.GetActor());
+}
 } // namespace
 
 CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
@@ -41,6 +53,15 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
             if (CButton* button = window->GetButton(OPTION_BUTTONS[option]))
                 button->AddListener(&m_optionCallbacks[option]);
     m_wired = true;
+    const SSenateVote vote = CountAcceptance(*m_action);
+    m_senateFrame = vote.frame;
+    if (window != nullptr) {
+        if (CIcon* indicator = window->GetIcon(SENATE_INDICATOR))
+            indicator->SetSecondFrame(static_cast<int16_t>(m_senateFrame));
+        if (CButton* accept = window->GetButton(OPTION_BUTTONS[ANSWER_ACCEPT]);
+            accept != nullptr && m_senateFrame == SENATE_FRAME_AGAINST)
+            accept->Disable();
+    }
     Show();
 }
 
@@ -78,6 +99,30 @@ void CDiplomaticOfferDialog::Show()
             button->Hide();
         }
     }
+    // The indicator goes with the accept button.
+    if (CIcon* indicator = window->GetIcon(SENATE_INDICATOR); indicator != nullptr && !m_action->IsAnswerOffered(ANSWER_ACCEPT))
+        indicator->Hide();
+}
+
+CTooltipText CDiplomaticOfferDialog::GetTooltip(const CWidget* element) const
+{
+    CTooltipText tooltip;
+    CFixedWindow* window = GetWindow();
+    if (element == nullptr || window == nullptr)
+        return tooltip;
+    const SSenateVote vote = CountAcceptance(*m_action);
+    if (!vote.taken)
+        return tooltip;
+    if (element == window->GetButton(OPTION_BUTTONS[ANSWER_ACCEPT])) {
+        if (vote.frame == SENATE_FRAME_AGAINST)
+            tooltip.SetHeader(GetText(TARN_SOURCE_LOCATION, "SENATE_OPPOSITION").GetString(GetSettings().GetTextFormat()));
+        else if (vote.frame == SENATE_FRAME_SPLIT)
+            tooltip.SetHeader(
+                GetText(TARN_SOURCE_LOCATION, "SENATE_VOCAL_MINORITY").GetString(GetSettings().GetTextFormat()));
+    } else if (element == static_cast<const CWidget*>(window->GetIcon(SENATE_INDICATOR))) {
+        tooltip.SetHeader(vote.GetText());
+    }
+    return tooltip;
 }
 
 bool CDiplomaticOfferDialog::IsStillValid() const

@@ -11,6 +11,11 @@
 // that copy (CDiplomaticAction::Answer, which posts the answer as a command)
 // and closes the dialog. The dialog stays open while its copy is unanswered.
 //
+// For a republic that may decline, the senate votes: "senate_approval_A"
+// beside the accept button shows the vote (frames 1 to 4), taken once as the
+// dialog opens; a senate that opposes the proposal disables the accept
+// button. The tooltips of the two explain the vote as it stands now.
+//
 // CAllianceProposalDialog is the offer of an alliance: its text names the
 // country that offers it ("ALLIANCEREQDESC" with "ACTOR").
 //
@@ -51,6 +56,10 @@ public:
     void Show() override;
     // Open while the copy is unanswered.
     bool IsStillValid() const override;
+    // "OptionButtonA" and "senate_approval_A": the senate's vote.
+    CTooltipText GetTooltip(const CWidget* element) const override;
+    // The frame the senate's indicator took as the dialog opened.
+    int32_t GetSenateFrame() const { return m_senateFrame; }
 
     const CDiplomaticAction& GetAction() const { return *m_action; }
     int32_t GetKind() const { return m_kind; }
@@ -59,6 +68,7 @@ private:
     std::array<CMemberCallback, OPTION_COUNT> m_optionCallbacks;
     std::unique_ptr<CDiplomaticAction> m_action;
     int32_t m_kind;
+    int32_t m_senateFrame = 4;
     bool m_wired = false;
 };
 

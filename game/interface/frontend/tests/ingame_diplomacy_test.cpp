@@ -28,6 +28,8 @@
 #include "game/map/province.h"
 #include "game/interface/diplomacy/diplomaticactiondialog.h"
 #include "game/interface/diplomacy/diplomaticactionview.h"
+#include "game/interface/diplomacy/diplomaticofferdialog.h"
+#include "game/definitions/government.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "engine/platform/strings.h"
 #include "game/map/gamelink.h"
@@ -533,5 +535,40 @@ TEST_F(InGameDiplomacyTest, TheEnvoyChosenInTheWindowCarriesTheActions)
     FindRow(*view, KEYWORD_ALLIANCEACTION)->OnClick();
     ASSERT_NE(OpenDialog(screen), nullptr);
     EXPECT_EQ(OpenDialog(screen)->GetAction().GetCharacterRef().GetId(), other->GetId());
+}
+
+TEST_F(InGameDiplomacyTest, ARepublicsSenateVotesOnAcceptingAProposal)
+{
+    CTestInGameIdler& screen = Enter();
+    ASSERT_EQ(Player().GetGovernment().GetKind(), GOVERNMENT_REPUBLIC);
+    const CCountry& offering = *Tag(OTHER).GetCountry();
+    ASSERT_NE(offering.GetGovernment().GetKind(), GOVERNMENT_REPUBLIC);
+    const auto firstMan = [](const CCountry& country) {
+        for (const CIdRef& member : country.GetCharacters())
+            if (const CCharacter* character = member.Get<CCharacter>();
+                character != nullptr && CanActAsEnvoy(*character, country.GetTag()))
+                return member;
+        return CIdRef();
+    };
+
+    // To the player's republic: the vote beside the accept button.
+    CAllianceAction toUs(firstMan(offering), Tag(OTHER), PlayerTag(), GetToday());
+    CDiplomaticOfferDialog ours(screen, toUs, PROPOSAL_KIND_ALLIANCE);
+    const SSenateVote vote = SSenateVote::Count(toUs, PlayerTag(), Tag(OTHER));
+    ASSERT_TRUE(vote.taken);
+    EXPECT_EQ(ours.GetSenateFrame(), vote.frame);
+    CFixedWindow* window = ours.GetWindow();
+    EXPECT_EQ(window->GetButton("OptionButtonA")->IsDisabled(), vote.frame == SENATE_FRAME_AGAINST);
+    const std::string header = ours.GetTooltip(window->GetIcon("senate_approval_A")).GetHeader();
+    EXPECT_EQ(header.rfind(Text("SENATORS_IN_FAVOR") + ": ", 0), 0u) << header;
+    EXPECT_NE(header.find("/99\n"), std::string::npos) << header;
+
+    // To a monarchy: no vote, no tooltips.
+    CAllianceAction toThem(firstMan(Player()), PlayerTag(), Tag(OTHER), GetToday());
+    CDiplomaticOfferDialog theirs(screen, toThem, PROPOSAL_KIND_ALLIANCE);
+    EXPECT_EQ(theirs.GetSenateFrame(), SENATE_FRAME_NONE);
+    EXPECT_FALSE(theirs.GetWindow()->GetButton("OptionButtonA")->IsDisabled());
+    EXPECT_TRUE(theirs.GetTooltip(theirs.GetWindow()->GetIcon("senate_approval_A")).GetHeader().empty());
+    EXPECT_TRUE(theirs.GetTooltip(theirs.GetWindow()->GetButton("OptionButtonA")).GetHeader().empty());
 }
 } // namespace
