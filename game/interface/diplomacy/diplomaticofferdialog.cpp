@@ -10,6 +10,8 @@
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrytag.h"
+#include "game/country/countryrelation.h"
+#include "game/map/gamelink.h"
 #include "game/definitions/gamesettings.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/interface/diplomacy/senatevote.h"
@@ -130,6 +132,67 @@ bool CDiplomaticOfferDialog::IsStillValid() const
     return m_action->IsRequest();
 }
 
+bool CDiplomaticOfferDialog::IsExpired(const CDiplomaticAction& action, const CDate& today)
+{
+    CDate end = action.GetDate();
+    end.SetMonth(end.GetMonth() + 2);
+    return end.GetHours() < today.GetHours();
+}
+
+void CDiplomaticOfferDialog::DeclineAndClose()
+{
+    if (m_action->IsRequest())
+        m_action->Answer(ANSWER_DECLINE);
+    Decline();
+}
+
+bool CDiplomaticOfferDialog::Update()
+{
+    if (m_action->IsRequest() && !KeepOpen())
+        return false;
+    return CPopupDialog::Update();
+}
+
+bool CDiplomaticOfferDialog::KeepOpen()
+{
+    const bool expired = IsExpired(*m_action, GetToday());
+    const bool possible = m_action->IsPossible();
+    switch (m_kind) {
+    case PROPOSAL_KIND_WAR_OR_INTRIGUE:
+    case PROPOSAL_KIND_TRIBUTE_OFFER:
+    case PROPOSAL_KIND_TRIBUTE_CANCELLED:
+    case PROPOSAL_KIND_TRIBUTE_DEMAND:
+        if (expired) {
+            DeclineAndClose();
+            return false;
+        }
+        // A tribute or a plot that can no longer be is simply dropped.
+        if (m_kind != PROPOSAL_KIND_WAR_OR_INTRIGUE || m_action->IsIntrigue())
+            if (m_action->GetValue() && !possible) {
+                Decline();
+                return false;
+            }
+        return true;
+    case PROPOSAL_KIND_MILITARY_ACCESS:
+    case PROPOSAL_KIND_MILITARY_ACCESS_OFFER:
+        if (!m_action->GetValue()) {
+            if (expired) {
+                DeclineAndClose();
+                return false;
+            }
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (expired || !possible) {
+        DeclineAndClose();
+        return false;
+    }
+    return true;
+}
+
 CAllianceProposalDialog::CAllianceProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
     : CDiplomaticOfferDialog(owner, action, kind)
 {
@@ -139,6 +202,20 @@ CAllianceProposalDialog::CAllianceProposalDialog(CPopupOwner& owner, const CDipl
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "ALLIANCEREQDESC");
     text.AddVariable("ACTOR", actor != nullptr ? actor->GetName() : action.GetActor().GetName());
     SetDescription(text.GetString(GetSettings().GetTextFormat()));
+}
+
+bool CAllianceProposalDialog::KeepOpen()
+{
+    const CAllianceProposalDialog& self = *this;
+    const CDiplomaticAction& action = self.GetAction();
+    const CCountry* actor = action.GetActor().GetCountry();
+    const bool allied = actor != nullptr && actor->GetRelation(action.GetRecipient()).HasAlliance();
+    if (IsExpired(action, GetToday()) || (action.GetValue() && allied)) {
+        // Nothing is sent: the offer lapses or is moot.
+        Decline();
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,

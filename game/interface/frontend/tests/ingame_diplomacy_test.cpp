@@ -571,4 +571,52 @@ TEST_F(InGameDiplomacyTest, ARepublicsSenateVotesOnAcceptingAProposal)
     EXPECT_TRUE(theirs.GetTooltip(theirs.GetWindow()->GetIcon("senate_approval_A")).GetHeader().empty());
     EXPECT_TRUE(theirs.GetTooltip(theirs.GetWindow()->GetButton("OptionButtonA")).GetHeader().empty());
 }
+
+TEST_F(InGameDiplomacyTest, AProposalExpiresTwoMonthsAfterItsDate)
+{
+    CTestInGameIdler& screen = Enter();
+    const CCountry& offering = *Tag(OTHER).GetCountry();
+    CIdRef envoy;
+    for (const CIdRef& member : offering.GetCharacters())
+        if (const CCharacter* character = member.Get<CCharacter>();
+            character != nullptr && CanActAsEnvoy(*character, offering.GetTag()))
+            envoy = member;
+    ASSERT_TRUE(envoy.IsValid());
+    const CDate today = GetToday();
+    const auto monthsBefore = [&](int32_t days) {
+        CDate date = today;
+        date.SetMonth(date.GetMonth() - 2);
+        return CDate::FromHours(date.GetHours() + days * CDate::kHoursPerDay);
+    };
+    const struct
+    {
+        const char* when;
+        CDate date;
+        bool expired;
+    } cases[] = {
+        {"two months less a day ago", monthsBefore(1), false},
+        {"two months ago to the day", monthsBefore(0), false},
+        {"two months and a day ago", monthsBefore(-1), true},
+    };
+    for (const auto& probe : cases) {
+        SCOPED_TRACE(probe.when);
+        EXPECT_EQ(CDiplomaticOfferDialog::IsExpired(CAllianceAction(envoy, Tag(OTHER), PlayerTag(), probe.date), today),
+                  probe.expired);
+        // The usual rule declines an expired proposal; the offer of an
+        // alliance lapses without an answer.
+        CTradeAccessAction access(envoy, Tag(OTHER), PlayerTag(), probe.date);
+        CDiplomaticOfferDialog usual(screen, access, 4);
+        EXPECT_EQ(usual.Update(), !probe.expired);
+        EXPECT_EQ(usual.GetAction().GetType(), probe.expired ? ACTION_DECLINED : ACTION_REQUEST);
+        CAllianceAction alliance(envoy, Tag(OTHER), PlayerTag(), probe.date);
+        CAllianceProposalDialog offer(screen, alliance, PROPOSAL_KIND_ALLIANCE);
+        EXPECT_EQ(offer.Update(), !probe.expired);
+        EXPECT_EQ(offer.GetAction().GetType(), ACTION_REQUEST);
+    }
+    // A copy that is no request opens nothing and goes at once.
+    CAllianceAction answered(envoy, Tag(OTHER), PlayerTag(), today);
+    answered.SetType(ACTION_ACCEPTED);
+    CDiplomaticOfferDialog stale(screen, answered, PROPOSAL_KIND_ALLIANCE);
+    EXPECT_FALSE(stale.Update());
+}
 } // namespace
