@@ -747,6 +747,16 @@ def senator_seats(size):
     return side_by_side(frames)
 
 
+# The senate's vote on a diplomatic action, frames 1 to 4: in favour,
+# against, divided, no senate.
+SENATE_VOTE_COLOURS = [((150, 230, 140), (40, 190, 70)), ((240, 120, 100), RED), (GOLD_LIGHT, GOLD), (ASH, SLATE_GREY)]
+
+
+def senate_vote(icons, size):
+    return side_by_side([tile(icons, "bank", size, "senate_vote%d" % i, colour)
+                         for i, colour in enumerate(SENATE_VOTE_COLOURS)])
+
+
 def alert_banner(icons, glyph):
     """A small red plate under an alert's button with the kind's icon."""
     image = apply_mask(gradient(24, 14, RED, mix(RED, INK, 0.5)), rounded_mask(24, 14, 3))
@@ -826,6 +836,8 @@ def draw_all():
     # The options of events and of the missions' dialog: room for two lines.
     sprite("textSpriteType", "GFX_button_text_event", text_button(260, 40, "text_event"), clicksound='"click"')
     sprite("textSpriteType", "GFX_button_text_option", text_button(136, 40, "text_option"), clicksound='"click"')
+    # A diplomatic action's row: room for its longest title.
+    sprite("textSpriteType", "GFX_button_text_action", text_button(232, 28, "text_action"), clicksound='"click"')
 
     comment("List rows, four frames: up, picked, over, disabled.")
     sprite("textSpriteType", "GFX_row_save_game", row_frames(180, 18, "save_row"), frames=4,
@@ -913,6 +925,8 @@ def draw_all():
     sprite("spriteType", "GFX_charview_prisoner", emblem(icons, "lock", 20, "prisoner"))
     comment("The government view: the senate's seats, one frame a party.")
     sprite("spriteType", "GFX_senator_icon", senator_seats(14), frames=len(PARTY_COLOURS))
+    comment("The senate's vote on a diplomatic action: for, against, divided, none.")
+    sprite("spriteType", "GFX_senate_approval", senate_vote(icons, 20), frames=len(SENATE_VOTE_COLOURS))
     comment("The city view's frame, its middle clear for the town's 3D view.")
     sprite("spriteType", "GFX_cityview_frame", city_frame(600, 340, 10))
     sprite("spriteType", "GFX_cityview_empty", panel(580, 320, 4, "cityview_empty", corner_studs=False))

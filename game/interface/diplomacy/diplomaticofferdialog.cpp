@@ -3,18 +3,32 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
+#include "engine/gui/icon.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrytag.h"
+#include "game/country/countryrelation.h"
+#include "game/map/gamelink.h"
 #include "game/definitions/gamesettings.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/interface/diplomacy/senatevote.h"
 
 namespace
 {
 constexpr const char* TEMPLATE = "CharMissionDialog";
+constexpr const char* SENATE_INDICATOR = "senate_approval_A";
+
+// The recipient's senate on accepting: a vote only for a republic that may
+// decline.
+SSenateVote CountAcceptance(const CDiplomaticAction& action)
+{
+    if (!action.IsAnswerOffered(ANSWER_DECLINE))
+        return {};
+    return SSenateVote::Count(action, action.GetRecipient(), action.GetActor());
+}
 } // namespace
 
 CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
@@ -41,6 +55,15 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
             if (CButton* button = window->GetButton(OPTION_BUTTONS[option]))
                 button->AddListener(&m_optionCallbacks[option]);
     m_wired = true;
+    const SSenateVote vote = CountAcceptance(*m_action);
+    m_senateFrame = vote.frame;
+    if (window != nullptr) {
+        if (CIcon* indicator = window->GetIcon(SENATE_INDICATOR))
+            indicator->SetSecondFrame(static_cast<int16_t>(m_senateFrame));
+        if (CButton* accept = window->GetButton(OPTION_BUTTONS[ANSWER_ACCEPT]);
+            accept != nullptr && m_senateFrame == SENATE_FRAME_AGAINST)
+            accept->Disable();
+    }
     Show();
 }
 
@@ -78,11 +101,96 @@ void CDiplomaticOfferDialog::Show()
             button->Hide();
         }
     }
+    // The indicator goes with the accept button.
+    if (CIcon* indicator = window->GetIcon(SENATE_INDICATOR); indicator != nullptr && !m_action->IsAnswerOffered(ANSWER_ACCEPT))
+        indicator->Hide();
+}
+
+CTooltipText CDiplomaticOfferDialog::GetTooltip(const CWidget* element) const
+{
+    CTooltipText tooltip;
+    CFixedWindow* window = GetWindow();
+    if (element == nullptr || window == nullptr)
+        return tooltip;
+    const SSenateVote vote = CountAcceptance(*m_action);
+    if (!vote.taken)
+        return tooltip;
+    if (element == window->GetButton(OPTION_BUTTONS[ANSWER_ACCEPT])) {
+        if (vote.frame == SENATE_FRAME_AGAINST)
+            tooltip.SetHeader(GetText(TARN_SOURCE_LOCATION, "SENATE_OPPOSITION").GetString(GetSettings().GetTextFormat()));
+        else if (vote.frame == SENATE_FRAME_SPLIT)
+            tooltip.SetHeader(
+                GetText(TARN_SOURCE_LOCATION, "SENATE_VOCAL_MINORITY").GetString(GetSettings().GetTextFormat()));
+    } else if (element == static_cast<const CWidget*>(window->GetIcon(SENATE_INDICATOR))) {
+        tooltip.SetHeader(vote.GetText());
+    }
+    return tooltip;
 }
 
 bool CDiplomaticOfferDialog::IsStillValid() const
 {
     return m_action->IsRequest();
+}
+
+bool CDiplomaticOfferDialog::IsExpired(const CDiplomaticAction& action, const CDate& today)
+{
+    CDate end = action.GetDate();
+    end.SetMonth(end.GetMonth() + 2);
+    return end.GetHours() < today.GetHours();
+}
+
+void CDiplomaticOfferDialog::DeclineAndClose()
+{
+    if (m_action->IsRequest())
+        m_action->Answer(ANSWER_DECLINE);
+    Decline();
+}
+
+bool CDiplomaticOfferDialog::Update()
+{
+    if (m_action->IsRequest() && !KeepOpen())
+        return false;
+    return CPopupDialog::Update();
+}
+
+bool CDiplomaticOfferDialog::KeepOpen()
+{
+    const bool expired = IsExpired(*m_action, GetToday());
+    const bool possible = m_action->IsPossible();
+    switch (m_kind) {
+    case PROPOSAL_KIND_WAR_OR_INTRIGUE:
+    case PROPOSAL_KIND_TRIBUTE_OFFER:
+    case PROPOSAL_KIND_TRIBUTE_CANCELLED:
+    case PROPOSAL_KIND_TRIBUTE_DEMAND:
+        if (expired) {
+            DeclineAndClose();
+            return false;
+        }
+        // A tribute or a plot that can no longer be is simply dropped.
+        if (m_kind != PROPOSAL_KIND_WAR_OR_INTRIGUE || m_action->IsIntrigue())
+            if (m_action->GetValue() && !possible) {
+                Decline();
+                return false;
+            }
+        return true;
+    case PROPOSAL_KIND_MILITARY_ACCESS:
+    case PROPOSAL_KIND_MILITARY_ACCESS_OFFER:
+        if (!m_action->GetValue()) {
+            if (expired) {
+                DeclineAndClose();
+                return false;
+            }
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    if (expired || !possible) {
+        DeclineAndClose();
+        return false;
+    }
+    return true;
 }
 
 CAllianceProposalDialog::CAllianceProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
@@ -94,6 +202,20 @@ CAllianceProposalDialog::CAllianceProposalDialog(CPopupOwner& owner, const CDipl
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "ALLIANCEREQDESC");
     text.AddVariable("ACTOR", actor != nullptr ? actor->GetName() : action.GetActor().GetName());
     SetDescription(text.GetString(GetSettings().GetTextFormat()));
+}
+
+bool CAllianceProposalDialog::KeepOpen()
+{
+    const CAllianceProposalDialog& self = *this;
+    const CDiplomaticAction& action = self.GetAction();
+    const CCountry* actor = action.GetActor().GetCountry();
+    const bool allied = actor != nullptr && actor->GetRelation(action.GetRecipient()).HasAlliance();
+    if (IsExpired(action, GetToday()) || (action.GetValue() && allied)) {
+        // Nothing is sent: the offer lapses or is moot.
+        Decline();
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,

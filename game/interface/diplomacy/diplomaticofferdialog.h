@@ -11,6 +11,20 @@
 // that copy (CDiplomaticAction::Answer, which posts the answer as a command)
 // and closes the dialog. The dialog stays open while its copy is unanswered.
 //
+// For a republic that may decline, the senate votes: "senate_approval_A"
+// beside the accept button shows the vote (frames 1 to 4), taken once as the
+// dialog opens; a senate that opposes the proposal disables the accept
+// button. The tooltips of the two explain the vote as it stands now.
+//
+// A proposal expires two calendar months after its date. Each frame the
+// dialog's keep-open rule, by the kind of proposal: the usual one declines
+// (answer 1) an expired proposal, or one no longer possible (its envoy gone
+// ...), and closes; a declaration of war, a tribute or an intrigue declines
+// only once expired, and a tribute or an intrigue that is no longer possible
+// simply goes; military access that is revoked declines once expired; an
+// offer of alliance closes without an answer once expired or once the two
+// are allied already. An answered proposal goes too.
+//
 // CAllianceProposalDialog is the offer of an alliance: its text names the
 // country that offers it ("ALLIANCEREQDESC" with "ACTOR").
 //
@@ -23,6 +37,7 @@
 
 #include "engine/gui/callback.h"
 #include "engine/gui/popupdialog.h"
+#include "engine/script/date.h"
 
 #include <array>
 #include <cstdint>
@@ -49,16 +64,32 @@ public:
     // The window, then each answer's button shown with its text when the
     // action offers the answer, else hidden.
     void Show() override;
+    // The keep-open rule of the kind, then the popup's own.
+    bool Update() override;
     // Open while the copy is unanswered.
     bool IsStillValid() const override;
+    // The day after the date's two months.
+    static bool IsExpired(const CDiplomaticAction& action, const CDate& today);
+    // "OptionButtonA" and "senate_approval_A": the senate's vote.
+    CTooltipText GetTooltip(const CWidget* element) const override;
+    // The frame the senate's indicator took as the dialog opened.
+    int32_t GetSenateFrame() const { return m_senateFrame; }
 
     const CDiplomaticAction& GetAction() const { return *m_action; }
     int32_t GetKind() const { return m_kind; }
 
+protected:
+    // The rule of the kind; false closes the dialog.
+    virtual bool KeepOpen();
+
 private:
+    // Declined, and the dialog finished.
+    void DeclineAndClose();
+
     std::array<CMemberCallback, OPTION_COUNT> m_optionCallbacks;
     std::unique_ptr<CDiplomaticAction> m_action;
     int32_t m_kind;
+    int32_t m_senateFrame = 4;
     bool m_wired = false;
 };
 
@@ -66,10 +97,20 @@ class CAllianceProposalDialog final : public CDiplomaticOfferDialog
 {
 public:
     CAllianceProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind);
+
+protected:
+    bool KeepOpen() override;
 };
 
-// The kind of proposal of an alliance.
+// The kinds of proposal (the icons they are shown with) the keep-open rules
+// tell apart.
 constexpr int32_t PROPOSAL_KIND_ALLIANCE = 3;
+constexpr int32_t PROPOSAL_KIND_TRIBUTE_OFFER = 6;
+constexpr int32_t PROPOSAL_KIND_TRIBUTE_CANCELLED = 7;
+constexpr int32_t PROPOSAL_KIND_TRIBUTE_DEMAND = 8;
+constexpr int32_t PROPOSAL_KIND_MILITARY_ACCESS = 9;
+constexpr int32_t PROPOSAL_KIND_MILITARY_ACCESS_OFFER = 10;
+constexpr int32_t PROPOSAL_KIND_WAR_OR_INTRIGUE = 13;
 
 std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,
                                                            const CDiplomaticAction& action);

@@ -566,6 +566,8 @@ void CInGameIdler::Update()
     UpdateProvincePanel();
     UpdateBuildPanels();
     UpdateDomesticViews();
+    if (m_diplomacyRefresh)
+        RefreshDiplomacy();
     UpdateUnitPanels();
     UpdateTopBar();
     events.clear();

@@ -53,6 +53,7 @@
 #include "game/interface/ingame/gamesettingsmenu.h"
 #include "game/interface/domestic/domesticviewowner.h"
 #include "game/interface/ingame/ingameconsole.h"
+#include "game/interface/diplomacy/diplomacyscreen.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/interface/ingame/messagesettings.h"
@@ -160,6 +161,7 @@ class CInGameIdler : public CIdler,
                      public ISaveGameScreen,
                      public IChatScreen,
                      public IProposalScreen,
+                     public IDiplomacyScreen,
                      public IOutlinerScreen,
                      public IAlertScreen,
                      public ILedgerScreen,
@@ -626,6 +628,21 @@ public:
     // Posts on the screen's session; without one the command is dropped.
     void PostCommand(std::unique_ptr<CCommand> command) override;
 
+    // IDiplomacyScreen: the dialogs join the tracked popups; a refresh
+    // asked for runs at the next frame.
+    CPopupOwner& GetPopupOwner() override { return *this; }
+    void AddOfferPopup(std::unique_ptr<CPopupDialog> dialog) override;
+    void PostDiplomaticCommand(std::unique_ptr<CCommand> command) override;
+    void RequestDiplomacyRefresh() override { m_diplomacyRefresh = true; }
+    bool IsDiplomacyRefreshPending() const { return m_diplomacyRefresh; }
+    // Clears the pending refresh; the shown diplomacy view runs its step.
+    void RefreshDiplomacy() override;
+    void ShowDiplomacyCharacter(const CCharacter& character) override { ShowCharacter(character); }
+    // The selection window of the kind (characterselectionview.h).
+    std::unique_ptr<ICharacterChooser> OpenCharacterChooser(ECharacterChooser kind, const CCountryTag& country,
+                                                           const CId& leftOut,
+                                                           std::function<void(const CCharacter*)> handler) override;
+
     // --- Side panels ---
     // The window of the province panel shown at the side of the map; null
     // while none is shown.
@@ -702,7 +719,7 @@ public:
     void ClosePeaceView();
     // The peace negotiation of the character with the country; nothing while
     // the screen has no peace view.
-    void OpenPeaceView(const CCharacter* negotiator, const CCountryTag& other);
+    void OpenPeaceView(const CCharacter* negotiator, const CCountryTag& other) override;
     // Adds the map item to the selection when it fits with what is
     // selected (the "units" and "province" commands).
     virtual void SelectUnit(CMapItem& item);
@@ -870,6 +887,8 @@ private:
     // and the view last made current, the chat list's home.
     std::unique_ptr<CGoToBox> m_goToBox;
     std::array<std::unique_ptr<CDomesticView>, 10> m_domesticViews;
+    // A diplomacy refresh waits for the next frame.
+    bool m_diplomacyRefresh = false;
     int32_t m_currentView = 0;
     bool m_viewReshow = false;
     CPoint m_chatListHome;

@@ -4,8 +4,11 @@
 
 #include "engine/session/command.h"
 #include "engine/session/session.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
+#include "game/interface/domestic/domesticview.h"
+#include "game/interface/panels/characterselectionview.h"
 
 void CInGameIdler::ShowProposals()
 {
@@ -28,4 +31,66 @@ void CInGameIdler::PostCommand(std::unique_ptr<CCommand> command)
 {
     if (CSession* session = GetSession())
         session->PostCommand(std::move(command));
+}
+
+void CInGameIdler::AddOfferPopup(std::unique_ptr<CPopupDialog> dialog)
+{
+    AddTrackedPopup(std::move(dialog));
+}
+
+void CInGameIdler::PostDiplomaticCommand(std::unique_ptr<CCommand> command)
+{
+    PostCommand(std::move(command));
+}
+
+void CInGameIdler::RefreshDiplomacy()
+{
+    m_diplomacyRefresh = false;
+    if (CDomesticView* view = GetDomesticView(CDomesticView::DIPLOMACY); view != nullptr && view->IsShown())
+        view->Update();
+}
+
+namespace
+{
+// A selection window as the diplomacy dialogs hold it.
+class CCharacterChooser final : public ICharacterChooser
+{
+public:
+    explicit CCharacterChooser(std::unique_ptr<CCharacterSelectionView> view) : m_view(std::move(view))
+    {
+        m_view->UpdateFilterButtons();
+    }
+    void Hide() override { m_view->Hide(); }
+    CTooltipText GetTooltip(const CWidget& element) const override { return m_view->GetTooltip(element); }
+
+private:
+    std::unique_ptr<CCharacterSelectionView> m_view;
+};
+} // namespace
+
+std::unique_ptr<ICharacterChooser> CInGameIdler::OpenCharacterChooser(ECharacterChooser kind,
+                                                                      const CCountryTag& country, const CId& leftOut,
+                                                                      std::function<void(const CCharacter*)> handler)
+{
+    std::unique_ptr<CCharacterSelectionView> view;
+    switch (kind) {
+    case CHOOSER_ENVOY:
+        view = std::make_unique<CEnvoySelectionView>(*this, std::move(handler), FindObjectById<CCharacter>(leftOut));
+        break;
+    case CHOOSER_INTRIGUE_TARGET:
+        view = std::make_unique<CAssassinationSelectionView>(*this, std::move(handler), country, leftOut);
+        break;
+    case CHOOSER_PRISONER:
+        view = std::make_unique<CPrisonerSelectionView>(*this, std::move(handler), country);
+        break;
+    case CHOOSER_VICTOR:
+        view = std::make_unique<CVictorSelectionView>(*this, std::move(handler), country);
+        break;
+    case CHOOSER_GOVERNOR:
+        view = std::make_unique<CFreeHandSelectionView>(*this, std::move(handler), country);
+        break;
+    }
+    if (view == nullptr)
+        return nullptr;
+    return std::make_unique<CCharacterChooser>(std::move(view));
 }

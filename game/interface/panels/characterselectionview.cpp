@@ -677,3 +677,33 @@ bool CFreeHandSelectionView::IsEligible(const CCharacter& character) const
         return true;
     return PassesBaseRule(character);
 }
+
+CEnvoySelectionView::CEnvoySelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentEnvoy)
+    : CCharacterSelectionView(owner, std::move(handler), nullptr, CCountryTag(), "character_select", 1),
+      m_envoy(presentEnvoy != nullptr ? presentEnvoy->GetId() : CId())
+{
+}
+
+bool CEnvoySelectionView::IsEligible(const CCharacter& character) const
+{
+    // Character define 0: the age from which a man may serve.
+    if (static_cast<int64_t>(character.GetAge()) * 1000 < GetDefines().GetCharacter(0).GetThousandths())
+        return false;
+    return PassesBaseRule(character) && CanActAsEnvoy(character, GetPlayerTag()) && !(character.GetId() == m_envoy);
+}
+
+bool CEnvoySelectionView::CanChoose(const CCharacter& character) const
+{
+    return !character.HasJob();
+}
+
+CPrisonerSelectionView::CPrisonerSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country)
+    : CCharacterSelectionView(owner, std::move(handler), nullptr, country, "character_select", 1)
+{
+}
+
+bool CPrisonerSelectionView::IsEligible(const CCharacter& character) const
+{
+    return character.IsPrisoner() && character.GetPrisonerHome() == GetPlayerTag();
+}
+

@@ -255,3 +255,27 @@ public:
     CFreeHandSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country);
     bool IsEligible(const CCharacter& character) const override;
 };
+
+// The envoy of the diplomatic actions: the player's men of age (character
+// define 0) who may go as envoy, alive, not the present envoy; only one
+// without a post may be picked.
+class CEnvoySelectionView final : public CCharacterSelectionView
+{
+public:
+    CEnvoySelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentEnvoy);
+    bool IsEligible(const CCharacter& character) const override;
+    bool CanChoose(const CCharacter& character) const override;
+
+private:
+    CId m_envoy;
+};
+
+// A prisoner the player's country holds (his prisoner home is the player's
+// country), among the characters of the country.
+class CPrisonerSelectionView final : public CCharacterSelectionView
+{
+public:
+    CPrisonerSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country);
+    bool IsEligible(const CCharacter& character) const override;
+};
+

@@ -28,6 +28,7 @@
 #include "game/interface/idler.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/panels/provincepanelscreen.h"
+#include "game/interface/diplomacy/diplomacyscreen.h"
 #include "game/interface/portrait.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
@@ -218,7 +219,7 @@ CTooltipText CProvinceTradeRouteEntry::GetTooltip() const
 // --- The panel ------------------------------------------------------------------
 
 CColonizedProvinceView::CColonizedProvinceView(CProvincePanelScreen& screen)
-    : CProvinceView(screen, TEMPLATE), m_actionView(screen.GetPanelIdler().GetPlayerTag(), nullptr)
+    : CProvinceView(screen, TEMPLATE), m_actionView(dynamic_cast<IDiplomacyScreen*>(&screen.GetPanelIdler()), screen.GetPanelIdler().GetPlayerTag(), nullptr)
 {
     m_governorHandler.onClick = [this] { OnGovernorClicked(); };
     if (m_window == nullptr)
@@ -284,7 +285,7 @@ const CCharacter* CColonizedProvinceView::CheckEnvoy()
 {
     if (!m_actionView.HasValidEnvoy())
         m_actionView.ChooseEnvoy();
-    return m_actionView.HasValidEnvoy() ? m_actionView.GetEnvoy() : nullptr;
+    return m_actionView.HasValidEnvoy() ? &m_actionView.GetEnvoy() : nullptr;
 }
 
 void CColonizedProvinceView::Show()
@@ -303,7 +304,7 @@ void CColonizedProvinceView::Show()
 
 void CColonizedProvinceView::Hide()
 {
-    m_actionView.CloseSubWindow();
+    m_actionView.CloseDialog();
     CProvinceView::Hide();
     if (m_selection != nullptr)
         m_selection->Hide();
@@ -317,8 +318,8 @@ void CColonizedProvinceView::SetProvince(CProvince* province)
         return;
     m_freeRoutes = province->GetFreeTradeRoutes();
     m_actionView.SetActor(GetPlayerTag());
-    m_actionView.SetProvince(province);
-    m_actionView.Fill(Box(m_window, "action_list"), "prov_diplo_action_entry");
+    m_actionView.SetTarget(province);
+    m_actionView.FillActionList(Box(m_window, "action_list"), "prov_diplo_action_entry");
     const CCharacterView* governor = GetGovernorOrRuler(province);
     m_governor = governor != nullptr ? governor->GetId() : CId();
     const CCountry* owner = province->GetOwner().GetCountry();

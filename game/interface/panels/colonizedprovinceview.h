@@ -83,7 +83,7 @@ public:
     const CCharacter* GetGovernor() const;
     CCharacterSelectionView* GetSelectionWindow() const { return m_selection.get(); }
     // The actions toward the province's owner, with their envoy.
-    CDiplomaticActionView& GetActionView() { return m_actionView; }
+    CDiplomaticActionTarget& GetActionView() { return m_actionView; }
     // The envoy of the action view, chosen again when he may not go; null
     // when the player has none.
     const CCharacter* CheckEnvoy();
@@ -107,7 +107,7 @@ private:
 
     int32_t m_freeRoutes = 0;
     std::unique_ptr<CCharacterSelectionView> m_selection;
-    CDiplomaticActionView m_actionView;
+    CDiplomaticActionTarget m_actionView;
     CMemberCallback m_governorHandler;
     CId m_governor;
 };

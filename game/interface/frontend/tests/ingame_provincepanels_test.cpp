@@ -688,10 +688,10 @@ TEST_F(InGameProvincePanelsTest, AFreeSlotOfAnotherCountrysProvinceProposesTheRo
     CProvince& capital = *Player().GetCapitalProvince();
     const CCountryTag barbarians = GetCountryDatabase().FindTag("BAR");
     ASSERT_NE(barbarians.GetIndex(), 0);
-    EXPECT_EQ(CDiplomaticActionView::TargetFor(capital, PlayerTag()), PlayerTag());
+    EXPECT_EQ(CDiplomaticActionTarget::TargetFor(capital, PlayerTag()), PlayerTag());
     capital.SetController(barbarians, CDate(), false);
-    EXPECT_EQ(CDiplomaticActionView::TargetFor(capital, PlayerTag()), barbarians);
-    EXPECT_EQ(CDiplomaticActionView::TargetFor(*foreign, PlayerTag()), foreign->GetOwner());
+    EXPECT_EQ(CDiplomaticActionTarget::TargetFor(capital, PlayerTag()), barbarians);
+    EXPECT_EQ(CDiplomaticActionTarget::TargetFor(*foreign, PlayerTag()), foreign->GetOwner());
 }
 
 TEST_F(InGameProvincePanelsTest, TheHostDropsAJoinedMachinesGovernorForAnotherCountry)

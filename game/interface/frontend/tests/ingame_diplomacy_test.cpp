@@ -1,0 +1,622 @@
+// The diplomatic actions the player proposes, on the in-game screen of the
+// sample world: the view toward a nation lists its actions with the envoy
+// and the senate's vote, a row opens the action's dialog, the dialog's
+// "AgreeButton" posts the action once and "DeclineButton" nothing; a view
+// that goes while its dialog is open leaves the dialog finished; the
+// dialogs that take a sum or a route.
+
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/listbox.h"
+#include "engine/gui/scrollbar.h"
+#include "engine/gui/textbox.h"
+#include "game/character/character.h"
+#include "game/character/job.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/diplomacy/allianceactions.h"
+#include "game/diplomacy/barbarianactions.h"
+#include "game/diplomacy/captiveactions.h"
+#include "game/diplomacy/intrigueactions.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/diplomacy/diplomaticactions.h"
+#include "game/economy/trademanager.h"
+#include "game/economy/traderoute.h"
+#include "game/map/province.h"
+#include "game/interface/diplomacy/diplomaticactiondialog.h"
+#include "game/interface/diplomacy/diplomaticactionview.h"
+#include "game/interface/diplomacy/diplomaticofferdialog.h"
+#include "game/definitions/government.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+#include "engine/platform/strings.h"
+#include "game/map/gamelink.h"
+#include "game/state/gamestate.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using ingametest::CTestInGameIdler;
+using ingametest::InGameScreenTest;
+using ingametest::Text;
+
+// The computer country the player addresses.
+constexpr const char* OTHER = "WES";
+
+class InGameDiplomacyTest : public InGameScreenTest
+{
+protected:
+    static CCountryTag Tag(const char* letters) { return GetCountryDatabase().FindTag(letters); }
+
+    // The view toward the other country, on the entered screen.
+    std::unique_ptr<CDiplomaticActionView> OpenView(CTestInGameIdler& screen)
+    {
+        return std::make_unique<CDiplomaticActionView>(screen, PlayerTag(), Tag(OTHER), nullptr);
+    }
+
+    static CDiplomaticActionEntry* FindRow(const CDiplomaticActionView& view, int32_t keyword)
+    {
+        CListBox* list = view.GetActionList();
+        if (list == nullptr)
+            return nullptr;
+        for (CListEntry* row : list->GetRows())
+            if (auto* entry = dynamic_cast<CDiplomaticActionEntry*>(row);
+                entry != nullptr && entry->GetAction().GetSaveKeyword() == keyword)
+                return entry;
+        return nullptr;
+    }
+
+    // The one action dialog among the screen's popups; null for none.
+    static CDiplomaticActionDialog* OpenDialog(const CTestInGameIdler& screen)
+    {
+        CDiplomaticActionDialog* found = nullptr;
+        for (CDialogInterface* popup : screen.GetTrackedPopups())
+            if (auto* dialog = dynamic_cast<CDiplomaticActionDialog*>(popup)) {
+                EXPECT_EQ(found, nullptr) << "a second action dialog";
+                found = dialog;
+            }
+        return found;
+    }
+
+    static void Press(CPopupDialog* dialog, const char* button)
+    {
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->GetWindow(), nullptr);
+        CButton* found = dialog->GetWindow()->GetButton(button);
+        ASSERT_NE(found, nullptr) << button;
+        found->GetListeners().NotifyClick();
+    }
+
+    static size_t CountActionCommands(const CTestInGameIdler& screen)
+    {
+        size_t count = 0;
+        for (const std::unique_ptr<CCommand>& command : screen.posted)
+            if (dynamic_cast<const CDiplomaticActionCommand*>(command.get()) != nullptr)
+                ++count;
+        return count;
+    }
+
+    // One frame of the screen (the main loop runs only once a test).
+    static void Frame(CTestInGameIdler& screen) { screen.Update(); }
+
+    // The player's men who may go as envoy, in list order.
+    std::vector<CCharacter*> Envoys() const
+    {
+        std::vector<CCharacter*> envoys;
+        for (const CIdRef& member : Player().GetCharacters())
+            if (auto* character = member.Get<CCharacter>(); character != nullptr && CanActAsEnvoy(*character, PlayerTag()))
+                envoys.push_back(character);
+        return envoys;
+    }
+};
+
+TEST_F(InGameDiplomacyTest, TheViewListsTheActionsTowardTheNation)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    CFixedWindow* window = view->GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->GetTextBox("label_nation_name")->GetText(), Tag(OTHER).GetCountry()->GetName());
+    EXPECT_EQ(view->GetTarget(), Tag(OTHER));
+    // Every action the country offers toward the nation, in its order.
+    std::vector<std::unique_ptr<CDiplomaticAction>> expected;
+    Player().GetDiplomaticActions(expected, Tag(OTHER), view->GetProvince());
+    ASSERT_FALSE(expected.empty());
+    const std::vector<CListEntry*>& rows = view->GetActionList()->GetRows();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t index = 0; index < rows.size(); ++index) {
+        auto* row = dynamic_cast<CDiplomaticActionEntry*>(rows[index]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->Matches(*expected[index])) << index;
+        EXPECT_EQ(row->GetWindow()->GetButton("action_button")->GetText(), expected[index]->GetTitle());
+    }
+    // The sample player is a republic: each row shows the senate's vote.
+    const CDiplomaticActionEntry* alliance = FindRow(*view, KEYWORD_ALLIANCEACTION);
+    ASSERT_NE(alliance, nullptr);
+    EXPECT_NE(alliance->GetSenateFrame(), SENATE_FRAME_NONE);
+    // The envoy is named under the portrait.
+    ASSERT_TRUE(view->GetEnvoy().IsValid());
+    EXPECT_EQ(window->GetWindow("character_selection")->GetTextBox("name")->GetText(), view->GetEnvoy().GetName());
+}
+
+TEST_F(InGameDiplomacyTest, AnUnchangedListKeepsItsRowsAndAChangedOneIsRebuilt)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const std::vector<CListEntry*> before = view->GetActionList()->GetRows();
+    view->Refresh();
+    EXPECT_EQ(view->GetActionList()->GetRows(), before) << "the same actions keep their rows";
+    // Another nation's actions: the list is made anew.
+    CProvince* elsewhere = Tag("EAS").GetCountry()->GetCapitalProvince();
+    ASSERT_NE(elsewhere, nullptr);
+    view->SetTarget(elsewhere);
+    EXPECT_EQ(view->GetTarget(), Tag("EAS"));
+    std::vector<std::unique_ptr<CDiplomaticAction>> expected;
+    Player().GetDiplomaticActions(expected, Tag("EAS"), elsewhere);
+    EXPECT_EQ(view->GetActionList()->GetRows().size(), expected.size());
+    EXPECT_NE(view->GetActionList()->GetRows(), before);
+}
+
+TEST_F(InGameDiplomacyTest, TheEnvoyIsTheMostCharismaticAndTheFirstOfEqualOnes)
+{
+    CTestInGameIdler& screen = Enter();
+    const std::vector<CCharacter*> envoys = Envoys();
+    ASSERT_GE(envoys.size(), 2u) << "the sample player needs two men who may go as envoy";
+    for (CCharacter* character : envoys)
+        character->SetCharisma(1);
+    envoys[0]->SetCharisma(5);
+    envoys[1]->SetCharisma(5);
+    EXPECT_EQ(OpenView(screen)->GetEnvoy().GetId(), envoys[0]->GetId()) << "a tie keeps the first";
+    envoys[1]->SetCharisma(6);
+    EXPECT_EQ(OpenView(screen)->GetEnvoy().GetId(), envoys[1]->GetId());
+}
+
+TEST_F(InGameDiplomacyTest, AgreeSendsTheAllianceOnceAndDeclineNothing)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    CDiplomaticActionEntry* row = FindRow(*view, KEYWORD_ALLIANCEACTION);
+    ASSERT_NE(row, nullptr);
+    // The sample republic's senate may stand against an alliance: the
+    // button then stays disabled; the dialog is the factory's all the same.
+    if (row->GetSenateFrame() == SENATE_FRAME_AGAINST) {
+        EXPECT_FALSE(row->IsButtonEnabled());
+    }
+
+    // Decline: the dialog goes, nothing is posted.
+    row->OnClick();
+    CDiplomaticActionDialog* dialog = OpenDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(view->GetOpenDialog(), dialog);
+    EXPECT_EQ(dialog->GetWindow()->GetTextBox("character_name")->GetText(), view->GetEnvoy().GetName());
+    EXPECT_FALSE(dialog->GetChanceText().empty()) << "an alliance rates the chance it is accepted";
+    Press(dialog, "DeclineButton");
+    EXPECT_EQ(view->GetOpenDialog(), nullptr);
+    Frame(screen);
+    EXPECT_EQ(OpenDialog(screen), nullptr);
+    EXPECT_EQ(CountActionCommands(screen), 0u);
+
+    // Agree: one command with a copy of the request, dated today.
+    row->OnClick();
+    dialog = OpenDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    const CDiplomaticAction* own = &dialog->GetAction();
+    Press(dialog, "AgreeButton");
+    Press(dialog, "AgreeButton");
+    ASSERT_EQ(CountActionCommands(screen), 1u) << "a second press sends nothing more";
+    const auto& command = dynamic_cast<const CDiplomaticActionCommand&>(*screen.posted.back());
+    EXPECT_NE(&command.GetAction(), own);
+    EXPECT_EQ(command.GetAction().GetSaveKeyword(), KEYWORD_ALLIANCEACTION);
+    EXPECT_EQ(command.GetAction().GetType(), ACTION_REQUEST);
+    EXPECT_EQ(command.GetAction().GetDate(), GetToday());
+    EXPECT_EQ(command.GetAction().GetRecipient(), Tag(OTHER));
+    EXPECT_EQ(command.GetAction().GetCharacterRef().GetId(), view->GetEnvoy().GetId());
+    EXPECT_TRUE(screen.IsDiplomacyRefreshPending());
+    Frame(screen);
+    EXPECT_EQ(OpenDialog(screen), nullptr);
+    EXPECT_FALSE(screen.IsDiplomacyRefreshPending());
+}
+
+TEST_F(InGameDiplomacyTest, AViewThatGoesFirstLeavesItsDialogFinished)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    CDiplomaticActionEntry* row = FindRow(*view, KEYWORD_ALLIANCEACTION);
+    ASSERT_NE(row, nullptr);
+    row->OnClick();
+    CDiplomaticActionDialog* dialog = OpenDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    view.reset();
+    EXPECT_EQ(dialog->GetActionOwner(), nullptr);
+    EXPECT_TRUE(screen.IsDiplomacyRefreshPending()) << "the refresh waits for the next frame";
+    // The dialog is deleted at the next frame without a word to its owner.
+    Frame(screen);
+    EXPECT_EQ(OpenDialog(screen), nullptr);
+    EXPECT_EQ(CountActionCommands(screen), 0u);
+}
+
+TEST_F(InGameDiplomacyTest, TheDefaultDialogClosesOnceItsEnvoyIsGone)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    FindRow(*view, KEYWORD_ALLIANCEACTION)->OnClick();
+    CDiplomaticActionDialog* dialog = OpenDialog(screen);
+    ASSERT_NE(dialog, nullptr);
+    auto* envoy = FindObjectById<CCharacter>(dialog->GetAction().GetCharacterRef().GetId());
+    ASSERT_NE(envoy, nullptr);
+    envoy->SetDeathDate(GetToday());
+    Frame(screen);
+    EXPECT_EQ(OpenDialog(screen), nullptr);
+    EXPECT_EQ(view->GetOpenDialog(), nullptr);
+    EXPECT_EQ(CountActionCommands(screen), 0u);
+}
+
+TEST_F(InGameDiplomacyTest, ATributeIsAtLeastATenthAndAPayoffOfNothingCannotBeSent)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const CCharacter& envoy = view->GetEnvoy();
+    const CIdRef ref(envoy.GetId(), envoy.GetName());
+
+    // The player offers a tribute: a tenth of its averaged income (the
+    // slider's start) is below the least tribute, 0.100, which it becomes.
+    const int32_t income = Player().GetAveragedIncome().GetThousandths();
+    ASSERT_GT(income, 0);
+    ASSERT_LT(income, 1000);
+    COfferTributeAction offer(ref, PlayerTag(), Tag(OTHER), GetToday(), CFixedPoint());
+    auto tribute = std::make_unique<CTributeDialog>(screen, offer, envoy, view.get());
+    CTributeDialog* shown = tribute.get();
+    EXPECT_NE(shown->GetWindow()->GetTextBox("Description")->GetText().find("0.000"), std::string::npos);
+    screen.AddOfferPopup(std::move(tribute));
+    Frame(screen);
+    EXPECT_EQ(shown->GetAmount().GetThousandths(), CTributeDialog::MINIMUM_TRIBUTE);
+    EXPECT_NE(shown->GetWindow()->GetTextBox("Description")->GetText().find("0.100"), std::string::npos);
+    EXPECT_FALSE(shown->GetAgreeButton()->IsDisabled());
+    // The whole income.
+    shown->GetWindow()->GetScrollbar("tribute_slider")->SetValue(100000, false);
+    Frame(screen);
+    EXPECT_EQ(shown->GetAmount().GetThousandths(), income);
+    EXPECT_NE(shown->GetWindow()->GetTextBox("Description")->GetText().find(FixedPointToStringFixed(income, 3)),
+              std::string::npos);
+    Press(shown, "AgreeButton");
+    ASSERT_EQ(CountActionCommands(screen), 1u);
+    const auto& sent = dynamic_cast<const CTributeAction&>(
+        dynamic_cast<const CDiplomaticActionCommand&>(*screen.posted.back()).GetAction());
+    EXPECT_EQ(sent.GetTribute().GetThousandths(), income);
+
+    // An empty treasury pays off nothing: the button stays disabled from
+    // the first frame, whatever the slider says.
+    Player().SetTreasury(CFixedPoint());
+    CBarbarianPayoffAction payoff(ref, PlayerTag(), Tag("BAR"), GetToday(), CFixedPoint());
+    auto dialog = std::make_unique<CBarbarianPayoffDialog>(screen, payoff, envoy, view.get());
+    CBarbarianPayoffDialog* open = dialog.get();
+    screen.AddOfferPopup(std::move(dialog));
+    Frame(screen);
+    EXPECT_EQ(open->GetAmount().GetThousandths(), 0);
+    EXPECT_TRUE(open->GetAgreeButton()->IsDisabled());
+    // Money in the treasury and the slider at half: half of it.
+    Player().SetTreasury(CFixedPoint::FromThousandths(12000));
+    open->GetWindow()->GetScrollbar("tribute_slider")->SetValue(50000, false);
+    Frame(screen);
+    EXPECT_EQ(open->GetAmount().GetThousandths(), 6000);
+    EXPECT_FALSE(open->GetAgreeButton()->IsDisabled());
+    // Spent again: disabled again.
+    Player().SetTreasury(CFixedPoint::FromThousandths(-2000));
+    Frame(screen);
+    EXPECT_LT(open->GetAmount().GetThousandths(), 0);
+    EXPECT_TRUE(open->GetAgreeButton()->IsDisabled());
+}
+
+TEST_F(InGameDiplomacyTest, ARouteGoneUnderTheCancelDialogIsDroppedAndCannotBeSent)
+{
+    CTestInGameIdler& screen = Enter();
+    // A route from a province of the player to one of another country.
+    CTradeRoute* route = nullptr;
+    CGameState* game = GetGameState();
+    for (int32_t a = 1; a < game->GetProvinceCount() && route == nullptr; ++a)
+        for (int32_t b = 1; b < game->GetProvinceCount() && route == nullptr; ++b) {
+            CProvince* from = game->GetProvince(a);
+            CProvince* to = game->GetProvince(b);
+            if (from == nullptr || to == nullptr || from->GetOwner() != PlayerTag() || to->GetOwner() == PlayerTag() ||
+                to->GetOwner().GetIndex() == 0 || !GetTradeManager().CanCreateRoute(*from, *to))
+                continue;
+            GetTradeManager().CreateRoute(*from, *to, true);
+            route = CCancelTradeRouteDialog::FindRoute(from->GetId(), to->GetId());
+        }
+    ASSERT_NE(route, nullptr) << "the sample player can open no trade route";
+    ASSERT_TRUE(route->IsValid());
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const CCharacter& envoy = view->GetEnvoy();
+    CTradeRouteAction cancel(CIdRef(envoy.GetId(), envoy.GetName()), PlayerTag(), route->GetDestination()->GetOwner(),
+                             GetToday(), nullptr, nullptr);
+    cancel.SetValue(false);
+    auto made = std::make_unique<CCancelTradeRouteDialog>(screen, cancel, envoy, view.get());
+    CCancelTradeRouteDialog* dialog = made.get();
+    screen.AddOfferPopup(std::move(made));
+    Frame(screen);
+    ASSERT_EQ(dialog->GetRows().size(), 1u);
+    EXPECT_TRUE(dialog->GetAgreeButton()->IsDisabled()) << "no route is chosen yet";
+    CFixedWindow* row = dialog->GetRows().front().entry->GetWindow();
+    EXPECT_EQ(row->GetButton("province_from")->GetText(), route->GetSource()->GetName());
+    EXPECT_EQ(row->GetButton("province_to")->GetText(), route->GetDestination()->GetName());
+
+    // Either end picks the route.
+    dialog->OnRouteClicked(row->GetButton("province_to"));
+    Frame(screen);
+    const auto& chosen = dynamic_cast<const CTradeRouteAction&>(dialog->GetAction());
+    EXPECT_EQ(chosen.GetFrom(), route->GetSource());
+    EXPECT_EQ(chosen.GetTo(), route->GetDestination());
+    // Sent unless the republic's senate stands against it.
+    EXPECT_EQ(dialog->GetAgreeButton()->IsDisabled(), !chosen.CanSend());
+
+    // The route goes while the dialog is open: a click on its row finds
+    // nothing, the row is dropped and the button disabled.
+    CWidget* stale = row->GetButton("province_from");
+    GetTradeManager().RemoveRoute(*route);
+    dialog->OnRouteClicked(stale);
+    EXPECT_TRUE(dialog->GetRows().empty());
+    Frame(screen);
+    EXPECT_EQ(chosen.GetFrom(), nullptr);
+    EXPECT_TRUE(dialog->GetAgreeButton()->IsDisabled());
+    Press(dialog, "DeclineButton");
+    Frame(screen);
+    EXPECT_EQ(CountActionCommands(screen), 0u);
+}
+
+TEST_F(InGameDiplomacyTest, TheViewAndTheDialogOfAnAlliance)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    FindRow(*view, KEYWORD_ALLIANCEACTION)->OnClick();
+    ASSERT_NE(OpenDialog(screen), nullptr);
+    Frame(screen);
+    CGraphics& graphics = *m_application->GetGraphics();
+    const auto [width, height] = graphics.GetResolution();
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {714, 110, 308, 448}, "ingame_diplomatic_actions", 8, 40);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 250}, "ingame_alliance_proposal", 8, 40);
+}
+
+TEST_F(InGameDiplomacyTest, ATradeRouteIsProposedFromTheirProvinceToOurs)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const CCharacter& envoy = view->GetEnvoy();
+    CTradeRouteAction offer(CIdRef(envoy.GetId(), envoy.GetName()), PlayerTag(), Tag(OTHER), GetToday(), nullptr,
+                            nullptr);
+    auto made = std::make_unique<CTradeRouteOfferDialog>(screen, offer, envoy, view.get());
+    CTradeRouteOfferDialog* dialog = made.get();
+    screen.AddOfferPopup(std::move(made));
+    CFixedWindow* window = dialog->GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetButton("AgreeButton"), nullptr) << "only the last page sends";
+    CButton* next = window->GetButton("NextButton");
+    CButton* back = window->GetButton("BackButton");
+    Frame(screen);
+    EXPECT_EQ(dialog->GetPage(), CTradeRouteOfferDialog::PAGE_PARTNER);
+    EXPECT_TRUE(next->IsDisabled());
+    EXPECT_TRUE(back->IsDisabled());
+    ASSERT_GE(dialog->GetItems().size(), 2u) << "the partner needs two provinces with a free route";
+
+    // The sort buttons: by goods, then by name up and down.
+    CFixedWindow* list = window->GetWindow("province_list");
+    list->GetButton("sortbutton_tradegoods")->GetListeners().NotifyClick();
+    for (size_t i = 1; i < dialog->GetItems().size(); ++i)
+        EXPECT_LE(dialog->GetItems()[i - 1].goods, dialog->GetItems()[i].goods);
+    list->GetButton("sortbutton_name")->GetListeners().NotifyClick();
+    for (size_t i = 1; i < dialog->GetItems().size(); ++i)
+        EXPECT_LE(dialog->GetItems()[i - 1].name, dialog->GetItems()[i].name);
+    list->GetButton("sortbutton_name")->GetListeners().NotifyClick();
+    for (size_t i = 1; i < dialog->GetItems().size(); ++i)
+        EXPECT_GE(dialog->GetItems()[i - 1].name, dialog->GetItems()[i].name);
+
+    // Page 0: their province; page 1: one of ours the route can reach.
+    const auto pick = [&]() -> CProvince* {
+        const std::vector<CListEntry*>& rows = dialog->GetProvinceList()->GetRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (CButton* name = rows[i]->GetWindow()->GetButton("province_name"); !name->IsDisabled()) {
+                dialog->OnProvinceClicked(name);
+                return GetGameState()->GetProvince(dialog->GetItems()[i].provinceId);
+            }
+        return nullptr;
+    };
+    // The first of their provinces that one of ours can trade with; Back
+    // returns to their list for the next.
+    CProvince* theirs = nullptr;
+    CProvince* ours = nullptr;
+    const size_t partners = dialog->GetItems().size();
+    for (size_t tried = 0; tried < partners && ours == nullptr; ++tried) {
+        CButton* name = dialog->GetProvinceList()->GetRows()[tried]->GetWindow()->GetButton("province_name");
+        dialog->OnProvinceClicked(name);
+        theirs = GetGameState()->GetProvince(dialog->GetItems()[tried].provinceId);
+        Frame(screen);
+        EXPECT_FALSE(next->IsDisabled());
+        next->GetListeners().NotifyClick();
+        EXPECT_EQ(dialog->GetPage(), CTradeRouteOfferDialog::PAGE_OWN);
+        for (const CProvinceListItem& item : dialog->GetItems()) {
+            const CProvince* own = GetGameState()->GetProvince(item.provinceId);
+            EXPECT_EQ(own->GetOwner(), PlayerTag());
+            EXPECT_NE(&own->GetTradeGoods(), &theirs->GetTradeGoods()) << "goods the partner has give no route";
+        }
+        ours = pick();
+        if (ours == nullptr) {
+            back->GetListeners().NotifyClick();
+            EXPECT_EQ(dialog->GetPartnerProvince(), nullptr) << "back on their page, nothing is chosen";
+        }
+    }
+    ASSERT_NE(ours, nullptr) << "no province of the player can trade with the partner";
+    EXPECT_EQ(theirs->GetOwner(), Tag(OTHER));
+    Frame(screen);
+    EXPECT_FALSE(back->IsDisabled());
+    next->GetListeners().NotifyClick();
+    EXPECT_EQ(dialog->GetPage(), CTradeRouteOfferDialog::PAGE_CONFIRM);
+    EXPECT_TRUE(window->GetWindow("confirm_window")->IsShown());
+    EXPECT_EQ(next->GetText(), Text("DIP_SEND_OFFER"));
+    EXPECT_EQ(CountActionCommands(screen), 0u);
+
+    // Sent: the route from their province to ours, the dialog's own copy.
+    next->GetListeners().NotifyClick();
+    ASSERT_EQ(CountActionCommands(screen), 1u);
+    const auto& sent = dynamic_cast<const CTradeRouteAction&>(
+        dynamic_cast<const CDiplomaticActionCommand&>(*screen.posted.back()).GetAction());
+    EXPECT_EQ(sent.GetFrom(), theirs);
+    EXPECT_EQ(sent.GetTo(), ours);
+    EXPECT_TRUE(sent.GetValue());
+    EXPECT_EQ(dynamic_cast<const CTradeRouteAction&>(dialog->GetAction()).GetFrom(), nullptr)
+        << "the base's copy is never sent";
+    Frame(screen);
+    EXPECT_EQ(OpenDialog(screen), nullptr);
+}
+
+TEST_F(InGameDiplomacyTest, AnIntrigueWaitsForALivingTargetAndATriumphForItsVictor)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const CCharacter& envoy = view->GetEnvoy();
+    const CIdRef ref(envoy.GetId(), envoy.GetName());
+
+    CAssassinateAction plot(ref, PlayerTag(), Tag(OTHER), GetToday(), CIdRef());
+    auto made = std::make_unique<CAssassinateDialog>(screen, plot, envoy, view.get());
+    CAssassinateDialog* dialog = made.get();
+    screen.AddOfferPopup(std::move(made));
+    Frame(screen);
+    EXPECT_TRUE(dialog->GetAgreeButton()->IsDisabled()) << "no target yet";
+    // The select button opens the window over the recipient's characters.
+    dialog->GetWindow()->GetButton("SelectCharacter")->GetListeners().NotifyClick();
+    EXPECT_TRUE(dialog->HasSelectionWindow());
+    CCharacter* target = nullptr;
+    for (const CIdRef& member : Tag(OTHER).GetCountry()->GetCharacters())
+        if (auto* character = member.Get<CCharacter>(); character != nullptr && character->IsLiving(GetToday()))
+            target = character;
+    ASSERT_NE(target, nullptr);
+    dialog->OnCharacterSelected(nullptr);
+    EXPECT_EQ(dialog->GetChosenCharacter(), nullptr) << "no choice changes nothing";
+    dialog->OnCharacterSelected(target);
+    EXPECT_EQ(dialog->GetChosenCharacter(), target);
+    EXPECT_FALSE(dialog->GetChanceText().empty()) << "the chance of success of the chosen target";
+    Frame(screen);
+    EXPECT_FALSE(dialog->GetAgreeButton()->IsDisabled());
+    target->SetDeathDate(GetToday());
+    Frame(screen);
+    EXPECT_TRUE(dialog->GetAgreeButton()->IsDisabled()) << "a dead target cannot be plotted against";
+    EXPECT_NE(OpenDialog(screen), nullptr) << "the dialog stays open";
+
+    CHoldTriumphAction triumph(CIdRef(), PlayerTag(), PlayerTag(), GetToday());
+    auto held = std::make_unique<CHoldTriumphDialog>(screen, triumph, envoy, view.get());
+    CHoldTriumphDialog* honour = held.get();
+    screen.AddOfferPopup(std::move(held));
+    Frame(screen);
+    EXPECT_EQ(honour->GetWindow()->GetTextBox("character_name")->GetText(), Text("NO_CHAR"));
+    EXPECT_EQ(honour->GetWindow()->GetTextBox("Description")->GetText(), Text("HOLD_TRIUMPH_CONFIG_NONE"));
+    EXPECT_EQ(honour->GetWindow()->GetButton("SelectCharacter")->GetText(), Text("SELECT_VICTOR"));
+    EXPECT_TRUE(honour->GetAgreeButton()->IsDisabled());
+}
+
+TEST_F(InGameDiplomacyTest, TheEnvoyChosenInTheWindowCarriesTheActions)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const std::vector<CCharacter*> envoys = Envoys();
+    ASSERT_GE(envoys.size(), 2u);
+    CCharacter* other = envoys[0]->GetId() == view->GetEnvoy().GetId() ? envoys[1] : envoys[0];
+    view->GetWindow()->GetWindow("character_selection")->GetButton("select_button")->GetListeners().NotifyClick();
+    EXPECT_TRUE(view->HasEnvoySelection());
+    view->OnEnvoySelected(nullptr);
+    EXPECT_NE(view->GetEnvoy().GetId(), other->GetId());
+    view->OnEnvoySelected(other);
+    EXPECT_EQ(view->GetEnvoy().GetId(), other->GetId());
+    EXPECT_EQ(view->GetWindow()->GetWindow("character_selection")->GetTextBox("name")->GetText(), other->GetName());
+    FindRow(*view, KEYWORD_ALLIANCEACTION)->OnClick();
+    ASSERT_NE(OpenDialog(screen), nullptr);
+    EXPECT_EQ(OpenDialog(screen)->GetAction().GetCharacterRef().GetId(), other->GetId());
+}
+
+TEST_F(InGameDiplomacyTest, ARepublicsSenateVotesOnAcceptingAProposal)
+{
+    CTestInGameIdler& screen = Enter();
+    ASSERT_EQ(Player().GetGovernment().GetKind(), GOVERNMENT_REPUBLIC);
+    const CCountry& offering = *Tag(OTHER).GetCountry();
+    ASSERT_NE(offering.GetGovernment().GetKind(), GOVERNMENT_REPUBLIC);
+    const auto firstMan = [](const CCountry& country) {
+        for (const CIdRef& member : country.GetCharacters())
+            if (const CCharacter* character = member.Get<CCharacter>();
+                character != nullptr && CanActAsEnvoy(*character, country.GetTag()))
+                return member;
+        return CIdRef();
+    };
+
+    // To the player's republic: the vote beside the accept button.
+    CAllianceAction toUs(firstMan(offering), Tag(OTHER), PlayerTag(), GetToday());
+    CDiplomaticOfferDialog ours(screen, toUs, PROPOSAL_KIND_ALLIANCE);
+    const SSenateVote vote = SSenateVote::Count(toUs, PlayerTag(), Tag(OTHER));
+    ASSERT_TRUE(vote.taken);
+    EXPECT_EQ(ours.GetSenateFrame(), vote.frame);
+    CFixedWindow* window = ours.GetWindow();
+    EXPECT_EQ(window->GetButton("OptionButtonA")->IsDisabled(), vote.frame == SENATE_FRAME_AGAINST);
+    const std::string header = ours.GetTooltip(window->GetIcon("senate_approval_A")).GetHeader();
+    EXPECT_EQ(header.rfind(Text("SENATORS_IN_FAVOR") + ": ", 0), 0u) << header;
+    EXPECT_NE(header.find("/99\n"), std::string::npos) << header;
+
+    // To a monarchy: no vote, no tooltips.
+    CAllianceAction toThem(firstMan(Player()), PlayerTag(), Tag(OTHER), GetToday());
+    CDiplomaticOfferDialog theirs(screen, toThem, PROPOSAL_KIND_ALLIANCE);
+    EXPECT_EQ(theirs.GetSenateFrame(), SENATE_FRAME_NONE);
+    EXPECT_FALSE(theirs.GetWindow()->GetButton("OptionButtonA")->IsDisabled());
+    EXPECT_TRUE(theirs.GetTooltip(theirs.GetWindow()->GetIcon("senate_approval_A")).GetHeader().empty());
+    EXPECT_TRUE(theirs.GetTooltip(theirs.GetWindow()->GetButton("OptionButtonA")).GetHeader().empty());
+}
+
+TEST_F(InGameDiplomacyTest, AProposalExpiresTwoMonthsAfterItsDate)
+{
+    CTestInGameIdler& screen = Enter();
+    const CCountry& offering = *Tag(OTHER).GetCountry();
+    CIdRef envoy;
+    for (const CIdRef& member : offering.GetCharacters())
+        if (const CCharacter* character = member.Get<CCharacter>();
+            character != nullptr && CanActAsEnvoy(*character, offering.GetTag()))
+            envoy = member;
+    ASSERT_TRUE(envoy.IsValid());
+    const CDate today = GetToday();
+    const auto monthsBefore = [&](int32_t days) {
+        CDate date = today;
+        date.SetMonth(date.GetMonth() - 2);
+        return CDate::FromHours(date.GetHours() + days * CDate::kHoursPerDay);
+    };
+    const struct
+    {
+        const char* when;
+        CDate date;
+        bool expired;
+    } cases[] = {
+        {"two months less a day ago", monthsBefore(1), false},
+        {"two months ago to the day", monthsBefore(0), false},
+        {"two months and a day ago", monthsBefore(-1), true},
+    };
+    for (const auto& probe : cases) {
+        SCOPED_TRACE(probe.when);
+        EXPECT_EQ(CDiplomaticOfferDialog::IsExpired(CAllianceAction(envoy, Tag(OTHER), PlayerTag(), probe.date), today),
+                  probe.expired);
+        // The usual rule declines an expired proposal; the offer of an
+        // alliance lapses without an answer.
+        CTradeAccessAction access(envoy, Tag(OTHER), PlayerTag(), probe.date);
+        CDiplomaticOfferDialog usual(screen, access, 4);
+        EXPECT_EQ(usual.Update(), !probe.expired);
+        EXPECT_EQ(usual.GetAction().GetType(), probe.expired ? ACTION_DECLINED : ACTION_REQUEST);
+        CAllianceAction alliance(envoy, Tag(OTHER), PlayerTag(), probe.date);
+        CAllianceProposalDialog offer(screen, alliance, PROPOSAL_KIND_ALLIANCE);
+        EXPECT_EQ(offer.Update(), !probe.expired);
+        EXPECT_EQ(offer.GetAction().GetType(), ACTION_REQUEST);
+    }
+    // A copy that is no request opens nothing and goes at once.
+    CAllianceAction answered(envoy, Tag(OTHER), PlayerTag(), today);
+    answered.SetType(ACTION_ACCEPTED);
+    CDiplomaticOfferDialog stale(screen, answered, PROPOSAL_KIND_ALLIANCE);
+    EXPECT_FALSE(stale.Update());
+}
+} // namespace
