@@ -113,7 +113,7 @@ class WorldTest(unittest.TestCase):
                 self.assertEqual(w.goods[c["capital"]] == "grain" or
                                  any(w.goods[p] == "grain" for p in c["provinces"]), True)
                 country = read(os.path.join(self.folder, "history", "countries", f"{c['tag']} - {c['name']}.txt"))
-                for number in re.findall(r"(?:ruler|_region) = (\d+)", country):
+                for number in re.findall(r"(?:ruler|_region(?:_\d+)?) = (\d+)", country):
                     self.assertIn(int(number), characters)
         # Every port lies in a sea zone beside its province.
         for p, sea in w.ports.items():

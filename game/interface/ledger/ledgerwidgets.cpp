@@ -193,9 +193,11 @@ CLedgerPieChart::CLedgerPieChart(const std::vector<CLedgerPieEntry>& entries, CG
     const auto [width, height] = graphics.GetResolution();
     // The pie lies around its parent's place: the ellipse's centre. A
     // screen object counts its place from the screen's middle.
+    const CPoint corner = window.GetPosition();
     m_anchor = std::make_unique<CTextElement>(Packed(width, height));
-    m_anchor->AttachTo(window.GetVisual() != nullptr ? window.GetVisual() : &graphics.GetGuiTree());
-    m_anchor->SetPosition({x + width / 2, y + radiusY + height / 2});
+    m_anchor->AttachTo(&graphics.GetGuiTree());
+    m_anchor->SetPosition({corner.x + x, corner.y + y + radiusY});
+    m_anchor->Show();
     m_pie = dynamic_cast<CPieChart*>(graphics.CreateChartObject(m_anchor.get()));
     if (m_pie != nullptr)
         m_pie->SetSize(Packed(radiusX, radiusY));
@@ -253,6 +255,8 @@ void CLedgerPieChart::Show()
     m_shown = true;
     if (m_pie != nullptr)
         m_pie->Show();
+    // Drawn over the window.
+    m_graphics.MoveObjectToGuiTree(m_anchor.get());
     for (CInstantTextBox* text : m_texts)
         text->Show();
     for (CLineStrip* swatch : m_swatches) {

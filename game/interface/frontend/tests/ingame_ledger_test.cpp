@@ -20,7 +20,15 @@
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "engine/graphics/linestrip.h"
+#include "engine/gui/checkbox.h"
+#include "engine/gui/graphdata.h"
+#include "game/country/countrydatabase.h"
+#include "game/history/statistics.h"
+#include "game/interface/ledger/ledgerchartpages.h"
 #include "game/interface/ledger/ledgertable.h"
+#include "game/interface/ledger/ledgerwidgets.h"
+#include "game/state/gamestate.h"
 #include "game/interface/ledger/ledgerwindow.h"
 #include "game/interface/panels/buildingbuildview.h"
 #include "game/interface/panels/characterselectionview.h"
@@ -434,4 +442,143 @@ TEST_F(InGameLedgerTest, ATableDrawsTheRowsThatFitFromItsSliderOn)
     EXPECT_EQ(small->GetItemTexts().size(), 10u);
     small->Close();
     Frame(screen);
+}
+
+namespace
+{
+// Three yearly points for every country of the table: the later a country
+// in the table, the larger it grows.
+void ThreeYearsOfStatistics()
+{
+    CStatisticsSet& sizes = GetGameState()->GetNationSizeStatistics();
+    sizes.Clear();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const int32_t year = GetToday().GetYear();
+    for (int32_t i = 0; i < countries.GetCount(); ++i)
+        if (const CCountry* country = countries.GetCountry(i))
+            for (int32_t step = 0; step < 3; ++step)
+                sizes.AddValue(country->GetTag().GetLetters(), 4 + i * (step + 1), year - 2 + step);
+}
+
+std::vector<uint32_t> PointCounts(const CLedgerGraph& graph)
+{
+    std::vector<uint32_t> counts;
+    for (const CLineStrip* line : graph.GetLines())
+        counts.push_back(line->GetPointCount());
+    return counts;
+}
+} // namespace
+
+TEST_F(InGameLedgerTest, TheNationSizeGraphDrawsALinePerCountryAndItsLegendHidesOne)
+{
+    CTestInGameIdler& screen = Enter();
+    ThreeYearsOfStatistics();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    Click(Button(ledger, "ledger_national_comparison"));
+    Click(Button(ledger, "next_button"));
+    Click(Button(ledger, "next_button"));
+    ASSERT_EQ(ledger.GetPage(), 2);
+    ASSERT_NE(ledger.GetGraph(), nullptr);
+    const CLedgerGraph& graph = *ledger.GetGraph();
+    const size_t countries = GetGraphCountries(Player(), 0).size();
+    ASSERT_GE(countries, 2u) << "the sample's player has neighbours";
+    ASSERT_EQ(graph.GetLines().size(), countries);
+    ASSERT_EQ(graph.GetLegendEntries().size(), countries);
+    for (const CLineStrip* line : graph.GetLines())
+        EXPECT_EQ(line->GetPointCount(), 3u);
+
+    // The second entry's box hides its line alone; checking it draws it
+    // again.
+    CCheckbox* box = graph.GetLegendEntries()[1]->GetCheckbox("checkbox");
+    ASSERT_NE(box, nullptr);
+    box->UncheckAndNotify();
+    ASSERT_EQ(ledger.GetGraph()->GetLines().size(), countries - 1);
+    EXPECT_EQ(std::find(graph.GetSelected().begin(), graph.GetSelected().end(), GetGraphCountries(Player(), 0)[1].second),
+              graph.GetSelected().end());
+    EXPECT_EQ(graph.GetSelected().front(), GetGraphCountries(Player(), 0)[0].second);
+    box->CheckAndNotify();
+    EXPECT_EQ(graph.GetLines().size(), countries);
+    EXPECT_EQ(PointCounts(graph), std::vector<uint32_t>(countries, 3u));
+
+    Frame(screen);
+    const CPoint at = ledger.GetWindow()->GetPosition();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    // The map's tooltip may stand over the window's right edge.
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 600u, 540u}, "ingame_ledger_nation_size",
+                     8, 60);
+
+    // From the neighbours the next mode is the enemies'.
+    CFixedWindow* graphs = ledger.GetWindow()->GetWindow("graph_background");
+    ASSERT_NE(graphs, nullptr);
+    Click(graphs->GetButton("next_graph_button"));
+    EXPECT_EQ(ledger.GetGraphMode(), 3);
+    ASSERT_NE(graphs->GetTextBox("graph_label"), nullptr);
+    EXPECT_EQ(graphs->GetTextBox("graph_label")->GetText(), Text("LEDGER_ENEMIES"));
+    ASSERT_NE(ledger.GetGraph(), nullptr);
+    EXPECT_EQ(ledger.GetGraph()->GetLines().size(), GetGraphCountries(Player(), 3).size());
+}
+
+TEST_F(InGameLedgerTest, AFirstYearGameOpensBothGraphsWithTheirPointsInThePlot)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    for (const int32_t page : {2, 19}) {
+        ledger.ShowPage(page);
+        ASSERT_NE(ledger.GetGraphData(), nullptr) << page;
+        for (const CGraphSeries& series : ledger.GetGraphData()->GetSeries())
+            for (const auto& [x, y] : series.screenPoints) {
+                EXPECT_TRUE(x >= 0 && x <= CLedgerWindow::GRAPH_WIDTH) << page << " " << x;
+                EXPECT_TRUE(y >= 0 && y <= CLedgerWindow::GRAPH_HEIGHT) << page << " " << y;
+            }
+    }
+    Frame(screen);
+}
+
+TEST_F(InGameLedgerTest, ThePiePageAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    Click(Button(ledger, "ledger_national_stastistics"));
+    for (int i = 0; i < 5; ++i)
+        Click(Button(ledger, "next_button"));
+    ASSERT_EQ(ledger.GetPage(), 8);
+    ASSERT_EQ(ledger.GetPies().size(), 4u);
+    EXPECT_EQ(ledger.GetPies()[0]->GetHeading(), Text("LEDGER_PIE_RELIGON"));
+    Frame(screen);
+    const CPoint at = ledger.GetWindow()->GetPosition();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 600u, 550u}, "ingame_ledger_pies", 8,
+                     60);
+}
+
+TEST_F(InGameLedgerTest, TheTechnologyBlocksFlowDownColumns)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    ledger.ShowPage(7);
+    ASSERT_NE(ledger.GetBlockList(), nullptr);
+    const std::vector<CInstantTextBox*>& texts = ledger.GetBlockList()->GetTexts();
+    // Four headers and a label and a value per line.
+    ASSERT_EQ(texts.size(), 4u + 2u * (26 + 6 + 7 + 2));
+    const CPoint origin = texts[0]->GetPosition();
+    EXPECT_EQ(texts[0]->GetText(), Text("land_tech"));
+    // The first header's box measures the columns: its width and 75 more.
+    const int32_t column = texts[0]->GetWidth() + 75;
+    const int32_t line = texts[0]->GetHeight();
+    EXPECT_EQ(texts[1]->GetPosition(), (CPoint{origin.x, origin.y + line}));
+    bool secondColumn = false;
+    for (const CInstantTextBox* text : texts) {
+        EXPECT_LE(text->GetPosition().y, origin.y + 440 + line);
+        secondColumn = secondColumn || text->GetPosition().x == origin.x + column;
+    }
+    EXPECT_TRUE(secondColumn);
+    // Page 7 shows the value of the kind each line names.
+    EXPECT_EQ(texts[1]->GetName(), "12");
+    EXPECT_EQ(texts[2]->GetName(), "12");
 }
