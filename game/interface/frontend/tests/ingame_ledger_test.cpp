@@ -95,6 +95,18 @@ protected:
                 return &row;
         return nullptr;
     }
+    // The sample country holds only its capital's region: a province of
+    // another region becomes its own before the screen is entered.
+    CTestInGameIdler& EnterWithRedmarsh(CProvince*& redmarsh)
+    {
+        PrepareGame();
+        redmarsh = FindProvince(18);
+        if (redmarsh != nullptr)
+            redmarsh->ChangeOwner(PlayerTag(), GetToday(), false, true);
+        CTestInGameIdler& screen = InstallScreen();
+        RunFrames(1);
+        return screen;
+    }
     std::vector<std::string> FirstColumn(const CLedgerWindow& ledger) const
     {
         std::vector<std::string> texts;
@@ -287,14 +299,9 @@ TEST_F(InGameLedgerTest, AnArmysRowCentresTheMapOnItAndClosesTheLedger)
 
 TEST_F(InGameLedgerTest, AGovernorsPortraitOpensTheChoiceThatPostsOneGovernorCommand)
 {
-    PrepareGame();
-    // The sample country holds only its capital's region: a province of
-    // another region becomes its own.
-    CProvince* redmarsh = FindProvince(18);
+    CProvince* redmarsh = nullptr;
+    CTestInGameIdler& screen = EnterWithRedmarsh(redmarsh);
     ASSERT_NE(redmarsh, nullptr);
-    redmarsh->ChangeOwner(PlayerTag(), GetToday(), false, true);
-    CTestInGameIdler& screen = InstallScreen();
-    RunFrames(1);
     screen.ToggleLedger();
     CLedgerWindow& ledger = *screen.GetLedger();
     ledger.ShowPage(3);
@@ -581,4 +588,47 @@ TEST_F(InGameLedgerTest, TheTechnologyBlocksFlowDownColumns)
     // Page 7 shows the value of the kind each line names.
     EXPECT_EQ(texts[1]->GetName(), "12");
     EXPECT_EQ(texts[2]->GetName(), "12");
+}
+
+// The click as the player makes it, through the screen's input: the
+// governor's choice opens over the ledger, and its cancel button takes the
+// next click.
+TEST_F(InGameLedgerTest, AGovernorClickThroughTheScreenOpensTheChoiceAboveTheLedger)
+{
+    CProvince* redmarsh = nullptr;
+    CTestInGameIdler& screen = EnterWithRedmarsh(redmarsh);
+    ASSERT_NE(redmarsh, nullptr);
+    guitest::CFakeMouse mouse;
+    screen.SetContext(&mouse, m_application->GetKeyboard());
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    Click(Button(ledger, "ledger_national_stastistics"));
+    Frame(screen);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    const CLedgerTable::SRowArea* row = RowOf(*ledger.GetTable(), "18");
+    ASSERT_NE(row, nullptr);
+    const CPoint origin = ledger.GetTable()->GetScreenOrigin();
+    const CPoint middle = Middle(row->area, *ledger.GetTable());
+    const auto press = [&](CPoint at) {
+        mouse.cursor = at;
+        mouse.left = true;
+        CGuiEvent down(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+        screen.HandleInput(down);
+        Frame(screen);
+        mouse.left = false;
+        CGuiEvent up(&mouse, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+        screen.HandleInput(up);
+        Frame(screen);
+    };
+    press({origin.x + middle.x, origin.y + middle.y});
+    ASSERT_NE(ledger.GetPendingChoice(), nullptr);
+    CFixedWindow* choice = ledger.GetPendingChoice()->GetWindow();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->IsShown());
+    CButton* cancel = choice->GetButton("cancel_button");
+    ASSERT_NE(cancel, nullptr);
+    const CPoint at = cancel->GetScreenPosition();
+    press({at.x + 4, at.y + 4});
+    EXPECT_FALSE(ledger.GetPendingChoice() != nullptr && ledger.GetPendingChoice()->IsShown())
+        << "the choice's button took the click";
 }
