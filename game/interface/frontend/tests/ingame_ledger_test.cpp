@@ -215,12 +215,16 @@ TEST_F(InGameLedgerTest, ThePagesStepWithinTheirChapters)
         ledger.ShowPage(page);
         EXPECT_EQ(graphs->IsShown(), page == 2 || page == 19) << page;
     }
-    // Pages without a builder yet show their frame, logged once.
-    ledger.ShowPage(20);
-    ledger.ShowPage(20);
-    EXPECT_EQ(ledger.GetTable(), nullptr);
-    const std::vector<std::string> lines = m_log->GetTexts(LOG_GAME);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Ledger: no page 20 yet; its frame is shown empty.\n"), 1);
+    // Every page shows its table, graph, pies or blocks, or the note of a
+    // graph without figures.
+    CFixedWindow* noData = ledger.GetWindow()->GetWindow("no_graph_data");
+    ASSERT_NE(noData, nullptr);
+    for (int32_t page = 0; page < CLedgerWindow::PAGE_COUNT; ++page) {
+        ledger.ShowPage(page);
+        const bool shown = ledger.GetTable() != nullptr || ledger.GetGraph() != nullptr || !ledger.GetPies().empty() ||
+                           ledger.GetBlockList() != nullptr || noData->IsShown();
+        EXPECT_TRUE(shown) << page;
+    }
 }
 
 TEST_F(InGameLedgerTest, TwoHeaderClicksReverseTheOrderAndARefreshKeepsIt)
