@@ -141,6 +141,13 @@ void CLedgerGraph::RebuildLines()
             continue;
         for (const auto& [x, y] : series.screenPoints)
             line->AddPoint(origin.x + m_plot.x + x, origin.y + m_plot.y + y);
+        // A single point (the first year) shows as a short mark.
+        if (series.screenPoints.size() == 1) {
+            const auto [x, y] = series.screenPoints.front();
+            line->ClearPoints();
+            line->AddPoint(origin.x + m_plot.x + x - 4, origin.y + m_plot.y + y);
+            line->AddPoint(origin.x + m_plot.x + x + 4, origin.y + m_plot.y + y);
+        }
         m_lines.push_back(line);
     }
 }
