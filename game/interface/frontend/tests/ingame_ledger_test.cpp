@@ -529,6 +529,17 @@ TEST_F(InGameLedgerTest, TheNationSizeGraphDrawsALinePerCountryAndItsLegendHides
     EXPECT_EQ(graphs->GetTextBox("graph_label")->GetText(), Text("LEDGER_ENEMIES"));
     ASSERT_NE(ledger.GetGraph(), nullptr);
     EXPECT_EQ(ledger.GetGraph()->GetLines().size(), GetGraphCountries(Player(), 3).size());
+
+    // The largest countries: the fifth legend entry starts the second line
+    // under the first.
+    ledger.SetGraphMode(1);
+    ASSERT_NE(ledger.GetGraph(), nullptr);
+    const std::vector<CFixedWindow*>& entries = ledger.GetGraph()->GetLegendEntries();
+    ASSERT_GE(entries.size(), 5u) << "the sample has five countries with land";
+    EXPECT_EQ(entries[1]->GetPosition().y, entries[0]->GetPosition().y);
+    EXPECT_GT(entries[1]->GetPosition().x, entries[0]->GetPosition().x);
+    EXPECT_EQ(entries[4]->GetPosition(),
+              (CPoint{entries[0]->GetPosition().x, entries[0]->GetPosition().y + entries[0]->GetSize().y}));
 }
 
 TEST_F(InGameLedgerTest, AFirstYearGameOpensBothGraphsWithTheirPointsInThePlot)
