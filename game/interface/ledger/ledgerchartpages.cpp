@@ -43,15 +43,18 @@ const CStatisticsSeries* FindSeries(const CStatisticsSet& set, const std::string
     return nullptr;
 }
 
-// Sorted by value, largest first, equal values in key order; past the
-// limit the last slice takes the rest under "LEDGER_OTHER".
-template <typename Value>
-std::vector<std::pair<std::string, Value>> Largest(const std::map<std::string, Value>& values)
+int32_t Percent(double share)
 {
-    std::vector<std::pair<std::string, Value>> pairs(values.begin(), values.end());
+    return static_cast<int32_t>(std::trunc(share * 100.0 + 0.5));
+}
+} // namespace
+
+std::vector<std::pair<std::string, float>> FoldSlices(const std::map<std::string, float>& values)
+{
+    std::vector<std::pair<std::string, float>> pairs(values.begin(), values.end());
     std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     if (pairs.size() > MAX_SLICES) {
-        Value rest{};
+        float rest = 0.0f;
         for (size_t i = MAX_SLICES - 1; i < pairs.size(); ++i)
             rest += pairs[i].second;
         pairs.resize(MAX_SLICES - 1);
@@ -59,12 +62,6 @@ std::vector<std::pair<std::string, Value>> Largest(const std::map<std::string, V
     }
     return pairs;
 }
-
-int32_t Percent(double share)
-{
-    return static_cast<int32_t>(std::trunc(share * 100.0 + 0.5));
-}
-} // namespace
 
 CGraphCountries GetGraphCountries(const CCountry& player, int32_t mode)
 {
@@ -191,18 +188,19 @@ std::vector<std::vector<CLedgerPieEntry>> BuildPieEntries(const CCountry& player
     std::map<std::string, float> goods;
     for (const CProvince* province : provinces)
         goods[province->GetTradeGoods().GetLocalisedName()] += 100.0f / static_cast<float>(n);
-    const auto sortedGoods = Largest(goods);
+    const auto sortedGoods = FoldSlices(goods);
     for (size_t i = 0; i < sortedGoods.size(); ++i)
         pies[1].push_back({Colour(colours, i), sortedGoods[i].first,
                            static_cast<int32_t>(std::trunc(sortedGoods[i].second + 0.5f))});
 
-    const auto sortedCultures = Largest(cultures);
-    const std::string other = LedgerText("LEDGER_OTHER");
+    const std::map<std::string, float> culturePercents(cultures.begin(), cultures.end());
+    const auto sortedCultures = FoldSlices(culturePercents);
     for (size_t i = 0; i < sortedCultures.size(); ++i) {
-        const bool rest = sortedCultures.size() == MAX_SLICES && i + 1 == MAX_SLICES && cultures.size() > MAX_SLICES;
-        const std::string label =
-            rest ? other : GetCultureDatabase().GetCulture(sortedCultures[i].first).GetLocalisedName();
-        pies[2].push_back({Colour(colours, i + 1), label, sortedCultures[i].second});
+        // The rest keeps its text; the others are named by their cultures.
+        const bool rest = cultures.size() > MAX_SLICES && i + 1 == MAX_SLICES;
+        const std::string label = rest ? sortedCultures[i].first
+                                       : GetCultureDatabase().GetCulture(sortedCultures[i].first).GetLocalisedName();
+        pies[2].push_back({Colour(colours, i + 1), label, static_cast<int32_t>(sortedCultures[i].second)});
     }
 
     int32_t cores = 0;

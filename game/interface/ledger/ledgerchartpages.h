@@ -20,6 +20,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +42,10 @@ std::unique_ptr<CGraphData> BuildStatisticsGraph(const CStatisticsSet& set, cons
 // Religions, trade goods, cultures, cores; empty when the player owns no
 // province or no people live in them.
 std::vector<std::vector<CLedgerPieEntry>> BuildPieEntries(const CCountry& player, const std::vector<CColor>& colours);
+
+// A pie's shares, largest first (equal shares in key order); of more than
+// eight, the eighth becomes "LEDGER_OTHER" with the sum of the rest.
+std::vector<std::pair<std::string, float>> FoldSlices(const std::map<std::string, float>& values);
 
 std::vector<CLedgerBlock> BuildTechnologyBlocks(const CCountry& player);
 // The value texts of the technology blocks, from thousandths.

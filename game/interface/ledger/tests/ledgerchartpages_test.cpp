@@ -12,6 +12,7 @@
 #include "game/map/province.h"
 #include "game/history/statistics.h"
 #include "game/interface/ledger/ledgerchartpages.h"
+#include "game/interface/ledger/ledgerpages.h"
 #include "game/military/war.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,25 @@ TEST_F(LedgerChartPagesTest, ThePiesOfTheProvinces)
     ASSERT_EQ(pies[3].size(), 2u);
     EXPECT_EQ(pies[3][0].percent, cores * 100 / aldmoor.GetOwnedProvinces().GetCount());
     EXPECT_EQ(pies[3][0].percent + pies[3][1].percent, 100);
+}
+
+TEST_F(LedgerChartPagesTest, PastEightSharesTheEighthTakesTheRest)
+{
+    // Nine goods: seven of their own, then the rest; equal shares in the
+    // order of their names.
+    const std::map<std::string, float> nine = {{"a", 10}, {"b", 20}, {"c", 10}, {"d", 5}, {"e", 15},
+                                               {"f", 10}, {"g", 10}, {"h", 12}, {"i", 8}};
+    const auto folded = FoldSlices(nine);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : folded)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"b", "e", "h", "a", "c", "f", "g", LedgerText("LEDGER_OTHER")}));
+    EXPECT_FLOAT_EQ(folded.back().second, 13.0f) << "8 and 5";
+    // Eight keep their own slices.
+    std::map<std::string, float> eight = nine;
+    eight.erase("i");
+    EXPECT_EQ(FoldSlices(eight).size(), 8u);
+    EXPECT_EQ(FoldSlices(eight).back().first, "d");
 }
 
 TEST_F(LedgerChartPagesTest, TheTechnologyValuesAreWrittenAsTheirKindsAsk)
