@@ -483,6 +483,7 @@ ICON_BUTTONS = [
 # name, icon, width, height.
 LIT_CHECKBOXES = [
     ("GFX_checkbox_trees", "pine-tree", 24, 24),
+    ("GFX_checkbox_graph_entry", "check", 18, 18),
 ]
 
 # The top bar's figures: sprite name, icon.
@@ -587,13 +588,17 @@ LEDGER_BUTTONS = [
     ("GFX_button_ledger_economy", "cash-multiple", 36, 28), ("GFX_button_ledger_military", "sword", 36, 28),
     ("GFX_button_ledger_relations", "account-multiple", 36, 28),
 ]
-# The ledger's small pictures: the character columns' headers and the marks
-# of a building built or buildable.
+# The ledger's small pictures: the character columns' headers, the marks
+# of a building built or buildable, the marks of a relation and the headers
+# of the hostile relations.
 LEDGER_ICONS = [
     ("GFX_ledger_martial", "sword"), ("GFX_ledger_charisma", "bullhorn"), ("GFX_ledger_finesse", "pen"),
     ("GFX_ledger_loyalty", "heart"), ("GFX_ledger_popularity", "thumb-up"),
     ("GFX_ledger_corruption", "briefcase"), ("GFX_ledger_wealth", "coin"),
     ("GFX_ledger_building", "check-circle"), ("GFX_ledger_no_building", "wrench"),
+    ("GFX_ledger_friendly", "check"), ("GFX_ledger_friendly_lesser", "check-circle-outline"),
+    ("GFX_ledger_hostile", "checkbox-blank-circle"), ("GFX_ledger_cb_left", "arrow-right-bold"),
+    ("GFX_ledger_cb_right", "arrow-left-bold"), ("GFX_ledger_truce", "timer-sand"), ("GFX_ledger_war", "fire"),
 ]
 
 

@@ -972,6 +972,34 @@ def write_folder_of_links(source, target, own):
             link(os.path.join(source, entry), os.path.join(target, entry))
 
 
+
+REGION_SIZE = 6
+
+
+def split_regions(w, country):
+    """The country's provinces as regions of at most REGION_SIZE
+    neighbouring provinces each, the capital's first: each region grows
+    from the lowest province left, through the country's own neighbours, in
+    province order."""
+    left = set(country["provinces"])
+    parts = []
+    seeds = [country["capital"]] if country["capital"] in left else []
+    while left:
+        seed = seeds.pop() if seeds else min(left)
+        part = [seed]
+        left.discard(seed)
+        frontier = [seed]
+        while frontier and len(part) < REGION_SIZE:
+            options = sorted(q for p in frontier for q in w.neighbours[p] if q in left)
+            if not options:
+                break
+            q = options[0]
+            part.append(q)
+            left.discard(q)
+            frontier.append(q)
+        parts.append(sorted(part))
+    return parts
+
 def write_world(w, out):
     for entry in SHARED_FOLDERS:
         link(os.path.join(DATA, entry), os.path.join(out, entry))
@@ -1016,20 +1044,29 @@ def write_world(w, out):
     write_bytes(common, "countries.txt", "\n".join(lines) + "\n")
     write_bytes(common, "country_colors.txt", "\n".join(colours) + "\n")
 
-    # The regions with governors: the five largest countries' lands.
+    # The regions with governors: the five largest countries' lands, each
+    # cut into the capital's region (the ruler governs it) and regions of
+    # neighbouring provinces around it, which take governors; the history
+    # gives the first of these one.
     largest = sorted(w.countries, key=lambda c: (-len(c["provinces"]), c["tag"]))[:5]
     regions = []
     for c in largest:
-        key = c["name"].lower().replace(" ", "_") + "_region"
-        regions.append((key, c))
-        c["history"].append(((START[0] - 2, 3, 1), f"{key} = {c['courtiers'][-1]['id']}"))
+        base = c["name"].lower().replace(" ", "_") + "_region"
+        parts = split_regions(w, c)
+        for n, provinces in enumerate(parts):
+            key = base if n == 0 else f"{base}_{n + 1}"
+            label = c["name"] + " region" if n == 0 else f"{c['name']} region {n + 1}"
+            regions.append((key, c, provinces, label))
+        governed = regions[-len(parts) + 1][0] if len(parts) > 1 else base
+        c["history"].append(((START[0] - 2, 3, 1), f"{governed} = {c['courtiers'][-1]['id']}"))
     map_folder = os.path.join(out, "map")
     write_bytes(map_folder, "region.txt", "".join(
-        f"{key} = {{\n\tprovinces = {{ {' '.join(map(str, c['provinces']))} }}\n\ttag = {c['tag']}\n}}\n"
-        for key, c in regions))
+        f"{key} = {{\n\tprovinces = {{ {' '.join(map(str, provinces))} }}\n\ttag = {c['tag']}\n}}\n"
+        for key, c, provinces, _ in regions))
     write_bytes(common, "region_colors.txt",
                 "# The colours of the regions' map mode, one per region in the order of map/region.txt.\n" +
-                "".join(f"color = {{ {c['colour'][0]} {c['colour'][1]} {c['colour'][2]} }}\n" for _, c in regions))
+                "".join(f"color = {{ {c['colour'][0]} {c['colour'][1]} {c['colour'][2]} }}\n"
+                        for _, c, _, _ in regions))
     write_bytes(map_folder, "continent.txt", "".join(f"{key} = {{ {' '.join(map(str, ids))} }}\n"
                                                      for key, (_, ids) in w.continents.items()))
 
@@ -1093,7 +1130,7 @@ def write_world(w, out):
     rows += ["#The names of the generated world's provinces, regions and continents;",
              texts_row("CALC_PATHS", "Calculating paths...")]
     rows += [texts_row(f"PROV{p}", w.names[p]) for p in range(1, w.count)]
-    rows += [texts_row(key, c["name"] + " region") for key, c in regions]
+    rows += [texts_row(key, label) for key, _, _, label in regions]
     rows += [texts_row(key, name) for key, (name, _) in w.continents.items()]
     write_bytes(texts, "map.csv", "\n".join(rows) + "\n")
     write_bytes(texts, "world.csv", "\n".join(header + [

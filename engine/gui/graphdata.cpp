@@ -45,7 +45,7 @@ void CGraphData::AddSeries(const CGraphSeries& series)
     }
 }
 
-void CGraphData::Layout()
+void CGraphData::Finish()
 {
     const int64_t top = RoundUpTo4(m_yMax);
     const int64_t bottom = RoundDownTo4(m_yMin);

@@ -1,6 +1,6 @@
 // The data of a line graph of the ledger (income over time and the like):
 // series of integer points, the labels of the two axes, the value range of
-// every point, and after Layout each point's position in the plot area. The
+// every point, and after Finish each point's position in the plot area. The
 // ranges are rounded so that each divides into four equal integer steps:
 // the vertical one out to multiples of 4, the horizontal one from its
 // smallest x up to a range that is a multiple of 4.
@@ -15,7 +15,7 @@
 #include <vector>
 
 // One series: its points (x usually a time, y a value), the screen points
-// Layout appends, and what the ledger draws it with.
+// Finish appends, and what the ledger draws it with.
 struct CGraphSeries
 {
     using Point = std::pair<int32_t, int32_t>;
@@ -37,7 +37,7 @@ public:
     void AddSeries(const CGraphSeries& series);
     void AddXLabel(const std::string& label) { m_xLabels.push_back(label); }
     void AddYLabel(const std::string& label) { m_yLabels.push_back(label); }
-    // The plot area in pixels, before Layout.
+    // The plot area in pixels, before Finish.
     void SetSize(int32_t width, int32_t height)
     {
         m_width = width;
@@ -45,7 +45,7 @@ public:
     }
     // Rounds the ranges and appends every series' screen points (y grows
     // downward: the largest values at the top).
-    void Layout();
+    void Finish();
 
     const std::vector<CGraphSeries>& GetSeries() const { return m_series; }
     const std::vector<std::string>& GetXLabels() const { return m_xLabels; }

@@ -1005,15 +1005,29 @@ bool CGovernorCommand::IsValid() const
     const CCharacter* character = m_leader.GetId().IsNull() ? nullptr : FindObjectById<CCharacter>(m_leader.GetId());
     if (character != nullptr && character->IsValid() && !IsLivingOrTimeless(*character))
         return false;
+    // A governor serves the country that appoints him.
+    if (character != nullptr && character->IsValid() && character->GetEmployerTag().GetIndex() != m_country.GetIndex())
+        return false;
     const CMap* map = GetMap();
     if (map == nullptr || map->FindRegion(m_region) == nullptr)
         return false;
-    // Only a country with a province in the region governs it.
-    for (const int32_t id : m_country.GetCountry()->GetOwnedProvinces())
-        if (const CProvince* province = FindProvince(id))
-            for (const CRegion* region : province->GetRegions())
-                if (region != nullptr && region->GetName() == m_region)
-                    return true;
+    const CCountry& country = *m_country.GetCountry();
+    const auto inRegion = [this](const CProvince& province) {
+        for (const CRegion* region : province.GetRegions())
+            if (region != nullptr && region->GetName() == m_region)
+                return true;
+        return false;
+    };
+    // The capital's region takes no governor.
+    if (const CProvince* capital = country.GetCapitalProvince(); capital != nullptr && inRegion(*capital))
+        return false;
+    // Only a country that holds a province of the region in peace governs
+    // it: owned, not occupied by another and not under siege.
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (const CProvince* province = FindProvince(id);
+            province != nullptr && inRegion(*province) &&
+            province->GetController().GetIndex() == m_country.GetIndex() && !province->HasSiege())
+            return true;
     return false;
 }
 

@@ -377,7 +377,9 @@ private:
 };
 
 // The character governs the region of the country (none: the governor is
-// removed). Valid for a country that owns a province of the region.
+// removed). Valid for a character in the country's service and a region
+// other than the capital's in which the country owns a province that it
+// controls and that is not under siege.
 class CGovernorCommand final : public CUnitCommand
 {
 public:

@@ -92,6 +92,27 @@ class WorldTest(unittest.TestCase):
         for name in ("grain", "wine", "iron", "horses", "timber", "papyrus"):
             self.assertGreaterEqual(goods.count(name), len(goods) // 40, name)
 
+    def test_the_largest_countries_have_regions_that_take_governors(self):
+        # The capital's region is the ruler's; a country of more provinces
+        # than one region holds has others, each of neighbouring provinces,
+        # that take governors.
+        regions = re.findall(r"(\w+_region\w*) = \{\n\tprovinces = \{ ([\d ]+) \}\n\ttag = (\w+)",
+                             read(os.path.join(self.folder, "map", "region.txt")))
+        self.assertTrue(regions)
+        texts = read(os.path.join(self.folder, "localisation", "map.csv"))
+        by_tag = {}
+        for key, provinces, tag in regions:
+            self.assertIn(f"\n{key};", texts)
+            by_tag.setdefault(tag, []).append([int(p) for p in provinces.split()])
+        countries = {c["tag"]: c for c in self.world.countries}
+        for tag, parts in by_tag.items():
+            with self.subTest(tag):
+                country = countries[tag]
+                self.assertIn(country["capital"], parts[0])
+                self.assertEqual(sorted(p for part in parts for p in part), sorted(country["provinces"]))
+                if len(country["provinces"]) > make_world.REGION_SIZE:
+                    self.assertGreater(len(parts), 1)
+
     def test_the_files_agree_with_each_other(self):
         w = self.world
         provinces = {int(name.split(" - ")[0]): name for name in os.listdir(os.path.join(self.folder, "history",
@@ -113,7 +134,7 @@ class WorldTest(unittest.TestCase):
                 self.assertEqual(w.goods[c["capital"]] == "grain" or
                                  any(w.goods[p] == "grain" for p in c["provinces"]), True)
                 country = read(os.path.join(self.folder, "history", "countries", f"{c['tag']} - {c['name']}.txt"))
-                for number in re.findall(r"(?:ruler|_region) = (\d+)", country):
+                for number in re.findall(r"(?:ruler|_region(?:_\d+)?) = (\d+)", country):
                     self.assertIn(int(number), characters)
         # Every port lies in a sea zone beside its province.
         for p, sea in w.ports.items():

@@ -122,7 +122,7 @@ TEST(GraphData, RangesRoundToFourEqualIntegerSteps)
         SCOPED_TRACE(c.label);
         CGraphData graph;
         graph.AddSeries(Series(c.points));
-        graph.Layout();
+        graph.Finish();
         EXPECT_EQ(graph.GetYBottom(), c.bottom);
         EXPECT_EQ(graph.GetYTop(), c.top);
         EXPECT_EQ(graph.GetXLeft(), c.left);
@@ -135,7 +135,7 @@ TEST(GraphData, PointsLieInThePlotAreaWithTheLargestValuesAtTheTop)
     CGraphData graph;
     graph.AddSeries(Series({{1, 1}, {4, 5}, {10, 9}}));
     graph.SetSize(120, 100);
-    graph.Layout();
+    graph.Finish();
     // x from 1 over 12, y from 0 over 12; y counted from the bottom, each
     // truncated toward zero.
     const std::vector<CGraphSeries::Point> expected = {{0, 91}, {30, 58}, {90, 25}};
@@ -152,7 +152,7 @@ TEST(GraphData, TheFirstSeriesWithPointsStartsTheRangeAndLaterOnesWidenIt)
     EXPECT_EQ(graph.GetXMax(), 30);
     EXPECT_EQ(graph.GetYMin(), 50);
     EXPECT_EQ(graph.GetYMax(), 70);
-    graph.Layout();
+    graph.Finish();
     EXPECT_TRUE(graph.GetSeries().at(0).screenPoints.empty());
 }
 
@@ -161,7 +161,7 @@ TEST(GraphData, AnEmptyRangePlacesItsPointsInTheMiddleOfThatAxis)
     CGraphData graph;
     graph.AddSeries(Series({{7, 4}, {7, 4}}));
     graph.SetSize(200, 80);
-    graph.Layout();
+    graph.Finish();
     const std::vector<CGraphSeries::Point> expected = {{100, 40}, {100, 40}};
     EXPECT_EQ(graph.GetSeries().at(0).screenPoints, expected);
 }

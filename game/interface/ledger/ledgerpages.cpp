@@ -65,13 +65,6 @@ std::vector<CLedgerRect> FirstRow(const std::vector<CLedgerRect>& headers)
     return cells;
 }
 
-std::vector<CLedgerRect> Headers(std::initializer_list<std::pair<int32_t, int32_t>> spans)
-{
-    std::vector<CLedgerRect> headers;
-    for (const auto& span : spans)
-        headers.push_back({span.first, 0, span.second, 30});
-    return headers;
-}
 
 const CCharacter* Character(const CIdRef& ref)
 {
@@ -96,6 +89,22 @@ CLedgerCell PortraitCell(const CCharacter& character)
     return cell;
 }
 } // namespace
+
+std::vector<CLedgerRect> LedgerHeaderRects(std::initializer_list<std::pair<int32_t, int32_t>> spans)
+{
+    std::vector<CLedgerRect> headers;
+    for (const auto& span : spans)
+        headers.push_back({span.first, 0, span.second, 30});
+    return headers;
+}
+
+std::vector<CLedgerRect> LedgerRowBelow(const std::vector<CLedgerRect>& headers)
+{
+    std::vector<CLedgerRect> cells;
+    for (const CLedgerRect& header : headers)
+        cells.push_back({header.left, 30, header.right, 60});
+    return cells;
+}
 
 std::string LedgerText(const char* key)
 {
@@ -141,7 +150,7 @@ SLedgerTablePage BuildProvinceOverviewTable(const CCountry& country)
     // No header reads "Name": the first column, equal in every row, keeps
     // the rows in the order of their keys.
     page.data->SortByColumn("Name", true);
-    page.headerRects = Headers({{0, 30}, {30, 125}, {125, 185}, {185, 250}, {250, 325}, {325, 425}, {425, 525},
+    page.headerRects = LedgerHeaderRects({{0, 30}, {30, 125}, {125, 185}, {185, 250}, {250, 325}, {325, 425}, {425, 525},
                                 {525, 605}, {605, 635}});
     page.cellRects = FirstRow(page.headerRects);
     page.extraWidth = 30;
@@ -189,7 +198,7 @@ SLedgerTablePage BuildBuildingsOverviewTable(const CCountry& country)
         page.data->AddRow(Key(id), row, false);
     }
     page.data->SortByColumn(LedgerText("LEDGER_PROVINCE"), true);
-    page.headerRects = Headers({{0, 100}, {100, 150}, {150, 200}});
+    page.headerRects = LedgerHeaderRects({{0, 100}, {100, 150}, {150, 200}});
     page.cellRects = {{0, 30, 100, 60}, {100, 60, 150, 90}, {150, 90, 200, 120}};
     for (size_t k = 0; k < types.size(); ++k) {
         const int32_t left = 200 + 30 * static_cast<int32_t>(k);
@@ -247,7 +256,7 @@ SLedgerTablePage BuildCharacterOverviewTable(const CCountry& country)
         page.data->AddRow(key, row, false);
     }
     page.data->SortByColumn(LedgerText("LEDGER_NAME"), true);
-    page.headerRects = Headers({{0, 40}, {40, 230}, {230, 320}, {320, 360}, {360, 390}, {390, 420}, {420, 450},
+    page.headerRects = LedgerHeaderRects({{0, 40}, {40, 230}, {230, 320}, {320, 360}, {360, 390}, {390, 420}, {420, 450},
                                 {450, 490}, {490, 530}, {530, 570}, {570, 640}});
     page.cellRects = FirstRow(page.headerRects);
     return page;
@@ -316,7 +325,7 @@ SLedgerTablePage BuildFamiliesTable(const CCountry& country)
         page.data->AddRow(IdKey(head->GetId()), row, false);
     }
     page.data->SortByColumn(LedgerText("LEDGER_NAME"), true);
-    page.headerRects = Headers({{0, 60}, {60, 210}, {210, 300}, {300, 370}, {370, 550}});
+    page.headerRects = LedgerHeaderRects({{0, 60}, {60, 210}, {210, 300}, {300, 370}, {370, 550}});
     page.cellRects = FirstRow(page.headerRects);
     return page;
 }
@@ -344,7 +353,7 @@ SLedgerTablePage BuildUnitsTable(const CCountry& country, bool navies)
         page.data->AddRow(IdKey(unit->GetId()), row, true);
     }
     page.data->SortByColumn(LedgerText("LEDGER_NAME"), true);
-    page.headerRects = Headers({{0, 150}, {150, 300}, {300, 450}, {450, 500}});
+    page.headerRects = LedgerHeaderRects({{0, 150}, {150, 300}, {300, 450}, {450, 500}});
     if (navies)
         page.headerRects.push_back({500, 0, 550, 30});
     page.cellRects = FirstRow(page.headerRects);
@@ -388,7 +397,7 @@ SLedgerTablePage BuildSubunitsTable(const CCountry& country, bool ships)
         }
     }
     page.data->SortByColumn("Name", true);
-    page.headerRects = Headers({{0, ships ? 150 : 145}, {150, 230}, {230, 360}, {360, 480}, {480, 510}, {510, 540},
+    page.headerRects = LedgerHeaderRects({{0, ships ? 150 : 145}, {150, 230}, {230, 360}, {360, 480}, {480, 510}, {510, 540},
                                 {540, 570}, {570, 620}});
     page.cellRects = FirstRow(page.headerRects);
     return page;
@@ -425,7 +434,7 @@ SLedgerTablePage BuildBudgetTable(const CCountry& country, bool expenses)
         page.data->AddRow(name, row, true);
     }
     page.data->SortByColumn(LedgerText("LEDGER_CATEGORY"), true);
-    page.headerRects = Headers({{0, 150}, {150, 250}, {250, 350}, {350, 450}, {450, 550}});
+    page.headerRects = LedgerHeaderRects({{0, 150}, {150, 250}, {250, 350}, {350, 450}, {450, 550}});
     page.cellRects = FirstRow(page.headerRects);
     return page;
 }
@@ -467,7 +476,7 @@ SLedgerTablePage BuildTradeRoutesTable(const CCountry& country)
         }
     }
     page.data->SortByColumn(LedgerText("LEDGER_PROVINCE"), true);
-    page.headerRects = Headers({{0, 125}, {125, 300}, {300, 425}, {425, 550}, {550, 620}});
+    page.headerRects = LedgerHeaderRects({{0, 125}, {125, 300}, {300, 425}, {425, 550}, {550, 620}});
     page.cellRects = FirstRow(page.headerRects);
     page.extraWidth = 30;
     return page;

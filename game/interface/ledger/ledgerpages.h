@@ -30,7 +30,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCharacter;
@@ -50,6 +52,10 @@ struct SLedgerTablePage
 
 // The text of a key, in the user's language.
 std::string LedgerText(const char* key);
+// Header rectangles 30 pixels high from (left, right) spans.
+std::vector<CLedgerRect> LedgerHeaderRects(std::initializer_list<std::pair<int32_t, int32_t>> spans);
+// A first row of cells from 30 to 60 below the headers.
+std::vector<CLedgerRect> LedgerRowBelow(const std::vector<CLedgerRect>& headers);
 
 SLedgerTablePage BuildProvinceOverviewTable(const CCountry& country);
 SLedgerTablePage BuildBuildingsOverviewTable(const CCountry& country);

@@ -16,6 +16,11 @@
 #include "game/definitions/building.h"
 #include "game/interface/idler.h"
 #include "game/interface/ledger/ledgertable.h"
+#include "game/interface/ledger/ledgerworldpages.h"
+#include "game/interface/ledger/ledgerchartpages.h"
+#include "game/interface/ledger/ledgerwidgets.h"
+#include "engine/gui/graphdata.h"
+#include "game/state/gamestate.h"
 #include "game/interface/panels/buildingbuildview.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/map/gamelink.h"
@@ -238,11 +243,14 @@ void CLedgerWindow::BuildPage()
 {
     CCountry* player = GetPlayerCountry();
     SetTitle(LedgerText(GetPageTitleKey(m_page)));
-    if (player == nullptr) {
-        ShowEmptyPage(m_page);
+    if (player == nullptr)
         return;
-    }
     switch (m_page) {
+    case 0: ShowTablePage(BuildComparisonTable()); break;
+    case 1: ShowTablePage(BuildNationalTechnologyTable()); break;
+    case 2: ShowGraphPage(GetGameState()->GetNationSizeStatistics(), *player); break;
+    case 7: ShowBlockPage(BuildTechnologyBlocks(*player)); break;
+    case 8: ShowPiePage(*player); break;
     case 3: ShowTablePage(BuildProvinceOverviewTable(*player)); break;
     case 4: ShowTablePage(BuildBuildingsOverviewTable(*player)); break;
     case 5: ShowTablePage(BuildCharacterOverviewTable(*player)); break;
@@ -253,8 +261,15 @@ void CLedgerWindow::BuildPage()
     case 15: ShowTablePage(BuildSubunitsTable(*player, true)); break;
     case 16: ShowTablePage(BuildBudgetTable(*player, false)); break;
     case 17: ShowTablePage(BuildBudgetTable(*player, true)); break;
+    case 9: ShowTablePage(BuildCharactersAwayTable(*player)); break;
+    case 10: ShowTablePage(BuildForeignCharactersTable(*player)); break;
+    case 11: ShowTablePage(BuildPreviousRulersTable(*player)); break;
     case 18: ShowTablePage(BuildTradeRoutesTable(*player)); break;
-    default: ShowEmptyPage(m_page); break;
+    case 19: ShowGraphPage(GetGameState()->GetIncomeStatistics(), *player); break;
+    case 20: ShowTablePage(BuildFriendlyRelationsTable(*player)); break;
+    case 21: ShowTablePage(BuildHostileRelationsTable(*player)); break;
+    case 22: ShowTablePage(BuildCurrentWarsTable()); break;
+    default: break;
     }
 }
 
@@ -267,26 +282,79 @@ void CLedgerWindow::ShowTablePage(SLedgerTablePage page)
     const CPoint origin = PositionOf(m_gui, "ledger_UL");
     const CPoint size = PositionOf(m_gui, "ledger_LR");
     CGraphics* graphics = m_gui.GetGraphics();
-    if (graphics != nullptr)
+    // A page without columns to show (no technologies) has no table.
+    if (graphics != nullptr && !page.headerRects.empty())
         m_table = new CLedgerTable(*m_tableData, m_gui, *graphics, m_window->GetVisual(), std::move(page.headerRects),
                                    std::move(page.cellRects), size.x + page.extraWidth, size.y, origin, this);
     ShowElement(GRAPH_BACKGROUND, false);
     ShowElement(NO_GRAPH_DATA, false);
 }
 
-void CLedgerWindow::ShowEmptyPage(int32_t page)
+void CLedgerWindow::ShowGraphPage(const CStatisticsSet& statistics, const CCountry& player)
 {
-    if (m_reportedPages.insert(page).second)
-        TARN_LOG(LOG_GAME) << "Ledger: no page " << page << " yet; its frame is shown empty.\n";
+    CFixedWindow* background = SubWindow(m_window, GRAPH_BACKGROUND);
+    CGraphics* graphics = m_gui.GetGraphics();
+    m_graphData = BuildStatisticsGraph(statistics, GetGraphCountries(player, m_graphMode), m_seriesColours,
+                                       GRAPH_WIDTH, GRAPH_HEIGHT);
+    if (m_graphData == nullptr || background == nullptr || graphics == nullptr) {
+        ShowElement(GRAPH_BACKGROUND, false);
+        ShowElement(NO_GRAPH_DATA, true);
+        return;
+    }
+    const CPoint frame = background->GetPosition();
+    m_graph = new CLedgerGraph(*m_graphData, m_gui, *graphics, *m_window, *background,
+                               {frame.x + GRAPH_LEFT, frame.y + GRAPH_TOP}, this);
+}
+
+void CLedgerWindow::ShowPiePage(const CCountry& player)
+{
+    ShowElement(OVERLAY, false);
+    CGraphics* graphics = m_gui.GetGraphics();
+    const std::vector<std::vector<CLedgerPieEntry>> pies = BuildPieEntries(player, m_seriesColours);
+    if (pies.empty() || graphics == nullptr || m_window == nullptr) {
+        ShowElement(NO_GRAPH_DATA, true);
+        return;
+    }
+    // The first pie's place and, less the second position, the radii.
+    const CPoint at = PositionOf(m_gui, "pie_UL");
+    const CPoint low = PositionOf(m_gui, "pie_LR");
+    const int32_t radiusX = at.x - low.x;
+    const int32_t radiusY = at.y - low.y;
+    static constexpr const char* HEADINGS[] = {"LEDGER_PIE_RELIGON", "LEDGER_PIE_PRODUCTION", "LEDGER_PIE_CULTURES",
+                                               "LEDGER_PIE_PROVINCES"};
+    for (size_t i = 0; i < pies.size() && i < 4; ++i) {
+        const int32_t x = at.x + (i % 2 == 1 ? 330 : 0);
+        const int32_t y = at.y + (i >= 2 ? 230 : 0);
+        auto* pie = new CLedgerPieChart(pies[i], m_gui, *graphics, *m_window, radiusX, radiusY, x, y, this);
+        pie->SetHeading(LedgerText(HEADINGS[i]));
+        pie->Show();
+        m_pies.push_back(pie);
+    }
+}
+
+void CLedgerWindow::ShowBlockPage(std::vector<CLedgerBlock> blocks)
+{
+    if (m_window == nullptr || blocks.empty())
+        return;
+    const CPoint origin = PositionOf(m_gui, "ledger_UL");
+    const CPoint size = PositionOf(m_gui, "ledger_LR");
+    m_blockList = new CLedgerBlockList(std::move(blocks), m_gui, *m_window, size.y, origin);
 }
 
 void CLedgerWindow::DeletePageObjects()
 {
-    if (m_table != nullptr) {
-        if (m_gui.Contains(m_table))
-            m_table->Close();
-        m_table = nullptr;
-    }
+    const auto close = [this](auto*& widget) {
+        if (widget != nullptr && m_gui.Contains(widget))
+            widget->Close();
+        widget = nullptr;
+    };
+    close(m_table);
+    close(m_graph);
+    close(m_blockList);
+    for (CLedgerPieChart*& pie : m_pies)
+        close(pie);
+    m_pies.clear();
+    m_graphData.reset();
 }
 
 void CLedgerWindow::Refresh()
@@ -327,6 +395,12 @@ void CLedgerWindow::ShowWidgets()
 {
     if (m_table != nullptr)
         m_table->Show();
+    if (m_graph != nullptr)
+        m_graph->Show();
+    for (CLedgerPieChart* pie : m_pies)
+        pie->Show();
+    if (m_blockList != nullptr)
+        m_blockList->Show();
 }
 
 void CLedgerWindow::OnNext()

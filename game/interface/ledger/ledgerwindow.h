@@ -17,8 +17,8 @@
 // mode (0 neighbours, 1 largest, 2 friends, 3 enemies) for the window's
 // life.
 //
-// The table pages built here are 3-6 and 12-18 (ledgerpages.h); the others
-// show the frame alone, logged once. A click on a table row reaches
+// The table pages are built by ledgerpages.h and ledgerworldpages.h, the
+// graph (2, 19), block (7) and pie (8) pages by ledgerchartpages.h. A click on a table row reaches
 // OnCellClicked: page 0 selects the country's capital, page 3 chooses a
 // governor (portrait) or opens the province, page 4 a building to build,
 // pages 12-15 centre the map on the unit (the regiment's or ship's own unit
@@ -48,7 +48,13 @@ class CCharacterSelectionView;
 class CCountry;
 class CFixedWindow;
 class CGuiManager;
+class CGraphData;
+class CLedgerBlockList;
+class CLedgerGraph;
+class CLedgerPieChart;
 class CLedgerTable;
+class CStatisticsSet;
+struct CLedgerBlock;
 class CProvince;
 class CTableCell;
 class CTableData;
@@ -59,6 +65,12 @@ public:
     static constexpr const char* TEMPLATE = "ledger";
     static constexpr int32_t PAGE_COUNT = 23;
     static constexpr int32_t GRAPH_MODES = 4;
+    // The graph's plot: its size, and its upper-left corner in
+    // "graph_background".
+    static constexpr int32_t GRAPH_WIDTH = 640;
+    static constexpr int32_t GRAPH_HEIGHT = 400;
+    static constexpr int32_t GRAPH_LEFT = 60;
+    static constexpr int32_t GRAPH_TOP = 8;
 
     // Builds the window (hidden) on the page.
     CLedgerWindow(ILedgerScreen& screen, int32_t page);
@@ -106,6 +118,10 @@ public:
     int32_t GetGraphMode() const { return m_graphMode; }
     CFixedWindow* GetWindow() const { return m_window; }
     CLedgerTable* GetTable() const { return m_table; }
+    CLedgerGraph* GetGraph() const { return m_graph; }
+    const CGraphData* GetGraphData() const { return m_graphData.get(); }
+    const std::vector<CLedgerPieChart*>& GetPies() const { return m_pies; }
+    CLedgerBlockList* GetBlockList() const { return m_blockList; }
     CTableData* GetTableData() const { return m_tableData.get(); }
     CCharacterSelectionView* GetPendingChoice() const { return m_pendingChoice.get(); }
     const CProvince* GetPendingProvince() const;
@@ -128,8 +144,13 @@ protected:
     // "ledger_UL" (its origin in the window) and "ledger_LR" (its width and
     // height).
     void ShowTablePage(SLedgerTablePage page);
-    // A page whose builder the ledger does not have yet: the frame alone.
-    void ShowEmptyPage(int32_t page);
+    // The graph of the statistics for the player and the countries of the
+    // graph mode; "no_graph_data" while the statistics hold nothing.
+    void ShowGraphPage(const CStatisticsSet& statistics, const CCountry& player);
+    // The four pies of the player's provinces; "no_graph_data" without
+    // provinces or people.
+    void ShowPiePage(const CCountry& player);
+    void ShowBlockPage(std::vector<CLedgerBlock> blocks);
 
 private:
     void BuildPage();
@@ -164,5 +185,8 @@ private:
         std::unique_ptr<CMemberCallback> callback;
     };
     std::vector<SBinding> m_bindings;
-    std::set<int32_t> m_reportedPages;
+    std::unique_ptr<CGraphData> m_graphData;
+    CLedgerGraph* m_graph = nullptr;
+    std::vector<CLedgerPieChart*> m_pies;
+    CLedgerBlockList* m_blockList = nullptr;
 };

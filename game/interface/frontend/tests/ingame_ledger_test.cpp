@@ -20,7 +20,15 @@
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "engine/graphics/linestrip.h"
+#include "engine/gui/checkbox.h"
+#include "engine/gui/graphdata.h"
+#include "game/country/countrydatabase.h"
+#include "game/history/statistics.h"
+#include "game/interface/ledger/ledgerchartpages.h"
 #include "game/interface/ledger/ledgertable.h"
+#include "game/interface/ledger/ledgerwidgets.h"
+#include "game/state/gamestate.h"
 #include "game/interface/ledger/ledgerwindow.h"
 #include "game/interface/panels/buildingbuildview.h"
 #include "game/interface/panels/characterselectionview.h"
@@ -86,6 +94,18 @@ protected:
             if (row.cell.GetRowKey() == key)
                 return &row;
         return nullptr;
+    }
+    // The sample country holds only its capital's region: a province of
+    // another region becomes its own before the screen is entered.
+    CTestInGameIdler& EnterWithRedmarsh(CProvince*& redmarsh)
+    {
+        PrepareGame();
+        redmarsh = FindProvince(18);
+        if (redmarsh != nullptr)
+            redmarsh->ChangeOwner(PlayerTag(), GetToday(), false, true);
+        CTestInGameIdler& screen = InstallScreen();
+        RunFrames(1);
+        return screen;
     }
     std::vector<std::string> FirstColumn(const CLedgerWindow& ledger) const
     {
@@ -195,12 +215,16 @@ TEST_F(InGameLedgerTest, ThePagesStepWithinTheirChapters)
         ledger.ShowPage(page);
         EXPECT_EQ(graphs->IsShown(), page == 2 || page == 19) << page;
     }
-    // Pages without a builder yet show their frame, logged once.
-    ledger.ShowPage(20);
-    ledger.ShowPage(20);
-    EXPECT_EQ(ledger.GetTable(), nullptr);
-    const std::vector<std::string> lines = m_log->GetTexts(LOG_GAME);
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Ledger: no page 20 yet; its frame is shown empty.\n"), 1);
+    // Every page shows its table, graph, pies or blocks, or the note of a
+    // graph without figures.
+    CFixedWindow* noData = ledger.GetWindow()->GetWindow("no_graph_data");
+    ASSERT_NE(noData, nullptr);
+    for (int32_t page = 0; page < CLedgerWindow::PAGE_COUNT; ++page) {
+        ledger.ShowPage(page);
+        const bool shown = ledger.GetTable() != nullptr || ledger.GetGraph() != nullptr || !ledger.GetPies().empty() ||
+                           ledger.GetBlockList() != nullptr || noData->IsShown();
+        EXPECT_TRUE(shown) << page;
+    }
 }
 
 TEST_F(InGameLedgerTest, TwoHeaderClicksReverseTheOrderAndARefreshKeepsIt)
@@ -279,14 +303,9 @@ TEST_F(InGameLedgerTest, AnArmysRowCentresTheMapOnItAndClosesTheLedger)
 
 TEST_F(InGameLedgerTest, AGovernorsPortraitOpensTheChoiceThatPostsOneGovernorCommand)
 {
-    PrepareGame();
-    // The sample country holds only its capital's region: a province of
-    // another region becomes its own.
-    CProvince* redmarsh = FindProvince(18);
+    CProvince* redmarsh = nullptr;
+    CTestInGameIdler& screen = EnterWithRedmarsh(redmarsh);
     ASSERT_NE(redmarsh, nullptr);
-    redmarsh->ChangeOwner(PlayerTag(), GetToday(), false, true);
-    CTestInGameIdler& screen = InstallScreen();
-    RunFrames(1);
     screen.ToggleLedger();
     CLedgerWindow& ledger = *screen.GetLedger();
     ledger.ShowPage(3);
@@ -434,4 +453,197 @@ TEST_F(InGameLedgerTest, ATableDrawsTheRowsThatFitFromItsSliderOn)
     EXPECT_EQ(small->GetItemTexts().size(), 10u);
     small->Close();
     Frame(screen);
+}
+
+namespace
+{
+// Three yearly points for every country of the table: the later a country
+// in the table, the larger it grows.
+void ThreeYearsOfStatistics()
+{
+    CStatisticsSet& sizes = GetGameState()->GetNationSizeStatistics();
+    sizes.Clear();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const int32_t year = GetToday().GetYear();
+    for (int32_t i = 0; i < countries.GetCount(); ++i)
+        if (const CCountry* country = countries.GetCountry(i))
+            for (int32_t step = 0; step < 3; ++step)
+                sizes.AddValue(country->GetTag().GetLetters(), 4 + i * (step + 1), year - 2 + step);
+}
+
+std::vector<uint32_t> PointCounts(const CLedgerGraph& graph)
+{
+    std::vector<uint32_t> counts;
+    for (const CLineStrip* line : graph.GetLines())
+        counts.push_back(line->GetPointCount());
+    return counts;
+}
+} // namespace
+
+TEST_F(InGameLedgerTest, TheNationSizeGraphDrawsALinePerCountryAndItsLegendHidesOne)
+{
+    CTestInGameIdler& screen = Enter();
+    ThreeYearsOfStatistics();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    Click(Button(ledger, "ledger_national_comparison"));
+    Click(Button(ledger, "next_button"));
+    Click(Button(ledger, "next_button"));
+    ASSERT_EQ(ledger.GetPage(), 2);
+    ASSERT_NE(ledger.GetGraph(), nullptr);
+    const CLedgerGraph& graph = *ledger.GetGraph();
+    const size_t countries = GetGraphCountries(Player(), 0).size();
+    ASSERT_GE(countries, 2u) << "the sample's player has neighbours";
+    ASSERT_EQ(graph.GetLines().size(), countries);
+    ASSERT_EQ(graph.GetLegendEntries().size(), countries);
+    for (const CLineStrip* line : graph.GetLines())
+        EXPECT_EQ(line->GetPointCount(), 3u);
+
+    // The second entry's box hides its line alone; checking it draws it
+    // again.
+    CCheckbox* box = graph.GetLegendEntries()[1]->GetCheckbox("checkbox");
+    ASSERT_NE(box, nullptr);
+    box->UncheckAndNotify();
+    ASSERT_EQ(ledger.GetGraph()->GetLines().size(), countries - 1);
+    EXPECT_EQ(std::find(graph.GetSelected().begin(), graph.GetSelected().end(), GetGraphCountries(Player(), 0)[1].second),
+              graph.GetSelected().end());
+    EXPECT_EQ(graph.GetSelected().front(), GetGraphCountries(Player(), 0)[0].second);
+    box->CheckAndNotify();
+    EXPECT_EQ(graph.GetLines().size(), countries);
+    EXPECT_EQ(PointCounts(graph), std::vector<uint32_t>(countries, 3u));
+
+    Frame(screen);
+    const CPoint at = ledger.GetWindow()->GetPosition();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    // The map's tooltip may stand over the window's right edge.
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 600u, 540u}, "ingame_ledger_nation_size",
+                     8, 60);
+
+    // From the neighbours the next mode is the enemies'.
+    CFixedWindow* graphs = ledger.GetWindow()->GetWindow("graph_background");
+    ASSERT_NE(graphs, nullptr);
+    Click(graphs->GetButton("next_graph_button"));
+    EXPECT_EQ(ledger.GetGraphMode(), 3);
+    ASSERT_NE(graphs->GetTextBox("graph_label"), nullptr);
+    EXPECT_EQ(graphs->GetTextBox("graph_label")->GetText(), Text("LEDGER_ENEMIES"));
+    ASSERT_NE(ledger.GetGraph(), nullptr);
+    EXPECT_EQ(ledger.GetGraph()->GetLines().size(), GetGraphCountries(Player(), 3).size());
+
+    // The largest countries: the fifth legend entry starts the second line
+    // under the first.
+    ledger.SetGraphMode(1);
+    ASSERT_NE(ledger.GetGraph(), nullptr);
+    const std::vector<CFixedWindow*>& entries = ledger.GetGraph()->GetLegendEntries();
+    ASSERT_GE(entries.size(), 5u) << "the sample has five countries with land";
+    EXPECT_EQ(entries[1]->GetPosition().y, entries[0]->GetPosition().y);
+    EXPECT_GT(entries[1]->GetPosition().x, entries[0]->GetPosition().x);
+    EXPECT_EQ(entries[4]->GetPosition(),
+              (CPoint{entries[0]->GetPosition().x, entries[0]->GetPosition().y + entries[0]->GetSize().y}));
+}
+
+TEST_F(InGameLedgerTest, AFirstYearGameOpensBothGraphsWithTheirPointsInThePlot)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    for (const int32_t page : {2, 19}) {
+        ledger.ShowPage(page);
+        ASSERT_NE(ledger.GetGraphData(), nullptr) << page;
+        for (const CGraphSeries& series : ledger.GetGraphData()->GetSeries())
+            for (const auto& [x, y] : series.screenPoints) {
+                EXPECT_TRUE(x >= 0 && x <= CLedgerWindow::GRAPH_WIDTH) << page << " " << x;
+                EXPECT_TRUE(y >= 0 && y <= CLedgerWindow::GRAPH_HEIGHT) << page << " " << y;
+            }
+    }
+    Frame(screen);
+}
+
+TEST_F(InGameLedgerTest, ThePiePageAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    Click(Button(ledger, "ledger_national_stastistics"));
+    for (int i = 0; i < 5; ++i)
+        Click(Button(ledger, "next_button"));
+    ASSERT_EQ(ledger.GetPage(), 8);
+    ASSERT_EQ(ledger.GetPies().size(), 4u);
+    EXPECT_EQ(ledger.GetPies()[0]->GetHeading(), Text("LEDGER_PIE_RELIGON"));
+    Frame(screen);
+    const CPoint at = ledger.GetWindow()->GetPosition();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 600u, 550u}, "ingame_ledger_pies", 8,
+                     60);
+}
+
+TEST_F(InGameLedgerTest, TheTechnologyBlocksFlowDownColumns)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    ledger.ShowPage(7);
+    ASSERT_NE(ledger.GetBlockList(), nullptr);
+    const std::vector<CInstantTextBox*>& texts = ledger.GetBlockList()->GetTexts();
+    // Four headers and a label and a value per line.
+    ASSERT_EQ(texts.size(), 4u + 2u * (26 + 6 + 7 + 2));
+    const CPoint origin = texts[0]->GetPosition();
+    EXPECT_EQ(texts[0]->GetText(), Text("land_tech"));
+    // The first header's box measures the columns: its width and 75 more.
+    const int32_t column = texts[0]->GetWidth() + 75;
+    const int32_t line = texts[0]->GetHeight();
+    EXPECT_EQ(texts[1]->GetPosition(), (CPoint{origin.x, origin.y + line}));
+    bool secondColumn = false;
+    for (const CInstantTextBox* text : texts) {
+        EXPECT_LE(text->GetPosition().y, origin.y + 440 + line);
+        secondColumn = secondColumn || text->GetPosition().x == origin.x + column;
+    }
+    EXPECT_TRUE(secondColumn);
+    // Page 7 shows the value of the kind each line names.
+    EXPECT_EQ(texts[1]->GetName(), "12");
+    EXPECT_EQ(texts[2]->GetName(), "12");
+}
+
+// The click as the player makes it, through the screen's input: the
+// governor's choice opens over the ledger, and its cancel button takes the
+// next click.
+TEST_F(InGameLedgerTest, AGovernorClickThroughTheScreenOpensTheChoiceAboveTheLedger)
+{
+    CProvince* redmarsh = nullptr;
+    CTestInGameIdler& screen = EnterWithRedmarsh(redmarsh);
+    ASSERT_NE(redmarsh, nullptr);
+    guitest::CFakeMouse mouse;
+    screen.SetContext(&mouse, m_application->GetKeyboard());
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    Click(Button(ledger, "ledger_national_stastistics"));
+    Frame(screen);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    const CLedgerTable::SRowArea* row = RowOf(*ledger.GetTable(), "18");
+    ASSERT_NE(row, nullptr);
+    const CPoint origin = ledger.GetTable()->GetScreenOrigin();
+    const CPoint middle = Middle(row->area, *ledger.GetTable());
+    const auto press = [&](CPoint at) {
+        mouse.cursor = at;
+        mouse.left = true;
+        CGuiEvent down(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+        screen.HandleInput(down);
+        Frame(screen);
+        mouse.left = false;
+        CGuiEvent up(&mouse, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+        screen.HandleInput(up);
+        Frame(screen);
+    };
+    press({origin.x + middle.x, origin.y + middle.y});
+    ASSERT_NE(ledger.GetPendingChoice(), nullptr);
+    CFixedWindow* choice = ledger.GetPendingChoice()->GetWindow();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->IsShown());
+    CButton* cancel = choice->GetButton("cancel_button");
+    ASSERT_NE(cancel, nullptr);
+    const CPoint at = cancel->GetScreenPosition();
+    press({at.x + 4, at.y + 4});
+    EXPECT_FALSE(ledger.GetPendingChoice() != nullptr && ledger.GetPendingChoice()->IsShown())
+        << "the choice's button took the click";
 }

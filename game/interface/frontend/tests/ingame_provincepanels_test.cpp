@@ -330,7 +330,14 @@ TEST_F(InGameProvincePanelsTest, AGovernorOfAnotherCountrysRegionIsNotValid)
         if (shared)
             continue;
         EXPECT_FALSE(CGovernorCommand(region, PlayerTag(), nullptr).IsValid()) << region;
-        EXPECT_TRUE(CGovernorCommand(region, GetCountryDatabase().FindTag("EAS"), nullptr).IsValid()) << region;
+        // Its owner may name one, unless it is the region of his capital,
+        // which the ruler governs.
+        const CCountry& owner = *GetCountryDatabase().FindTag("EAS").GetCountry();
+        bool capital = false;
+        if (const CProvince* seat = owner.GetCapitalProvince())
+            for (const CRegion* other : seat->GetRegions())
+                capital = capital || other->GetName() == region;
+        EXPECT_EQ(CGovernorCommand(region, owner.GetTag(), nullptr).IsValid(), !capital) << region;
         return;
     }
     GTEST_SKIP() << "no region of EAS alone";
