@@ -701,6 +701,7 @@ CHARACTER_VIEW_BUTTONS = [
     ("GFX_button_topbar_characters", "account-multiple", 24, 20),
     ("GFX_button_topbar_decisions", "gavel", 24, 20),
     ("GFX_button_topbar_government", "bank", 24, 20),
+    ("GFX_button_topbar_dynastic", "crown", 24, 20),
     ("GFX_button_execute", "close-octagon", 22, 22),
     ("GFX_button_banish", "walk", 22, 22),
     ("GFX_button_prison", "lock", 22, 22),
@@ -710,6 +711,7 @@ CHARACTER_VIEW_BUTTONS = [
     ("GFX_button_triumph", "trophy", 22, 22),
     ("GFX_button_free_hand", "hand-pointing-right", 22, 22),
     ("GFX_button_grant_title", "star", 22, 22),
+    ("GFX_button_history", "book-open-variant", 22, 22),
 ]
 # A post's icon by its title type 1 to 16: the five technologies' leaders,
 # governor, general, admiral, envoy, the ruler, the courts' posts.
@@ -745,6 +747,33 @@ def senator_seats(size):
         draw.ellipse([size, size // 2 + 2, size * 2, size + 2], fill=rgba(mix(colour, CREAM, 0.5), 150))
         frames.append(big.resize((size, size), Image.LANCZOS))
     return side_by_side(frames)
+
+
+def stat_stars(icons, count):
+    """The stars of an attribute, one frame a step: one to `count` gold stars
+    in a row on a clear ground."""
+    size = 12
+    frames = []
+    for lit in range(1, count + 1):
+        image = Image.new("RGBA", (size * count, size), (0, 0, 0, 0))
+        for i in range(count):
+            top, bottom = (GOLD_LIGHT, GOLD) if i < lit else (ASH, BRONZE_DARK)
+            draw_icon(image, icons.mask("star", size, size), (i * size, 0), top, bottom, shadow=False)
+        frames.append(image)
+    return side_by_side(frames)
+
+
+def tree_line(width, height, vertical):
+    """A piece of the family tree's lines: a bronze bar with a light edge."""
+    image = Image.new("RGBA", (width, height), rgba(BRONZE))
+    draw = ImageDraw.Draw(image)
+    if vertical:
+        draw.line([0, 0, 0, height - 1], fill=rgba(GOLD_LIGHT))
+        draw.line([width - 1, 0, width - 1, height - 1], fill=rgba(BRONZE_DARK))
+    else:
+        draw.line([0, 0, width - 1, 0], fill=rgba(GOLD_LIGHT))
+        draw.line([0, height - 1, width - 1, height - 1], fill=rgba(BRONZE_DARK))
+    return image
 
 
 def alert_banner(icons, glyph):
@@ -911,6 +940,12 @@ def draw_all():
     sprite("spriteType", "GFX_charview_relation", strip(icons, ["heart-outline", "heart-broken"], 20, "relation"),
            frames=2)
     sprite("spriteType", "GFX_charview_prisoner", emblem(icons, "lock", 20, "prisoner"))
+    comment("The dynastic view: an attribute's stars (one to seven), the family")
+    comment("tree's line segments and stubs, the loyal cohorts' mark.")
+    sprite("spriteType", "GFX_stat_stars", stat_stars(icons, 7), frames=7)
+    sprite("spriteType", "GFX_tree_line", tree_line(8, 3, False))
+    sprite("spriteType", "GFX_tree_branch", tree_line(3, 16, True))
+    sprite("spriteType", "GFX_loyal_cohorts", emblem(icons, "shield", 22, "loyal_cohorts"))
     comment("The government view: the senate's seats, one frame a party.")
     sprite("spriteType", "GFX_senator_icon", senator_seats(14), frames=len(PARTY_COLOURS))
     comment("The city view's frame, its middle clear for the town's 3D view.")
