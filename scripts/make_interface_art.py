@@ -788,10 +788,10 @@ PORTRAITS = [
 ]
 
 
-def portrait(name, look):
+def portrait(name, look, size=PORTRAIT_SIZE):
     """A bust in a bronze frame: shoulders in a tunic, a head, hair; the
     unknown character a grey shadow."""
-    width, height = PORTRAIT_SIZE
+    width, height = size
     big = 4
     image = gradient(width * big, height * big, WALNUT_LIGHT, WALNUT_DARK)
     draw = ImageDraw.Draw(image)
@@ -831,10 +831,14 @@ def portrait(name, look):
 FACE_HAIR = [(30, 24, 20), (88, 52, 26), (150, 96, 44), (200, 170, 110), (120, 116, 110)]
 
 
+# Composed faces are larger, their parts drawn at the same size.
+FACE_SIZE = (96, 117)
+
+
 def face_parts(kind):
-    """A strip of face parts the size of a portrait, clear around the part:
-    hair caps of five colours, or four mouths."""
-    width, height = PORTRAIT_SIZE
+    """A strip of face parts the size of a composed face, clear around the
+    part: hair caps of five colours, or four mouths."""
+    width, height = FACE_SIZE
     big = 4
     w, h = width * big, height * big
     cx, cy = w // 2, int(h * 0.42)
@@ -1035,7 +1039,8 @@ def draw_all():
     # The portraits' pictures; portraits.gfx and faces.gfx name them.
     for name, look in PORTRAITS:
         pictures[portrait_file(name)] = portrait(name, look)
-    pictures["portrait_face_bust.tga"] = portrait("PORTRAIT_face_bust", ((232, 226, 210), (222, 180, 140), None, False, False))
+    pictures["portrait_face_bust.tga"] = portrait("PORTRAIT_face_bust", ((232, 226, 210), (222, 180, 140), None, False, False),
+                                                       FACE_SIZE)
     pictures["face_hair.tga"] = face_parts("hair")
     pictures["face_mouth.tga"] = face_parts("mouth")
     comment("The dynastic view: an attribute's stars (one to seven), the family")
