@@ -4,6 +4,7 @@
 #include "engine/gui/guibutton.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
@@ -238,8 +239,10 @@ CTooltipText CCharacterStatEntry::GetTooltip(const CWidget& element) const
     CFixedWindow* window = GetWindow();
     if (!character.IsValid() || window == nullptr)
         return {};
-    const CWidget* label = window->FindElement("name");
-    const CWidget* value = window->FindElement("value");
+    const CWidget* label = window->GetInstantTextBox("name");
+    const CWidget* value = window->GetInstantTextBox("value");
+    if (value == nullptr)
+        value = window->GetIcon("value");
     if (&element == label)
         return GetLabelTooltip(character);
     if (&element == value)

@@ -15,6 +15,7 @@
 #include "game/character/charactercommands.h"
 #include "game/character/characterhistory.h"
 #include "game/character/characterref.h"
+#include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/definitions/modifierkind.h"
 #include "game/interface/domestic/dynasticrows.h"
@@ -245,6 +246,54 @@ TEST_F(InGameDynasticViewTest, DeadSiblingsStayListedAndDeadFriendsLeave)
     ASSERT_EQ(friends->GetCount(), 1);
     EXPECT_EQ(dynamic_cast<CCharacterTreeEntry*>(friends->GetMembers().front())->GetPerson().GetId(),
               others[2]->GetId());
+}
+
+TEST_F(InGameDynasticViewTest, StatRowTooltipsGivePrestigeAndNothingOfAChildsPopularityOrLoyalty)
+{
+    CTestInGameIdler& screen = Enter();
+    std::vector<CCharacter*> others = Others();
+    ASSERT_FALSE(others.empty());
+    CCharacter& character = *others.front();
+    CDynasticView& view = View(screen);
+    const auto row = [&view](int32_t kind) -> CCharacterStatEntry* {
+        for (CListEntry* entry : Sub(view, "character_info")->GetListBox("stats")->GetRows())
+            if (auto* stat = dynamic_cast<CCharacterStatEntry*>(entry); stat != nullptr && stat->GetKind() == kind)
+                return stat;
+        return nullptr;
+    };
+    const auto tip = [&view](CCharacterStatEntry* stat, const char* element) {
+        const CWidget* widget = stat->GetWindow()->GetInstantTextBox(element);
+        if (widget == nullptr)
+            widget = stat->GetWindow()->GetIcon(element);
+        EXPECT_NE(widget, nullptr) << element;
+        return widget != nullptr ? view.GetTooltip(*widget) : CTooltipText();
+    };
+    Open(screen, character);
+    CCharacterStatEntry* family = row(CCharacterStatEntry::FAMILY);
+    ASSERT_NE(family, nullptr);
+    const std::string prestige =
+        Text("FAMILY_PRESTIGE") + ": \xA7Y" + std::to_string(character.GetFamily().GetPrestige()) + "\xA7W";
+    for (const char* element : {"name", "value"}) {
+        EXPECT_EQ(tip(family, element).GetHeader(), prestige) << element;
+        EXPECT_EQ(tip(family, element).GetBody(), Text("FAMILY_PRESTIGE_DESC")) << element;
+    }
+    CCharacterStatEntry* loyalty = row(CCharacterStatEntry::LOYALTY);
+    ASSERT_NE(loyalty, nullptr);
+    EXPECT_EQ(tip(loyalty, "value").GetHeader().rfind(Text("BASE") + ": ", 0), 0u);
+
+    // Five years old: his popularity and his loyalty say nothing.
+    const CDate today = GetGameState()->GetDate();
+    character.SetBirthDate(CDate::FromHours(today.GetHours() - 5 * 365 * 24));
+    character.UpdateAge(today);
+    ASSERT_LT(character.GetAge(), CCharacter::GetAdultAge());
+    view.Show();
+    for (int32_t kind : {CCharacterStatEntry::POPULARITY, CCharacterStatEntry::LOYALTY}) {
+        CCharacterStatEntry* stat = row(kind);
+        ASSERT_NE(stat, nullptr) << kind;
+        const CTooltipText value = tip(stat, "value");
+        EXPECT_TRUE(value.GetHeader().empty() && value.GetBody().empty()) << kind;
+        EXPECT_FALSE(tip(stat, "name").GetHeader().empty()) << kind;
+    }
 }
 
 TEST_F(InGameDynasticViewTest, StarsAndHoldingsIncomeFollowTheAttributeAndItsModifier)
