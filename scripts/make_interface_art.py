@@ -706,6 +706,7 @@ CHARACTER_VIEW_BUTTONS = [
     ("GFX_button_topbar_characters", "account-multiple", 24, 20),
     ("GFX_button_topbar_decisions", "gavel", 24, 20),
     ("GFX_button_topbar_government", "bank", 24, 20),
+    ("GFX_button_topbar_dynastic", "crown", 24, 20),
     ("GFX_button_execute", "close-octagon", 22, 22),
     ("GFX_button_banish", "walk", 22, 22),
     ("GFX_button_prison", "lock", 22, 22),
@@ -715,6 +716,7 @@ CHARACTER_VIEW_BUTTONS = [
     ("GFX_button_triumph", "trophy", 22, 22),
     ("GFX_button_free_hand", "hand-pointing-right", 22, 22),
     ("GFX_button_grant_title", "star", 22, 22),
+    ("GFX_button_history", "book-open-variant", 22, 22),
 ]
 # A post's icon by its title type 1 to 16: the five technologies' leaders,
 # governor, general, admiral, envoy, the ruler, the courts' posts.
@@ -760,6 +762,120 @@ SENATE_VOTE_COLOURS = [((150, 230, 140), (40, 190, 70)), ((240, 120, 100), RED),
 def senate_vote(icons, size):
     return side_by_side([tile(icons, "bank", size, "senate_vote%d" % i, colour)
                          for i, colour in enumerate(SENATE_VOTE_COLOURS)])
+def stat_stars(icons, count):
+    """The stars of an attribute, one frame a step: one to `count` gold stars
+    in a row on a clear ground."""
+    size = 12
+    frames = []
+    for lit in range(1, count + 1):
+        image = Image.new("RGBA", (size * count, size), (0, 0, 0, 0))
+        for i in range(count):
+            top, bottom = (GOLD_LIGHT, GOLD) if i < lit else (ASH, BRONZE_DARK)
+            draw_icon(image, icons.mask("star", size, size), (i * size, 0), top, bottom, shadow=False)
+        frames.append(image)
+    return side_by_side(frames)
+
+
+def tree_line(width, height, vertical):
+    """A piece of the family tree's lines: a bronze bar with a light edge."""
+    image = Image.new("RGBA", (width, height), rgba(BRONZE))
+    draw = ImageDraw.Draw(image)
+    if vertical:
+        draw.line([0, 0, 0, height - 1], fill=rgba(GOLD_LIGHT))
+        draw.line([width - 1, 0, width - 1, height - 1], fill=rgba(BRONZE_DARK))
+    else:
+        draw.line([0, 0, width - 1, 0], fill=rgba(GOLD_LIGHT))
+        draw.line([0, height - 1, width - 1, height - 1], fill=rgba(BRONZE_DARK))
+    return image
+
+
+# The portraits: a bust on a framed ground, by graphical culture and sex,
+# children and the unknown character. Tunic, skin and hair colours.
+PORTRAIT_SIZE = (72, 88)
+PORTRAITS = [
+    ("GFX_unknown_character", None),
+    ("PORTRAIT_romangfx_male", ((150, 40, 34), (222, 180, 140), (60, 40, 24), False, False)),
+    ("PORTRAIT_romangfx_female", ((64, 96, 150), (230, 190, 156), (88, 52, 26), True, False)),
+    ("PORTRAIT_greekgfx_female", ((232, 226, 210), (226, 184, 146), (30, 24, 20), True, False)),
+    ("PORTRAIT_child_female", ((96, 140, 84), (236, 196, 162), (120, 76, 36), True, True)),
+]
+
+
+def portrait(name, look, size=PORTRAIT_SIZE):
+    """A bust in a bronze frame: shoulders in a tunic, a head, hair; the
+    unknown character a grey shadow."""
+    width, height = size
+    big = 4
+    image = gradient(width * big, height * big, WALNUT_LIGHT, WALNUT_DARK)
+    draw = ImageDraw.Draw(image)
+    if look is None:
+        tunic, skin, hair, female, child = SLATE_GREY, ASH, SLATE_GREY, False, False
+    else:
+        tunic, skin, hair, female, child = look
+    w, h = width * big, height * big
+    head = 0.22 if not child else 0.19
+    cx, cy = w // 2, int(h * (0.42 if not child else 0.5))
+    r = int(w * head)
+    # Shoulders and tunic.
+    draw.ellipse([int(w * 0.08), int(h * 0.70), int(w * 0.92), int(h * 1.25)], fill=rgba(tunic))
+    draw.rectangle([cx - r // 2, cy + r - 4, cx + r // 2, int(h * 0.74)], fill=rgba(skin))
+    # Long hair behind a woman's head.
+    if female:
+        draw.ellipse([cx - int(r * 1.25), cy - int(r * 1.1), cx + int(r * 1.25), cy + int(r * 1.6)], fill=rgba(hair))
+    draw.ellipse([cx - r, cy - int(r * 1.15), cx + r, cy + int(r * 1.15)], fill=rgba(skin))
+    # Hair on top; a composed face brings its own hair and mouth.
+    composed = hair is None
+    if not composed:
+        draw.chord([cx - r - 2, cy - int(r * 1.3), cx + r + 2, cy + int(r * 0.5)], 180, 360, fill=rgba(hair))
+    if look is not None:
+        eye = max(4, r // 6)
+        for ex in (cx - r // 2.6, cx + r // 2.6):
+            draw.ellipse([ex - eye, cy - eye, ex + eye, cy + eye], fill=rgba(INK))
+        if not composed:
+            draw.line([cx - r // 3, cy + r // 2, cx + r // 3, cy + r // 2], fill=rgba(mix(skin, INK, 0.5)),
+                      width=big * 2)
+    image = image.resize((width, height), Image.LANCZOS)
+    grain(image, name, 3)
+    bevel_rim(image, 3, INK, BRONZE_DARK, BRONZE)
+    return apply_mask(image, rounded_mask(width, height, 3))
+
+
+# The parts of composed faces, one frame a variant, over a bald bust.
+FACE_HAIR = [(30, 24, 20), (88, 52, 26), (150, 96, 44), (200, 170, 110), (120, 116, 110)]
+
+
+# Composed faces are larger, their parts drawn at the same size.
+FACE_SIZE = (96, 117)
+
+
+def face_parts(kind):
+    """A strip of face parts the size of a composed face, clear around the
+    part: hair caps of five colours, or four mouths."""
+    width, height = FACE_SIZE
+    big = 4
+    w, h = width * big, height * big
+    cx, cy = w // 2, int(h * 0.42)
+    r = int(w * 0.22)
+    frames = []
+    variants = FACE_HAIR if kind == "hair" else range(4)
+    for variant in variants:
+        image = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+        draw = ImageDraw.Draw(image)
+        if kind == "hair":
+            draw.chord([cx - r - 2, cy - int(r * 1.3), cx + r + 2, cy + int(r * 0.5)], 180, 360, fill=rgba(variant))
+        else:
+            y = cy + r // 2
+            ink = rgba(mix((222, 180, 140), INK, 0.5))
+            if variant == 0:
+                draw.line([cx - r // 3, y, cx + r // 3, y], fill=ink, width=big * 2)
+            elif variant == 1:
+                draw.arc([cx - r // 3, y - r // 4, cx + r // 3, y + r // 5], 20, 160, fill=ink, width=big * 2)
+            elif variant == 2:
+                draw.ellipse([cx - r // 6, y - r // 8, cx + r // 6, y + r // 8], fill=ink)
+            else:
+                draw.arc([cx - r // 3, y, cx + r // 3, y + r // 3], 200, 340, fill=ink, width=big * 2)
+        frames.append(image.resize((width, height), Image.LANCZOS))
+    return side_by_side(frames)
 
 
 def alert_banner(icons, glyph):
@@ -790,6 +906,11 @@ def city_frame(width, height, inset):
 
 def file_name(sprite):
     return sprite[len("GFX_"):].lower() + ".tga"
+
+
+def portrait_file(sprite):
+    """unknown_character.tga, portrait_romangfx_male.tga ..."""
+    return (sprite[len("GFX_"):] if sprite.startswith("GFX_") else sprite).lower() + ".tga"
 
 
 def texture_path(name):
@@ -919,6 +1040,8 @@ def draw_all():
     comment("actions, the job icons (one frame a title type, the ruler's tenth),")
     comment("the ruler's friend and rival, and the prisoner's mark.")
     sprite("textSpriteType", "GFX_button_text_column", text_button(42, 20, "text_column"), clicksound='"click"')
+    # The three attributes' columns stand closer: their buttons are narrower.
+    sprite("textSpriteType", "GFX_button_text_attribute", text_button(40, 20, "text_attribute"), clicksound='"click"')
     sprite("textSpriteType", "GFX_button_text_filter", text_button(76, 20, "text_filter"), clicksound='"click"')
     sprite("textSpriteType", "GFX_button_text_party", text_button(48, 20, "text_party"), clicksound='"click"')
     for name, glyph, width, height in CHARACTER_VIEW_BUTTONS:
@@ -928,6 +1051,19 @@ def draw_all():
     sprite("spriteType", "GFX_charview_relation", strip(icons, ["heart-outline", "heart-broken"], 20, "relation"),
            frames=2)
     sprite("spriteType", "GFX_charview_prisoner", emblem(icons, "lock", 20, "prisoner"))
+    # The portraits' pictures; portraits.gfx and faces.gfx name them.
+    for name, look in PORTRAITS:
+        pictures[portrait_file(name)] = portrait(name, look)
+    pictures["portrait_face_bust.tga"] = portrait("PORTRAIT_face_bust", ((232, 226, 210), (222, 180, 140), None, False, False),
+                                                       FACE_SIZE)
+    pictures["face_hair.tga"] = face_parts("hair")
+    pictures["face_mouth.tga"] = face_parts("mouth")
+    comment("The dynastic view: an attribute's stars (one to seven), the family")
+    comment("tree's line segments and stubs, the loyal cohorts' mark.")
+    sprite("spriteType", "GFX_stat_stars", stat_stars(icons, 7), frames=7)
+    sprite("spriteType", "GFX_tree_line", tree_line(8, 3, False))
+    sprite("spriteType", "GFX_tree_branch", tree_line(3, 16, True))
+    sprite("spriteType", "GFX_loyal_cohorts", emblem(icons, "shield", 22, "loyal_cohorts"))
     comment("The government view: the senate's seats, one frame a party.")
     sprite("spriteType", "GFX_senator_icon", senator_seats(14), frames=len(PARTY_COLOURS))
     comment("The senate's vote on a diplomatic action: for, against, divided, none.")

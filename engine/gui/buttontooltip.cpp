@@ -46,6 +46,10 @@ void CButtonTooltip::Hover(const CPoint& position, bool keepFirstText)
         m_box->SetTooltipText(m_delayedText);
         MoveTo(position);
     }
+    // Over every window, those raised since the box was made among them (a
+    // view the button opened).
+    if (t > SHOW_AFTER)
+        m_box->BringVisualToTop();
 }
 
 void CButtonTooltip::Hide()

@@ -257,12 +257,13 @@ void CIdler::UpdateTooltip(double now, const CVector3& camera)
         } else {
             m_tooltipWindow->SetTooltipText(text);
             m_tooltipWindow->Show();
-            // Over the windows and rows made since it was.
-            m_tooltipWindow->BringVisualToTop();
         }
     }
     if (text.empty())
         return;
+    // Over the windows and rows made or raised since it was shown: a view
+    // opened by a click under the resting mouse would cover it otherwise.
+    m_tooltipWindow->BringVisualToTop();
     const auto [screenWidth, screenHeight] = m_gui.GetResolution();
     const CPoint at = PlaceTooltip(tip, m_tooltipWindow->GetSize(), {screenWidth, screenHeight});
     m_tooltipWindow->SetPosition(PackPoint(at.x, at.y));

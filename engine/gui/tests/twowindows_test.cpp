@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -195,6 +197,33 @@ TEST_F(TwoWindowsTest, ADialogBroughtToTheFrontKeepsItsTooltipsAboveIt)
     ExpectScreenshot(pixels, WIDTH, {150, 110, 300, 160}, "dialog_tooltip", 6, 40);
 }
 
+// A window raised while a button's tooltip shows (a view its click opened)
+// does not cover the tooltip: the box is drawn after it.
+TEST_F(TwoWindowsTest, AWindowRaisedUnderAShownTooltipStaysBelowIt)
+{
+    ASSERT_NE(m_left, nullptr);
+    ASSERT_NE(m_right, nullptr);
+    EnablePicking();
+    CGuiButton* button = Button(m_left, "TipButton");
+    ASSERT_NE(button, nullptr);
+    Hover({78, 178});
+    CTextBox* tooltip = button->GetTooltip().GetBox();
+    ASSERT_NE(tooltip, nullptr);
+    ASSERT_TRUE(tooltip->IsTooltipShown());
+    m_right->BringToFront();
+    Step();
+    // The order in which the interface is drawn: the gui tree's children.
+    std::vector<const CGraphicalObject*> order;
+    for (const CGraphicalObject* node = m_graphics->GetGuiTree().GetFirstChild(); node != nullptr;
+         node = node->GetNext())
+        order.push_back(node);
+    const auto box = std::find(order.begin(), order.end(), tooltip->GetVisual());
+    const auto window = std::find(order.begin(), order.end(), m_right->GetVisual());
+    ASSERT_NE(box, order.end());
+    ASSERT_NE(window, order.end());
+    EXPECT_GT(box - order.begin(), window - order.begin());
+}
+
 TEST_F(TwoWindowsTest, AButtonCoveredByAnotherWindowIsNotUnderTheMouse)
 {
     EnablePicking();
@@ -237,7 +266,7 @@ TEST_F(TwoWindowsTest, AMultiSpriteButtonsSpritesLieOnItsFrame)
     ASSERT_NE(button, nullptr);
     button->Show();
     button->SetVisualSize(PackPoint(96, 64));
-    button->SetSprites("PORTRAIT_romangfx_male;PORTRAIT_romangfx_male;PORTRAIT_romangfx_male");
+    button->SetSprites("GFX_sample_tile;GFX_sample_tile;GFX_sample_tile");
     ASSERT_EQ(button->GetSprites().size(), 3u);
     m_mouse.cursor = {1000, 700};
     Step();

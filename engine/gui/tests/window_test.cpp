@@ -331,7 +331,7 @@ TEST_F(WindowTest, AMultiSpriteButtonLaysItsSpritesOutInColumns)
     button->Show();
     button->SetVisualSize(PackPoint(96, 64));
     // 32 x 32 sprites over 96 x 64: two rows, two columns 64 apart.
-    button->SetSprites("PORTRAIT_romangfx_male;PORTRAIT_romangfx_male;PORTRAIT_romangfx_male");
+    button->SetSprites("GFX_sample_tile;GFX_sample_tile;GFX_sample_tile");
     const std::vector<CGraphicalObject*>& sprites = button->GetSprites();
     ASSERT_EQ(sprites.size(), 3u);
     Frame();

@@ -25,6 +25,7 @@
 #include "game/definitions/modifierkind.h"
 #include "game/diplomacy/captiveactions.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/interface/domestic/characteractions.h"
 #include "game/interface/domestic/charactersview.h"
 #include "game/interface/domestic/domesticviewowner.h"
 #include "game/interface/domestic/viewelements.h"
@@ -40,9 +41,6 @@ constexpr const char* ACTION_BUTTONS[CCharacterViewEntry::ACTION_COUNT] = {
     "button_assassinate", "button_smear",        "button_bribe",          "button_hold_triumph",
     "button_give_free_hand", "grant_title_button",
 };
-// The frames of "button_prison": release, imprison.
-constexpr int16_t PRISON_FRAME_RELEASE = 1;
-constexpr int16_t PRISON_FRAME_IMPRISON = 2;
 // "jobicon": the ruler's frame; a job's frame is its title type, 16 none.
 constexpr int16_t JOB_FRAME_RULER = 10;
 constexpr int32_t JOB_FRAME_NONE = 16;
@@ -51,34 +49,6 @@ constexpr int16_t RELATION_FRIEND = 1;
 constexpr int16_t RELATION_RIVAL = 2;
 // The title type whose description tells what a ruler does.
 constexpr int32_t TITLE_TYPE_RULER = 10;
-
-CCharacter* RulerOf(const CCountry* country)
-{
-    if (country == nullptr)
-        return nullptr;
-    CCharacter* ruler = FindObjectById<CCharacter>(country->GetMonarch().GetId());
-    return ruler != nullptr && ruler->IsValid() ? ruler : nullptr;
-}
-
-bool IsAdult(const CCharacter& character)
-{
-    return character.GetAge() >= CCharacter::GetAdultAge();
-}
-
-CCharacterRef RefOf(const CCharacter& character)
-{
-    return CCharacterRef(character.GetId(), character.GetName());
-}
-
-// What the character's own modifier says of the kind of the keyword; empty
-// while its value is 0.
-std::string ModifierText(const CCharacter& character, int32_t keyword)
-{
-    const int32_t kind = FindModifierKindIndex(keyword);
-    if (character.GetModifier().GetValue(kind).GetThousandths() == 0)
-        return {};
-    return character.GetModifier().GetBreakdownText(kind, CFixedPoint::FromThousandths(1000));
-}
 
 std::string PercentText(int64_t thousandths)
 {
@@ -205,9 +175,9 @@ void CCharacterViewEntry::RefreshRelationFrame(const CCharacter& character)
         return;
     const CCharacter* ruler = RulerOf(character.GetCountryTag().GetCountry());
     int16_t frame = 0;
-    if (ruler != nullptr && (ruler->IsFriend(RefOf(character)) || character.IsRuler()))
+    if (ruler != nullptr && (ruler->IsFriend(MakeCharacterRef(character)) || character.IsRuler()))
         frame = RELATION_FRIEND;
-    else if (ruler != nullptr && ruler->IsRival(RefOf(character)))
+    else if (ruler != nullptr && ruler->IsRival(MakeCharacterRef(character)))
         frame = RELATION_RIVAL;
     if (frame == 0) {
         icon->Hide();
@@ -221,77 +191,14 @@ void CCharacterViewEntry::RefreshButtons(CCharacter& character)
 {
     CFixedWindow* window = GetWindow();
     const CCountryTag player = m_owner.GetPlayerTag();
-    CCountry* country = CountryOf(player);
-    const auto button = [window](const char* name) { return FindClickable(window, name); };
-    const auto enable = [](CButton* target, bool on) {
-        if (target == nullptr)
-            return;
-        if (on)
-            target->Enable();
+    RefreshGrantTitleButton(FindClickable(window, "grant_title_button"), character, player);
+    RefreshCharacterActionButtons(*window, character, player);
+    if (CButton* overlay = FindClickable(window, "portrait_prison_overlay")) {
+        if (character.IsPrisoner())
+            overlay->Show();
         else
-            target->Disable();
-    };
-    const auto show = [](CButton* target, bool on) {
-        if (target == nullptr)
-            return;
-        if (on)
-            target->Show();
-        else
-            target->Hide();
-    };
-    if (CButton* grant = button("grant_title_button")) {
-        grant->Show();
-        const bool disabled = character.IsPrisoner() || character.CountGrantableTitles() < 1;
-        enable(grant, !disabled);
-        if (!disabled && character.GetEmployerTag().GetIndex() != player.GetIndex())
-            grant->Hide();
+            overlay->Hide();
     }
-    enable(button("button_assassinate"), country != nullptr && country->CanAssassinate(&character));
-    enable(button("button_smear"), country != nullptr && country->CanSmear(&character));
-    enable(button("button_bribe"), country != nullptr && country->CanBribe(character));
-    CButton* prison = button("button_prison");
-    if (character.IsPrisoner()) {
-        if (prison != nullptr)
-            prison->SetSecondFrame(PRISON_FRAME_RELEASE);
-        // A prisoner of the player's country can always be released.
-        enable(prison, true);
-        show(button("portrait_prison_overlay"), true);
-        show(button("button_execute"), true);
-        show(button("button_banish"), true);
-        show(button("button_hold_triumph"), false);
-        show(button("button_give_free_hand"), false);
-        show(button("button_bribe"), false);
-        return;
-    }
-    show(button("portrait_prison_overlay"), false);
-    show(button("button_execute"), false);
-    show(button("button_banish"), false);
-    show(button("button_assassinate"), true);
-    show(button("button_smear"), true);
-    show(button("button_bribe"), true);
-    show(button("button_hold_triumph"), true);
-    show(button("button_give_free_hand"), true);
-    if (prison != nullptr)
-        prison->SetSecondFrame(PRISON_FRAME_IMPRISON);
-    enable(prison, country != nullptr && country->CanImprison(&character));
-    const CDate today = GetGameState()->GetDate();
-    SetActionButtonState(CHoldTriumphAction(RefOf(character), player, player, today), "button_hold_triumph");
-    if (character.HasJob() && character.GetJob().IsProvinceJob())
-        SetActionButtonState(CGiveFreeHandsAction(RefOf(character), player, player, today), "button_give_free_hand");
-    else
-        enable(button("button_give_free_hand"), false);
-}
-
-void CCharacterViewEntry::SetActionButtonState(const CDiplomaticAction& action, const char* name)
-{
-    CButton* button = GetWindow()->GetButton(name);
-    if (button == nullptr)
-        return;
-    std::string fault;
-    if (action.IsSoundRequest(fault) && action.IsPossible())
-        button->Enable();
-    else
-        button->Disable();
 }
 
 void CCharacterViewEntry::Update()
@@ -330,7 +237,7 @@ void CCharacterViewEntry::OnExecute()
     CCharacter& character = GetCharacter();
     if (!character.IsValid())
         return;
-    m_owner.PostCommand(std::make_unique<CExecuteCharacterCommand>(&character, m_owner.GetPlayerTag()));
+    PostCharacterAction(m_owner, character, CHARACTER_ACTION_EXECUTE);
     Hide();
     m_view.RemoveRow(*this);
 }
@@ -340,7 +247,7 @@ void CCharacterViewEntry::OnBanish()
     CCharacter& character = GetCharacter();
     if (!character.IsValid())
         return;
-    m_owner.PostCommand(std::make_unique<CBanishCharacterCommand>(&character, m_owner.GetPlayerTag()));
+    PostCharacterAction(m_owner, character, CHARACTER_ACTION_BANISH);
     Hide();
 }
 
@@ -349,29 +256,23 @@ void CCharacterViewEntry::OnTogglePrison()
     CCharacter& character = GetCharacter();
     if (!character.IsValid())
         return;
-    m_owner.PostCommand(std::make_unique<CTogglePrisonCommand>(&character, m_owner.GetPlayerTag()));
+    PostCharacterAction(m_owner, character, CHARACTER_ACTION_PRISON);
     Hide();
 }
 
 void CCharacterViewEntry::OnAssassinate()
 {
-    CCharacter& character = GetCharacter();
-    if (character.IsValid())
-        m_owner.PostCommand(std::make_unique<CAssassinateCharacterCommand>(&character, m_owner.GetPlayerTag()));
+    PostCharacterAction(m_owner, GetCharacter(), CHARACTER_ACTION_ASSASSINATE);
 }
 
 void CCharacterViewEntry::OnSmear()
 {
-    CCharacter& character = GetCharacter();
-    if (character.IsValid())
-        m_owner.PostCommand(std::make_unique<CSmearCharacterCommand>(&character, m_owner.GetPlayerTag()));
+    PostCharacterAction(m_owner, GetCharacter(), CHARACTER_ACTION_SMEAR);
 }
 
 void CCharacterViewEntry::OnBribe()
 {
-    CCharacter& character = GetCharacter();
-    if (character.IsValid())
-        m_owner.PostCommand(std::make_unique<CBribeCharacterCommand>(&character, m_owner.GetPlayerTag()));
+    PostCharacterAction(m_owner, GetCharacter(), CHARACTER_ACTION_BRIBE);
 }
 
 void CCharacterViewEntry::OnHoldTriumph()
@@ -379,9 +280,7 @@ void CCharacterViewEntry::OnHoldTriumph()
     CCharacter& character = GetCharacter();
     if (!character.IsValid())
         return;
-    const CCountryTag player = m_owner.GetPlayerTag();
-    CHoldTriumphAction action(RefOf(character), player, player, GetGameState()->GetDate());
-    m_owner.PostCommand(action.CreateCommand());
+    PostCharacterAction(m_owner, character, CHARACTER_ACTION_HOLD_TRIUMPH);
     // One triumph a row until the next rebuild.
     if (CButton* button = GetWindow() != nullptr ? GetWindow()->GetButton("button_hold_triumph") : nullptr)
         button->Disable();
@@ -389,12 +288,7 @@ void CCharacterViewEntry::OnHoldTriumph()
 
 void CCharacterViewEntry::OnGiveFreeHand()
 {
-    CCharacter& character = GetCharacter();
-    if (!character.IsValid())
-        return;
-    const CCountryTag player = m_owner.GetPlayerTag();
-    CGiveFreeHandsAction action(RefOf(character), player, player, GetGameState()->GetDate());
-    m_owner.PostCommand(action.CreateCommand());
+    PostCharacterAction(m_owner, GetCharacter(), CHARACTER_ACTION_GIVE_FREE_HAND);
 }
 
 void CCharacterViewEntry::OnGrantTitle()
@@ -424,9 +318,8 @@ CTooltipText CCharacterViewEntry::GetTooltip(const CWidget& element) const
     const std::string& name = element.GetTypeName();
     const CCountryTag player = m_owner.GetPlayerTag();
     CCountry* country = CountryOf(player);
-    const bool adult = IsAdult(character);
     if (name == "jobicon")
-        return GetJobTooltip(character);
+        return GetCharacterJobTooltip(character);
     if (name == "portrait_button" || name == "portrait_prison_overlay")
         return character.GetInfoText();
     static constexpr std::pair<const char*, int32_t> MODIFIERS[] = {
@@ -436,85 +329,26 @@ CTooltipText CCharacterViewEntry::GetTooltip(const CWidget& element) const
     };
     for (const auto& [element_name, keyword] : MODIFIERS)
         if (name == element_name) {
-            tooltip.SetHeader(ModifierText(character, keyword));
+            tooltip.SetHeader(CharacterModifierText(character, keyword));
             return tooltip;
         }
-    if (name == "character_popularity") {
-        if (!adult)
-            return tooltip;
-        std::string header = ModifierText(character, KEYWORD_MONTHLY_CHARACTER_POPULARITY);
-        const std::string gain = ModifierText(character, KEYWORD_RULER_POPULARITY_GAIN);
-        if (character.IsRuler() && !gain.empty())
-            header += "\n" + gain;
-        tooltip.SetHeader(header);
-        return tooltip;
-    }
-    if (name == "character_loyalty") {
-        if (!adult)
-            return tooltip;
-        std::string header =
-            ViewText("BASE") + ": \xA7G" + FixedPointToStringFixed(character.GetLoyalty().GetThousandths(), 1) + "\xA7W\n";
-        if (const CCountry* employer = character.GetEmployerTag().GetCountry();
-            employer != nullptr && employer->GetTyranny().GetThousandths() > 0)
-            header += ViewText("TYRANNY") + ": \xA7R-" + FixedPointToStringFixed(employer->GetTyranny().GetThousandths(), 1) +
-                      "\xA7W\n";
-        header += ModifierText(character, KEYWORD_MONTHLY_CHARACTER_LOYALTY);
-        tooltip.SetHeader(header);
-        return tooltip;
-    }
+    if (name == "character_popularity")
+        return GetCharacterPopularityTooltip(character);
+    if (name == "character_loyalty")
+        return GetCharacterLoyaltyTooltip(character);
     if (name == "button_prison") {
         tooltip.SetHeader(GetPrisonHeader(character));
         const CCharacter* ruler = RulerOf(country);
-        if (!character.IsPrisoner() && ruler != nullptr && ruler->IsChild(RefOf(character)) &&
+        if (!character.IsPrisoner() && ruler != nullptr && ruler->IsChild(MakeCharacterRef(character)) &&
             !(country != nullptr && country->CanImprison(&character)))
             return tooltip;
         tooltip.SetBody(CTogglePrisonCommand(&character, player).GetPreviewText());
         return tooltip;
     }
-    if (name == "button_banish") {
-        tooltip.SetHeader(ViewText("CHAR_BANISH"));
-        tooltip.SetBody(CBanishCharacterCommand(&character, player).GetPreviewText());
-    } else if (name == "button_execute") {
-        tooltip.SetHeader(ViewText("CHAR_EXECUTE"));
-        tooltip.SetBody(CExecuteCharacterCommand(&character, player).GetPreviewText());
-    } else if (name == "button_assassinate") {
-        tooltip.SetHeader(ViewText("ASSASSINATETITLE"));
-        tooltip.SetBody(CAssassinateCharacterCommand(&character, player).GetPreviewText());
-    } else if (name == "button_smear") {
-        tooltip.SetHeader(ViewText("REDUCEPOPULARITYTITLE"));
-        tooltip.SetBody(CSmearCharacterCommand(&character, player).GetPreviewText());
-    } else if (name == "button_bribe") {
-        tooltip.SetHeader(ViewText("CHAR_BRIBE"));
-        tooltip.SetBody(CBribeCharacterCommand(&character, player).GetPreviewText());
-    } else if (name == "button_hold_triumph") {
-        tooltip.SetHeader(ViewText("HOLD_TRIMUPHTITLE"));
-        if (character.GetEmployerTag().GetIndex() == player.GetIndex() && character.GetLastVictory().GetYear() > 2)
-            tooltip.SetBody(CHoldTriumphAction(RefOf(character), player, player, GetGameState()->GetDate())
-                                .GetDescription());
-        else
-            tooltip.SetBody(ViewText("NOT_VALID_TRIUMPH_HONOREE") + " " + (country != nullptr ? country->GetName() : "") +
-                            "!");
-    } else if (name == "button_give_free_hand") {
-        tooltip.SetHeader(ViewText("GIVE_FREE_HANDSTITLE"));
-        const CButton* button = GetWindow()->GetButton("button_give_free_hand");
-        const bool disabled = button != nullptr && button->GetState() == CButton::STATE_DISABLED;
-        if (disabled && !(character.HasJob() && character.GetJob().IsProvinceJob()))
-            tooltip.SetBody(ViewText("CHAR_IS_NOT_GOVERNOR"));
-        else
-            tooltip.SetBody(CGiveFreeHandsAction(RefOf(character), player, player, GetGameState()->GetDate())
-                                .GetDescription());
-    } else if (name == "grant_title_button") {
-        tooltip.SetHeader(ViewText("GRANT_TITLE"));
-        const CButton* button = GetWindow()->GetButton("grant_title_button");
-        if (button != nullptr && button->GetState() == CButton::STATE_DISABLED) {
-            if (character.GetEmployerTag().GetIndex() != player.GetIndex())
-                tooltip.SetBody(ViewText("GRANT_TITLE_FOREIGNER"));
-            else if (character.IsPrisoner())
-                tooltip.SetBody(ViewText("GRANT_TITLE_IMPRISONED"));
-            else if (character.CountGrantableTitles() <= 0)
-                tooltip.SetBody(ViewText("GRANT_TITLE_NONE"));
-        }
-    } else if (name == "character_objective") {
+    if (GetCharacterActionTooltip(*GetWindow(), name, character, player, tooltip))
+        return tooltip;
+    if (name == "grant_title_button") {
+        tooltip = GetGrantTitleTooltip(GetWindow()->GetButton("grant_title_button"), character, player);    } else if (name == "character_objective") {
         if (const CObjective* objective = character.GetActiveObjective(GetGameState()->GetDate()))
             tooltip.SetHeader(ViewText(objective->GetType().GetDescKey()));
     } else if (const CFixedWindow* window = GetWindow()) {
@@ -538,47 +372,12 @@ std::string CCharacterViewEntry::GetPrisonHeader(CCharacter& character) const
         header += "\n" + ViewText("CHAR_IMPRISON_HEIR");
     if (ruler != nullptr && ruler->GetId() == character.GetId())
         header += "\n" + ViewText("CHAR_IMPRISON_RULER");
-    if (!IsAdult(character))
+    if (!IsAdultCharacter(character))
         header += "\n" + ViewText("CHAR_IMPRISON_CHILDREN");
     if (ruler != nullptr && ruler->IsMarried(GetGameState()->GetDate()) &&
         ruler->GetSpouseRef().GetId() == character.GetId())
         header += "\n" + ViewText("CHAR_IMPRISON_SPOUSE");
-    if (ruler != nullptr && ruler->IsChild(RefOf(character)))
+    if (ruler != nullptr && ruler->IsChild(MakeCharacterRef(character)))
         header += "\n" + ViewText("CHAR_IMPRISON_OFFSPRING");
     return header;
-}
-
-CTooltipText CCharacterViewEntry::GetJobTooltip(const CCharacter& character) const
-{
-    CTooltipText tooltip;
-    std::string header;
-    std::string body;
-    const bool ruler = character.IsRuler();
-    if (ruler) {
-        if (const CCountry* country = character.GetCountryTag().GetCountry())
-            header += country->GetRulerTitle();
-        const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(TITLE_TYPE_RULER);
-        if (title.IsValid())
-            body += title.GetEffectsText();
-    }
-    if (character.HasJob()) {
-        const CJob& job = character.GetJob();
-        const CTitle& title = job.GetTitle();
-        if (ruler) {
-            body += "\n\n" + job.GetOfficeTitleName();
-            if (title.IsValid())
-                body += "\n" + title.GetEffectsText();
-        } else {
-            header += job.GetOfficeTitleName();
-            if (title.IsValid())
-                body += title.GetEffectsText();
-        }
-    } else if (!ruler) {
-        header += ViewText("unemployed_adult_male");
-        if (const CStaticModifier* modifier = GetModifierDatabase().GetNamedModifier(NAMED_UNEMPLOYED_ADULT_MALE))
-            header += "\n" + modifier->GetDescription();
-    }
-    tooltip.SetHeader(header);
-    tooltip.SetBody(body);
-    return tooltip;
 }

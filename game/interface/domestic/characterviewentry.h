@@ -88,10 +88,7 @@ private:
     void RefreshJobIcon(const CCharacter& character);
     void RefreshRelationFrame(const CCharacter& character);
     void RefreshButtons(CCharacter& character);
-    // Enables the button when the action may be sent now.
-    void SetActionButtonState(const class CDiplomaticAction& action, const char* button);
     void CloseGrantTitleView();
-    CTooltipText GetJobTooltip(const CCharacter& character) const;
     std::string GetPrisonHeader(CCharacter& character) const;
 
     CCharactersView& m_view;

@@ -21,6 +21,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/interface/domestic/charactersview.h"
 #include "game/interface/domestic/decisionsview.h"
+#include "game/interface/domestic/dynasticview.h"
 #include "game/interface/domestic/governmentview.h"
 #include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
@@ -438,6 +439,7 @@ void CInGameIdler::BuildDomesticViews()
         view.reset();
     RestoreChatPosition();
     m_viewReshow = false;
+    m_domesticViews[CDomesticView::DYNASTIC] = std::make_unique<CDynasticView>("dynastic_view", *this);
     m_domesticViews[CDomesticView::GOVERNMENT] = std::make_unique<CGovernmentView>("domestic_government", *this);
     m_domesticViews[CDomesticView::DECISIONS] = std::make_unique<CDecisionsView>("domestic_decisions", *this);
     m_domesticViews[CDomesticView::CHARACTERS] = std::make_unique<CCharactersView>("domestic_characters", *this);

@@ -76,6 +76,7 @@ TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
               (std::vector<std::string>{"interface\\buildview.gui", "interface\\combatview.gui",
                                         "interface\\console.gui", "interface\\dialogs.gui",
                                         "interface\\diplomacy.gui", "interface\\domestic.gui",
+                                        "interface\\dynastic.gui",
                                         "interface\\frontend.gui", "interface\\gameend.gui",
                                         "interface\\ingame.gui", "interface\\ingametools.gui",
                                         "interface\\ledger.gui", "interface\\lobby.gui",
@@ -254,14 +255,14 @@ TEST_F(PopupTest, APortraitKeepsTheIconsWidthAndWhetherItWasShown)
     icon = window->GetIcon("sample_icon");
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(SetCharacterPortrait(nullptr, nullptr), 0);
-    // Shown and 32 wide: the unknown character's frame (96 wide) is scaled
-    // to 32.
+    // Shown and 32 wide: the unknown character's picture (72 wide) is
+    // scaled to 32.
     window->Show();
     EXPECT_EQ(SetCharacterPortrait(icon, nullptr), 1);
     EXPECT_TRUE(icon->IsShown());
     EXPECT_TRUE(icon->GetVisual()->IsShown());
     EXPECT_EQ(icon->GetVisualSize().x, 32);
-    EXPECT_FLOAT_EQ(icon->GetScale(), 1.0f / 3.0f);
+    EXPECT_FLOAT_EQ(icon->GetScale(), 32.0f / 72.0f);
     icon->Hide();
     EXPECT_EQ(SetCharacterPortrait(icon, nullptr), 1);
     EXPECT_FALSE(icon->IsShown());

@@ -171,4 +171,18 @@ TEST_F(InGameScreenTest, TheGovernmentView)
     RunFrames(1);
     ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {0, 48, 860, 560}, "ingame_government_view", 8, 40);
 }
+// Over a black screen: the dynastic view on the sample republic's consul,
+// as the top bar's button opens it.
+TEST_F(InGameScreenTest, TheDynasticView)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    CButton* open = screen.GetHudWindow()->GetButton("icon_topbar_dynastic");
+    ASSERT_NE(open, nullptr);
+    open->GetListeners().NotifyClick();
+    ASSERT_TRUE(screen.IsDomesticViewShown());
+    RunFrames(1);
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {0, 48, 860, 572}, "ingame_dynastic_view", 8, 40);
+}
 } // namespace
