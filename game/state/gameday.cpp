@@ -105,6 +105,8 @@ void CGameState::SetUpCountriesForPlay()
             country.RecalculateModifier();
             country.RecalculateMaxManpower();
             country.UpdateWarStatus();
+            // Units that stand where their country may not are to leave.
+            country.GetUnits().ExpelUnits();
         }
         const CCharacter* ruler = country.GetMonarch().Get<CCharacter>();
         if (country.Exists() && (ruler == nullptr || !ruler->IsValid()))

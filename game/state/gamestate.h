@@ -285,7 +285,8 @@ public:
     // country table's order: every normal country checks its cores
     // (logging what it gains or loses rather than telling the player), its
     // capital and, when it exists, its triggered modifiers, then sums its
-    // modifier, its manpower and its war status; an existing country
+    // modifier, its manpower and its war status, and marks its units that
+    // stand where it may not go as expelled; an existing country
     // without a living ruler gets a new random one; every country gets its
     // court posts (CCourt::InitTitles), which in a loaded game find their
     // holders among the titles the characters hold.

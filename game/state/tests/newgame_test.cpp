@@ -154,6 +154,32 @@ TEST_F(WorldTest, RebelsWhoHoldAProvinceAsTheGameIsEnteredHoldItFromTheStart)
     EXPECT_EQ(block->GetDate(), start);
 }
 
+TEST_F(WorldTest, AnArmyThatStandsWhereItsCountryMayNotGoIsToLeaveAsTheGameIsEntered)
+{
+    LoadWorld();
+    PrepareHeadlessGame(GetDefines().GetStartDate(), 7);
+    // An army of Aldmoor in a province of another country, at peace and
+    // without access.
+    const CProvince* foreign = nullptr;
+    for (int32_t id = 1; id < GetMap()->GetSeaStart() && foreign == nullptr; ++id)
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsLand() &&
+                                                          province->GetOwner().IsValid() &&
+                                                          !(province->GetOwner() == Tag("ALD")) &&
+                                                          !Tag("ALD").GetCountry()->CanEnterProvince(*province))
+            foreign = province;
+    ASSERT_NE(foreign, nullptr);
+    auto made = std::make_unique<CArmy>(CId());
+    auto regiment = std::make_unique<CRegiment>(CId());
+    regiment->SetType(CSubunitTypeDatabase::GetInstance().Find("levy_spearmen"));
+    made->AddSubunit(std::move(regiment));
+    CUnit& army = *made;
+    Tag("ALD").GetCountry()->AddUnit(std::move(made));
+    army.SetLocation(foreign->GetId());
+    ASSERT_FALSE(army.IsExpelled());
+    GetGameState()->EnterGame();
+    EXPECT_TRUE(army.IsExpelled());
+}
+
 TEST_F(WorldTest, FindProvinceReadsTheGamesProvinceTableWhileTheGameHoldsOne)
 {
     LoadWorld();
