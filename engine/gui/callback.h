@@ -19,6 +19,8 @@ public:
     virtual void OnClick() {}
     virtual void OnPress() {}
     virtual void OnRelease() {}
+    // A widget kind that is activated, once it has played its sound.
+    virtual void OnActivate() {}
     virtual void OnDoubleClicked(CWidget*) {}
     virtual void OnDoubleClick() {}
     virtual void OnRightClicked(CWidget*) {}
@@ -27,17 +29,18 @@ public:
 };
 
 // A listener whose handlers are functions of its owner, one place per
-// operation: click, press, release, hold, mouse enter, double click, and the
-// click, right click and double click that name the widget. An unset place
-// does nothing. The owner sets the places it needs (usually the click) and
-// keeps the listener as a member, taken off its buttons (or their window
-// released) before it goes.
+// operation: click, press, release, activation, hold, mouse enter, double
+// click, and the click, right click and double click that name the widget.
+// An unset place does nothing. The owner sets the places it needs (usually
+// the click) and keeps the listener as a member, taken off its buttons (or
+// their window released) before it goes.
 class CMemberCallback : public CMemberCallbackBase
 {
 public:
     std::function<void()> onClick;
     std::function<void()> onPress;
     std::function<void()> onRelease;
+    std::function<void()> onActivate;
     std::function<void()> onHold;
     std::function<void()> onMouseEnter;
     std::function<void()> onDoubleClick;
@@ -49,6 +52,7 @@ public:
     void OnClick() override { Call(onClick); }
     void OnPress() override { Call(onPress); }
     void OnRelease() override { Call(onRelease); }
+    void OnActivate() override { Call(onActivate); }
     void OnDoubleClicked(CWidget* widget) override { Call(onDoubleClicked, widget); }
     void OnDoubleClick() override { Call(onDoubleClick); }
     void OnRightClicked(CWidget* widget) override { Call(onRightClicked, widget); }
@@ -98,6 +102,7 @@ public:
     void NotifyClick() { Notify([](CMemberCallbackBase& l) { l.OnClick(); }); }
     void NotifyPress() { Notify([](CMemberCallbackBase& l) { l.OnPress(); }); }
     void NotifyRelease() { Notify([](CMemberCallbackBase& l) { l.OnRelease(); }); }
+    void NotifyActivate() { Notify([](CMemberCallbackBase& l) { l.OnActivate(); }); }
     void NotifyDoubleClicked(CWidget* widget)
     {
         Notify([widget](CMemberCallbackBase& l) { l.OnDoubleClicked(widget); });

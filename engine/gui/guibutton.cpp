@@ -559,6 +559,11 @@ CMultiSpriteButton::~CMultiSpriteButton()
         ReleaseWidgetVisual(*GetGraphics(), this, sprite);
 }
 
+void CMultiSpriteButton::ApplyProperties(CPropertyList& properties)
+{
+    SetSprites(properties.GetEntry("sprites").GetText());
+}
+
 void CMultiSpriteButton::SetSprites(const std::string& names)
 {
     CGraphicalObject* visual = GetVisual();

@@ -177,6 +177,8 @@ public:
     // A sprite type of no size is left out. A sprite taller than the visual
     // makes one row.
     void SetSprites(const std::string& names);
+    // The set-up's property "sprites" names the sprites (SetSprites).
+    void ApplyProperties(CPropertyList& properties) override;
     const std::vector<CGraphicalObject*>& GetSprites() const { return m_sprites; }
 
     void OnUp() override;

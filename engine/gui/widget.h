@@ -19,6 +19,7 @@
 #include "engine/graphics/color.h"
 #include "engine/graphics/picklistener.h"
 #include "engine/gui/callback.h"
+#include "engine/gui/propertylist.h"
 #include "engine/platform/guievent.h"
 #include "engine/platform/point.h"
 
@@ -64,6 +65,9 @@ public:
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual CPoint GetPosition() const { return {}; }
+    // The named values handed to the widget as it is set up; a widget kind
+    // that reads none ignores them.
+    virtual void ApplyProperties(CPropertyList&) {}
     virtual const std::string& GetTypeName() const;
     virtual void SetSecondFrame(int16_t) {}
     virtual int32_t GetSecondFrame() const { return 0; }

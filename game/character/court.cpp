@@ -366,16 +366,24 @@ CFixedPoint CCourt::GetAssassinationChance(CCharacter& target, CCharacter& actor
 
 // --- Court upkeep, posts and clan chiefs ---
 
+void CCourt::InitTitles(CCountry& country)
+{
+    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
+    std::vector<std::pair<std::string, CId>>& posts = country.GetTitledPosts();
+    if (static_cast<int32_t>(posts.size()) == titles.GetCourtierCount())
+        return;
+    std::vector<std::pair<std::string, CId>> rebuilt;
+    for (const CTitle* title : titles.GetElements())
+        if (title->IsCourtier())
+            rebuilt.emplace_back(title->GetKey(), country.GetTitleHolderId(title->GetKey()));
+    posts = std::move(rebuilt);
+}
+
 void CCourt::UpdateCourt(CCountry& country, bool fillRepublicList)
 {
     if (!country.Exists())
         return;
-    const CTitleDatabase& titles = CTitleDatabase::GetInstance();
-    std::vector<std::pair<std::string, CId>>& posts = country.GetTitledPosts();
-    if (static_cast<int32_t>(posts.size()) != titles.GetCourtierCount())
-        for (const CTitle* title : titles.GetElements())
-            if (title->IsCourtier())
-                posts.emplace_back(title->GetKey(), CId());
+    InitTitles(country);
 
     const CCountryTag tag = country.GetTag();
     const int32_t missing = MIN_COURT - static_cast<int32_t>(country.GetCharacters().size());

@@ -70,6 +70,10 @@ public:
     // unmarried men and women of age for the country's posts; a republic's
     // list of former rulers is filled up with old men when asked for.
     static void UpdateCourt(CCountry& country, bool fillRepublicList);
+    // The country's court posts, one per courtier title of the title
+    // database, made anew (keeping the holders of the posts that remain)
+    // when their number differs from the number of courtier titles.
+    static void InitTitles(CCountry& country);
     static void FillVacantPosts(CCountry& country);
     static void RebuildPostHolders(CCountry& country);
     static void UpdateClanChiefs(CCountry& country);

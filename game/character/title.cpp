@@ -84,6 +84,13 @@ std::string CTitle::GetNameForCountry(const CCountryTag& country) const
     return GetNameForCulture(owner != nullptr ? owner->GetPrimaryCulture().GetName() : std::string());
 }
 
+std::string CTitle::GetAllowText(const CScope& scope) const
+{
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "ALLOW_DESCRIPTION");
+    text.AddVariable("TITLE", GetNameForCountry(scope.GetCountryTag()));
+    return Trim(text.GetString(GetSettings().GetTextFormat()) + m_allow.GetChildrenTooltip(scope, false, 0));
+}
+
 void CTitle::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     switch (keyId) {

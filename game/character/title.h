@@ -98,6 +98,9 @@ public:
     std::string GetEffectsText() const;
     // The name for the primary culture of the country.
     std::string GetNameForCountry(const CCountryTag& country) const;
+    // Who may hold the title: "ALLOW_DESCRIPTION" with its name for the
+    // scope's country, then the lines of the allow conditions in the scope.
+    std::string GetAllowText(const CScope& scope) const;
 
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     // The value texts of one kind: province, country, charisma, finesse and

@@ -15,6 +15,8 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/combat.h"
+#include "game/military/siegecombat.h"
 #include "game/military/subunitcategory.h"
 #include "game/military/unit.h"
 
@@ -244,8 +246,15 @@ CFixedPoint CCountry::GetDistanceFromCapital(const CProvince& province) const
 
 void CCountry::ChangeTag(const CCountryTag& tag)
 {
-    for (CUnit* unit : m_units)
+    for (CUnit* unit : m_units) {
         unit->SetOwner(tag);
+        // The battle or siege the unit fights lists its side's owners anew.
+        for (CCombat* combat : {static_cast<CCombat*>(unit->GetCombat()), static_cast<CCombat*>(unit->GetSiege())})
+            if (combat != nullptr)
+                for (CCombatSide* side : {&combat->GetAttacker(), &combat->GetDefender()})
+                    if (side->HasUnit(*unit))
+                        side->RebuildCountries();
+    }
     for (CParty& party : m_parties)
         party.SetCountry(tag);
     // The history files the new holder under the date the old tag took the

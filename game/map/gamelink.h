@@ -93,6 +93,9 @@ public:
     // becomes the selection alone and the camera looks at where it stands;
     // false when the screen does not accept it (the default).
     virtual bool GoToUnit(CUnit& /*unit*/) { return false; }
+    // The text rises over the province on the map, in the look of the
+    // month's income texts. Nothing by default.
+    virtual void FloatProvinceText(int32_t /*provinceId*/, const std::string& /*text*/) {}
 };
 
 // Installs the link, or none; the link stays alive while installed.

@@ -53,6 +53,7 @@ class CTerritory;
 class CReligion;
 class CTradeGoods;
 class CTradeRoute;
+class CProvinceTemplate;
 class CUnit;
 class CTooltipText;
 class IMapScreen;
@@ -339,6 +340,7 @@ public:
     // Its own history: what a new game hands it up to the start, and what
     // play records.
     const CProvinceHistoryRoot& GetHistory() const { return *m_history; }
+    CProvinceHistoryRoot& GetHistory() { return *m_history; }
     // Files the entry in a new block of the date, without running it.
     void AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDate& date);
     // An entry or a block straight into the history, keeping its date.
@@ -374,7 +376,7 @@ public:
     // The armies and fleets in the province, in arrival order, and in the
     // order the screen lists them (the player's first). A unit that enters
     // or leaves land, or a fleet at sea, updates the blockades of the
-    // neighbours.
+    // neighbours; the map's template places or takes away its figure.
     void AddUnit(CUnit& unit);
     void RemoveUnit(CUnit& unit);
     const std::vector<CUnit*>& GetUnits() const { return m_units; }
@@ -591,6 +593,9 @@ public:
     void OnReadEnd() override;
 
 private:
+    // The map's template of the province, which places the unit figures;
+    // null without a map.
+    CProvinceTemplate* GetFigureTemplate() const;
     // Every character of the owner's court whose holdings are this
     // province loses them (CCharacter::OnHoldingsLost).
     void TakeHoldingsFromLords();

@@ -53,6 +53,8 @@ std::vector<uint64_t> EraseFromGroup(std::vector<CProvince::SOwnerUnits>& groups
 void CProvince::AddUnit(CUnit& unit)
 {
     InsertIntoGroup(m_unitsByOwner, unit, m_nextUnitPlace++);
+    if (CProvinceTemplate* place = GetFigureTemplate())
+        place->OnUnitEntered(unit);
     if (unit.IsNavy() == m_land) {
         // A fleet in a harbour, or an army carried at sea.
         m_units.push_back(&unit);
@@ -78,7 +80,15 @@ void CProvince::RemoveUnit(CUnit& unit)
         }
     if (m_selectedUnit == &unit)
         m_selectedUnit = nullptr;
+    if (CProvinceTemplate* place = GetFigureTemplate())
+        place->OnUnitLeft(unit);
     UpdateNeighbourBlockades();
+}
+
+CProvinceTemplate* CProvince::GetFigureTemplate() const
+{
+    const CMap* map = GetMap();
+    return map != nullptr && m_id >= 0 && m_id < map->GetProvinceCount() ? map->GetProvinceTemplate(m_id) : nullptr;
 }
 
 void CProvince::OnUnitOwnerChanged(CUnit& unit, int32_t previousOwner)

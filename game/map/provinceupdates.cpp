@@ -3,6 +3,7 @@
 // rising, winter, garrison, civilization, revolt risk, mercenaries and
 // population.
 #include "engine/platform/random.h"
+#include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -232,12 +234,21 @@ void CProvince::PayBlockadeIncome()
             }
     if (ships > 0)
         share = share * 1000 / ships;
+    int64_t playerIncome = 0;
     for (const CUnit* unit : blockaders)
         if (CCountry* country = unit->GetOwner().IsValid() ? unit->GetOwner().GetCountry() : nullptr) {
             const int64_t efficiency = 1000 + int64_t{country->GetModifierValue(KEYWORD_BLOCKADE_EFFICIENCY).GetThousandths()};
-            const int64_t income = int64_t{unit->GetSubunitCount()} * share * efficiency / 1000;
-            country->AddIncome(kBlockadeIncomeCategory, ClampedFixedFromThousandths(income));
+            const CFixedPoint income =
+                ClampedFixedFromThousandths(int64_t{unit->GetSubunitCount()} * share * efficiency / 1000);
+            country->AddIncome(kBlockadeIncomeCategory, income);
+            if (IsPlayerCountry(country->GetTag()))
+                playerIncome += income.GetThousandths();
         }
+    // The player sees his ships' takings rise over the port.
+    if (playerIncome > 0)
+        if (IGameScreen* screen = GetGameScreen())
+            screen->FloatProvinceText(
+                m_id, "+" + FixedPointToStringFixed(static_cast<int>(std::min<int64_t>(playerIncome, INT32_MAX)), 2));
 }
 
 CFixedPoint CProvince::GetCivilizationSpread(const CProvince& target) const

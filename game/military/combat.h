@@ -170,6 +170,9 @@ public:
     // The unit leaves the lists without any other consequence (the unit is
     // being destroyed).
     void Forget(const CUnit& unit);
+    // The owners listed anew from the units, as a change of tags leaves
+    // them.
+    void RebuildCountries();
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -179,7 +182,6 @@ protected:
     void CountMen(const CUnit& unit);
     // The unit's subunits leave the rows and reserves.
     void RemoveSubunitsOf(const CUnit& unit);
-    void RebuildCountries();
 
     CUnitList m_units;
     // Set while a saved unit joins: its subunits keep the saved rows.

@@ -830,6 +830,14 @@ void CUnit::LeaveLocation()
         province->RemoveUnit(*this);
 }
 
+void CUnit::UpdateFigure() const
+{
+    const CMap* map = GetMap();
+    if (map != nullptr && m_location >= 0 && m_location < map->GetProvinceCount())
+        if (CProvinceTemplate* place = map->GetProvinceTemplate(m_location))
+            place->UpdateUnitFigure(*this);
+}
+
 void CUnit::LogSaveError(const std::string& what) const
 {
     std::optional<CLogEntry> entry;

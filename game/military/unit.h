@@ -297,7 +297,11 @@ public:
     // Whether a battle holds the unit, it fights on the attacking side of
     // its combat, it retreats from one; set by the war and movement code.
     bool IsInCombat() const { return m_inCombat; }
-    void SetInCombat(bool inCombat) { m_inCombat = inCombat; }
+    void SetInCombat(bool inCombat)
+    {
+        m_inCombat = inCombat;
+        UpdateFigure();
+    }
     // The battle the unit fights in; null for none (or one that has ended).
     CCombat* GetCombat() const { return m_battle.lock().get(); }
     // The unit fights in the battle (or in none for null).
@@ -305,12 +309,21 @@ public:
     {
         m_battle = battle;
         m_inCombat = battle != nullptr;
+        UpdateFigure();
     }
     void ClearCombat() { SetCombat(nullptr); }
     bool IsAttacking() const { return m_attacking; }
-    void SetAttacking(bool attacking) { m_attacking = attacking; }
+    void SetAttacking(bool attacking)
+    {
+        m_attacking = attacking;
+        UpdateFigure();
+    }
     bool IsRetreating() const { return m_retreating; }
-    void SetRetreating(bool retreating) { m_retreating = retreating; }
+    void SetRetreating(bool retreating)
+    {
+        m_retreating = retreating;
+        UpdateFigure();
+    }
     // The unit may no longer stand where it is and must leave; only units
     // of a normal country are ever marked.
     bool IsExpelled() const { return m_expelled; }
@@ -422,7 +435,11 @@ public:
     // How far the march's arrow has run on the current step, in per cent.
     int32_t GetAnimationPercent() const { return m_animationPercent; }
     int32_t GetArrowState() const { return m_arrowState; }
-    void ClearMovement() { m_path.clear(); }
+    void ClearMovement()
+    {
+        m_path.clear();
+        UpdateFigure();
+    }
     // A movement order: a unit in a battle obeys only once it may retreat
     // (and then retreats); a besieger leaves its siege. Replacing keeps
     // the progress when both paths begin with one province. The path is
@@ -545,6 +562,9 @@ protected:
 
 private:
     void LeaveLocation();
+    // The province's figures follow what the unit now does (stands,
+    // moves, attacks, defends, retreats).
+    void UpdateFigure() const;
     // The step is complete: the army boards, lands or the unit enters N.
     // False when the day ends at once.
     // `arrivalSent` is set when an embarking army told the local player it

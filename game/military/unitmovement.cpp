@@ -129,6 +129,7 @@ void CUnit::AddMovement(const CList<int32_t>& path, bool replace)
             break;
         m_path.push_back(id);
     }
+    UpdateFigure();
     if (IsSyncTraceEnabled())
         TARN_LOG(LOG_RANDOM) << "Add movement for " << GetId().GetNumber() << " " << GetId().GetType() << " at "
                              << DateText(GetToday()) << " current progress is " << m_progress.GetThousandths() << "\n";
@@ -140,6 +141,7 @@ void CUnit::StopMoving()
     m_stepPercent = 0;
     m_animationPercent = 0;
     m_path.clear();
+    UpdateFigure();
     CProvince* here = GetLocationProvince();
     if (here == nullptr || IsRetreating() || IsInCombat() || IsInSiege())
         return;
@@ -247,6 +249,7 @@ bool CUnit::CompleteStep(CProvince& next, bool& arrivalSent)
         m_previous = m_location;
         SetLocation(next.GetId());
         m_path.clear();
+        UpdateFigure();
         return true;
     }
     if (!CanEnter(next)) {

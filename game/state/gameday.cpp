@@ -10,6 +10,7 @@
 #include "game/ai/countryai.h"
 #include "game/ai/aistrategy.h"
 #include "game/character/character.h"
+#include "game/character/court.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
@@ -17,6 +18,7 @@
 #include "game/definitions/religion.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/history/provincehistory.h"
 #include "game/map/province.h"
 #include "game/state/gameidler.h"
 
@@ -70,11 +72,17 @@ void CGameState::EnterGame()
                     province->AdvanceWinter();
     }
     SetUpCountriesForPlay();
-    // The computer players plan from the world as the game starts.
+    SetUpProvincesForPlay();
+    // Every country refreshed; the computer players plan from the world as
+    // the game starts, where no plan was made yet (a save holds one).
     const CCountryDatabase& countries = GetCountryDatabase();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         CCountry& country = *countries.GetCountry(index);
-        if (country.Exists() && country.GetTag().IsNormalCountry())
+        country.Refresh();
+        country.RecalculateModifier();
+        const CAIStrategy& strategy = country.GetAIStrategy();
+        if (country.Exists() && country.GetTag().IsNormalCountry() && !strategy.IsInitialized() &&
+            !strategy.IsStatic())
             country.GetAIStrategy().Recalculate();
     }
     if (newGame)
@@ -95,16 +103,51 @@ void CGameState::SetUpCountriesForPlay()
             if (country.Exists())
                 country.UpdateTriggeredModifiers();
             country.RecalculateModifier();
+            country.RecalculateMaxManpower();
             country.UpdateWarStatus();
+            // Units that stand where their country may not are to leave.
+            country.GetUnits().ExpelUnits();
         }
         const CCharacter* ruler = country.GetMonarch().Get<CCharacter>();
         if (country.Exists() && (ruler == nullptr || !ruler->IsValid()))
             country.SetMonarch(CreateRandomCharacter(tag, false));
+        // The court's posts, one per courtier title; a save holds only who
+        // holds which title, so a loaded game's posts find their holders.
+        CCourt::InitTitles(country);
+        if (m_loadedGame)
+            CCourt::RebuildPostHolders(country);
     }
-    for (int32_t index = 0; index < countries.GetCount(); ++index) {
-        CCountry& country = *countries.GetCountry(index);
-        country.Refresh();
-        country.RecalculateModifier();
+}
+
+void CGameState::SetUpProvincesForPlay()
+{
+    const bool newGame = !m_loadedGame;
+    for (CProvince* province : m_provinces) {
+        if (province == nullptr || !newGame)
+            continue;
+        // A new game's forts stand fully manned.
+        province->FillGarrison();
+        // Rebels who hold a province at the start hold it from today: their
+        // entry of the history (and the block that holds it) is dated so.
+        if (province->GetController().IsRebel())
+            DateControllerEntryToday(*province);
+    }
+}
+
+void CGameState::DateControllerEntryToday(CProvince& province)
+{
+    for (const CHistoryEntry::Pointer& block : province.GetHistory().GetChildren()) {
+        const auto found = std::find_if(
+            block->GetChildren().begin(), block->GetChildren().end(), [&province](const CHistoryEntry::Pointer& entry) {
+                const auto* controller = dynamic_cast<const CProvinceHistoryOwner*>(entry.get());
+                return controller != nullptr && controller->GetToken() == KEYWORD_CONTROLLER &&
+                       controller->GetTag() == province.GetController();
+            });
+        if (found != block->GetChildren().end()) {
+            (*found)->SetDateRecursive(m_date);
+            block->SetDateRecursive(m_date);
+            return;
+        }
     }
 }
 

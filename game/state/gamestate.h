@@ -274,20 +274,30 @@ public:
     // The game is entered for play (the in-game screen's entry, and a game
     // without a screen that is to run as the screen runs it): a new game's
     // provinces take the winter steps of the start month
-    // (StartWinterSteps); every existing country other than the null
-    // country, the rebels, pirates and barbarians plans its strategy anew;
-    // then a new game is entered (EnterNewGame), a loaded one only marked
-    // in game.
+    // (StartWinterSteps); the countries (SetUpCountriesForPlay) and then
+    // the provinces (SetUpProvincesForPlay) are made ready; every country is
+    // refreshed and sums its modifier again, and every existing country
+    // other than the null country, the rebels, pirates and barbarians whose
+    // computer player has no plan yet makes one; then a new game is entered
+    // (EnterNewGame), a loaded one only marked in game.
     void EnterGame();
-    // The countries and provinces made ready for play as the game is
-    // entered, in the country table's order: every normal country checks
-    // its cores (logging what it gains or loses rather than telling the
-    // player), its capital and, when it exists, its triggered modifiers,
-    // then sums its modifier and its war status; an existing country
-    // without a living ruler gets a new random one; then every country is
-    // refreshed and sums its modifier again. A loaded game takes the same
-    // steps, so that what the save does not hold follows from what it does.
+    // The countries made ready for play as the game is entered, in the
+    // country table's order: every normal country checks its cores
+    // (logging what it gains or loses rather than telling the player), its
+    // capital and, when it exists, its triggered modifiers, then sums its
+    // modifier, its manpower and its war status, and marks its units that
+    // stand where it may not go as expelled; an existing country
+    // without a living ruler gets a new random one; every country gets its
+    // court posts (CCourt::InitTitles), which in a loaded game find their
+    // holders among the titles the characters hold.
     void SetUpCountriesForPlay();
+    // The provinces made ready for a new game, in index order: each fort's
+    // garrison is full, and the history entry that gave a rebel-held
+    // province to the rebels is dated today (DateControllerEntryToday).
+    void SetUpProvincesForPlay();
+    // The first dated block of the province's history with an entry of its
+    // controller: the entry and its block take today's date.
+    void DateControllerEntryToday(CProvince& province);
     // The winter steps a province of the climate's severity (0 none, 1
     // mild, 2 normal, 3 severe) takes when a game starts in the month (0
     // January to 11).

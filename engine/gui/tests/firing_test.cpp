@@ -171,6 +171,7 @@ TEST(FiringTableTest, EveryHandlerPlaceRunsItsOwnOperationAndAnUnsetPlaceNothing
     callback.onClicked = [&](CWidget*) { heard.push_back("7"); };
     callback.onRightClicked = [&](CWidget*) { heard.push_back("8"); };
     callback.onDoubleClicked = [&](CWidget*) { heard.push_back("9"); };
+    callback.onActivate = [&] { heard.push_back("10"); };
     CMemberCallbackBase& base = callback;
     base.OnClick();
     base.OnPress();
@@ -181,11 +182,32 @@ TEST(FiringTableTest, EveryHandlerPlaceRunsItsOwnOperationAndAnUnsetPlaceNothing
     base.OnClicked(nullptr);
     base.OnRightClicked(nullptr);
     base.OnDoubleClicked(nullptr);
-    EXPECT_EQ(heard, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    base.OnActivate();
+    EXPECT_EQ(heard, (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
     callback.Reset();
     base.OnClick();
     base.OnDoubleClicked(nullptr);
-    EXPECT_EQ(heard.size(), 9u);
+    base.OnActivate();
+    EXPECT_EQ(heard.size(), 10u);
+}
+
+TEST(FiringTableTest, AnActivationReachesTheListenersAfterOneThatLeavesTheList)
+{
+    CCallbackList listeners;
+    std::vector<std::string> heard;
+    CMemberCallback first;
+    CMemberCallback second;
+    first.onActivate = [&] {
+        heard.push_back("first");
+        listeners.Remove(&first);
+    };
+    second.onActivate = [&] { heard.push_back("second"); };
+    listeners.Add(&first);
+    listeners.Add(&second);
+    listeners.NotifyActivate();
+    listeners.NotifyActivate();
+    EXPECT_EQ(heard, (std::vector<std::string>{"first", "second", "second"}));
+    EXPECT_EQ(listeners.GetCount(), 1u);
 }
 
 class FirstClickTest : public SampleGuiTest

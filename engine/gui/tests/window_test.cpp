@@ -330,8 +330,17 @@ TEST_F(WindowTest, AMultiSpriteButtonLaysItsSpritesOutInColumns)
     EXPECT_FALSE(button->IsShown());
     button->Show();
     button->SetVisualSize(PackPoint(96, 64));
+    // The set-up names the sprites in its property "sprites"; without it the
+    // list gains an empty entry and the button shows none.
+    CPropertyList properties;
+    button->ApplyProperties(properties);
+    EXPECT_TRUE(button->GetSprites().empty());
+    ASSERT_EQ(properties.GetCount(), 1u);
+    EXPECT_EQ(properties.GetEntry("sprites").GetText(), "");
     // 32 x 32 sprites over 96 x 64: two rows, two columns 64 apart.
-    button->SetSprites("GFX_sample_tile;GFX_sample_tile;GFX_sample_tile");
+    properties.GetEntry("sprites") =
+        CPropertyEntry("GFX_sample_tile;GFX_sample_tile;GFX_sample_tile");
+    button->ApplyProperties(properties);
     const std::vector<CGraphicalObject*>& sprites = button->GetSprites();
     ASSERT_EQ(sprites.size(), 3u);
     Frame();

@@ -370,6 +370,28 @@ TEST_F(PlotsTest, ATitlesEffectsNameItsCombatEventAndEachLayerUnderItsHeading)
     EXPECT_EQ(text.find(heading("AS_GOVERNOR").substr(2)), std::string::npos);
 }
 
+TEST_F(PlotsTest, ATitlesAllowTextNamesItForTheCountryAndListsItsConditions)
+{
+    LoadConditions();
+    CTextReader reader("title_bare = { }\n"
+                       "title_marshal = { allow = { land_tech = 2 } }\n");
+    CTitleDatabase::Destroy();
+    CTitleDatabase::GetInstance().Load(reader.Get());
+    const CTitle& bare = CTitleDatabase::GetInstance().GetTitle("title_bare");
+    const CTitle& marshal = CTitleDatabase::GetInstance().GetTitle("title_marshal");
+    CScope scope(0);
+    scope.SetThis(Tag("NOR"));
+    const std::string heading = "To be made " + marshal.GetNameForCountry(Tag("NOR")) + " one must:";
+    // Without conditions only the heading is left, with no line feed after it.
+    EXPECT_EQ(bare.GetAllowText(scope), "To be made " + bare.GetNameForCountry(Tag("NOR")) + " one must:");
+    const std::string text = marshal.GetAllowText(scope);
+    ASSERT_EQ(text.rfind(heading + "\n", 0), 0U) << text;
+    const std::string condition = text.substr(heading.size() + 1);
+    EXPECT_NE(condition.find(GetTechnologyDatabase().GetTechnology("land_tech")->GetLocalisedName()), std::string::npos)
+        << text;
+    EXPECT_EQ(condition.back(), '2') << "the condition's line, trimmed";
+}
+
 // --- Portrait genes ---
 
 int32_t SharedGenes(const std::string& first, const std::string& second)

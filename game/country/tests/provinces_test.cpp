@@ -3,6 +3,7 @@
 #include "game/country/tests/economysupport.h"
 
 #include "game/definitions/culture.h"
+#include "game/military/combat.h"
 
 #include <gmock/gmock.h>
 
@@ -226,8 +227,15 @@ TEST_F(ProvincesTest, AChangeOfTagTakesEverythingAlong)
     auto item = std::make_unique<CBuildingConstruction>(*GetBuildingDatabase().GetBuilding("barracks"));
     item->SetCountry(Tag("NOR"));
     CConstruction& queued = Province(12).AddConstruction(std::move(item));
+    // A battle lists the sides' owners by their tags.
+    auto battle = std::make_shared<CLandCombat>();
+    battle->AddAttacker(army);
+    battle->AddDefender(&MakeUnit("EAS", false, 11, {"hoplites"}));
     const CCountryTag tag = Tag("WES");
     country.ChangeTag(tag);
+    EXPECT_EQ(battle->GetAttacker().GetCountries(), std::vector<CCountryTag>{tag});
+    EXPECT_EQ(battle->GetDefender().GetCountries(), std::vector<CCountryTag>{Tag("EAS")});
+    battle->Detach();
     EXPECT_EQ(country.GetTag(), tag);
     EXPECT_EQ(army.GetOwner(), tag);
     EXPECT_EQ(queued.GetCountry(), tag);

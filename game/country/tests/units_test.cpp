@@ -3,6 +3,7 @@
 #include "game/country/tests/economysupport.h"
 
 #include "engine/platform/random.h"
+#include "engine/platform/strings.h"
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
 #include "engine/script/token.h"
@@ -81,6 +82,21 @@ TEST_F(UnitsTest, AUnitStandsInItsLocationsListWhereItsFleetBlockadesEnemyPorts)
     EXPECT_EQ(Province(sea).GetUnits().size(), 1u);
 }
 
+// The texts the world floats over provinces: "<province> <text>".
+class CFloatingTexts final : public IGameScreen
+{
+public:
+    void RequestUpdate(int32_t) override {}
+    void RequestProvinceUpdate(int32_t, int32_t) override {}
+    void OnUnitLeavesOwner(const CUnit&) override {}
+    void FloatProvinceText(int32_t provinceId, const std::string& text) override
+    {
+        texts.push_back(std::to_string(provinceId) + " " + text);
+    }
+
+    std::vector<std::string> texts;
+};
+
 // At the month's end the ships that blockade a port share two thirds of
 // what its blockaded routes would bring the owner, each country by its
 // ships and its blockade efficiency.
@@ -107,13 +123,28 @@ TEST_F(UnitsTest, TheBlockadersShareTheBlockadedRoutesIncome)
     ASSERT_TRUE(port.IsBlockaded());
     AddModifier(Country("EAS"), "blockade_efficiency = 0.5");
 
+    // The screen shows the player what his ships took, over the port.
+    CFloatingTexts screen;
+    SetGameScreen(&screen);
+    m_game.playerTagIndex = Tag("EAS").GetIndex();
+
     const int64_t share = int64_t{route.CalculateIncome(Tag("ALD")).GetThousandths()} * 660 / 1000 * 1000 / 2000;
     const int32_t before = Country("EAS").GetTreasury().GetThousandths();
     const int32_t neutral = Country("WES").GetTreasury().GetThousandths();
     port.MonthlyUpdate();
     // The neutral fleet blockades nothing and earns nothing.
-    EXPECT_EQ(Country("EAS").GetTreasury().GetThousandths() - before, 2 * share * 1500 / 1000);
+    const int32_t earned = Country("EAS").GetTreasury().GetThousandths() - before;
+    EXPECT_EQ(earned, 2 * share * 1500 / 1000);
     EXPECT_EQ(Country("WES").GetTreasury().GetThousandths(), neutral);
+    ASSERT_GT(earned, 0);
+    EXPECT_EQ(screen.texts, (std::vector<std::string>{"4 +" + FixedPointToStringFixed(earned, 2)}));
+
+    // A player whose ships take nothing sees nothing.
+    screen.texts.clear();
+    m_game.playerTagIndex = Tag("WES").GetIndex();
+    port.MonthlyUpdate();
+    EXPECT_TRUE(screen.texts.empty());
+    SetGameScreen(nullptr);
     port.RemoveTradeRoute(route);
 }
 

@@ -581,6 +581,8 @@ public:
     // The month's income of each of the player's provinces rises over it
     // ("ProvinceTaxText", maptasks.h); answers how many texts were made.
     int32_t FloatIncomeTexts();
+    // IGameScreen: the text rises over the province as the income texts do.
+    void FloatProvinceText(int32_t provinceId, const std::string& text) override;
 
     // --- The minimap ---
     // The map points (x, z) of the viewport's corners (one pixel inside),
@@ -778,6 +780,10 @@ protected:
     void SetClock(std::unique_ptr<CClock> clock) { m_clock = std::move(clock); }
 
 private:
+    // A "ProvinceTaxText" rising over the province; false where the map
+    // shows none (no map objects, or no models of the province).
+    bool FloatText(int32_t provinceId, const std::string& text);
+
     struct SOpenEvent
     {
         const CEvent* event;

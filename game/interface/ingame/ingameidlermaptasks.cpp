@@ -30,23 +30,33 @@ void CInGameIdler::UpdateProvinceVisibility()
 
 int32_t CInGameIdler::FloatIncomeTexts()
 {
+    const CCountry* player = GetPlayerCountry();
+    if (player == nullptr)
+        return 0;
+    int32_t made = 0;
+    for (const SIncomeText& income : ComputeIncomeTexts(*GetGameState(), *player))
+        made += FloatText(income.provinceId, income.text) ? 1 : 0;
+    return made;
+}
+
+void CInGameIdler::FloatProvinceText(int32_t provinceId, const std::string& text)
+{
+    FloatText(provinceId, text);
+}
+
+bool CInGameIdler::FloatText(int32_t provinceId, const std::string& text)
+{
     static constexpr const char* TEXT_TYPE = "ProvinceTaxText";
     CMapObjects* objects = GetMapObjects();
-    const CCountry* player = GetPlayerCountry();
-    if (objects == nullptr || objects->GetProvinceManager() == nullptr || player == nullptr)
-        return 0;
+    if (objects == nullptr || objects->GetProvinceManager() == nullptr)
+        return false;
+    CMapModelSet* models = objects->GetProvinceManager()->FindModelSet(provinceId);
+    if (models == nullptr)
+        return false;
     CTextFormat format;
     format.color = CColor(1.0f, 0.85f, 0.2f, 1.0f);
-    int32_t made = 0;
-    for (const SIncomeText& income : ComputeIncomeTexts(*GetGameState(), *player)) {
-        CMapModelSet* models = objects->GetProvinceManager()->FindModelSet(income.provinceId);
-        if (models == nullptr)
-            continue;
-        format.text = income.text;
-        if (models->CreateModel(TEXT_TYPE, *objects, true, format) != nullptr)
-            ++made;
-    }
-    return made;
+    format.text = text;
+    return models->CreateModel(TEXT_TYPE, *objects, true, format) != nullptr;
 }
 
 void CInGameIdler::UpdateAmbientSounds()

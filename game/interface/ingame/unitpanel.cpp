@@ -15,6 +15,7 @@
 #include "engine/script/idtables.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
+#include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
 #include "game/definitions/defines.h"
@@ -295,11 +296,28 @@ CTooltipText CUnitView::GetTooltip(const CWidget& element) const
             tooltip.SetHeader(unitpanel::Text("CANNOT_DISMISS_UNTIL") + "\xA7Y" +
                              GetCommanderTermEnd(*commander).ToLongText(false, GetSettings().GetTextFormat()) +
                              "\xA7W");
+        else
+            tooltip.SetHeader(GetLeaderAllowText(*unit));
         return tooltip;
     }
     if (name == "unit_leader_portrait" && commander != nullptr)
         return commander->GetInfoText();
     return tooltip;
+}
+
+std::string CUnitView::GetLeaderAllowText(const CUnit& unit) const
+{
+    const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(unit.IsNavy() ? TITLE_ADMIRAL : TITLE_GENERAL);
+    const CCountryTag player = m_screen.GetUnitIdler().GetPlayerTag();
+    CCharacter* character =
+        unit.GetCommander() != nullptr ? FindObjectById<CCharacter>(unit.GetCommander()->GetId()) : nullptr;
+    if (character == nullptr)
+        if (const CCountry* country = player.IsValid() ? player.GetCountry() : nullptr)
+            character = country->GetMonarch().Get<CCharacter>();
+    CScope scope(0);
+    scope.SetThis(player);
+    scope.SetCharacter(character);
+    return title.GetAllowText(scope);
 }
 
 bool CUnitView::IsCommanderSelectionOpen() const

@@ -121,6 +121,10 @@ public:
     void Refresh();
     CTooltipText GetTooltip(const CWidget& element) const;
     bool IsCommanderSelectionOpen() const;
+    // Who may lead the unit: the allow text of the general's (a fleet: the
+    // admiral's) title for the player's country and the commander, or the
+    // ruler while the unit has none.
+    std::string GetLeaderAllowText(const CUnit& unit) const;
     const CId& GetPendingUnit() const { return m_pendingUnit; }
     // The unit is leaving the game: the row lets it go and commits nothing.
     void ForgetUnit() { m_unit = CId(); }

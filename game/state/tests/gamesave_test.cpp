@@ -565,6 +565,29 @@ TEST_F(GameSaveTest, AWarKeepsItsHistoryWithItsBattlesThroughASaveWhileItsLeader
     EXPECT_EQ(Text(WriteGame(false)), text);
 }
 
+TEST_F(GameSaveTest, ALoadedGameThatIsEnteredGivesTheCourtPostsBackToTheirHolders)
+{
+    // A month in, the court has its posts; one man is made high priest.
+    RunGame(40);
+    CCountry& country = *GetCountryDatabase().FindTag("ALD").GetCountry();
+    CCharacter* priest = nullptr;
+    for (const CIdRef& member : country.GetCharacters())
+        if (CCharacter* character = member.Get<CCharacter>();
+            priest == nullptr && character != nullptr && character->IsValid() && !character->IsRuler())
+            priest = character;
+    ASSERT_NE(priest, nullptr);
+    priest->AddTitle(CTitleDatabase::GetInstance().GetTitle("title_high_priest"), false);
+    const auto posts = [] { return GetCountryDatabase().FindTag("ALD").GetCountry()->GetPostHolders(); };
+    const std::vector<std::pair<std::string, CId>> held = posts();
+    ASSERT_EQ(GetCountryDatabase().FindTag("ALD").GetCountry()->GetTitleHolderId("title_high_priest"),
+              priest->GetId());
+    // A save names only the titles the characters hold.
+    CByteBuffer buffer = WriteGame(false);
+    ASSERT_TRUE(ReadGame(buffer, false));
+    GetGameState()->EnterGame();
+    EXPECT_EQ(posts(), held);
+}
+
 TEST_F(GameSaveTest, ASaveFileIsReplacedOnlyByAWholeOneAndReadsBack)
 {
     RunGame(10);

@@ -6,11 +6,13 @@
 
 #include "engine/graphics/color.h"
 #include "engine/script/idtables.h"
+#include "engine/script/keywordids.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/dailytickcommand.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "game/character/character.h"
+#include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
@@ -22,6 +24,7 @@
 #include "game/definitions/directorysettings.h"
 #include "game/history/historydatabase.h"
 #include "game/history/historyentry.h"
+#include "game/history/provincehistory.h"
 #include "game/map/construction.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -101,6 +104,80 @@ TEST_F(WorldTest, ANewGameTakesTheProvincesAndPeopleOfItsHistory)
     EXPECT_FALSE(game->IsAIControlled(Tag("EAS")));
     game->SetController(Tag("EAS"), CGameState::CONTROLLER_COMPUTER);
     EXPECT_EQ(game->GetPlayerTagIndex(), -1);
+}
+
+TEST_F(WorldTest, EnteringANewGameMansEveryFortAndGivesEveryCountryItsCourtPosts)
+{
+    LoadWorld();
+    StartHeadlessPlay(GetDefines().GetStartDate(), 7);
+    CGameState* game = GetGameState();
+    int32_t forts = 0;
+    for (int32_t id = 1; id < game->GetProvinceCount(); ++id) {
+        const CProvince* province = game->GetProvince(id);
+        if (province == nullptr || province->GetMaxGarrison().GetThousandths() == 0)
+            continue;
+        ++forts;
+        EXPECT_EQ(province->GetGarrison(), province->GetMaxGarrison()) << id;
+    }
+    EXPECT_GT(forts, 0);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        EXPECT_EQ(static_cast<int32_t>(countries.GetCountry(index)->GetPostHolders().size()),
+                  CTitleDatabase::GetInstance().GetCourtierCount())
+            << countries.GetCountry(index)->GetTag().GetLetters();
+}
+
+TEST_F(WorldTest, RebelsWhoHoldAProvinceAsTheGameIsEnteredHoldItFromTheStart)
+{
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    PrepareHeadlessGame(start, 7);
+    CProvince& province = *FindProvince(1);
+    const CDate taken("470.1.1");
+    province.SetController(Tag("REB"), taken, true);
+    // The history's entry of the rebels' control, with its block.
+    const auto rebelEntry = [&province]() -> std::pair<const CHistoryEntry*, const CHistoryEntry*> {
+        for (const CHistoryEntry::Pointer& block : province.GetHistory().GetChildren())
+            for (const CHistoryEntry::Pointer& entry : block->GetChildren())
+                if (const auto* controller = dynamic_cast<const CProvinceHistoryOwner*>(entry.get());
+                    controller != nullptr && controller->GetToken() == KEYWORD_CONTROLLER &&
+                    controller->GetTag() == Tag("REB"))
+                    return {block.get(), entry.get()};
+        return {nullptr, nullptr};
+    };
+    ASSERT_NE(rebelEntry().second, nullptr);
+    EXPECT_EQ(rebelEntry().second->GetDate(), taken);
+    GetGameState()->EnterGame();
+    const auto [block, entry] = rebelEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->GetDate(), start);
+    EXPECT_EQ(block->GetDate(), start);
+}
+
+TEST_F(WorldTest, AnArmyThatStandsWhereItsCountryMayNotGoIsToLeaveAsTheGameIsEntered)
+{
+    LoadWorld();
+    PrepareHeadlessGame(GetDefines().GetStartDate(), 7);
+    // An army of Aldmoor in a province of another country, at peace and
+    // without access.
+    const CProvince* foreign = nullptr;
+    for (int32_t id = 1; id < GetMap()->GetSeaStart() && foreign == nullptr; ++id)
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsLand() &&
+                                                          province->GetOwner().IsValid() &&
+                                                          !(province->GetOwner() == Tag("ALD")) &&
+                                                          !Tag("ALD").GetCountry()->CanEnterProvince(*province))
+            foreign = province;
+    ASSERT_NE(foreign, nullptr);
+    auto made = std::make_unique<CArmy>(CId());
+    auto regiment = std::make_unique<CRegiment>(CId());
+    regiment->SetType(CSubunitTypeDatabase::GetInstance().Find("levy_spearmen"));
+    made->AddSubunit(std::move(regiment));
+    CUnit& army = *made;
+    Tag("ALD").GetCountry()->AddUnit(std::move(made));
+    army.SetLocation(foreign->GetId());
+    ASSERT_FALSE(army.IsExpelled());
+    GetGameState()->EnterGame();
+    EXPECT_TRUE(army.IsExpelled());
 }
 
 TEST_F(WorldTest, FindProvinceReadsTheGamesProvinceTableWhileTheGameHoldsOne)

@@ -7,6 +7,7 @@
 #include "game/country/diplomacy.h"
 #include "game/country/ledger.h"
 #include "game/interface/ingame/maptasks.h"
+#include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -158,4 +159,10 @@ TEST_F(InGameScreenTest, TheMonthsIncomeRisesOverTheProvincesThePlayerHoldsAndSe
     EXPECT_EQ(screen.FloatIncomeTexts(), static_cast<int32_t>(expected.size()));
     EXPECT_EQ(provinces.FindModelSet(capital)->GetTextQueue().size(), queuedBefore + 1);
     EXPECT_EQ(provinces.FindModelSet(hidden)->GetTextQueue().size(), 0u);
+
+    // What the world floats over a province (a blockade's takings) rises
+    // there the same way.
+    ASSERT_EQ(GetGameScreen(), static_cast<IGameScreen*>(&screen));
+    GetGameScreen()->FloatProvinceText(capital, "+1.25");
+    EXPECT_EQ(provinces.FindModelSet(capital)->GetTextQueue().size(), queuedBefore + 2);
 }

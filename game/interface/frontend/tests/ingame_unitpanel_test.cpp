@@ -16,6 +16,7 @@
 #include "engine/script/idtables.h"
 #include "engine/session/session.h"
 #include "game/character/character.h"
+#include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
 #include "game/definitions/gamesettings.h"
@@ -239,6 +240,15 @@ TEST_F(InGameUnitPanelTest, TheCommanderMayChangeOnlyUnderEveryRule)
         entry.make();
         EXPECT_EQ(CanChangeCommander(*entry.unit, player, today), entry.allowed);
         entry.undo();
+    }
+    // Without a commander the button tells who may be made the general, for
+    // a fleet the admiral.
+    for (const auto& [unit, type] : {std::pair{&army, TITLE_GENERAL}, std::pair{&navy, TITLE_ADMIRAL}}) {
+        Select({unit});
+        m_screen->Update();
+        const std::string header = View(0).GetTooltip(*View(0).GetWindow()->GetButton("leader_button")).GetHeader();
+        const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(type);
+        EXPECT_EQ(header.rfind("To be made " + title.GetNameForCountry(player) + " one must:", 0), 0U) << header;
     }
     // A commander serves his minimum term of months first: not before its
     // last day is over, from the first day after on.
