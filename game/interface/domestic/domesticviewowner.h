@@ -8,10 +8,12 @@
 
 #include "game/country/countrytag.h"
 
+#include <cstdint>
 #include <memory>
 
 class CCharacter;
 class CCommand;
+class CDomesticView;
 class CGraphicalObject;
 class CIdler;
 
@@ -32,6 +34,8 @@ public:
     virtual void OpenDynasticView(const CCharacter& character) = 0;
     // The open view hides and shows again on the next frame.
     virtual void RequestViewReshow() = 0;
+    // The view the screen holds now at the index; null for none.
+    virtual CDomesticView* FindDomesticView(int32_t) const { return nullptr; }
 
 protected:
     CDomesticViewOwner() = default;
