@@ -100,8 +100,9 @@ std::string FormatPercent(int32_t share)
     // Without population the share is marked -1; it shows as nothing held.
     if (share < 0)
         return "0%";
+    // Per cent in thousandths, rounded to the whole number, halves up.
     const int64_t percent = int64_t{share} * 100000 / 1000;
-    return FixedPointToStringFixed(static_cast<int>(std::min<int64_t>(percent, INT32_MAX)), 0) + "%";
+    return std::to_string((percent + 500) / 1000) + "%";
 }
 
 void SortProvinceItems(std::vector<CProvinceListItem>& items, int32_t column)
