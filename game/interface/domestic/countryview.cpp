@@ -370,7 +370,7 @@ void CCountryView::RebuildTempModifiers()
 CButton* CCountryView::AddIdeaButton(const CIdea* idea, CMemberCallback* callback, int32_t n, int32_t x, int32_t y,
                                      CFixedWindow& listing, const std::string& type)
 {
-    CIcon* button = GetOwner().GetViewIdler().GetGui().CreateIcon(type, GetOwner().GetWindowParent());
+    CIcon* button = GetOwner().GetViewIdler().GetGui().CreateIcon(type);
     if (button == nullptr)
         return nullptr;
     if (callback != nullptr)
@@ -378,6 +378,7 @@ CButton* CCountryView::AddIdeaButton(const CIdea* idea, CMemberCallback* callbac
     button->SetPosition(Pack(x, y));
     button->SetSprite(IdeaSprite(GetOwner().GetViewIdler().GetGui(), idea));
     listing.AddWindow(type + std::to_string(n), button);
+    button->Show();
     return button;
 }
 
@@ -387,17 +388,19 @@ void CCountryView::AddIdeaGroupMarkers(const CIdeaGroup* group, int32_t n, int32
     CGuiManager& gui = GetOwner().GetViewIdler().GetGui();
     const CPoint offset = PositionOf(gui, "overview_idea_overlay_offset");
     if (group != nullptr)
-        if (CIcon* mark = gui.CreateIcon("idea_group", GetOwner().GetWindowParent())) {
+        if (CIcon* mark = gui.CreateIcon("idea_group")) {
             mark->SetPosition(Pack(x + offset.x, y + offset.y));
             mark->SetSecondFrame(static_cast<int16_t>(group->GetIndex() + 1));
             listing.AddWindow("idea_button_overlay" + std::to_string(n), mark);
+            mark->Show();
             m_groupMarkers.emplace_back(mark, group->GetIndex());
         }
     if (!matched)
-        if (CIcon* mark = gui.CreateIcon("idea_group", GetOwner().GetWindowParent())) {
+        if (CIcon* mark = gui.CreateIcon("idea_group")) {
             mark->SetPosition(Pack(x + offset.x, y + offset.y));
             mark->SetSecondFrame(1);
             listing.AddWindow("idea_button_overlay_unmatch" + std::to_string(n), mark);
+            mark->Show();
             if (group != nullptr)
                 m_groupMarkers.emplace_back(mark, group->GetIndex());
         }

@@ -572,7 +572,7 @@ void CDiplomaticView::ShowIdeas(const CCountry& country)
     for (const CIdea* idea : country.GetIdeas()) {
         if (idea == nullptr || !idea->IsValid())
             continue;
-        CIcon* button = gui.CreateIcon("idea_button_small", GetOwner().GetWindowParent());
+        CIcon* button = gui.CreateIcon("idea_button_small");
         if (button == nullptr)
             break;
         const int32_t x = n * step;
@@ -585,6 +585,7 @@ void CDiplomaticView::ShowIdeas(const CCountry& country)
             button->SetSprite("GFX_scrollbar_down");
         }
         listing->AddWindow("idea_button_small" + std::to_string(n), button);
+        button->Show();
         ++n;
     }
     if (CTextBox* label = info->GetTextBox("ideas_label")) {

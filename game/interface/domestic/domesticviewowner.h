@@ -16,6 +16,7 @@ class CCommand;
 class CDomesticView;
 class CGraphicalObject;
 class CIdler;
+class CProvincePanelScreen;
 
 class CDomesticViewOwner
 {
@@ -36,6 +37,9 @@ public:
     virtual void RequestViewReshow() = 0;
     // The view the screen holds now at the index; null for none.
     virtual CDomesticView* FindDomesticView(int32_t) const { return nullptr; }
+    // What the province panels' popups speak to (a trade route's
+    // cancellation); null without the panels.
+    virtual CProvincePanelScreen* GetProvincePanelScreen() { return nullptr; }
 
 protected:
     CDomesticViewOwner() = default;

@@ -324,7 +324,7 @@ void CTradeRouteEntry::OnCancel()
     const CTradeRoute* route = FindRoute();
     CIdler& idler = m_owner.GetViewIdler();
     auto* popups = dynamic_cast<CPopupOwner*>(&idler);
-    auto* screen = dynamic_cast<CProvincePanelScreen*>(&idler);
+    CProvincePanelScreen* screen = m_owner.GetProvincePanelScreen();
     if (route != nullptr && popups != nullptr && screen != nullptr)
         idler.AddPopup(std::make_unique<CCancelTradeRoutePopup>(*popups, *screen, *route));
 }

@@ -691,6 +691,7 @@ public:
     void RestoreChatPosition() override;
     void RequestViewReshow() override { m_viewReshow = true; }
     CDomesticView* FindDomesticView(int32_t index) const override { return GetDomesticView(index); }
+    CProvincePanelScreen* GetProvincePanelScreen() override;
     // The frame's step of the views: each shown view's Update, then the
     // re-show asked for.
     void UpdateDomesticViews();
