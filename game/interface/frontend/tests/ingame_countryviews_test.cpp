@@ -67,6 +67,9 @@ protected:
         // The view fits the screen.
         ASSERT_LE(at.x + size.x, 1024);
         ASSERT_LE(at.y + size.y, 768);
+        // The map's tooltip under the mouse is no part of the view.
+        if (CTextBox* tooltip = m_screen->GetTooltipWindow())
+            tooltip->Hide();
         ExpectScreenshot(ReadInterfaceOverBlack(false), 1024,
                          {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
                           static_cast<uint32_t>(size.y)},
