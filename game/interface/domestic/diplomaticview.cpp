@@ -310,6 +310,14 @@ void CNationEntry::SetNationSelected(bool selected)
             name->SetText((selected ? "\xA7W" : "\xA7" "b") + NameText(), nullptr);
 }
 
+bool CNationEntry::OwnsElement(const CWidget& element) const
+{
+    return ContainsElement(&element) ||
+           std::any_of(m_ties.begin(), m_ties.end(), [&element](const CNationTieEntry* tie) {
+               return tie->ContainsElement(&element);
+           });
+}
+
 CTooltipText CNationEntry::GetTooltip(const CWidget& element) const
 {
     CTooltipText tooltip;
@@ -725,8 +733,10 @@ CTooltipText CDiplomaticView::GetTooltip(const CWidget& element) const
 {
     CTooltipText tooltip;
     const CCountry* country = CountryOf(m_selected);
-    if (country == nullptr || !ContainsElement(element))
+    if (country == nullptr)
         return tooltip;
+    if (!ContainsElement(element))
+        return GetRowTooltip(element);
     CFixedWindow* info = GetWindow()->GetWindow("nation_info");
     const std::string& name = element.GetName();
     const std::string& type = element.GetTypeName();
@@ -796,12 +806,15 @@ CTooltipText CDiplomaticView::GetTooltip(const CWidget& element) const
         tooltip = m_actionView->GetTooltip(element);
     }
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
-        if (const CListBox* list = GetNationList())
-            for (const CListEntry* row : list->GetRows())
-                if (row->ContainsElement(&element)) {
-                    if (const auto* entry = dynamic_cast<const CNationEntry*>(row))
-                        return entry->GetTooltip(element);
-                    break;
-                }
+        return GetRowTooltip(element);
     return tooltip;
+}
+
+CTooltipText CDiplomaticView::GetRowTooltip(const CWidget& element) const
+{
+    if (const CListBox* list = GetNationList())
+        for (const CListEntry* row : list->GetRows())
+            if (const auto* entry = dynamic_cast<const CNationEntry*>(row); entry != nullptr && entry->OwnsElement(element))
+                return entry->GetTooltip(element);
+    return {};
 }

@@ -101,6 +101,8 @@ public:
     // The name in white while chosen.
     void SetNationSelected(bool selected);
     CTooltipText GetTooltip(const CWidget& element) const;
+    // The element lies in the row or in one of its tie icons.
+    bool OwnsElement(const CWidget& element) const;
     const CCountryTag& GetNation() const { return m_nation; }
     const std::vector<CNationTieEntry*>& GetTies() const { return m_ties; }
     // The name's click.
@@ -145,6 +147,8 @@ public:
 
 private:
     bool IsNationSelected() const;
+    // The tooltip of the nation row holding the element; empty for none.
+    CTooltipText GetRowTooltip(const CWidget& element) const;
     bool IsCivilWarFaction(const CCountryTag& tag) const;
     void RefreshNationList(bool descending, int32_t key);
     void ResortNationList();

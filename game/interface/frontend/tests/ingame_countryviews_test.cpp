@@ -17,6 +17,8 @@
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/countryrelation.h"
+#include "game/country/diplomacy.h"
 #include "game/definitions/government.h"
 #include "game/definitions/idea.h"
 #include "game/economy/trademanager.h"
@@ -418,4 +420,62 @@ TEST_F(InGameCountryViewsTest, TheEconomyViewShowsTheBudgetAndCancelsATradeRoute
     EXPECT_EQ(countTrading(), trading - 1);
     EXPECT_EQ(routes->GetRowCount(), trading - 1);
 }
+TEST_F(InGameCountryViewsTest, ANationsRowShowsItsRelationAndItsTiesInOrder)
+{
+    CTestInGameIdler& screen = Enter();
+    // Another existing nation: fighting at the player's side, paying him
+    // 2.5 a month, trading with him and open to his trade.
+    CCountryTag other;
+    for (int32_t i = 0; i < GetCountryDatabase().GetCount() && other.GetIndex() == 0; ++i)
+        if (i != PlayerTag().GetIndex() && GetCountryDatabase().GetCountry(i) != nullptr &&
+            GetCountryDatabase().GetCountry(i)->Exists())
+            other = GetCountryDatabase().GetTagAt(i);
+    ASSERT_NE(other.GetIndex(), 0);
+    CCountryRelation& relation = Player().GetRelation(other);
+    relation.SetValue(CFixedPoint::FromThousandths(-900));
+    relation.SetWarAlly(true);
+    relation.SetTrading(true);
+    relation.SetTradeAccess(true);
+    relation.SetMilitaryAccess(false);
+    CDiplomaticRelation* alliance = relation.GetAlliance();
+    relation.SetAlliance(nullptr);
+    CTributeRelation tribute;
+    tribute.SetParties(PlayerTag(), other, GetGameState()->GetDate());
+    tribute.SetValue(CFixedPoint::FromThousandths(2500));
+    CDiplomaticRelation* previous = relation.GetUnionOrTribute();
+    relation.SetUnionOrTribute(&tribute);
+    EXPECT_EQ(GetTieMask(relation), 64 + 4 + 2 + 1);
+
+    screen.ShowDomesticView(CDomesticView::DIPLOMACY);
+    CDiplomaticView& view = View<CDiplomaticView>(screen, CDomesticView::DIPLOMACY);
+    CNationEntry* row = nullptr;
+    for (CListEntry* entry : view.GetNationList()->GetRows())
+        if (auto* nation = dynamic_cast<CNationEntry*>(entry); nation->GetNation().GetIndex() == other.GetIndex())
+            row = nation;
+    ASSERT_NE(row, nullptr);
+    // -0.9 shows as 0 (toward zero).
+    EXPECT_EQ(row->GetWindow()->GetInstantTextBox("relation")->GetText(), "0");
+    std::vector<int32_t> kinds;
+    for (const CNationTieEntry* tie : row->GetTies())
+        kinds.push_back(tie->GetKind());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{3, 5, 7, 8}));
+    const CNationTieEntry* paying = row->GetTies()[1];
+    const CTooltipText tip = paying->GetTooltip();
+    EXPECT_EQ(tip.GetHeader(), ingametest::Text("TIE_PAYING_TRIBUTE"));
+    EXPECT_EQ(tip.GetBody(), "\xA4" "2.5");
+    // Asked through the view, the icon's row answers.
+    const CWidget* icon = paying->GetWindow()->GetIcon("tie_icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(view.GetTooltip(*icon).GetHeader(), tip.GetHeader());
+
+    // The ties order puts the most tied first once descending.
+    Click(view.GetWindow()->GetWindow("nation_list")->GetButton("sortbutton_ties"));
+    ASSERT_FALSE(view.GetNationList()->GetRows().empty());
+    EXPECT_EQ(dynamic_cast<CNationEntry*>(view.GetNationList()->GetRows().front())->GetNation().GetIndex(),
+              other.GetIndex());
+    screen.HideDomesticViews();
+    relation.SetUnionOrTribute(previous);
+    relation.SetAlliance(alliance);
+}
+
 } // namespace
