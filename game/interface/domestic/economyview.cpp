@@ -406,11 +406,9 @@ CEconomyView::~CEconomyView()
     if (CFixedWindow* window = GetWindow(); window != nullptr && gui.Contains(window)) {
         if (CListBox* list = GetRouteList())
             list->DestroyAllRows();
-        for (const char* section : {"income_section", "expenses_section"})
-            if (CFixedWindow* sub = window->GetWindow(section))
-                for (const char* name : {"income_list", "expenses_list"})
-                    if (CListBox* list = sub->GetListBox(name))
-                        list->DestroyAllRows();
+        for (const bool income : {true, false})
+            if (CListBox* list = GetBudgetList(income))
+                list->DestroyAllRows();
     }
     for (CMemberCallback& sort : m_sortCallbacks)
         sort.Reset();
@@ -435,28 +433,29 @@ void CEconomyView::Show()
     CDomesticView::Show();
     RebuildTradeRoutes();
     RefreshHint();
-    RefreshBudget("income_list", true, INCOME_ROWS);
-    RefreshBudget("expenses_list", false, EXPENSE_ROWS);
+    RefreshBudget(true, INCOME_ROWS);
+    RefreshBudget(false, EXPENSE_ROWS);
     RefreshBalance();
 }
 
 void CEconomyView::Hide()
 {
     CDomesticView::Hide();
-    CFixedWindow* window = GetWindow();
-    if (window == nullptr)
-        return;
-    for (const auto& [section, name] : {std::pair{"income_section", "income_list"}, {"expenses_section", "expenses_list"}})
-        if (CFixedWindow* sub = window->GetWindow(section))
-            if (CListBox* list = sub->GetListBox(name))
-                list->DestroyAllRows();
+    for (const bool income : {true, false})
+        if (CListBox* list = GetBudgetList(income))
+            list->DestroyAllRows();
 }
 
-void CEconomyView::RefreshBudget(const char* name, bool income, const std::array<int32_t, 3>& categories)
+CListBox* CEconomyView::GetBudgetList(bool income) const
 {
     CFixedWindow* window = GetWindow();
     CFixedWindow* section = window != nullptr ? window->GetWindow(income ? "income_section" : "expenses_section") : nullptr;
-    CListBox* list = section != nullptr ? section->GetListBox(name) : nullptr;
+    return section != nullptr ? section->GetListBox(income ? "income_list" : "expenses_list") : nullptr;
+}
+
+void CEconomyView::RefreshBudget(bool income, const std::array<int32_t, 3>& categories)
+{
+    CListBox* list = GetBudgetList(income);
     if (list == nullptr)
         return;
     list->DestroyAllRows();
@@ -569,15 +568,12 @@ void CEconomyView::OnGoToProvince(CWidget* button)
 CTooltipText CEconomyView::GetTooltip(const CWidget& element) const
 {
     CTooltipText tooltip;
-    CFixedWindow* window = GetWindow();
-    if (window == nullptr)
-        return tooltip;
-    for (const auto& [section, name] : {std::pair{"expenses_section", "expenses_list"}, {"income_section", "income_list"}})
-        if (CFixedWindow* sub = window->GetWindow(section))
-            if (const CListBox* list = sub->GetListBox(name))
-                for (const CListEntry* row : list->GetRows())
-                    if (const auto* entry = dynamic_cast<const CBudgetEntry*>(row); entry != nullptr && entry->OwnsElement(element))
-                        return entry->GetTooltip();
+    // The expenses first, then the income.
+    for (const bool income : {false, true})
+        if (const CListBox* list = GetBudgetList(income))
+            for (const CListEntry* row : list->GetRows())
+                if (const auto* entry = dynamic_cast<const CBudgetEntry*>(row); entry != nullptr && entry->OwnsElement(element))
+                    return entry->GetTooltip();
     if (const CListBox* list = GetRouteList())
         for (const CListEntry* row : list->GetRows())
             if (const auto* entry = dynamic_cast<const CTradeRouteEntry*>(row); entry != nullptr && entry->OwnsElement(element))

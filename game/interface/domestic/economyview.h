@@ -142,7 +142,8 @@ private:
     // The routes the list shows: the country's trading ones, each once, in
     // the current order.
     std::vector<const CTradeRoute*> ListedRoutes() const;
-    void RefreshBudget(const char* list, bool income, const std::array<int32_t, 3>& categories);
+    CListBox* GetBudgetList(bool income) const;
+    void RefreshBudget(bool income, const std::array<int32_t, 3>& categories);
     void RefreshBalance();
     void RefreshHint();
     void OnGoToProvince(CWidget* button);
