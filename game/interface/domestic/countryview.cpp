@@ -187,7 +187,7 @@ bool IsFreeIdeaChange(const CCountry& country, const CIdea& idea)
     const CCharacter& ruler = ResolveCharacter(country.GetMonarch().GetId());
     const int32_t category = GetIdeaCategory(idea.GetGroup().GetName());
     // A populist ruler stands for none of the groups.
-    return ruler.IsValid() && category != PARTY_COUNT && ruler.GetParty() == category;
+    return ruler.IsValid() && category != PARTY_NONE && ruler.GetParty() == category;
 }
 
 // --- The view -------------------------------------------------------------------
