@@ -60,10 +60,11 @@ protected:
         EXPECT_NE(view, nullptr);
         return *view;
     }
-    void ExpectView(const CDomesticView& view, const char* picture)
+    void ExpectView(const CDomesticView& view, const char* picture) { ExpectWindow(*view.GetWindow(), picture); }
+    void ExpectWindow(const CFixedWindow& window, const char* picture)
     {
-        const CPoint at = view.GetWindow()->GetPosition();
-        const CPoint size = view.GetWindow()->GetSize();
+        const CPoint at = window.GetPosition();
+        const CPoint size = window.GetSize();
         ASSERT_GE(at.x, 0);
         ASSERT_GE(at.y, 0);
         // The view fits the screen.
@@ -148,6 +149,8 @@ TEST_F(InGameCountryViewsTest, AnIdeaChosenForASlotPostsOneChangeIdeaAfterTheCon
     Click(empty);
     ASSERT_TRUE(view.GetSelectionWindow()->IsShown());
     EXPECT_EQ(view.GetSelectedSlot(), 1);
+    screen.Update();
+    ExpectWindow(*view.GetSelectionWindow(), "ingame_overview_ideas");
     ASSERT_EQ(view.GetSelectionIdeas().size(), static_cast<size_t>(GetIdeaDatabase().GetIdeaCount()));
     const CCountryView::SIdeaButton* held = nullptr;
     const CCountryView::SIdeaButton* written = nullptr;
