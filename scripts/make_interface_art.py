@@ -718,6 +718,24 @@ CHARACTER_VIEW_BUTTONS = [
     ("GFX_button_grant_title", "star", 22, 22),
     ("GFX_button_history", "book-open-variant", 22, 22),
 ]
+# The top bar's buttons of the overview, economy and diplomacy views.
+COUNTRY_VIEW_BUTTONS = [
+    ("GFX_button_topbar_nation", "flag"),
+    ("GFX_button_topbar_economy", "cash-multiple"),
+    ("GFX_button_topbar_diplomacy", "forum"),
+]
+# A national idea's picture by its key.
+IDEA_GLYPHS = [
+    ("levy_discipline", "sword"), ("professional_navy", "anchor"), ("free_markets", "cart"),
+    ("road_building", "road"), ("divine_mandate", "crown"), ("temple_tithes", "church"),
+    ("written_laws", "book-open-variant"), ("public_works", "bank"),
+]
+# The mismatch mark, then the military, economical, religious and civic
+# groups' marks.
+IDEA_GROUP_GLYPHS = ["close-circle", "sword", "coin", "church", "gavel"]
+# The ties by kind 1 to 8: war, alliance, war ally, military access, tribute
+# paid to the player, tribute the player pays, trade, trade access.
+TIE_GLYPHS = ["sword", "shield", "flag", "key", "coin", "cash-multiple", "cart", "swap-horizontal"]
 # A post's icon by its title type 1 to 16: the five technologies' leaders,
 # governor, general, admiral, envoy, the ruler, the courts' posts.
 JOB_GLYPHS = [
@@ -1064,6 +1082,22 @@ def draw_all():
     sprite("spriteType", "GFX_tree_line", tree_line(8, 3, False))
     sprite("spriteType", "GFX_tree_branch", tree_line(3, 16, True))
     sprite("spriteType", "GFX_loyal_cohorts", emblem(icons, "shield", 22, "loyal_cohorts"))
+    comment("The overview, economy and diplomacy views: the top bar's buttons")
+    comment("that open them, the national ideas (one picture a key, an empty")
+    comment("slot, the group marks with the mismatch mark first), the")
+    comment("government bonus (not met, met), the blockade mark and the ties")
+    comment("between two countries, one frame a kind.")
+    for name, glyph in COUNTRY_VIEW_BUTTONS:
+        sprite("spriteType", name, icon_button(icons, glyph, 24, 20, name), frames=4,
+               transparencecheck="yes", clicksound='"click"')
+    sprite("spriteType", "GFX_idea_empty", empty_slot(48, "idea_empty"), clicksound='"click"')
+    for key, glyph in IDEA_GLYPHS:
+        sprite("spriteType", "GFX_idea_" + key, tile(icons, glyph, 48, "idea_" + key), clicksound='"click"')
+    sprite("spriteType", "GFX_idea_group", strip(icons, IDEA_GROUP_GLYPHS, 16, "idea_group"),
+           frames=len(IDEA_GROUP_GLYPHS))
+    sprite("spriteType", "GFX_bonus_checkbox", strip(icons, ["close-circle", "check-circle"], 20, "bonus"), frames=2)
+    sprite("spriteType", "GFX_icon_blockaded", emblem(icons, "close-circle", 14, "blockaded"))
+    sprite("spriteType", "GFX_nation_tie", strip(icons, TIE_GLYPHS, 20, "nation_tie"), frames=len(TIE_GLYPHS))
     comment("The government view: the senate's seats, one frame a party.")
     sprite("spriteType", "GFX_senator_icon", senator_seats(14), frames=len(PARTY_COLOURS))
     comment("The senate's vote on a diplomatic action: for, against, divided, none.")

@@ -8,12 +8,16 @@
 
 #include "game/country/countrytag.h"
 
+#include <cstdint>
 #include <memory>
 
 class CCharacter;
 class CCommand;
+class CDomesticView;
 class CGraphicalObject;
 class CIdler;
+class CProvincePanelScreen;
+class IDiplomacyScreen;
 
 class CDomesticViewOwner
 {
@@ -32,6 +36,14 @@ public:
     virtual void OpenDynasticView(const CCharacter& character) = 0;
     // The open view hides and shows again on the next frame.
     virtual void RequestViewReshow() = 0;
+    // The view the screen holds now at the index; null for none.
+    virtual CDomesticView* FindDomesticView(int32_t) const { return nullptr; }
+    // What the province panels' popups speak to (a trade route's
+    // cancellation); null without the panels.
+    virtual CProvincePanelScreen* GetProvincePanelScreen() { return nullptr; }
+    // What the diplomatic actions toward a nation speak to (their dialogs,
+    // the envoy's choice); null without the diplomacy screens.
+    virtual IDiplomacyScreen* GetDiplomacyScreen() { return nullptr; }
 
 protected:
     CDomesticViewOwner() = default;

@@ -709,6 +709,9 @@ public:
     CIdler& GetViewIdler() override { return *this; }
     void RestoreChatPosition() override;
     void RequestViewReshow() override { m_viewReshow = true; }
+    CDomesticView* FindDomesticView(int32_t index) const override { return GetDomesticView(index); }
+    CProvincePanelScreen* GetProvincePanelScreen() override;
+    IDiplomacyScreen* GetDiplomacyScreen() override { return this; }
     // The frame's step of the views: each shown view's Update, then the
     // re-show asked for.
     void UpdateDomesticViews();

@@ -25,6 +25,11 @@ void CInGameIdler::BuildProvincePanels()
     m_cityView->SetUp();
 }
 
+CProvincePanelScreen* CInGameIdler::GetProvincePanelScreen()
+{
+    return m_panelHost.get();
+}
+
 void CInGameIdler::DestroyProvincePanels()
 {
     m_colonizedPanel.reset();

@@ -20,6 +20,9 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/domestic/charactersview.h"
+#include "game/interface/domestic/countryview.h"
+#include "game/interface/domestic/diplomaticview.h"
+#include "game/interface/domestic/economyview.h"
 #include "game/interface/domestic/decisionsview.h"
 #include "game/interface/domestic/dynasticview.h"
 #include "game/interface/domestic/governmentview.h"
@@ -440,6 +443,9 @@ void CInGameIdler::BuildDomesticViews()
     RestoreChatPosition();
     m_viewReshow = false;
     m_domesticViews[CDomesticView::DYNASTIC] = std::make_unique<CDynasticView>("dynastic_view", *this);
+    m_domesticViews[CDomesticView::OVERVIEW] = std::make_unique<CCountryView>("domestic_overview", *this);
+    m_domesticViews[CDomesticView::ECONOMY] = std::make_unique<CEconomyView>("domestic_economy", *this);
+    m_domesticViews[CDomesticView::DIPLOMACY] = std::make_unique<CDiplomaticView>("domestic_diplomacy", *this);
     m_domesticViews[CDomesticView::GOVERNMENT] = std::make_unique<CGovernmentView>("domestic_government", *this);
     m_domesticViews[CDomesticView::DECISIONS] = std::make_unique<CDecisionsView>("domestic_decisions", *this);
     m_domesticViews[CDomesticView::CHARACTERS] = std::make_unique<CCharactersView>("domestic_characters", *this);

@@ -76,6 +76,7 @@ TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
               (std::vector<std::string>{"interface\\buildview.gui", "interface\\combatview.gui",
                                         "interface\\console.gui", "interface\\dialogs.gui",
                                         "interface\\diplomacy.gui", "interface\\domestic.gui",
+                                        "interface\\domesticcountry.gui",
                                         "interface\\dynastic.gui",
                                         "interface\\frontend.gui", "interface\\gameend.gui",
                                         "interface\\ingame.gui", "interface\\ingametools.gui",

@@ -127,10 +127,10 @@ TEST_F(InGameCharactersViewTest, TheTopBarButtonTogglesTheViewAndAnotherIndexTak
     // and is logged once.
     Click(open);
     m_log->Clear();
-    screen.HandleCommand("economy", "", "", 0);
+    screen.HandleCommand("technology", "", "", 0);
     EXPECT_FALSE(view->IsShown());
     EXPECT_FALSE(screen.IsDomesticViewShown());
-    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::ECONOMY);
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::TECHNOLOGY);
     EXPECT_EQ(chat->GetPosition().x, home.x);
 
     // "button_close" hides the view and leaves the index; a Hide of the

@@ -263,9 +263,9 @@ TEST_F(InGameScreenTest, ViewSwitchesAndSelectingCommandsStayInBounds)
     // The views are not there yet: a switch makes the view current and
     // shows nothing; each missing view is logged once.
     m_log->Clear();
-    screen.HandleCommand("economy", "", "", 0);
-    screen.HandleCommand("economy", "", "", 0);
-    EXPECT_EQ(screen.GetCurrentViewIndex(), 1);
+    screen.HandleCommand("technology", "", "", 0);
+    screen.HandleCommand("technology", "", "", 0);
+    EXPECT_EQ(screen.GetCurrentViewIndex(), 5);
     EXPECT_FALSE(screen.IsDomesticViewShown());
     screen.HandleCommand("religion", "", "", 0);
     EXPECT_EQ(screen.GetCurrentViewIndex(), 3);
@@ -275,7 +275,7 @@ TEST_F(InGameScreenTest, ViewSwitchesAndSelectingCommandsStayInBounds)
     EXPECT_EQ(screen.GetCurrentViewIndex(), 6);
     screen.ToggleDomesticViews();
     EXPECT_EQ(screen.GetCurrentViewIndex(), 6);
-    EXPECT_EQ((CountErrors(*m_log, "domestic view economy")), 1u);
+    EXPECT_EQ((CountErrors(*m_log, "domestic view technology")), 1u);
     EXPECT_EQ((CountErrors(*m_log, "domestic view dynastic")), 1u);
 
     // "units": the player's units standing in the province, in its order;

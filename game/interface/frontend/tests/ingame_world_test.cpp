@@ -2,7 +2,9 @@
 // into the build tree): over the player's capital as the game enters and at
 // the closest zoom, the map fills the screen between the top and bottom
 // bars; the screen's edge, the arrow keys, the wheel and a click on the
-// minimap steer the camera over a map larger than its margins. The map's water moves with the
+// minimap steer the camera over a map larger than its margins; the top bar
+// opens the overview, economy and diplomacy views filled for the player's
+// country within the screen. The map's water moves with the
 // clock, so the frames are measured, not stored; TARN_WORLD_SCREENSHOTS=<folder>
 // writes them there as PPM pictures to look at.
 
@@ -13,6 +15,13 @@
 #include "engine/platform/input.h"
 #include "engine/platform/os/keys.h"
 #include "engine/platform/os/messages.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/listbox.h"
+#include "game/country/country.h"
+#include "game/definitions/government.h"
+#include "game/interface/domestic/countryview.h"
+#include "game/interface/domestic/diplomaticview.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/minimap.h"
 #include "game/map/map.h"
@@ -282,4 +291,38 @@ TEST_F(PlayableWorldScreenTest, AClickOnTheMinimapMovesTheCameraAndItsOutline)
     // A part of the picture, not all of it.
     EXPECT_LT(high.x - low.x, minimap->GetSize().x / 2);
 }
+TEST_F(PlayableWorldScreenTest, TheTopBarOpensTheCountryViewsFilledForThePlayer)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(2);
+    const CCountry& player = *PlayerTag().GetCountry();
+    for (const auto& [button, index] : {std::pair{"icon_topbar_nation", CDomesticView::OVERVIEW},
+                                        {"icon_topbar_economy", CDomesticView::ECONOMY},
+                                        {"icon_topbar_diplomacy", CDomesticView::DIPLOMACY}}) {
+        CButton* open = screen.GetHudWindow()->GetButton(button);
+        ASSERT_NE(open, nullptr) << button;
+        open->GetListeners().NotifyClick();
+        RunFrames(1);
+        const CDomesticView* view = screen.GetDomesticView(index);
+        ASSERT_NE(view, nullptr) << button;
+        ASSERT_TRUE(view->IsShown()) << button;
+        // Within the screen, below the top bar.
+        const CPoint at = view->GetWindow()->GetPosition();
+        const CPoint size = view->GetWindow()->GetSize();
+        EXPECT_GE(at.y, 48) << button;
+        EXPECT_LE(at.x + size.x, 1024) << button;
+        EXPECT_LE(at.y + size.y, 768) << button;
+        Frame(screen, button);
+    }
+    // Filled for the player's country: its provinces, every nation.
+    const auto* overview = dynamic_cast<const CCountryView*>(screen.GetDomesticView(CDomesticView::OVERVIEW));
+    ASSERT_NE(overview, nullptr);
+    EXPECT_EQ(overview->GetIdeaSlots().size(), static_cast<size_t>(player.GetGovernment().GetIdeaSlotTotal()));
+    const auto* diplomacy = dynamic_cast<const CDiplomaticView*>(screen.GetDomesticView(CDomesticView::DIPLOMACY));
+    ASSERT_NE(diplomacy, nullptr);
+    EXPECT_GT(diplomacy->GetNationList()->GetRowCount(), 1);
+    EXPECT_EQ(diplomacy->GetSelectedNation().GetIndex(), PlayerTag().GetIndex());
+}
+
 } // namespace

@@ -1,0 +1,484 @@
+// The overview, diplomacy and economy views on the sample world, opened
+// from the top bar: the overview's idea slots, the choice of an idea through
+// its confirmation (also when the views are rebuilt meanwhile), the bound
+// on the slot of "changeidea" and the province list; the diplomacy view's
+// nation list, its sorts, the chosen nation and the diplomatic actions; the
+// economy view's budget and its trade routes, cancelled through the popup.
+// Each view is also compared with its stored picture.
+
+#include "engine/graphics/graphics.h"
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/gui/listbox.h"
+#include "engine/gui/textbox.h"
+#include "game/country/country.h"
+#include "game/country/countrycommands.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/countryrelation.h"
+#include "game/country/diplomacy.h"
+#include "game/definitions/government.h"
+#include "game/definitions/idea.h"
+#include "game/economy/trademanager.h"
+#include "game/economy/traderoute.h"
+#include "game/interface/diplomacy/diplomaticactionview.h"
+#include "game/interface/domestic/countryview.h"
+#include "game/interface/domestic/diplomaticview.h"
+#include "game/interface/domestic/economyview.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/panels/traderoutedialog.h"
+#include "game/map/province.h"
+#include "game/state/gamestate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace
+{
+using ingametest::CTestInGameIdler;
+using ingametest::InGameScreenTest;
+
+void Click(CButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    button->GetListeners().NotifyClick();
+    button->GetListeners().NotifyClicked(button);
+}
+
+class InGameCountryViewsTest : public InGameScreenTest
+{
+protected:
+    template <typename T>
+    static T& View(const CTestInGameIdler& screen, int32_t index)
+    {
+        auto* view = dynamic_cast<T*>(screen.GetDomesticView(index));
+        EXPECT_NE(view, nullptr);
+        return *view;
+    }
+    void ExpectView(const CDomesticView& view, const char* picture) { ExpectWindow(*view.GetWindow(), picture); }
+    void ExpectWindow(const CFixedWindow& window, const char* picture)
+    {
+        const CPoint at = window.GetPosition();
+        const CPoint size = window.GetSize();
+        ASSERT_GE(at.x, 0);
+        ASSERT_GE(at.y, 0);
+        // The view fits the screen.
+        ASSERT_LE(at.x + size.x, 1024);
+        ASSERT_LE(at.y + size.y, 768);
+        // The map's tooltip under the mouse is no part of the view.
+        if (CTextBox* tooltip = m_screen->GetTooltipWindow())
+            tooltip->Hide();
+        ExpectScreenshot(ReadInterfaceOverBlack(false), 1024,
+                         {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                          static_cast<uint32_t>(size.y)},
+                         picture, 8, 80);
+    }
+    const CChangeIdeaCommand* LastIdeaCommand(const CTestInGameIdler& screen) const
+    {
+        return screen.posted.empty() ? nullptr : dynamic_cast<const CChangeIdeaCommand*>(screen.posted.back().get());
+    }
+    static std::vector<std::string> ProvinceNames(const CCountryView& view)
+    {
+        std::vector<std::string> names;
+        for (const CProvinceListItem& item : view.GetProvinceItems())
+            names.push_back(item.name);
+        return names;
+    }
+    // Every idea slot of the player emptied.
+    void EmptyIdeas()
+    {
+        std::vector<const CIdea*> held = Player().GetIdeas();
+        for (const CIdea* idea : held)
+            if (idea != nullptr && idea->IsValid())
+                Player().RemoveIdea(*idea);
+    }
+    static const CIdea& Idea(const char* key)
+    {
+        const CIdea* idea = GetIdeaDatabase().GetIdea(key);
+        EXPECT_NE(idea, nullptr) << key;
+        return *idea;
+    }
+};
+
+TEST_F(InGameCountryViewsTest, TheOverviewShowsTheCountryItsIdeaSlotsAndProvinces)
+{
+    CTestInGameIdler& screen = Enter();
+    EmptyIdeas();
+    Player().AddIdea(Idea("levy_discipline"), false);
+    Click(screen.GetHudWindow()->GetButton("icon_topbar_nation"));
+    CCountryView& view = View<CCountryView>(screen, CDomesticView::OVERVIEW);
+    ASSERT_TRUE(view.IsShown());
+    // One button a slot of the government, the held idea first.
+    const int32_t slots = Player().GetGovernment().GetIdeaSlotTotal();
+    ASSERT_GT(slots, 1);
+    ASSERT_EQ(view.GetIdeaSlots().size(), static_cast<size_t>(slots));
+    EXPECT_EQ(view.GetIdeaSlots().front().idea, &Idea("levy_discipline"));
+    EXPECT_TRUE(std::all_of(view.GetIdeaSlots().begin() + 1, view.GetIdeaSlots().end(),
+                            [](const CCountryView::SIdeaButton& slot) { return slot.idea == nullptr; }));
+    // A free slot: the advice asks for an idea; the bonus is not met.
+    const CTextBox* guide = view.GetWindow()->GetTextBox("guide");
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->GetText(), ingametest::Text("HINT_OVERVIEW_FREE_IDEA"));
+    EXPECT_EQ(view.GetWindow()->GetWindow("fog")->GetIcon("bonus_checkbox")->GetSecondFrame(), 1);
+    // Every owned province, by name.
+    EXPECT_EQ(view.GetProvinceItems().size(), static_cast<size_t>(Player().GetOwnedProvinces().GetCount()));
+    std::vector<std::string> names = ProvinceNames(view);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    // The slot's tooltip names the idea; an empty one says so.
+    EXPECT_EQ(view.GetTooltip(*view.GetIdeaSlots()[0].button).GetHeader(), Idea("levy_discipline").GetName());
+    EXPECT_EQ(view.GetTooltip(*view.GetIdeaSlots()[1].button).GetHeader(), ingametest::Text("EMPTY_IDEA_SLOT"));
+    EXPECT_TRUE(view.GetTooltip(*view.GetIdeaSlots()[1].button).GetBody().empty());
+    screen.Update();
+    ExpectView(view, "ingame_overview");
+}
+
+TEST_F(InGameCountryViewsTest, AnIdeaChosenForASlotPostsOneChangeIdeaAfterTheConfirmation)
+{
+    CTestInGameIdler& screen = Enter();
+    EmptyIdeas();
+    Player().AddIdea(Idea("levy_discipline"), false);
+    screen.ShowDomesticView(CDomesticView::OVERVIEW);
+    CCountryView& view = View<CCountryView>(screen, CDomesticView::OVERVIEW);
+    // The first empty slot: the selection opens, the held idea disabled.
+    CButton* empty = view.GetIdeaSlots()[1].button;
+    Click(empty);
+    ASSERT_TRUE(view.GetSelectionWindow()->IsShown());
+    EXPECT_EQ(view.GetSelectedSlot(), 1);
+    screen.Update();
+    ExpectWindow(*view.GetSelectionWindow(), "ingame_overview_ideas");
+    ASSERT_EQ(view.GetSelectionIdeas().size(), static_cast<size_t>(GetIdeaDatabase().GetIdeaCount()));
+    const CCountryView::SIdeaButton* held = nullptr;
+    const CCountryView::SIdeaButton* written = nullptr;
+    for (const CCountryView::SIdeaButton& choice : view.GetSelectionIdeas()) {
+        if (choice.idea == &Idea("levy_discipline"))
+            held = &choice;
+        if (choice.idea == &Idea("written_laws"))
+            written = &choice;
+    }
+    ASSERT_NE(held, nullptr);
+    ASSERT_NE(written, nullptr);
+    EXPECT_TRUE(held->button->IsDisabled());
+    EXPECT_NE(view.GetTooltip(*held->button).GetHeader().find(ingametest::Text("IDEA_ALLREADY_SELECTED")),
+              std::string::npos);
+    ASSERT_FALSE(written->button->IsDisabled());
+    // Filling an empty slot costs nothing.
+    EXPECT_EQ(view.GetTooltip(*written->button).GetHeader().find("$HIT$"), std::string::npos);
+
+    const size_t popups = screen.GetPopupCount();
+    Click(written->button);
+    ASSERT_EQ(screen.GetPopupCount(), popups + 1);
+    auto* confirm = dynamic_cast<CIdeaConfirmDialog*>(screen.GetPopups().back().get());
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_TRUE(screen.posted.empty()) << "nothing before the player agrees";
+    confirm->Agree();
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const CChangeIdeaCommand* command = LastIdeaCommand(screen);
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetIdea(), &Idea("written_laws"));
+    // The first slot that holds nothing.
+    EXPECT_EQ(command->GetSlot(), 1);
+    EXPECT_EQ(command->GetCountry(), PlayerTag());
+    EXPECT_FALSE(view.GetSelectionWindow()->IsShown());
+    ASSERT_TRUE(screen.posted.back()->IsValid());
+    screen.posted.back()->Execute();
+    screen.Update();
+    ASSERT_EQ(view.GetIdeaSlots().size(), static_cast<size_t>(Player().GetGovernment().GetIdeaSlotTotal()));
+    EXPECT_TRUE(std::any_of(view.GetIdeaSlots().begin(), view.GetIdeaSlots().end(),
+                            [](const CCountryView::SIdeaButton& slot) { return slot.idea == &Idea("written_laws"); }));
+
+    // Replacing a held idea below zero stability: every idea is disabled.
+    Player().SetStability(CFixedPoint::FromThousandths(-1000));
+    screen.ShowDomesticView(CDomesticView::OVERVIEW);
+    screen.ShowDomesticView(CDomesticView::OVERVIEW);
+    Click(view.GetIdeaSlots()[0].button);
+    ASSERT_NE(view.GetIdeaSlots()[0].idea, nullptr);
+    EXPECT_TRUE(std::all_of(view.GetSelectionIdeas().begin(), view.GetSelectionIdeas().end(),
+                            [](const CCountryView::SIdeaButton& choice) { return choice.button->IsDisabled(); }));
+}
+
+TEST_F(InGameCountryViewsTest, AConfirmationOutlivingARebuildOfTheViewsPostsNothing)
+{
+    CTestInGameIdler& screen = Enter();
+    EmptyIdeas();
+    screen.ShowDomesticView(CDomesticView::OVERVIEW);
+    CCountryView* view = &View<CCountryView>(screen, CDomesticView::OVERVIEW);
+    Click(view->GetIdeaSlots()[0].button);
+    for (const CCountryView::SIdeaButton& choice : view->GetSelectionIdeas())
+        if (!choice.button->IsDisabled()) {
+            Click(choice.button);
+            break;
+        }
+    auto* confirm = dynamic_cast<CIdeaConfirmDialog*>(screen.GetPopups().back().get());
+    ASSERT_NE(confirm, nullptr);
+    // The view the dialog came from is gone; the new one has chosen no slot.
+    screen.BuildDomesticViews();
+    confirm->Agree();
+    EXPECT_TRUE(screen.posted.empty());
+    RunFrames(2);
+    view = &View<CCountryView>(screen, CDomesticView::OVERVIEW);
+    EXPECT_EQ(view->GetSelectedSlot(), -1);
+}
+
+TEST_F(InGameCountryViewsTest, ChangeIdeaFromAClientKeepsToTheGovernmentsSlots)
+{
+    Enter();
+    EmptyIdeas();
+    const int32_t slots = Player().GetGovernment().GetIdeaSlotTotal();
+    const CIdea& idea = Idea("written_laws");
+    for (const int32_t slot : {-1, slots, slots + 100})
+        EXPECT_FALSE(CChangeIdeaCommand(PlayerTag(), &idea, slot).IsValid()) << slot;
+    EXPECT_TRUE(CChangeIdeaCommand(PlayerTag(), &idea, slots - 1).IsValid());
+}
+
+TEST_F(InGameCountryViewsTest, TheProvinceListSortsAndItsNamesMoveTheMap)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowDomesticView(CDomesticView::OVERVIEW);
+    CCountryView& view = View<CCountryView>(screen, CDomesticView::OVERVIEW);
+    ASSERT_GE(view.GetProvinceItems().size(), 2u);
+    CFixedWindow* listing = view.GetWindow()->GetWindow("province_listing");
+    std::vector<std::string> names = ProvinceNames(view);
+    Click(listing->GetButton("sortbutton_name"));
+    const std::vector<std::string> reversed = ProvinceNames(view);
+    EXPECT_TRUE(std::is_sorted(reversed.rbegin(), reversed.rend()));
+    Click(listing->GetButton("sortbutton_name"));
+    EXPECT_EQ(ProvinceNames(view), names);
+    const auto largestFirst = [&view] {
+        return std::is_sorted(view.GetProvinceItems().begin(), view.GetProvinceItems().end(),
+                              [](const CProvinceListItem& a, const CProvinceListItem& b) { return a.citizens > b.citizens; });
+    };
+    const auto smallestFirst = [&view] {
+        return std::is_sorted(view.GetProvinceItems().begin(), view.GetProvinceItems().end(),
+                              [](const CProvinceListItem& a, const CProvinceListItem& b) { return a.citizens < b.citizens; });
+    };
+    Click(listing->GetButton("sortbutton_citizens"));
+    EXPECT_TRUE(largestFirst());
+    Click(listing->GetButton("sortbutton_citizens"));
+    EXPECT_TRUE(smallestFirst());
+    Click(listing->GetButton("sortbutton_slaves"));
+    Click(listing->GetButton("sortbutton_citizens"));
+    EXPECT_TRUE(largestFirst()) << "largest first again, not reversed";
+    // The sorts' tooltips.
+    EXPECT_EQ(view.GetTooltip(*listing->GetButton("sortbutton_citizens")).GetHeader(), ingametest::Text("CITIZENS"));
+    EXPECT_TRUE(view.GetTooltip(*listing->GetButton("sortbutton_name")).GetHeader().empty());
+
+    // A row's name goes to its province, whatever the letter case.
+    CListEntry* row = listing->GetListBox("list_provinces")->GetRows().front();
+    CButton* name = row->GetWindow()->GetButton("province_name");
+    ASSERT_EQ(name->GetText(), view.GetProvinceItems().front().name);
+    screen.goneTo.clear();
+    Click(name);
+    ASSERT_EQ(screen.goneTo.size(), 1u);
+    EXPECT_EQ(screen.goneTo.front(), view.GetProvinceItems().front().province);
+    screen.goneTo.clear();
+    std::string upper = view.GetProvinceItems().front().name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
+    screen.GoToProvinceByName(upper);
+    EXPECT_EQ(screen.goneTo, std::vector<int32_t>{view.GetProvinceItems().front().province});
+}
+
+TEST_F(InGameCountryViewsTest, TheDiplomacyViewListsEveryNationAndActsOnTheChosenOne)
+{
+    CTestInGameIdler& screen = Enter();
+    Click(screen.GetHudWindow()->GetButton("icon_topbar_diplomacy"));
+    CDiplomaticView& view = View<CDiplomaticView>(screen, CDomesticView::DIPLOMACY);
+    ASSERT_TRUE(view.IsShown());
+    EXPECT_EQ(view.GetSelectedNation().GetIndex(), PlayerTag().GetIndex());
+    int32_t existing = 0;
+    for (int32_t i = 0; i < GetCountryDatabase().GetCount(); ++i)
+        existing += GetCountryDatabase().GetCountry(i) != nullptr && GetCountryDatabase().GetCountry(i)->Exists();
+    CListBox* list = view.GetNationList();
+    ASSERT_EQ(list->GetRowCount(), existing);
+    ASSERT_GE(existing, 2);
+    // The player's own row shows no relation and no ties.
+    CNationEntry* own = nullptr;
+    CNationEntry* other = nullptr;
+    for (CListEntry* row : list->GetRows()) {
+        auto* entry = dynamic_cast<CNationEntry*>(row);
+        ASSERT_NE(entry, nullptr);
+        if (entry->GetNation().GetIndex() == PlayerTag().GetIndex())
+            own = entry;
+        else if (other == nullptr)
+            other = entry;
+    }
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(own->GetWindow()->GetInstantTextBox("relation")->GetText(), "\xA7" "b-");
+    EXPECT_TRUE(own->GetTies().empty());
+    screen.Update();
+    ExpectView(view, "ingame_diplomacy");
+
+    // A row's click chooses its nation; the action button opens the actions
+    // toward it.
+    const CCountryTag chosen = other->GetNation();
+    Click(other->GetWindow()->GetButton("name"));
+    EXPECT_EQ(view.GetSelectedNation().GetIndex(), chosen.GetIndex());
+    EXPECT_EQ(view.GetWindow()->GetWindow("nation_info")->GetTextBox("label_nation_name")->GetText(),
+              chosen.GetName());
+    Click(view.GetWindow()->GetButton("button_diplomaticaction"));
+    ASSERT_NE(view.GetActionView(), nullptr);
+    EXPECT_EQ(view.GetActionView()->GetActor(), PlayerTag());
+    // The player's civil-war faction may not be acted on.
+    Player().SetCivilWarOpponent(chosen);
+    screen.Update();
+    EXPECT_EQ(view.GetActionView(), nullptr);
+    EXPECT_TRUE(view.GetWindow()->GetButton("button_diplomaticaction")->IsDisabled());
+    Player().SetCivilWarOpponent(CCountryTag());
+    screen.Update();
+    EXPECT_FALSE(view.GetWindow()->GetButton("button_diplomaticaction")->IsDisabled());
+
+    // The relation sort: ascending, descending, ascending from the start.
+    CButton* relation = view.GetWindow()->GetWindow("nation_list")->GetButton("sortbutton_relation");
+    const auto relations = [this, &view] {
+        std::vector<int32_t> values;
+        for (CListEntry* row : view.GetNationList()->GetRows())
+            values.push_back(PlayerTag().GetCountry()->GetRelation(
+                dynamic_cast<CNationEntry*>(row)->GetNation()).GetValue().GetThousandths());
+        return values;
+    };
+    for (const bool ascending : {true, false, true}) {
+        Click(relation);
+        const std::vector<int32_t> values = relations();
+        EXPECT_EQ(ascending ? std::is_sorted(values.begin(), values.end())
+                            : std::is_sorted(values.rbegin(), values.rend()),
+                  true);
+    }
+    // The sort buttons' tooltips; "sortbutton_nation" has only a header.
+    CButton* nation = view.GetWindow()->GetWindow("nation_list")->GetButton("sortbutton_nation");
+    EXPECT_EQ(view.GetTooltip(*nation).GetHeader(), ingametest::Text("NATION_IRO"));
+    EXPECT_TRUE(view.GetTooltip(*nation).GetBody().empty());
+}
+
+TEST_F(InGameCountryViewsTest, TheEconomyViewShowsTheBudgetAndCancelsATradeRoute)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    const std::vector<CProvince*> targets = CTradeRouteDialog::FindTargets(capital, PlayerTag());
+    ASSERT_FALSE(targets.empty());
+    GetTradeManager().CreateRoute(capital, *targets.front(), true);
+    Click(screen.GetHudWindow()->GetButton("icon_topbar_economy"));
+    CEconomyView& view = View<CEconomyView>(screen, CDomesticView::ECONOMY);
+    ASSERT_TRUE(view.IsShown());
+    CFixedWindow* window = view.GetWindow();
+    EXPECT_EQ(window->GetWindow("income_section")->GetListBox("income_list")->GetRowCount(), 3);
+    EXPECT_EQ(window->GetWindow("expenses_section")->GetListBox("expenses_list")->GetRowCount(), 3);
+    EXPECT_EQ(window->GetInstantTextBox("balance")->GetText().rfind(ingametest::Text("BALANCE") + " ", 0), 0u);
+    CListBox* routes = window->GetWindow("trade")->GetListBox("list_traderoutes");
+    // Each trading route once, although a route between two of the
+    // player's provinces stands twice in the country's list.
+    const auto countTrading = [this] {
+        std::vector<const CTradeRoute*> seen;
+        for (const CTradeRoute* route : Player().GetTradeRoutes())
+            if (route->IsValid() && std::find(seen.begin(), seen.end(), route) == seen.end())
+                seen.push_back(route);
+        return static_cast<int32_t>(seen.size());
+    };
+    const int32_t trading = countTrading();
+    ASSERT_GT(trading, 0);
+    ASSERT_EQ(routes->GetRowCount(), trading);
+    // Unchanged routes rebuild nothing frame after frame.
+    const int32_t rebuilds = view.GetRebuildCount();
+    screen.Update();
+    screen.Update();
+    EXPECT_EQ(view.GetRebuildCount(), rebuilds);
+    ExpectView(view, "ingame_economy");
+
+    // The income sort starts from the highest on a second click; the
+    // source sort keeps its own direction meanwhile.
+    CButton* income = window->GetWindow("trade")->GetButton("sortbutton_income");
+    Click(income);
+    EXPECT_EQ(view.GetSortKey().GetId(), 4);
+    EXPECT_FALSE(view.GetSortKey().IsReversed());
+    Click(income);
+    EXPECT_TRUE(view.GetSortKey().IsReversed());
+    Click(window->GetWindow("trade")->GetButton("sortbutton_from"));
+    EXPECT_EQ(view.GetSortKey().GetId(), 0);
+    Click(income);
+    EXPECT_TRUE(view.GetSortKey().IsReversed());
+
+    // The route's cancel asks first; the agreed popup posts the removal and
+    // the row leaves once it ran.
+    auto* row = dynamic_cast<CTradeRouteEntry*>(routes->GetRows().front());
+    ASSERT_NE(row, nullptr);
+    const CTradeRoute* route = row->FindRoute();
+    ASSERT_NE(route, nullptr);
+    const size_t popups = screen.GetPopupCount();
+    Click(row->GetWindow()->GetButton("cancel"));
+    ASSERT_EQ(screen.GetPopupCount(), popups + 1);
+    auto* popup = dynamic_cast<CCancelTradeRoutePopup*>(screen.GetPopups().back().get());
+    ASSERT_NE(popup, nullptr);
+    popup->Agree();
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* remove = dynamic_cast<const CRemoveTradeRouteCommand*>(screen.posted.back().get());
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->GetSource(), route->GetSource()->GetId());
+    ASSERT_TRUE(screen.posted.back()->IsValid());
+    screen.posted.back()->Execute();
+    screen.Update();
+    EXPECT_EQ(countTrading(), trading - 1);
+    EXPECT_EQ(routes->GetRowCount(), trading - 1);
+}
+TEST_F(InGameCountryViewsTest, ANationsRowShowsItsRelationAndItsTiesInOrder)
+{
+    CTestInGameIdler& screen = Enter();
+    // Another existing nation: fighting at the player's side, paying him
+    // 2.5 a month, trading with him and open to his trade.
+    CCountryTag other;
+    for (int32_t i = 0; i < GetCountryDatabase().GetCount() && other.GetIndex() == 0; ++i)
+        if (i != PlayerTag().GetIndex() && GetCountryDatabase().GetCountry(i) != nullptr &&
+            GetCountryDatabase().GetCountry(i)->Exists())
+            other = GetCountryDatabase().GetTagAt(i);
+    ASSERT_NE(other.GetIndex(), 0);
+    CCountryRelation& relation = Player().GetRelation(other);
+    relation.SetValue(CFixedPoint::FromThousandths(-900));
+    relation.SetWarAlly(true);
+    relation.SetTrading(true);
+    relation.SetTradeAccess(true);
+    relation.SetMilitaryAccess(false);
+    CDiplomaticRelation* alliance = relation.GetAlliance();
+    relation.SetAlliance(nullptr);
+    CTributeRelation tribute;
+    tribute.SetParties(PlayerTag(), other, GetGameState()->GetDate());
+    tribute.SetValue(CFixedPoint::FromThousandths(2500));
+    CDiplomaticRelation* previous = relation.GetUnionOrTribute();
+    relation.SetUnionOrTribute(&tribute);
+    EXPECT_EQ(GetTieMask(relation), 64 + 4 + 2 + 1);
+
+    screen.ShowDomesticView(CDomesticView::DIPLOMACY);
+    CDiplomaticView& view = View<CDiplomaticView>(screen, CDomesticView::DIPLOMACY);
+    CNationEntry* row = nullptr;
+    for (CListEntry* entry : view.GetNationList()->GetRows())
+        if (auto* nation = dynamic_cast<CNationEntry*>(entry); nation->GetNation().GetIndex() == other.GetIndex())
+            row = nation;
+    ASSERT_NE(row, nullptr);
+    // -0.9 shows as 0 (toward zero).
+    EXPECT_EQ(row->GetWindow()->GetInstantTextBox("relation")->GetText(), "0");
+    std::vector<int32_t> kinds;
+    for (const CNationTieEntry* tie : row->GetTies())
+        kinds.push_back(tie->GetKind());
+    EXPECT_EQ(kinds, (std::vector<int32_t>{3, 5, 7, 8}));
+    const CNationTieEntry* paying = row->GetTies()[1];
+    const CTooltipText tip = paying->GetTooltip();
+    EXPECT_EQ(tip.GetHeader(), ingametest::Text("TIE_PAYING_TRIBUTE"));
+    EXPECT_EQ(tip.GetBody(), "\xA4" "2.5");
+    // Asked through the view, the icon's row answers.
+    const CWidget* icon = paying->GetWindow()->GetIcon("tie_icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(view.GetTooltip(*icon).GetHeader(), tip.GetHeader());
+
+    // The ties order puts the most tied first once descending.
+    Click(view.GetWindow()->GetWindow("nation_list")->GetButton("sortbutton_ties"));
+    ASSERT_FALSE(view.GetNationList()->GetRows().empty());
+    EXPECT_EQ(dynamic_cast<CNationEntry*>(view.GetNationList()->GetRows().front())->GetNation().GetIndex(),
+              other.GetIndex());
+    screen.HideDomesticViews();
+    relation.SetUnionOrTribute(previous);
+    relation.SetAlliance(alliance);
+}
+
+} // namespace
