@@ -117,10 +117,11 @@ bool CEditField::IsAccepted(const CInputEvent& key) const
     return std::find(m_refusedKeys.begin(), m_refusedKeys.end(), key.code) == m_refusedKeys.end();
 }
 
-void CEditField::HandleInput(CGuiEvent& event, CInputHandler* handler)
+// A press and its release may arrive in one frame; the press still focuses.
+void CEditField::HandleInput(CGuiEvent& event, CInputHandler*)
 {
     if (!event.IsKeyEvent()) {
-        if (IsHovered() && handler != nullptr && handler->IsLeftButtonDown()) {
+        if (IsHovered() && IsLeftButtonDownAt(event)) {
             RequestFocus();
             event.Consume();
         }

@@ -422,8 +422,7 @@ bool CGuiManager::HandleUnconsumedEvent(CGuiEvent& event)
     if (event.IsKeyEvent()) {
         if (event.GetKey().code == VK_TAB && FocusNext())
             event.Consume();
-    } else if (m_focus != nullptr && event.GetInputHandler() != nullptr &&
-               event.GetInputHandler()->IsLeftButtonDown()) {
+    } else if (m_focus != nullptr && IsLeftButtonDownAt(event)) {
         m_focus->OnLoseFocus();
         m_focus = nullptr;
     }

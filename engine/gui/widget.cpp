@@ -12,6 +12,15 @@ const std::string g_emptyText;
 
 } // namespace
 
+bool IsLeftButtonDownAt(const CGuiEvent& event)
+{
+    if (event.IsKeyEvent())
+        return false;
+    if (event.GetAction() == MOUSE_ACTION_PRESS && event.GetButton() == MOUSE_BUTTON_LEFT)
+        return true;
+    return event.GetInputHandler() != nullptr && event.GetInputHandler()->IsLeftButtonDown();
+}
+
 CWidget::CWidget(CGuiType* type, CGuiManager* manager) : m_type(type), m_manager(manager)
 {
     ++g_liveWidgets;

@@ -31,6 +31,12 @@ class CGraphicalObject;
 class CGuiManager;
 class CGuiType;
 
+// True when the left mouse button is down at a mouse event: the event is a
+// left press, or the event's input handler reports the button held. The
+// handler tells the state after all of a frame's messages, so a press
+// released within the same frame shows only in its event.
+bool IsLeftButtonDownAt(const CGuiEvent& event);
+
 class CWidget : public CPickListener
 {
 public:

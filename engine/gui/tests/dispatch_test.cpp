@@ -167,15 +167,39 @@ TEST_F(DispatchTest, TheOlderOfTwoRequestsWinsAndALockedFocusStays)
     EXPECT_EQ(older->losses, 1);
 }
 
+// Held or already released when the frame reads the mouse, a left press on
+// nothing takes the focus away; a release or another button does not.
 TEST_F(DispatchTest, ALeftPressOnNothingTakesTheFocusAway)
 {
-    CCountingWidget* widget = Add();
-    m_manager.SetFocus(widget);
-    m_manager.picked = std::vector<CWidget*>{};
-    m_mouse.left = true;
-    m_manager.Frame(m_mouse, {Mouse(m_mouse, MOUSE_ACTION_PRESS)});
-    EXPECT_EQ(m_manager.GetFocus(), nullptr);
-    EXPECT_EQ(widget->losses, 1);
+    struct SCase
+    {
+        const char* name;
+        bool leftHeld;
+        std::vector<std::pair<int32_t, int32_t>> events; // action, button
+        bool kept;
+    };
+    const std::vector<SCase> cases = {
+        {"press held", true, {{MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT}}, false},
+        {"press and release in one frame",
+         false,
+         {{MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT}, {MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT}},
+         false},
+        {"release alone", false, {{MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT}}, true},
+        {"right press", false, {{MOUSE_ACTION_PRESS, MOUSE_BUTTON_RIGHT}}, true},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CCountingWidget* widget = Add();
+        m_manager.SetFocus(widget);
+        m_manager.picked = std::vector<CWidget*>{};
+        m_mouse.left = test.leftHeld;
+        std::vector<CGuiEvent> events;
+        for (const auto& [action, button] : test.events)
+            events.push_back(Mouse(m_mouse, action, button));
+        m_manager.Frame(m_mouse, std::move(events));
+        EXPECT_EQ(m_manager.GetFocus() == widget, test.kept);
+        EXPECT_EQ(widget->losses, test.kept ? 0 : 1);
+    }
 }
 
 TEST_F(DispatchTest, ListOrderAndLayers)

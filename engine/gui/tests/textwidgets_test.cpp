@@ -111,6 +111,52 @@ TEST_F(TextWidgetsTest, AClickFocusesTheFieldAndTypedCharactersEditIt)
     EXPECT_EQ(field->GetShownText(), "h!i");
 }
 
+// The mouse's state is read after all of a frame's messages: a press released
+// within the same frame (a fast click) must focus the field as well as one
+// whose button is still held, while other buttons and a lone release do not.
+TEST_F(TextWidgetsTest, ALeftPressFocusesTheFieldHoweverFastItIsReleased)
+{
+    struct SCase
+    {
+        const char* name;
+        bool leftHeld;
+        std::vector<std::pair<int32_t, int32_t>> events; // action, button
+        bool focused;
+    };
+    const std::vector<SCase> cases = {
+        {"press held", true, {{MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT}}, true},
+        {"press and release in one frame",
+         false,
+         {{MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT}, {MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT}},
+         true},
+        {"release alone", false, {{MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT}}, false},
+        {"right click in one frame",
+         false,
+         {{MOUSE_ACTION_PRESS, MOUSE_BUTTON_RIGHT}, {MOUSE_ACTION_RELEASE, MOUSE_BUTTON_RIGHT}},
+         false},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        CEditField* field = m_gui->CreateEditField("tall_entry");
+        ASSERT_NE(field, nullptr);
+        field->Show();
+        m_gui->SetFocus(nullptr);
+        m_gui->picked = std::vector<CWidget*>{field};
+        m_mouse.left = test.leftHeld;
+        std::vector<CGuiEvent> events;
+        for (const auto& [action, button] : test.events)
+            events.push_back(Mouse(m_mouse, action, button));
+        Input(std::move(events));
+        EXPECT_EQ(m_gui->GetFocus() == field, test.focused);
+        EXPECT_EQ(field->IsFocused(), test.focused);
+        EXPECT_EQ(field->GetCursorObject()->IsShown(), test.focused);
+        field->Close();
+        m_gui->picked = std::vector<CWidget*>{};
+        m_mouse.left = false;
+        Input();
+    }
+}
+
 TEST_F(TextWidgetsTest, KeysTheFieldDoesNotTakeAreLeftForOthers)
 {
     CEditField* field = FocusedField("tall_entry");

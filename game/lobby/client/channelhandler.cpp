@@ -19,11 +19,6 @@ std::string TextWith(const char* key, const char* variable, const std::string& v
     text.AddVariable(variable, value);
     return text.GetString(GetSettings().GetTextFormat());
 }
-
-CButton* RowButton(const CListEntry* row, const char* name)
-{
-    return row != nullptr && row->GetWindow() != nullptr ? row->GetWindow()->GetButton(name) : nullptr;
-}
 } // namespace
 
 CChannelHandler::CChannelHandler(const SLobbyContext& context) : m_context(context)
@@ -135,6 +130,17 @@ void CChannelHandler::RequestChannelList()
             std::make_unique<CRequestCommand>(1, m_context.user.name, m_context.user.password));
 }
 
+void CChannelHandler::SelectChannel(const std::string& name)
+{
+    m_selected = name;
+    if (m_channels == nullptr)
+        return;
+    for (const CListEntry* row : m_channels->GetRows()) {
+        const CButton* button = LobbyRowButton(row, ROW_BUTTON);
+        ShowLobbyRowChosen(row, ROW_BUTTON, button != nullptr && button->GetText() == name);
+    }
+}
+
 void CChannelHandler::OnJoinClicked()
 {
     if (!m_selected.empty() && !m_context.offline)
@@ -148,7 +154,7 @@ void CChannelHandler::OnChannelList(const std::vector<std::unique_ptr<CMetaserve
         return;
     for (const auto& channel : channels) {
         auto* row = new CListEntry(m_context.gui, m_channels->GetContainer(), "ChannelSelectionItem");
-        if (CButton* button = RowButton(row, "ChannelSelectionButton")) {
+        if (CButton* button = LobbyRowButton(row, ROW_BUTTON)) {
             button->SetText(channel->GetName(), nullptr);
             auto callback = std::make_unique<CMemberCallback>();
             const std::string name = channel->GetName();
@@ -166,7 +172,7 @@ void CChannelHandler::AddUserRow(const std::string& name)
     if (m_users == nullptr)
         return;
     auto* row = new CListEntry(m_context.gui, m_users->GetContainer(), "ChannelUserSelectionItem");
-    if (CButton* button = RowButton(row, "ChannelUserSelectionButton"))
+    if (CButton* button = LobbyRowButton(row, "ChannelUserSelectionButton"))
         button->SetText(name, nullptr);
     m_users->AddRow(row);
 }
@@ -205,7 +211,7 @@ void CChannelHandler::OnUserChange(const std::string& user, const std::string&, 
     if (m_users == nullptr)
         return;
     for (CListEntry* row : m_users->GetRows()) {
-        CButton* button = RowButton(row, "ChannelUserSelectionButton");
+        CButton* button = LobbyRowButton(row, "ChannelUserSelectionButton");
         if (button != nullptr && button->GetText() == user) {
             m_users->RemoveRow(row);
             delete row;

@@ -23,6 +23,8 @@ class CChannelHandler final : public CChannelReceiver
 {
 public:
     static constexpr const char* WINDOW = "ChannelListActionWindow";
+    // The button of a channel row.
+    static constexpr const char* ROW_BUTTON = "ChannelSelectionButton";
     // The rows the offline view lists as members.
     static constexpr int32_t kOfflineUsers = 15;
 
@@ -45,7 +47,8 @@ public:
     const std::string& GetCurrentChannel() const { return m_currentChannel; }
     // The channel of the row clicked last; empty for none.
     const std::string& GetSelectedChannel() const { return m_selected; }
-    void SelectChannel(const std::string& name) { m_selected = name; }
+    // Its row's button stays held down; the others' are let go.
+    void SelectChannel(const std::string& name);
 
 private:
     bool IsOnScreen() const;

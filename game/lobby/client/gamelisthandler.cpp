@@ -16,7 +16,7 @@ CLobbyGameEntry::CLobbyGameEntry(CGuiManager& gui, CGraphicalObject* parent, con
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
-    if (CButton* button = window->GetButton("ChannelSelectionButton"))
+    if (CButton* button = window->GetButton(CGameListHandler::ROW_BUTTON))
         button->SetText(ShownName(game), nullptr);
     if (CTextBox* text = window->GetTextBox("button_text"))
         text->SetText(ShownName(game));
@@ -117,8 +117,7 @@ void CGameListHandler::OnGameList(const std::vector<std::unique_ptr<CMetaserverG
         if (game->GetStatus() != 0 && game->GetStatus() != 5)
             continue;
         auto* row = new CLobbyGameEntry(m_context.gui, m_list->GetContainer(), *game);
-        if (CButton* button = row->GetWindow() != nullptr ? row->GetWindow()->GetButton("ChannelSelectionButton")
-                                                          : nullptr) {
+        if (CButton* button = LobbyRowButton(row, ROW_BUTTON)) {
             auto callback = std::make_unique<CMemberCallback>();
             callback->onClick = [this, row] { Select(row); };
             button->AddListener(callback.get());
@@ -131,12 +130,17 @@ void CGameListHandler::OnGameList(const std::vector<std::unique_ptr<CMetaserverG
         m_list->Show();
 }
 
+// The click that chose the row let its button go; it is held again, the
+// row chosen before let go.
 void CGameListHandler::Select(const CLobbyGameEntry* row)
 {
-    if (row == m_selected)
-        return;
+    const bool changed = row != m_selected;
+    if (changed)
+        ShowLobbyRowChosen(m_selected, ROW_BUTTON, false);
     m_selected = row;
-    OnSelectionChanged();
+    ShowLobbyRowChosen(row, ROW_BUTTON, true);
+    if (changed)
+        OnSelectionChanged();
 }
 
 void CGameListHandler::OnSelectionChanged()

@@ -41,6 +41,8 @@ class CGameListHandler final : public CGameListReceiver
 public:
     static constexpr const char* WINDOW = "GameListActionWindow";
     static constexpr const char* INFO_WINDOW = "GamesInfowindow";
+    // The button of a game row.
+    static constexpr const char* ROW_BUTTON = "ChannelSelectionButton";
 
     // The join is handed to the panel: with the chosen record, or with none
     // when offline.

@@ -3,6 +3,7 @@
 #include "engine/gui/callback.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/popupdialog.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "game/definitions/gamesettings.h"
@@ -33,4 +34,19 @@ void UnbindLobbyButton(CFixedWindow* window, const std::string& name, CMemberCal
 {
     if (CButton* button = window != nullptr ? window->GetButton(name) : nullptr)
         button->RemoveListener(&callback);
+}
+
+CButton* LobbyRowButton(const CListEntry* row, const char* name)
+{
+    return row != nullptr && row->GetWindow() != nullptr ? row->GetWindow()->GetButton(name) : nullptr;
+}
+
+void ShowLobbyRowChosen(const CListEntry* row, const char* buttonName, bool chosen)
+{
+    CButton* button = LobbyRowButton(row, buttonName);
+    if (button == nullptr)
+        return;
+    button->SetSticky(chosen);
+    button->SetState(chosen ? CButton::STATE_DOWN : CButton::STATE_UP);
+    button->UpdateVisual(nullptr);
 }

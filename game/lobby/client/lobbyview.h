@@ -11,6 +11,7 @@ class CButton;
 class CFixedWindow;
 class CFrontEnd;
 class CGuiManager;
+class CListEntry;
 class CMemberCallback;
 class CSession;
 
@@ -30,3 +31,8 @@ bool IsLobbyPanelShown(const CFrontEnd& frontEnd);
 // The button of the window, bound to the callback; null (logged) when missing.
 CButton* BindLobbyButton(CFixedWindow* window, const std::string& name, CMemberCallback& callback);
 void UnbindLobbyButton(CFixedWindow* window, const std::string& name, CMemberCallback& callback);
+// The row's button of that name, when the row and its window have one.
+CButton* LobbyRowButton(const CListEntry* row, const char* name);
+// The chosen row of a list shows its button held down, however the mouse
+// moves; a row no longer chosen lets its button go.
+void ShowLobbyRowChosen(const CListEntry* row, const char* buttonName, bool chosen);

@@ -8,6 +8,7 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/popupdialog.h"
 #include "engine/gui/textbox.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/session/clienttransport.h"
@@ -118,6 +119,15 @@ void Click(CFixedWindow* window, const std::string& name)
     CButton* button = window->GetButton(name);
     ASSERT_NE(button, nullptr) << name;
     button->GetListeners().NotifyClick();
+}
+
+// The states of the rows' buttons of that name, in list order.
+std::vector<int32_t> RowStates(const CListBox* list, const char* name)
+{
+    std::vector<int32_t> states;
+    for (const CListEntry* row : list->GetRows())
+        states.push_back(row->GetWindow()->GetButton(name)->GetState());
+    return states;
 }
 
 void Type(CFixedWindow* window, const std::string& name, const std::string& text)
@@ -264,6 +274,11 @@ TEST_F(CLobbyPanelTest, LogInJoinGeneralAndChat)
                       (std::vector<std::string>{"anna"}));
             EXPECT_EQ(Rows(channels.GetChannelList(), "ChannelSelectionButton", true),
                       (std::vector<std::string>{"GENERAL", "Private"}));
+            // The chosen channel's row stays held down; the picture below shows it.
+            Click(channels.GetChannelList()->GetRows()[1]->GetWindow(), "ChannelSelectionButton");
+            EXPECT_EQ(channels.GetSelectedChannel(), "Private");
+            EXPECT_EQ(RowStates(channels.GetChannelList(), "ChannelSelectionButton"),
+                      (std::vector<int32_t>{CButton::STATE_UP, CButton::STATE_DOWN}));
             CFixedWindow* chat = channels.GetChatWindow().GetWindow();
             EXPECT_EQ(chat->GetTextBox("MetaChatWindowTextBox")->GetText(), "GENERAL");
             Type(chat, "ChatWindowEditBox", "hello lobby");
@@ -354,6 +369,16 @@ TEST_F(CLobbyPanelTest, TheGameListShowsOpenGamesAndJoinsOneWithItsPassword)
             EXPECT_EQ(list.GetInfoWindow()->GetTextBox("GameInfoBox")->GetText(),
                       "Hosted by bert\nsince 2026-05-04 03:02");
             ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {760, 40, 248, 470}, "lobby_game_list", 8, 200);
+            // One chosen row held down at a time, the same one clicked again too.
+            const std::vector<std::pair<size_t, std::vector<int32_t>>> clicks = {
+                {0, {CButton::STATE_DOWN, CButton::STATE_UP}},
+                {1, {CButton::STATE_UP, CButton::STATE_DOWN}},
+                {0, {CButton::STATE_DOWN, CButton::STATE_UP}},
+            };
+            for (const auto& [row, states] : clicks) {
+                Click(list.GetList()->GetRows()[row]->GetWindow(), "ChannelSelectionButton");
+                EXPECT_EQ(RowStates(list.GetList(), "ChannelSelectionButton"), states) << row;
+            }
             // Its password is the server's to check: the list shows that there is one.
             EXPECT_EQ(list.GetSelected()->GetGame().GetPassword(), "*");
             Click(list.GetWindow(), "JoinButton");
