@@ -33,6 +33,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -139,6 +140,7 @@ CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(f
 
 CGameSetup::~CGameSetup()
 {
+    StopListening();
     ReleaseIcons(m_allyIcons);
     ReleaseIcons(m_warIcons);
     ReleaseShortcuts();
@@ -270,19 +272,124 @@ void CGameSetup::Enter()
 
 void CGameSetup::OnConnected()
 {
-    m_connected = true;
+    ListenToSession();
     CGameState* game = GetGameState();
     CSession* session = GetSession();
     const int32_t mode = GetFrontEndGameMode();
     // In a game of several machines each player joins through the session,
     // so that every machine knows him: the host's here, a joining machine's
-    // once its session runs.
+    // once its session runs (the multiplayer panel posts it after checking
+    // the name).
     if (mode == FRONT_END_SINGLE_PLAYER || session == nullptr)
         game->AddPlayer(m_localSeat);
     else if (mode == FRONT_END_MULTIPLAYER && session->IsHost())
         session->PostCommand(
             std::make_unique<CAddPlayerCommand>(m_localSeat.name, m_localSeat.playerId, true));
+    m_localSeat = {m_localSeat.name, GetLocalMachineId(), CCountryTag()};
+    m_connected = true;
     m_refresh = true;
+
+    CGameSettings& settings = GetSettings();
+    if (mode != FRONT_END_SINGLE_PLAYER && settings.GetLastPlayer() != m_localSeat.name)
+        settings.SetLastPlayer(m_localSeat.name);
+    if (mode == FRONT_END_CLIENT) {
+        const std::string& host = m_frontEnd.GetLaunchInfo().gameInfo.GetHostText();
+        if (!host.empty() && host != settings.GetLastHost())
+            settings.SetLastHost(host);
+    }
+    if (mode == FRONT_END_MULTIPLAYER && session != nullptr)
+        session->PostCommand(std::make_unique<CSetDifficultyCommand>(settings.GetDifficulty()));
+    try {
+        settings.SaveToFile();
+    } catch (...) {
+        // The set-up goes on with the settings it holds.
+    }
+}
+
+void CGameSetup::ListenToSession()
+{
+    StopListening();
+    m_listened = GetSession();
+    if (m_listened != nullptr)
+        m_listened->AddListener(this);
+}
+
+void CGameSetup::StopListening()
+{
+    if (m_listened != nullptr && m_listened == GetSession())
+        m_listened->RemoveListener(this);
+    m_listened = nullptr;
+}
+
+namespace
+{
+// The notice that the host refused this machine; its button leaves the
+// set-up as the back button does.
+class CRefusedDialog final : public CPopupDialog
+{
+public:
+    CRefusedDialog(CPopupOwner& owner, std::function<void()> leave)
+        : CPopupDialog(owner, "DefaultInfoDialog"), m_leave(std::move(leave))
+    {
+    }
+    void Agree() override
+    {
+        CPopupDialog::Agree();
+        if (m_leave)
+            std::exchange(m_leave, nullptr)();
+    }
+
+private:
+    std::function<void()> m_leave;
+};
+} // namespace
+
+void CGameSetup::OnSessionEvent(int32_t kind)
+{
+    CSession* session = GetSession();
+    switch (kind) {
+    case SESSION_NOTIFY_RUNNING:
+    case SESSION_NOTIFY_GAME_STATE_RECEIVED:
+        break;
+    case SESSION_NOTIFY_MACHINE_LEFT: {
+        if (session == nullptr)
+            break;
+        // Every machine hears of the loss; the host alone takes the players
+        // out, so that each removal runs once (a joined machine may remove
+        // only itself).
+        const std::vector<int32_t> lost = session->TakeDepartedMachines();
+        if (!session->IsHost())
+            break;
+        for (int32_t machine : lost) {
+            const CPlayerEntry& seat = GetGameState()->FindPlayerEntry(machine);
+            if (seat.playerId == -1 || seat.name.empty())
+                continue;
+            session->PostCommand(std::make_unique<CAddPlayerCommand>(seat.name, seat.playerId, false));
+            TARN_LOG(LOG_GAME) << LocalText("LOST_PLR") << " " << seat.name << "\n";
+        }
+        break;
+    }
+    case SESSION_NOTIFY_KICKED: {
+        m_connected = false;
+        TARN_LOG(LOG_GAME) << LocalText("YOUKICKED") << "\n";
+        auto popup = std::make_unique<CRefusedDialog>(m_frontEnd, [this] { OnBackButton(); });
+        popup->SetTitle("");
+        const bool banned = session != nullptr && session->GetState() == SESSION_STATE_BANNED;
+        popup->SetDescription(LocalText(banned ? "BANNED" : "YOUKICKED"));
+        popup->BringToFront();
+        m_frontEnd.AddPopup(std::move(popup));
+        break;
+    }
+    case SESSION_NOTIFY_SERVER_LOST:
+        if (!m_connected)
+            break;
+        m_connected = false;
+        TARN_LOG(LOG_GAME) << LocalText("SERVER_LOST") << "\n";
+        break;
+    default:
+        TARN_LOG(LOG_ERROR) << "Unhandled network notification " << kind << "\n";
+        break;
+    }
 }
 
 void CGameSetup::SetDateButtonsState(int32_t state)
@@ -628,6 +735,7 @@ void CGameSetup::OnPlayButton()
     CSystem* system = GetSystem();
     system->SetRandomSeed(seed);
     system->SetRandomCount(0);
+    StopListening();
     session->PostCommand(std::make_unique<CSetRandomCommand>(seed, 0));
     session->PostCommand(std::make_unique<CStartGameCommand>());
 }
@@ -635,6 +743,7 @@ void CGameSetup::OnPlayButton()
 void CGameSetup::Launch()
 {
     m_launched = true;
+    StopListening();
     const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
     CGameState* game = GetGameState();
     // The new game starts afresh at the set-up's date, as a game without a
@@ -660,6 +769,7 @@ void CGameSetup::ResetSession()
     const CSession* session = GetSession();
     if (session != nullptr && session->GetName() == INITIAL_SESSION)
         return;
+    StopListening();
     if (CSession* current = GetSession())
         current->Disconnect(DISCONNECT_WAIT_MS);
     m_frontEnd.SetSession(
@@ -668,6 +778,7 @@ void CGameSetup::ResetSession()
 
 void CGameSetup::OnBackButton()
 {
+    StopListening();
     const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
     if (CSession* session = GetSession()) {
         session->PostCommand(

@@ -49,6 +49,7 @@
 #include "engine/gui/callback.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/script/date.h"
+#include "engine/session/session.h"
 #include "game/country/countrytag.h"
 #include "game/interface/frontend/frontendpanel.h"
 #include "game/state/gamestate.h"
@@ -89,7 +90,7 @@ private:
     CMemberCallback m_click;
 };
 
-class CGameSetup final : public CFrontEndPanel
+class CGameSetup final : public CFrontEndPanel, public CSessionListener
 {
 public:
     // The name this machine's player takes in a game of one machine.
@@ -146,6 +147,16 @@ public:
     void OnShortcutShield(const CWidget& shield);
     // The summary's shield: the map looks at the country's capital.
     void OnRulerClicked();
+
+    // --- The session ---
+    // The session's events while this machine takes part: 3 the host lost,
+    // 5 players lost (the host takes them out), 9 this machine refused (a
+    // popup whose button leaves the set-up); 0 and 8 pass, any other is
+    // logged.
+    void OnSessionNotification(int32_t code) override { OnSessionEvent(code); }
+    void OnSessionEvent(int32_t kind);
+    // Whether this machine takes part in the set-up's session.
+    bool IsConnected() const { return m_connected; }
 
     // --- Start and leave ---
     bool CanLaunch() const;
@@ -214,6 +225,10 @@ private:
     CIcon* MakeShield(const char* type, const CCountryTag& tag, int32_t x, int32_t y);
     // The set-up's own seat in the game state, and the local machine.
     void OnConnected();
+    // The set-up hears the front end's session from its connection until
+    // the game starts or the player leaves.
+    void ListenToSession();
+    void StopListening();
     int32_t GetLocalMachineId() const;
     int32_t GetSeed() const;
     void PostSetController(const CCountryTag& country);
@@ -233,6 +248,9 @@ private:
     CMemberCallback m_rulerCallback;
     CPlayerEntry m_localSeat;
     bool m_connected = false;
+    // The session the set-up listens to; left only while it is still the
+    // front end's (a replaced session went with its listeners).
+    CSession* m_listened = nullptr;
     CDate m_date;
     CDate m_startLimit;
     CDate m_endLimit;

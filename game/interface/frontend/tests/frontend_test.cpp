@@ -18,6 +18,7 @@
 #include "engine/platform/log.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/popupdialog.h"
 #include "engine/session/session.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
@@ -609,7 +611,20 @@ TEST_F(FrontEndTest, BookmarkShieldDateAndPlay)
         }
         chosen = shortcuts.front().second;
         EXPECT_EQ(setup->GetTooltip(*shortcuts.front().first).GetHeader(), "Play " + chosen.GetName());
-        shortcuts.front().first->GetListeners().NotifyClick();
+        // The mouse over a shield's middle finds the shield first, above the
+        // map and the windows around it.
+        CIcon& shield = *shortcuts.front().first;
+        ASSERT_NE(shield.GetVisual(), nullptr);
+        const SObjectSize size = shield.GetVisual()->GetSize();
+        const CPoint corner = shield.GetScreenPosition();
+        std::vector<CWidget*> picked;
+        for (const auto& [listener, object] : m_application->GetGraphics()->PickAtMouse(
+                 static_cast<float>(corner.x + size.width / 2), static_cast<float>(corner.y + size.height / 2)))
+            if (auto* widget = dynamic_cast<CWidget*>(listener))
+                picked.push_back(widget);
+        ASSERT_FALSE(picked.empty()) << corner.x << ", " << corner.y << " size " << size.width << "x" << size.height;
+        EXPECT_EQ(picked.front(), &shield);
+        shield.GetListeners().NotifyClick();
     });
     At(6, [&] {
         EXPECT_EQ(Player(), chosen);
@@ -696,6 +711,63 @@ TEST_F(FrontEndTest, BackLeavesNothingBehind)
         Click(SubWindow("mainmenu_panel"), "single_player_button");
         EXPECT_TRUE(setup->GetShortcuts().empty());
         EXPECT_TRUE(setup->GetWarIcons().empty() || !Player().IsValid());
+    });
+    Run();
+}
+
+// The set-up hears its session from Enter on: an unknown event is logged
+// and changes nothing, the host's loss ends the connection once, and a
+// refusal shows a popup whose button leaves the set-up as "back" does.
+TEST_F(FrontEndTest, TheSetUpAnswersItsSessionsEvents)
+{
+    InstallFrontEnd();
+    CGameSetup* setup = nullptr;
+    At(1, [&] {
+        setup = dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+        ASSERT_NE(setup, nullptr);
+        setup->SetSeed(SEED);
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+        EXPECT_TRUE(setup->IsConnected());
+        EXPECT_FALSE(m_driver.frontEnd->GetSession()->GetName().empty());
+        // Through the session: the set-up listens to it.
+        m_driver.frontEnd->GetSession()->NotifyListeners(7);
+        EXPECT_TRUE(m_log->Contains(LOG_ERROR, "Unhandled network notification 7\n"));
+        EXPECT_TRUE(setup->IsConnected());
+        for (int32_t kind : {0, 8}) {
+            setup->OnSessionEvent(kind);
+            EXPECT_TRUE(setup->IsConnected()) << kind;
+        }
+        EXPECT_EQ(m_driver.frontEnd->GetPopupCount(), 0u);
+        setup->OnSessionEvent(SESSION_NOTIFY_SERVER_LOST);
+        EXPECT_FALSE(setup->IsConnected());
+        EXPECT_TRUE(m_log->Contains(LOG_GAME, CGameSetup::LocalText("SERVER_LOST") + "\n"));
+    });
+    At(3, [&] {
+        // In again: connected; then refused by the host.
+        Click(SubWindow("lobby"), "back_button");
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+        EXPECT_TRUE(setup->IsConnected());
+        setup->OnSessionEvent(SESSION_NOTIFY_KICKED);
+        EXPECT_FALSE(setup->IsConnected());
+        ASSERT_EQ(m_driver.frontEnd->GetPopupCount(), 1u);
+        auto* popup = dynamic_cast<CPopupDialog*>(m_driver.frontEnd->GetPopups().front().get());
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(popup->GetAgreeButton(), nullptr);
+        EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_GAME_SETUP);
+        popup->GetAgreeButton()->GetListeners().NotifyClick();
+        EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+        EXPECT_TRUE(GetGameState()->GetPlayers().empty());
+    });
+    At(5, [&] {
+        EXPECT_EQ(m_driver.frontEnd->GetPopupCount(), 0u);
+        // Out of the set-up it hears nothing more.
+        m_driver.frontEnd->GetSession()->NotifyListeners(7);
+        const std::vector<std::string> errors = m_log->GetTexts(LOG_ERROR);
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [](const std::string& text) {
+                                    return text.find("Unhandled network notification 7\n") != std::string::npos;
+                                }),
+                  1);
     });
     Run();
 }

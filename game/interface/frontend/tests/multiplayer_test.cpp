@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -147,11 +150,48 @@ protected:
     CSteppedFrontEnd* m_frontEnd = nullptr;
 };
 
+// A one-way signal between the test's two processes: a pipe made before
+// the fork, raised by one side and awaited by the other within a bound, so
+// that neither side guesses how long the other takes under load.
+class CProcessSignal
+{
+public:
+    CProcessSignal() : m_made(pipe(m_ends) == 0) {}
+    ~CProcessSignal()
+    {
+        if (m_made) {
+            close(m_ends[0]);
+            close(m_ends[1]);
+        }
+    }
+    CProcessSignal(const CProcessSignal&) = delete;
+    CProcessSignal& operator=(const CProcessSignal&) = delete;
+
+    void Raise()
+    {
+        const char byte = 1;
+        if (m_made && write(m_ends[1], &byte, 1) != 1)
+            m_made = false;
+    }
+    // Whether it is raised, waiting at most the time for it.
+    bool Wait(std::chrono::milliseconds time)
+    {
+        pollfd ready{m_ends[0], POLLIN, 0};
+        return m_made && poll(&ready, 1, static_cast<int>(time.count())) == 1;
+    }
+    bool IsRaised() { return Wait(std::chrono::milliseconds(0)); }
+
+private:
+    int m_ends[2] = {-1, -1};
+    bool m_made;
+};
+
 // The host of a child process: a hosted game of the version with its
-// player, serviced for the time given or until a second player joins; then
-// it leaves the network and reports the players it seats.
+// player, serviced until a second player joins (when asked), the parent
+// raises `stop`, or the time given is up; then it leaves the network and
+// reports the players it seats. `ready` is raised once it listens.
 std::string RunHost(const CGameVersion& version, const std::string& player, std::chrono::milliseconds time,
-                    bool untilSecondPlayer)
+                    bool untilSecondPlayer, CProcessSignal* ready = nullptr, CProcessSignal* stop = nullptr)
 {
     GetGameState()->SetIdler(nullptr);
     GetGameState()->ResetControllers();
@@ -160,9 +200,12 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
     host.GetTransport().SetServiceTimeout(1);
     host.Connect(0);
     host.PostCommand(std::make_unique<CAddPlayerCommand>(player, host.GetLocalPlayer(), true));
+    if (ready != nullptr)
+        ready->Raise();
     const auto end = std::chrono::steady_clock::now() + time;
     while (std::chrono::steady_clock::now() < end &&
-           !(untilSecondPlayer && GetGameState()->GetPlayers().size() >= 2)) {
+           !(untilSecondPlayer && GetGameState()->GetPlayers().size() >= 2) &&
+           !(stop != nullptr && stop->IsRaised())) {
         host.ExecuteCommands();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -177,6 +220,9 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
         names += seated.name + ";";
     return names;
 }
+
+// The longest the parent waits for the child's host to listen.
+constexpr std::chrono::seconds HOST_START_LIMIT(30);
 
 TEST(MultiplayerRecords, TheThreeGameInfoRecords)
 {
@@ -299,23 +345,27 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
         Click(Panel().GetConnectMenu(), "back");
         const size_t before = LogLines().size();
         bool joined = false;
+        CProcessSignal ready;
+        CProcessSignal stop;
         const auto join = [&] {
             if (!joined) {
                 joined = true;
-                // Time for the child's host to come up.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
                 JoinByAddress(c.player, "127.0.0.1");
-            } else if (CSession* session = m_frontEnd->GetSession()) {
-                session->ExecuteCommands();
+                return;
             }
+            if (CSession* session = m_frontEnd->GetSession())
+                session->ExecuteCommands();
+            // A refused join has its answer once the log shows it: the host
+            // may go.
+            if (c.failure != nullptr && LogLines().size() >= before + 2)
+                stop.Raise();
         };
         const SChildProcessRun run = RunChildProcess(
-            // A join ends the host at once; a slow machine gets time for it.
-            [&] {
-                return RunHost(c.hostVersion, "Alda", std::chrono::seconds(c.failure == nullptr ? 30 : 8),
-                               c.failure == nullptr);
-            },
-            join, std::chrono::seconds(60));
+            // A join ends the host at once, a refusal once the log shows it;
+            // the time is only a bound.
+            [&] { return RunHost(c.hostVersion, "Alda", std::chrono::seconds(45), c.failure == nullptr, &ready, &stop); },
+            join, std::chrono::seconds(90));
         ASSERT_TRUE(run.ended);
         ASSERT_TRUE(run.succeeded);
         EXPECT_EQ(run.report, c.seated);
@@ -346,10 +396,11 @@ TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
     const CGameVersion version = m_application->GetGameVersion();
     bool sent = false;
     std::unique_ptr<CSession> client;
+    CProcessSignal ready;
     const auto forge = [&] {
         if (!sent) {
             sent = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
             client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0,
                                                 version);
             client->GetTransport().SetServiceTimeout(1);
@@ -362,7 +413,7 @@ TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
         }
     };
     const SChildProcessRun run = RunChildProcess(
-        [&] { return RunHost(version, "Alda", std::chrono::seconds(8), true); }, forge, std::chrono::seconds(40));
+        [&] { return RunHost(version, "Alda", std::chrono::seconds(45), true, &ready); }, forge, std::chrono::seconds(90));
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(run.succeeded);
     EXPECT_EQ(run.report, "Alda;Bert;");
