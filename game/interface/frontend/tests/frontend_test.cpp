@@ -617,13 +617,34 @@ TEST_F(FrontEndTest, BookmarkShieldDateAndPlay)
         ASSERT_NE(shield.GetVisual(), nullptr);
         const SObjectSize size = shield.GetVisual()->GetSize();
         const CPoint corner = shield.GetScreenPosition();
-        std::vector<CWidget*> picked;
-        for (const auto& [listener, object] : m_application->GetGraphics()->PickAtMouse(
-                 static_cast<float>(corner.x + size.width / 2), static_cast<float>(corner.y + size.height / 2)))
-            if (auto* widget = dynamic_cast<CWidget*>(listener))
-                picked.push_back(widget);
-        ASSERT_FALSE(picked.empty()) << corner.x << ", " << corner.y << " size " << size.width << "x" << size.height;
-        EXPECT_EQ(picked.front(), &shield);
+        // The topmost widget at a point of the screen.
+        const auto widgetAt = [this](int32_t x, int32_t y) -> CWidget* {
+            for (const auto& [listener, object] :
+                 m_application->GetGraphics()->PickAtMouse(static_cast<float>(x), static_cast<float>(y)))
+                if (auto* widget = dynamic_cast<CWidget*>(listener))
+                    return widget;
+            return nullptr;
+        };
+        EXPECT_EQ(widgetAt(corner.x + size.width / 2, corner.y + size.height / 2), &shield)
+            << corner.x << ", " << corner.y << " size " << size.width << "x" << size.height;
+        // Wherever the shield is hit it is drawn: over a black screen the
+        // points of its box that pick it show its frame or its flag (a
+        // shield drawn smaller than it is hit lets clicks on its own picture
+        // fall through to the map).
+        const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(true);
+        const int32_t width = m_application->GetGraphics()->GetResolution().first;
+        int32_t hits = 0;
+        int32_t dark = 0;
+        for (int32_t y = corner.y + 1; y < corner.y + size.height; y += 2)
+            for (int32_t x = corner.x + 1; x < corner.x + size.width; x += 2) {
+                if (widgetAt(x, y) != &shield)
+                    continue;
+                ++hits;
+                if ((pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu) == 0)
+                    ++dark;
+            }
+        EXPECT_GT(hits, size.width * size.height / 8);
+        EXPECT_LE(dark, hits / 10) << dark << " of " << hits << " points that pick the shield show nothing";
         shield.GetListeners().NotifyClick();
     });
     At(6, [&] {
