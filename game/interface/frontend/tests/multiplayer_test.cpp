@@ -22,9 +22,12 @@
 #include "engine/session/session.h"
 #include "engine/session/transport.h"
 #include "game/interface/frontend/frontend.h"
+#include "game/interface/frontend/gamesetup.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/multiplayerpanel.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/state/controlcommands.h"
+#include "game/state/gameidler.h"
 
 #include <gtest/gtest.h>
 
@@ -191,9 +194,10 @@ private:
 // raises `stop`, or the time given is up; then it leaves the network and
 // reports the players it seats. `ready` is raised once it listens.
 std::string RunHost(const CGameVersion& version, const std::string& player, std::chrono::milliseconds time,
-                    bool untilSecondPlayer, CProcessSignal* ready = nullptr, CProcessSignal* stop = nullptr)
+                    bool untilSecondPlayer, CProcessSignal* ready = nullptr, CProcessSignal* stop = nullptr,
+                    IGameIdler* screen = nullptr)
 {
-    GetGameState()->SetIdler(nullptr);
+    GetGameState()->SetIdler(screen);
     GetGameState()->ResetControllers();
     CSession host(CMultiplayerPanel::MakeHostInfo("Test", version, TestPort()));
     host.SetOwnVersion(version);
@@ -417,6 +421,55 @@ TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(run.succeeded);
     EXPECT_EQ(run.report, "Alda;Bert;");
+}
+
+// The host's screen in preparation, as far as a start reaches it.
+class CStartRecorder final : public IGameIdler
+{
+public:
+    CSession* GetSession() override { return nullptr; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+    void StartGame() override { started = true; }
+    bool started = false;
+};
+
+TEST_F(MultiplayerTest, TheHostDropsAJoinedMachinesDateAndStart)
+{
+    // A machine that joins and, as only the host may, moves the date and
+    // starts the game; then it seats a player, which ends the host.
+    const CGameVersion version = m_application->GetGameVersion();
+    const CDate before = GetGameState()->GetDate();
+    bool sent = false;
+    std::unique_ptr<CSession> client;
+    CProcessSignal ready;
+    const auto forge = [&] {
+        if (!sent) {
+            sent = true;
+            ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
+            client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0,
+                                                version);
+            client->GetTransport().SetServiceTimeout(1);
+            ASSERT_TRUE(client->Connect(0));
+            client->Synchronise();
+            client->PostCommand(std::make_unique<CSetHistoricalDateCommand>(CGameSetup::StepDate(before, "year_up2")));
+            client->PostCommand(std::make_unique<CStartGameCommand>());
+            client->PostCommand(std::make_unique<CAddPlayerCommand>("Bert", client->GetLocalPlayer(), true));
+        } else if (client != nullptr) {
+            client->ExecuteCommands();
+        }
+    };
+    const SChildProcessRun run = RunChildProcess(
+        [&] {
+            CStartRecorder screen;
+            const std::string seated =
+                RunHost(version, "Alda", std::chrono::seconds(45), true, &ready, nullptr, &screen);
+            GetGameState()->SetIdler(nullptr);
+            return seated + GetGameState()->GetDate().ToString() + (screen.started ? " started" : " waiting");
+        },
+        forge, std::chrono::seconds(90));
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_EQ(run.report, "Alda;Bert;" + before.ToString() + " waiting");
 }
 
 TEST_F(MultiplayerTest, TheScanListsTheHostOnceAndDropsItWhenItGoes)
