@@ -259,7 +259,7 @@ expect_line "$folder/logs/game.log" "Country: Aldmoor"
 start_by_shield() { # <window> <folder>
   wait_for 120 first_frame_presented "$2" || fail "no frame was presented in $2"
   click_resting "$1" 512 264 # "Single player"
-  click_resting "$1" 150 112 # the first bookmark
+  click_resting "$1" 100 98 # the first bookmark's title
   click_resting "$1" 468 714 # its second shield, 412 + 40 along and 688 down
   click_resting "$1" 258 510 # "Play"
   wait_for 120 launched "$2" || fail "a shield and Play did not launch the game: $(tail -n 5 "$2/logs/game.log")"

@@ -277,6 +277,7 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     EXPECT_TRUE(Menu()->IsShown());
 
     // "host" rebinds the same button: it hosts.
+    GetSettings().SetDifficulty(DIFFICULTY_HARD);
     Type(Menu(), "playername", "Alda");
     Click(Menu(), "host");
     EXPECT_EQ(Naming()->GetTextBox("Title")->GetText(), Text("HOST_TITLE"));
@@ -298,6 +299,11 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     hosted->ExecuteCommands();
     ASSERT_EQ(GetGameState()->GetPlayers().size(), 1u);
     EXPECT_EQ(GetGameState()->GetPlayers()[0].name, "Alda");
+    // The host's connection keeps the name for the next visit and gives
+    // every machine the host's difficulty.
+    EXPECT_EQ(GetSettings().GetLastPlayer(), "Alda");
+    EXPECT_EQ(GetGameState()->GetDifficulty(), DIFFICULTY_HARD);
+    GetSettings().SetDifficulty(DIFFICULTY_NORMAL);
 
     // Back in the panel, the hosted name is offered again at "host"; after
     // "join_direct" the button joins.
