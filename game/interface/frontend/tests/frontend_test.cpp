@@ -759,6 +759,19 @@ TEST_F(FrontEndTest, TheSetUpAnswersItsSessionsEvents)
             EXPECT_TRUE(setup->IsConnected()) << kind;
         }
         EXPECT_EQ(m_driver.frontEnd->GetPopupCount(), 0u);
+        // Machines lost: the seat of one goes on every machine; one without
+        // a seat is passed over.
+        CSession& session = *m_driver.frontEnd->GetSession();
+        GetGameState()->AddPlayer({"Bert", 7, CCountryTag()});
+        for (int32_t machine : {7, 8}) {
+            session.AddMachine(machine);
+            session.RemoveMachine(machine);
+        }
+        session.NotifyListeners(SESSION_NOTIFY_MACHINE_LEFT);
+        session.ExecuteCommands();
+        EXPECT_EQ(GetGameState()->FindPlayerEntry(7).playerId, -1);
+        EXPECT_EQ(GetGameState()->GetPlayers().size(), 1u);
+        EXPECT_TRUE(session.TakeDepartedMachines().empty());
         setup->OnSessionEvent(SESSION_NOTIFY_SERVER_LOST);
         EXPECT_FALSE(setup->IsConnected());
         EXPECT_TRUE(m_log->Contains(LOG_GAME, CGameSetup::LocalText("SERVER_LOST") + "\n"));
