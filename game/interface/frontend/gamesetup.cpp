@@ -1,5 +1,7 @@
 #include "game/interface/frontend/gamesetup.h"
 
+#include "engine/graphics/font.h"
+#include "engine/graphics/graphics.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -7,12 +9,16 @@
 #include "engine/gui/icon.h"
 #include "engine/gui/layouttype.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/scrollbar.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/strings.h"
 #include "engine/platform/system.h"
 #include "engine/script/maprenderingoptions.h"
+#include "engine/session/chatmessage.h"
+#include "engine/session/chatmessagecommand.h"
 #include "engine/session/session.h"
 #include "engine/session/setrandomcommand.h"
 #include "game/character/character.h"
@@ -21,6 +27,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
+#include "game/interface/ingame/chat.h"
 #include "game/map/province.h"
 #include "game/state/bookmarkcommands.h"
 #include "game/state/bookmarks.h"
@@ -132,6 +139,12 @@ CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(f
     m_rulerCallback.onClick = [this] { OnRulerClicked(); };
     if (CIcon* shield = PlayerShield())
         shield->AddListener(&m_rulerCallback);
+    m_chat = std::make_unique<CChatBuffer>(CHAT_ID, "gamesetup", nullptr);
+    m_chat->SetDisplayLimit(CHAT_ROW_LIMIT);
+    m_chat->AddObserver(this);
+    m_chatEdit.onReturn = [this] { OnChatEnter(); };
+    if (CEditField* edit = GetChatEdit())
+        edit->AddListener(&m_chatEdit);
     m_startLimit = GetDefines().GetStartDate();
     m_endLimit = GetDefines().GetEndDate();
     m_date = GetGameState()->GetDate();
@@ -141,6 +154,12 @@ CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(f
 CGameSetup::~CGameSetup()
 {
     StopListening();
+    if (CEditField* edit = GetChatEdit())
+        edit->RemoveListener(&m_chatEdit);
+    m_chat->RemoveObserver(this);
+    m_chat.reset();
+    if (CListBox* log = GetChatLog())
+        log->DestroyAllRows();
     ReleaseIcons(m_allyIcons);
     ReleaseIcons(m_warIcons);
     ReleaseShortcuts();
@@ -162,6 +181,18 @@ CListBox* CGameSetup::GetBookmarkRows() const
 {
     CFixedWindow* bookmarks = m_window != nullptr ? m_window->GetWindow("bookmarks") : nullptr;
     return bookmarks != nullptr ? bookmarks->GetListBox("bookmarks_list") : nullptr;
+}
+
+CListBox* CGameSetup::GetChatLog() const
+{
+    CFixedWindow* chat = m_window != nullptr ? m_window->GetWindow("chat") : nullptr;
+    return chat != nullptr ? chat->GetListBox("chatlog") : nullptr;
+}
+
+CEditField* CGameSetup::GetChatEdit() const
+{
+    CFixedWindow* chat = m_window != nullptr ? m_window->GetWindow("chat") : nullptr;
+    return chat != nullptr ? chat->GetEditBox("lobby_chat_edit") : nullptr;
 }
 
 CIcon* CGameSetup::PlayerShield() const
@@ -216,6 +247,8 @@ void CGameSetup::Prepare()
     if (m_window != nullptr)
         m_window->Hide();
     m_transferInProgress = false;
+    if (CListBox* log = GetChatLog())
+        log->DestroyAllRows();
     // A new visit starts without players: each joins again (OnConnected
     // for this machine's, the session for the others').
     GetGameState()->ResetControllers();
@@ -286,6 +319,7 @@ void CGameSetup::OnConnected()
         session->PostCommand(
             std::make_unique<CAddPlayerCommand>(m_localSeat.name, m_localSeat.playerId, true));
     m_localSeat = {m_localSeat.name, GetLocalMachineId(), CCountryTag()};
+    AddChatNotice(LocalText("CONNECTED"));
     m_connected = true;
     m_refresh = true;
 
@@ -365,13 +399,14 @@ void CGameSetup::OnSessionEvent(int32_t kind)
             if (seat.playerId == -1 || seat.name.empty())
                 continue;
             session->PostCommand(std::make_unique<CAddPlayerCommand>(seat.name, seat.playerId, false));
-            TARN_LOG(LOG_GAME) << LocalText("LOST_PLR") << " " << seat.name << "\n";
+            session->PostCommand(std::make_unique<CChatMessageCommand>(
+                CHAT_ID, CSystemChatMessage(LocalText("LOST_PLR") + " " + seat.name)));
         }
         break;
     }
     case SESSION_NOTIFY_KICKED: {
+        AddChatNotice(LocalText("YOUKICKED"));
         m_connected = false;
-        TARN_LOG(LOG_GAME) << LocalText("YOUKICKED") << "\n";
         auto popup = std::make_unique<CRefusedDialog>(m_frontEnd, [this] { OnBackButton(); });
         popup->SetTitle("");
         const bool banned = session != nullptr && session->GetState() == SESSION_STATE_BANNED;
@@ -383,8 +418,8 @@ void CGameSetup::OnSessionEvent(int32_t kind)
     case SESSION_NOTIFY_SERVER_LOST:
         if (!m_connected)
             break;
+        AddChatNotice(LocalText("SERVER_LOST"));
         m_connected = false;
-        TARN_LOG(LOG_GAME) << LocalText("SERVER_LOST") << "\n";
         break;
     default:
         TARN_LOG(LOG_ERROR) << "Unhandled network notification " << kind << "\n";
@@ -419,6 +454,10 @@ void CGameSetup::Show()
         ShowWindowByName("multiplayer", false);
     for (const auto& [shield, tag] : m_shortcuts)
         shield->Show();
+    ShowWindowByName("chat", multiplayer);
+    if (CListBox* log = GetChatLog())
+        if (CScrollbar* bar = log->GetScrollbar())
+            bar->SetValue(1.0f);
     m_refresh = true;
 }
 
@@ -480,8 +519,7 @@ void CGameSetup::Update()
             ShowWindowByName("no_player", false);
         } else {
             ShowWindowByName("multiplayer", false);
-            if (CEditField* chat = m_window != nullptr ? m_window->GetEditBox("lobby_chat_edit") : nullptr)
-                chat->Hide();
+            ShowWindowByName("chat", false);
             ShowWindowByName("no_player", true);
             ShowWindowByName("singleplayer", false);
             for (const CPlayerEntry& seat : game->GetPlayers())
@@ -707,6 +745,75 @@ void CGameSetup::OnRulerClicked()
     const std::vector<CPlayerEntry>& seats = GetGameState()->GetPlayers();
     if (!seats.empty())
         CentreOnCapital(seats.front().country);
+}
+
+// --- The chat ---------------------------------------------------------------------------
+
+void CGameSetup::OnChatEnter()
+{
+    CEditField* edit = GetChatEdit();
+    if (edit == nullptr)
+        return;
+    const std::string typed = edit->GetText();
+    if (Trim(typed).empty())
+        return;
+    if (CSession* session = GetSession())
+        session->PostCommand(
+            std::make_unique<CChatMessageCommand>(CHAT_ID, CStandardChatMessage(typed, m_localSeat.name)));
+    edit->SetText("");
+    edit->RefreshText();
+}
+
+void CGameSetup::AddChatNotice(const std::string& text)
+{
+    AddChatLine(CSystemChatMessage(text));
+}
+
+void CGameSetup::AddChatLine(const CChatMessage& message)
+{
+    CListBox* log = GetChatLog();
+    if (log == nullptr)
+        return;
+    CGuiManager& gui = m_frontEnd.GetGui();
+    // A row's text gives the font and the width the line is broken to.
+    CFont* font = nullptr;
+    int32_t width = 0;
+    {
+        CListEntry measure(gui, log->GetContainer(), "lobby_chat_text");
+        if (CTextBox* text = measure.GetWindow() != nullptr ? measure.GetWindow()->GetTextBox("messagelogtext") : nullptr) {
+            font = dynamic_cast<CFont*>(m_frontEnd.GetGraphics().FindObjectType(text->GetFontName()));
+            width = text->GetMaxWidth() - CHAT_WRAP_MARGIN;
+        }
+        measure.CloseWindow();
+    }
+    const std::vector<std::string> lines = WrapChatText(font, width, message.GetLine());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        CScrollbar* bar = log->GetScrollbar();
+        const float place = bar != nullptr ? bar->GetValue() : -1.0f;
+        auto* row = new CListEntry(gui, log->GetContainer(), "lobby_chat_text");
+        SetElementText(row->GetWindow(), "messagelogtext", i == 0 ? lines[i] : "\xA7W" + lines[i]);
+        log->AddRow(row);
+        // Scrolled up, the reader keeps his place; at the end the log
+        // follows.
+        const int32_t rows = log->GetRowCount();
+        const int32_t shown = log->GetVisibleRows();
+        if (bar != nullptr && place > -1.0f && rows > shown && shown + static_cast<int32_t>(place) < rows - 1)
+            bar->SetValue(place);
+        else
+            log->ScrollToEnd();
+    }
+    log->Layout();
+}
+
+std::vector<std::string> CGameSetup::GetChatRows() const
+{
+    std::vector<std::string> rows;
+    if (const CListBox* log = GetChatLog())
+        for (const CListEntry* row : log->GetRows()) {
+            const CTextBox* text = row->GetWindow() != nullptr ? row->GetWindow()->GetTextBox("messagelogtext") : nullptr;
+            rows.push_back(text != nullptr ? text->GetText() : std::string());
+        }
+    return rows;
 }
 
 // --- Start and leave --------------------------------------------------------------------

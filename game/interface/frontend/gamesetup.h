@@ -49,6 +49,8 @@
 #include "engine/gui/callback.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/script/date.h"
+#include "engine/script/id.h"
+#include "engine/session/chatbuffer.h"
 #include "engine/session/session.h"
 #include "game/country/countrytag.h"
 #include "game/interface/frontend/frontendpanel.h"
@@ -62,6 +64,8 @@
 #include <vector>
 
 class CBookmark;
+class CChatMessage;
+class CEditField;
 class CFixedWindow;
 class CFrontEnd;
 class CGameSetup;
@@ -90,7 +94,7 @@ private:
     CMemberCallback m_click;
 };
 
-class CGameSetup final : public CFrontEndPanel, public CSessionListener
+class CGameSetup final : public CFrontEndPanel, public CSessionListener, public CChatBufferListener
 {
 public:
     // The name this machine's player takes in a game of one machine.
@@ -157,6 +161,27 @@ public:
     void OnSessionEvent(int32_t kind);
     // Whether this machine takes part in the set-up's session.
     bool IsConnected() const { return m_connected; }
+
+    // --- The chat ---
+    // The set-up's chat buffer on every machine: a fixed id, apart from the
+    // running game's.
+    static constexpr CId CHAT_ID{22, 27};
+    // The chat buffer's row limit (the set-up's log itself keeps every
+    // row until the next visit).
+    static constexpr int32_t CHAT_ROW_LIMIT = 100;
+    // Enter in "lobby_chat_edit": the typed line, blanks kept, goes to every
+    // machine as this player's; a line of blanks only sends nothing and
+    // stays typed.
+    void OnChatEnter();
+    // The message's line in "chatlog", broken into the rows its width
+    // holds (every row after the first begins white); a reader who has
+    // scrolled up keeps his place, otherwise the log follows its end.
+    void AddChatLine(const CChatMessage& message);
+    void OnChatMessage(const CChatMessage& message) override { AddChatLine(message); }
+    // A notice of the set-up's own in its chat.
+    void AddChatNotice(const std::string& text);
+    // The rows "chatlog" shows, in order (tests).
+    std::vector<std::string> GetChatRows() const;
 
     // --- Start and leave ---
     bool CanLaunch() const;
@@ -236,11 +261,15 @@ private:
     void SetDateButtonsState(int32_t state);
     void PlaySound(const char* name) const;
     CSession* GetSession() const;
+    CListBox* GetChatLog() const;
+    CEditField* GetChatEdit() const;
     CIcon* PlayerShield() const;
     CListBox* GetBookmarkRows() const;
 
     CFrontEnd& m_frontEnd;
     CFixedWindow* m_window;
+    std::unique_ptr<CChatBuffer> m_chat;
+    CEditCallback m_chatEdit;
     std::vector<std::unique_ptr<CMemberCallback>> m_callbacks;
     std::vector<std::unique_ptr<CMemberCallback>> m_dateCallbacks;
     // The shortcut shields' callbacks, parallel to the shields.

@@ -304,6 +304,11 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     EXPECT_EQ(GetSettings().GetLastPlayer(), "Alda");
     EXPECT_EQ(GetGameState()->GetDifficulty(), DIFFICULTY_HARD);
     GetSettings().SetDifficulty(DIFFICULTY_NORMAL);
+    // The host's chat, beside the map, with the notice of his joining.
+    CFixedWindow* chat = m_frontEnd->GetMainWindow()->GetWindow("lobby")->GetWindow("chat");
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->IsShown());
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {708, 360, 300, 256}, "frontend_setup_chat", 8, 40);
 
     // Back in the panel, the hosted name is offered again at "host"; after
     // "join_direct" the button joins.
