@@ -192,7 +192,8 @@ private:
 // The host of a child process: a hosted game of the version with its
 // player, serviced until a second player joins (when asked), the parent
 // raises `stop`, or the time given is up; then it leaves the network and
-// reports the players it seats. `ready` is raised once it listens.
+// reports the players it seats. `ready` is raised once it listens and
+// seats its own player.
 std::string RunHost(const CGameVersion& version, const std::string& player, std::chrono::milliseconds time,
                     bool untilSecondPlayer, CProcessSignal* ready = nullptr, CProcessSignal* stop = nullptr,
                     IGameIdler* screen = nullptr)
@@ -204,9 +205,15 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
     host.GetTransport().SetServiceTimeout(1);
     host.Connect(0);
     host.PostCommand(std::make_unique<CAddPlayerCommand>(player, host.GetLocalPlayer(), true));
+    const auto end = std::chrono::steady_clock::now() + time;
+    // Ready once it seats its own player: a machine that joins before
+    // would read a game in which that command is still on its way.
+    while (GetGameState()->GetPlayers().empty() && std::chrono::steady_clock::now() < end) {
+        host.ExecuteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     if (ready != nullptr)
         ready->Raise();
-    const auto end = std::chrono::steady_clock::now() + time;
     while (std::chrono::steady_clock::now() < end &&
            !(untilSecondPlayer && GetGameState()->GetPlayers().size() >= 2) &&
            !(stop != nullptr && stop->IsRaised())) {
