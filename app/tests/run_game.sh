@@ -19,7 +19,9 @@
 #   5. a player's clicks with the mouse resting on each target first, as a
 #      player's does (long enough for the buttons' tooltips): one click
 #      each on "Single player", on a province of Aldmoor and on "Play"
-#      launches the single-player game of that country.
+#      launches the single-player game of that country;
+#   6. the same with the first bookmark and a click on one of its shortcut
+#      shields in place of the province.
 # Usage: run_game.sh <game program> <data folder>. Needs an X display (run
 # it under xvfb-run -a); the game's sound goes to SDL's dummy driver.
 set -euo pipefail
@@ -250,5 +252,23 @@ actions=start_single_player
 play_and_close "$folder"
 actions=
 expect_line "$folder/logs/game.log" "Country: Aldmoor"
+
+# 6. The first bookmark's row of shields along the foot of the map: a click
+#    on the lower half of the second one (drawn at twice its size over the
+#    box it is hit in) takes Eastfold, which "Play" launches.
+start_by_shield() { # <window> <folder>
+  wait_for 120 first_frame_presented "$2" || fail "no frame was presented in $2"
+  click_resting "$1" 512 264 # "Single player"
+  click_resting "$1" 100 98 # the first bookmark's title
+  click_resting "$1" 468 714 # its second shield, 412 + 40 along and 688 down
+  click_resting "$1" 258 510 # "Play"
+  wait_for 120 launched "$2" || fail "a shield and Play did not launch the game: $(tail -n 5 "$2/logs/game.log")"
+}
+folder=$(make_run_folder shield)
+printf 'master_volume = -1\ngraphics = { fullScreen = no }\n' >"$folder/settings.txt"
+actions=start_by_shield
+play_and_close "$folder"
+actions=
+expect_line "$folder/logs/game.log" "Country: Eastfold"
 
 echo "run_game: all runs passed"

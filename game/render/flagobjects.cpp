@@ -397,15 +397,28 @@ void CMaskedShield::Draw(CGraphics&, CDevice& device, const CMatrix4& world, flo
     device.SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
     device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    // A shield of another scale is drawn at that size from the corner it
+    // stands on, over the box it is hit in (GetSize); the frame goes
+    // through the device's world transform, the flag through the effect.
+    CMatrix4 placed = world;
+    const float scale = GetScale();
+    const bool scaled = scale > 0.0f && scale != 1.0f;
+    if (scaled) {
+        placed.m[0][0] *= scale;
+        placed.m[1][1] *= scale;
+        device.SetTransform(D3DTS_WORLD, placed);
+    }
     const CFlagTextureMap& atlas = m_shieldType.GetGameGraphics().GetFlagAtlas();
     if (m_override != nullptr) {
-        m_shieldType.DrawFlag(device, world, GetFrame(), m_override.get(), {1.0f, 1.0f, 0.0f, 0.0f});
+        m_shieldType.DrawFlag(device, placed, GetFrame(), m_override.get(), {1.0f, 1.0f, 0.0f, 0.0f});
     } else {
         const auto [columns, rows] = atlas.GetGridSize();
         const auto [u, v] = atlas.GetCellCoords(m_country.GetIndex());
-        m_shieldType.DrawFlag(device, world, GetFrame(), atlas.GetTexture().get(),
+        m_shieldType.DrawFlag(device, placed, GetFrame(), atlas.GetTexture().get(),
                               {static_cast<float>(columns), static_cast<float>(rows), u, v});
     }
+    if (scaled)
+        device.SetTransform(D3DTS_WORLD, world);
     device.SetRenderState(D3DRS_ZENABLE, zEnable);
     device.SetRenderState(D3DRS_ZWRITEENABLE, zWrite);
 }

@@ -1,5 +1,7 @@
 #include "game/interface/frontend/gamesetup.h"
 
+#include "engine/graphics/font.h"
+#include "engine/graphics/graphics.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -7,13 +9,17 @@
 #include "engine/gui/icon.h"
 #include "engine/gui/layouttype.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/scrollbar.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/strings.h"
 #include "engine/platform/system.h"
 #include "engine/script/maprenderingoptions.h"
+#include "engine/session/chatmessage.h"
+#include "engine/session/chatmessagecommand.h"
 #include "engine/session/session.h"
 #include "engine/session/setrandomcommand.h"
 #include "game/character/character.h"
@@ -23,6 +29,7 @@
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/lobbylink.h"
+#include "game/interface/ingame/chat.h"
 #include "game/map/province.h"
 #include "game/state/bookmarkcommands.h"
 #include "game/state/bookmarks.h"
@@ -35,6 +42,7 @@
 #include <chrono>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -135,6 +143,12 @@ CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(f
     m_rulerCallback.onClick = [this] { OnRulerClicked(); };
     if (CIcon* shield = PlayerShield())
         shield->AddListener(&m_rulerCallback);
+    m_chat = std::make_unique<CChatBuffer>(CHAT_ID, "gamesetup", nullptr);
+    m_chat->SetDisplayLimit(CHAT_ROW_LIMIT);
+    m_chat->AddObserver(this);
+    m_chatEdit.onReturn = [this] { OnChatEnter(); };
+    if (CEditField* edit = GetChatEdit())
+        edit->AddListener(&m_chatEdit);
     m_startLimit = GetDefines().GetStartDate();
     m_endLimit = GetDefines().GetEndDate();
     m_date = GetGameState()->GetDate();
@@ -146,6 +160,13 @@ CGameSetup::~CGameSetup()
 {
     if (CLobbyLink* link = GetLobbyLink(); link != nullptr && m_lobbySession != nullptr)
         link->Forget();
+    StopListening();
+    if (CEditField* edit = GetChatEdit())
+        edit->RemoveListener(&m_chatEdit);
+    m_chat->RemoveObserver(this);
+    m_chat.reset();
+    if (CListBox* log = GetChatLog())
+        log->DestroyAllRows();
     ReleaseIcons(m_allyIcons);
     ReleaseIcons(m_warIcons);
     ReleaseShortcuts();
@@ -167,6 +188,18 @@ CListBox* CGameSetup::GetBookmarkRows() const
 {
     CFixedWindow* bookmarks = m_window != nullptr ? m_window->GetWindow("bookmarks") : nullptr;
     return bookmarks != nullptr ? bookmarks->GetListBox("bookmarks_list") : nullptr;
+}
+
+CListBox* CGameSetup::GetChatLog() const
+{
+    CFixedWindow* chat = m_window != nullptr ? m_window->GetWindow("chat") : nullptr;
+    return chat != nullptr ? chat->GetListBox("chatlog") : nullptr;
+}
+
+CEditField* CGameSetup::GetChatEdit() const
+{
+    CFixedWindow* chat = m_window != nullptr ? m_window->GetWindow("chat") : nullptr;
+    return chat != nullptr ? chat->GetEditBox("lobby_chat_edit") : nullptr;
 }
 
 CIcon* CGameSetup::PlayerShield() const
@@ -221,6 +254,8 @@ void CGameSetup::Prepare()
     if (m_window != nullptr)
         m_window->Hide();
     m_transferInProgress = false;
+    if (CListBox* log = GetChatLog())
+        log->DestroyAllRows();
     // A new visit starts without players: each joins again (OnConnected
     // for this machine's, the session for the others').
     GetGameState()->ResetControllers();
@@ -284,13 +319,14 @@ void CGameSetup::Enter()
 
 void CGameSetup::OnConnected()
 {
-    m_connected = true;
+    ListenToSession();
     CGameState* game = GetGameState();
     CSession* session = GetSession();
     const int32_t mode = GetFrontEndGameMode();
     // In a game of several machines each player joins through the session,
     // so that every machine knows him: the host's here, a joining machine's
-    // once its session runs.
+    // once its session runs (the multiplayer panel posts it after checking
+    // the name).
     if (mode == FRONT_END_SINGLE_PLAYER || session == nullptr)
         game->AddPlayer(m_localSeat);
     else if (mode == FRONT_END_MULTIPLAYER && session->IsHost())
@@ -299,7 +335,113 @@ void CGameSetup::OnConnected()
     // The lobby server counts the joining player in the game.
     if (m_lobbySession != nullptr && session != nullptr && !session->IsHost())
         GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), true);
+    m_localSeat = {m_localSeat.name, GetLocalMachineId(), CCountryTag()};
+    AddChatNotice(LocalText("CONNECTED"));
+    m_connected = true;
     m_refresh = true;
+
+    CGameSettings& settings = GetSettings();
+    if (mode != FRONT_END_SINGLE_PLAYER && settings.GetLastPlayer() != m_localSeat.name)
+        settings.SetLastPlayer(m_localSeat.name);
+    if (mode == FRONT_END_CLIENT) {
+        const std::string& host = m_frontEnd.GetLaunchInfo().gameInfo.GetHostText();
+        if (!host.empty() && host != settings.GetLastHost())
+            settings.SetLastHost(host);
+    }
+    if (mode == FRONT_END_MULTIPLAYER && session != nullptr)
+        session->PostCommand(std::make_unique<CSetDifficultyCommand>(settings.GetDifficulty()));
+    try {
+        settings.SaveToFile();
+    } catch (...) {
+        // The set-up goes on with the settings it holds.
+    }
+}
+
+void CGameSetup::ListenToSession()
+{
+    StopListening();
+    m_listened = GetSession();
+    if (m_listened != nullptr)
+        m_listened->AddListener(this);
+}
+
+void CGameSetup::StopListening()
+{
+    if (m_listened != nullptr && m_listened == GetSession())
+        m_listened->RemoveListener(this);
+    m_listened = nullptr;
+}
+
+namespace
+{
+// The notice that the host refused this machine; its button leaves the
+// set-up as the back button does.
+class CRefusedDialog final : public CPopupDialog
+{
+public:
+    CRefusedDialog(CPopupOwner& owner, std::function<void()> leave)
+        : CPopupDialog(owner, "DefaultInfoDialog"), m_leave(std::move(leave))
+    {
+    }
+    void Agree() override
+    {
+        CPopupDialog::Agree();
+        if (m_leave)
+            std::exchange(m_leave, nullptr)();
+    }
+
+private:
+    std::function<void()> m_leave;
+};
+} // namespace
+
+void CGameSetup::OnSessionEvent(int32_t kind)
+{
+    CSession* session = GetSession();
+    switch (kind) {
+    case SESSION_NOTIFY_RUNNING:
+    case SESSION_NOTIFY_GAME_STATE_RECEIVED:
+        break;
+    case SESSION_NOTIFY_MACHINE_LEFT: {
+        if (session == nullptr)
+            break;
+        // Every machine hears of the loss; the host alone takes the players
+        // out, so that each removal runs once (a joined machine may remove
+        // only itself).
+        const std::vector<int32_t> lost = session->TakeDepartedMachines();
+        if (!session->IsHost())
+            break;
+        for (int32_t machine : lost) {
+            const CPlayerEntry& seat = GetGameState()->FindPlayerEntry(machine);
+            if (seat.playerId == -1 || seat.name.empty())
+                continue;
+            session->PostCommand(std::make_unique<CAddPlayerCommand>(seat.name, seat.playerId, false));
+            session->PostCommand(std::make_unique<CChatMessageCommand>(
+                CHAT_ID, CSystemChatMessage(LocalText("LOST_PLR") + " " + seat.name)));
+        }
+        break;
+    }
+    case SESSION_NOTIFY_KICKED: {
+        AddChatNotice(LocalText("YOUKICKED"));
+        m_connected = false;
+        auto popup = std::make_unique<CRefusedDialog>(m_frontEnd, [this] { OnBackButton(); });
+        popup->SetTitle("");
+        const bool banned = session != nullptr && session->GetState() == SESSION_STATE_BANNED;
+        popup->SetDescription(LocalText(banned ? "BANNED" : "YOUKICKED"));
+        popup->BringToFront();
+        m_frontEnd.AddPopup(std::move(popup));
+        break;
+    }
+    case SESSION_NOTIFY_SERVER_LOST:
+        if (!m_connected)
+            break;
+        AddChatNotice(LocalText("SERVER_LOST"));
+        m_connected = false;
+        break;
+    default:
+        TARN_LOG(LOG_ERROR) << "Unhandled network notification " << kind << "\n";
+        break;
+    }
 }
 
 SLobbyLogin CGameSetup::LobbyLogin() const
@@ -335,6 +477,10 @@ void CGameSetup::Show()
         ShowWindowByName("multiplayer", false);
     for (const auto& [shield, tag] : m_shortcuts)
         shield->Show();
+    ShowWindowByName("chat", multiplayer);
+    if (CListBox* log = GetChatLog())
+        if (CScrollbar* bar = log->GetScrollbar())
+            bar->SetValue(1.0f);
     m_refresh = true;
 }
 
@@ -400,8 +546,7 @@ void CGameSetup::Update()
             ShowWindowByName("no_player", false);
         } else {
             ShowWindowByName("multiplayer", false);
-            if (CEditField* chat = m_window != nullptr ? m_window->GetEditBox("lobby_chat_edit") : nullptr)
-                chat->Hide();
+            ShowWindowByName("chat", false);
             ShowWindowByName("no_player", true);
             ShowWindowByName("singleplayer", false);
             for (const CPlayerEntry& seat : game->GetPlayers())
@@ -629,6 +774,75 @@ void CGameSetup::OnRulerClicked()
         CentreOnCapital(seats.front().country);
 }
 
+// --- The chat ---------------------------------------------------------------------------
+
+void CGameSetup::OnChatEnter()
+{
+    CEditField* edit = GetChatEdit();
+    if (edit == nullptr)
+        return;
+    const std::string typed = edit->GetText();
+    if (Trim(typed).empty())
+        return;
+    if (CSession* session = GetSession())
+        session->PostCommand(
+            std::make_unique<CChatMessageCommand>(CHAT_ID, CStandardChatMessage(typed, m_localSeat.name)));
+    edit->SetText("");
+    edit->RefreshText();
+}
+
+void CGameSetup::AddChatNotice(const std::string& text)
+{
+    AddChatLine(CSystemChatMessage(text));
+}
+
+void CGameSetup::AddChatLine(const CChatMessage& message)
+{
+    CListBox* log = GetChatLog();
+    if (log == nullptr)
+        return;
+    CGuiManager& gui = m_frontEnd.GetGui();
+    // A row's text gives the font and the width the line is broken to.
+    CFont* font = nullptr;
+    int32_t width = 0;
+    {
+        CListEntry measure(gui, log->GetContainer(), "lobby_chat_text");
+        if (CTextBox* text = measure.GetWindow() != nullptr ? measure.GetWindow()->GetTextBox("messagelogtext") : nullptr) {
+            font = dynamic_cast<CFont*>(m_frontEnd.GetGraphics().FindObjectType(text->GetFontName()));
+            width = text->GetMaxWidth() - CHAT_WRAP_MARGIN;
+        }
+        measure.CloseWindow();
+    }
+    const std::vector<std::string> lines = WrapChatText(font, width, message.GetLine());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        CScrollbar* bar = log->GetScrollbar();
+        const float place = bar != nullptr ? bar->GetValue() : -1.0f;
+        auto* row = new CListEntry(gui, log->GetContainer(), "lobby_chat_text");
+        SetElementText(row->GetWindow(), "messagelogtext", i == 0 ? lines[i] : "\xA7W" + lines[i]);
+        log->AddRow(row);
+        // Scrolled up, the reader keeps his place; at the end the log
+        // follows.
+        const int32_t rows = log->GetRowCount();
+        const int32_t shown = log->GetVisibleRows();
+        if (bar != nullptr && place > -1.0f && rows > shown && shown + static_cast<int32_t>(place) < rows - 1)
+            bar->SetValue(place);
+        else
+            log->ScrollToEnd();
+    }
+    log->Layout();
+}
+
+std::vector<std::string> CGameSetup::GetChatRows() const
+{
+    std::vector<std::string> rows;
+    if (const CListBox* log = GetChatLog())
+        for (const CListEntry* row : log->GetRows()) {
+            const CTextBox* text = row->GetWindow() != nullptr ? row->GetWindow()->GetTextBox("messagelogtext") : nullptr;
+            rows.push_back(text != nullptr ? text->GetText() : std::string());
+        }
+    return rows;
+}
+
 // --- Start and leave --------------------------------------------------------------------
 
 bool CGameSetup::CanLaunch() const
@@ -668,6 +882,7 @@ void CGameSetup::OnStartGame()
     CSystem* system = GetSystem();
     system->SetRandomSeed(seed);
     system->SetRandomCount(0);
+    StopListening();
     session->PostCommand(std::make_unique<CSetRandomCommand>(seed, 0));
     session->PostCommand(std::make_unique<CStartGameCommand>());
 }
@@ -675,6 +890,7 @@ void CGameSetup::OnStartGame()
 void CGameSetup::Launch()
 {
     m_launched = true;
+    StopListening();
     const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
     CGameState* game = GetGameState();
     // The new game starts afresh at the set-up's date, as a game without a
@@ -700,6 +916,7 @@ void CGameSetup::ResetSession()
     const CSession* session = GetSession();
     if (session != nullptr && session->GetName() == INITIAL_SESSION)
         return;
+    StopListening();
     if (CSession* current = GetSession())
         current->Disconnect(DISCONNECT_WAIT_MS);
     m_frontEnd.SetSession(
@@ -708,6 +925,7 @@ void CGameSetup::ResetSession()
 
 void CGameSetup::OnBackButton()
 {
+    StopListening();
     const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
     CSession* lobby = m_lobbySession;
     if (lobby != nullptr) {

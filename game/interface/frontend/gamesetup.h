@@ -56,6 +56,9 @@
 #include "engine/gui/callback.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/script/date.h"
+#include "engine/script/id.h"
+#include "engine/session/chatbuffer.h"
+#include "engine/session/session.h"
 #include "game/country/countrytag.h"
 #include "game/interface/frontend/frontendpanel.h"
 #include "game/state/gamestate.h"
@@ -69,6 +72,8 @@
 
 class CBookmark;
 class CClock;
+class CChatMessage;
+class CEditField;
 class CFixedWindow;
 class CFrontEnd;
 class CGameSetup;
@@ -97,7 +102,7 @@ private:
     CMemberCallback m_click;
 };
 
-class CGameSetup final : public CFrontEndPanel
+class CGameSetup final : public CFrontEndPanel, public CSessionListener, public CChatBufferListener
 {
 public:
     // The name this machine's player takes in a game of one machine.
@@ -154,6 +159,37 @@ public:
     void OnShortcutShield(const CWidget& shield);
     // The summary's shield: the map looks at the country's capital.
     void OnRulerClicked();
+
+    // --- The session ---
+    // The session's events while this machine takes part: 3 the host lost,
+    // 5 players lost (the host takes them out), 9 this machine refused (a
+    // popup whose button leaves the set-up); 0 and 8 pass, any other is
+    // logged.
+    void OnSessionNotification(int32_t code) override { OnSessionEvent(code); }
+    void OnSessionEvent(int32_t kind);
+    // Whether this machine takes part in the set-up's session.
+    bool IsConnected() const { return m_connected; }
+
+    // --- The chat ---
+    // The set-up's chat buffer on every machine: a fixed id, apart from the
+    // running game's.
+    static constexpr CId CHAT_ID{22, 27};
+    // The chat buffer's row limit (the set-up's log itself keeps every
+    // row until the next visit).
+    static constexpr int32_t CHAT_ROW_LIMIT = 100;
+    // Enter in "lobby_chat_edit": the typed line, blanks kept, goes to every
+    // machine as this player's; a line of blanks only sends nothing and
+    // stays typed.
+    void OnChatEnter();
+    // The message's line in "chatlog", broken into the rows its width
+    // holds (every row after the first begins white); a reader who has
+    // scrolled up keeps his place, otherwise the log follows its end.
+    void AddChatLine(const CChatMessage& message);
+    void OnChatMessage(const CChatMessage& message) override { AddChatLine(message); }
+    // A notice of the set-up's own in its chat.
+    void AddChatNotice(const std::string& text);
+    // The rows "chatlog" shows, in order (tests).
+    std::vector<std::string> GetChatRows() const;
 
     // --- Start and leave ---
     bool CanLaunch() const;
@@ -227,6 +263,10 @@ private:
     // The set-up's own seat in the game state, and the local machine.
     void OnConnected();
     struct SLobbyLogin LobbyLogin() const;
+    // The set-up hears the front end's session from its connection until
+    // the game starts or the player leaves.
+    void ListenToSession();
+    void StopListening();
     int32_t GetLocalMachineId() const;
     int32_t GetSeed() const;
     void PostSetController(const CCountryTag& country);
@@ -234,11 +274,15 @@ private:
     void SetDateButtonsState(int32_t state);
     void PlaySound(const char* name) const;
     CSession* GetSession() const;
+    CListBox* GetChatLog() const;
+    CEditField* GetChatEdit() const;
     CIcon* PlayerShield() const;
     CListBox* GetBookmarkRows() const;
 
     CFrontEnd& m_frontEnd;
     CFixedWindow* m_window;
+    std::unique_ptr<CChatBuffer> m_chat;
+    CEditCallback m_chatEdit;
     std::vector<std::unique_ptr<CMemberCallback>> m_callbacks;
     std::vector<std::unique_ptr<CMemberCallback>> m_dateCallbacks;
     // The shortcut shields' callbacks, parallel to the shields.
@@ -246,6 +290,9 @@ private:
     CMemberCallback m_rulerCallback;
     CPlayerEntry m_localSeat;
     bool m_connected = false;
+    // The session the set-up listens to; left only while it is still the
+    // front end's (a replaced session went with its listeners).
+    CSession* m_listened = nullptr;
     CDate m_date;
     CDate m_startLimit;
     CDate m_endLimit;

@@ -64,9 +64,15 @@ void CGameSetup::ShowSummary(const CCountryTag& tag)
     m_difficultyBar = DifficultyBarValue(country->GetDifficultyRating());
     SetElementText(summary, "difficultybar", std::to_string(m_difficultyBar) + "%");
 
-    // The portrait draws nothing the game's generator counts.
-    const CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
+    // The ruler's face, made when he has none yet, at his age today; nothing
+    // of it is counted by the game's generator.
+    CCharacter* ruler = country->GetMonarch().Get<CCharacter>();
     SetInSyncSection(false);
+    if (ruler != nullptr) {
+        if (!ruler->HasDna())
+            ruler->GenerateDna(4);
+        ruler->UpdateAge(GetGameState()->GetDate());
+    }
     if (CIcon* portrait = summary != nullptr ? summary->GetIcon("character_portrait") : nullptr)
         SetCharacterPortrait(portrait, ruler);
     SetInSyncSection(true);

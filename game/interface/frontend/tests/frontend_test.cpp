@@ -17,7 +17,11 @@
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/log.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/editfield.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/scrollbar.h"
+#include "engine/session/chatmessage.h"
+#include "engine/gui/popupdialog.h"
 #include "engine/session/session.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
@@ -32,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
@@ -609,7 +614,41 @@ TEST_F(FrontEndTest, BookmarkShieldDateAndPlay)
         }
         chosen = shortcuts.front().second;
         EXPECT_EQ(setup->GetTooltip(*shortcuts.front().first).GetHeader(), "Play " + chosen.GetName());
-        shortcuts.front().first->GetListeners().NotifyClick();
+        // The mouse over a shield's middle finds the shield first, above the
+        // map and the windows around it.
+        CIcon& shield = *shortcuts.front().first;
+        ASSERT_NE(shield.GetVisual(), nullptr);
+        const SObjectSize size = shield.GetVisual()->GetSize();
+        const CPoint corner = shield.GetScreenPosition();
+        // The topmost widget at a point of the screen.
+        const auto widgetAt = [this](int32_t x, int32_t y) -> CWidget* {
+            for (const auto& [listener, object] :
+                 m_application->GetGraphics()->PickAtMouse(static_cast<float>(x), static_cast<float>(y)))
+                if (auto* widget = dynamic_cast<CWidget*>(listener))
+                    return widget;
+            return nullptr;
+        };
+        EXPECT_EQ(widgetAt(corner.x + size.width / 2, corner.y + size.height / 2), &shield)
+            << corner.x << ", " << corner.y << " size " << size.width << "x" << size.height;
+        // Wherever the shield is hit it is drawn: over a black screen the
+        // points of its box that pick it show its frame or its flag (a
+        // shield drawn smaller than it is hit lets clicks on its own picture
+        // fall through to the map).
+        const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(true);
+        const int32_t width = m_application->GetGraphics()->GetResolution().first;
+        int32_t hits = 0;
+        int32_t dark = 0;
+        for (int32_t y = corner.y + 1; y < corner.y + size.height; y += 2)
+            for (int32_t x = corner.x + 1; x < corner.x + size.width; x += 2) {
+                if (widgetAt(x, y) != &shield)
+                    continue;
+                ++hits;
+                if ((pixels[static_cast<size_t>(y * width + x)] & 0xFFFFFFu) == 0)
+                    ++dark;
+            }
+        EXPECT_GT(hits, size.width * size.height / 8);
+        EXPECT_LE(dark, hits / 10) << dark << " of " << hits << " points that pick the shield show nothing";
+        shield.GetListeners().NotifyClick();
     });
     At(6, [&] {
         EXPECT_EQ(Player(), chosen);
@@ -696,6 +735,171 @@ TEST_F(FrontEndTest, BackLeavesNothingBehind)
         Click(SubWindow("mainmenu_panel"), "single_player_button");
         EXPECT_TRUE(setup->GetShortcuts().empty());
         EXPECT_TRUE(setup->GetWarIcons().empty() || !Player().IsValid());
+    });
+    Run();
+}
+
+// The set-up hears its session from Enter on: an unknown event is logged
+// and changes nothing, the host's loss ends the connection once, and a
+// refusal shows a popup whose button leaves the set-up as "back" does.
+// The chat's last rows joined (the "\xA7W" of the rows after a
+// line's first dropped) and its blanks left out, as a wide line wraps at
+// any blank.
+std::string LastChatLine(const CGameSetup& setup, size_t rows)
+{
+    const std::vector<std::string> shown = setup.GetChatRows();
+    std::string line;
+    for (size_t i = shown.size() - std::min(rows, shown.size()); i < shown.size(); ++i)
+        line += shown[i].rfind("\xA7W", 0) == 0 ? shown[i].substr(2) : shown[i];
+    std::erase(line, ' ');
+    return line;
+}
+
+std::string WithoutBlanks(std::string text)
+{
+    std::erase(text, ' ');
+    return text;
+}
+
+TEST_F(FrontEndTest, TheSetUpAnswersItsSessionsEvents)
+{
+    InstallFrontEnd();
+    CGameSetup* setup = nullptr;
+    At(1, [&] {
+        setup = dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+        ASSERT_NE(setup, nullptr);
+        setup->SetSeed(SEED);
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+        EXPECT_TRUE(setup->IsConnected());
+        EXPECT_FALSE(m_driver.frontEnd->GetSession()->GetName().empty());
+        // Through the session: the set-up listens to it.
+        m_driver.frontEnd->GetSession()->NotifyListeners(7);
+        EXPECT_TRUE(m_log->Contains(LOG_ERROR, "Unhandled network notification 7\n"));
+        EXPECT_TRUE(setup->IsConnected());
+        for (int32_t kind : {0, 8}) {
+            setup->OnSessionEvent(kind);
+            EXPECT_TRUE(setup->IsConnected()) << kind;
+        }
+        EXPECT_EQ(m_driver.frontEnd->GetPopupCount(), 0u);
+        // Machines lost: the seat of one goes on every machine; one without
+        // a seat is passed over.
+        CSession& session = *m_driver.frontEnd->GetSession();
+        GetGameState()->AddPlayer({"Bert", 7, CCountryTag()});
+        for (int32_t machine : {7, 8}) {
+            session.AddMachine(machine);
+            session.RemoveMachine(machine);
+        }
+        session.NotifyListeners(SESSION_NOTIFY_MACHINE_LEFT);
+        session.ExecuteCommands();
+        EXPECT_EQ(GetGameState()->FindPlayerEntry(7).playerId, -1);
+        EXPECT_EQ(GetGameState()->GetPlayers().size(), 1u);
+        EXPECT_TRUE(session.TakeDepartedMachines().empty());
+        EXPECT_TRUE(LastChatLine(*setup, 3).ends_with(WithoutBlanks(CGameSetup::LocalText("LOST_PLR") + " Bert")));
+        setup->OnSessionEvent(SESSION_NOTIFY_SERVER_LOST);
+        EXPECT_FALSE(setup->IsConnected());
+        EXPECT_TRUE(LastChatLine(*setup, 3).ends_with(WithoutBlanks(CGameSetup::LocalText("SERVER_LOST"))));
+        // Lost once: a second loss says nothing more.
+        const size_t rows = setup->GetChatRows().size();
+        setup->OnSessionEvent(SESSION_NOTIFY_SERVER_LOST);
+        EXPECT_EQ(setup->GetChatRows().size(), rows);
+    });
+    At(3, [&] {
+        // In again: connected; then refused by the host.
+        Click(SubWindow("lobby"), "back_button");
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+        EXPECT_TRUE(setup->IsConnected());
+        setup->OnSessionEvent(SESSION_NOTIFY_KICKED);
+        EXPECT_FALSE(setup->IsConnected());
+        EXPECT_TRUE(LastChatLine(*setup, 3).ends_with(WithoutBlanks(CGameSetup::LocalText("YOUKICKED"))));
+        ASSERT_EQ(m_driver.frontEnd->GetPopupCount(), 1u);
+        auto* popup = dynamic_cast<CPopupDialog*>(m_driver.frontEnd->GetPopups().front().get());
+        ASSERT_NE(popup, nullptr);
+        ASSERT_NE(popup->GetAgreeButton(), nullptr);
+        EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_GAME_SETUP);
+        popup->GetAgreeButton()->GetListeners().NotifyClick();
+        EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
+        EXPECT_TRUE(GetGameState()->GetPlayers().empty());
+    });
+    At(5, [&] {
+        EXPECT_EQ(m_driver.frontEnd->GetPopupCount(), 0u);
+        // Out of the set-up it hears nothing more.
+        m_driver.frontEnd->GetSession()->NotifyListeners(7);
+        const std::vector<std::string> errors = m_log->GetTexts(LOG_ERROR);
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [](const std::string& text) {
+                                    return text.find("Unhandled network notification 7\n") != std::string::npos;
+                                }),
+                  1);
+    });
+    Run();
+}
+
+// The set-up's chat: its own notice on joining, a typed line through the
+// session (blanks only send nothing), a wide line over several rows, a
+// line's own breaks, and a reader scrolled up who keeps his place.
+TEST_F(FrontEndTest, TheSetUpsChatLog)
+{
+    InstallFrontEnd();
+    CGameSetup* setup = nullptr;
+    CEditField* edit = nullptr;
+    At(1, [&] {
+        setup = dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+        ASSERT_NE(setup, nullptr);
+        setup->SetSeed(SEED);
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+        EXPECT_EQ(setup->GetChatRows(), std::vector<std::string>{CGameSetup::LocalText("CONNECTED")});
+        // A game of one machine shows no chat.
+        EXPECT_FALSE(SubWindow("lobby")->GetWindow("chat")->IsShown());
+        edit = SubWindow("lobby")->GetWindow("chat")->GetEditBox("lobby_chat_edit");
+        ASSERT_NE(edit, nullptr);
+        edit->SetText("  \t ");
+        setup->OnChatEnter();
+        EXPECT_EQ(edit->GetText(), "  \t ");
+        edit->SetText(" hello  ");
+        setup->OnChatEnter();
+        EXPECT_EQ(edit->GetText(), "");
+        // The line shows once it comes back through the session.
+        EXPECT_EQ(setup->GetChatRows().size(), 1u);
+    });
+    At(3, [&] {
+        std::vector<std::string> rows = setup->GetChatRows();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[1], "\xA7YMrHuman\xA7W:  hello  ");
+        std::string wide;
+        for (int32_t word = 0; word < 40; ++word)
+            wide += "word ";
+        setup->AddChatLine(CStandardChatMessage(wide, "Bert"));
+        rows = setup->GetChatRows();
+        ASSERT_GT(rows.size(), 3u);
+        EXPECT_EQ(rows[2].rfind("\xA7YBert\xA7W: word", 0), 0u) << rows[2];
+        for (size_t i = 3; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].rfind("\xA7W", 0), 0u) << rows[i];
+        const size_t before = rows.size();
+        setup->AddChatNotice("one\n\ntwo");
+        rows = setup->GetChatRows();
+        ASSERT_EQ(rows.size(), before + 3);
+        EXPECT_EQ(std::vector<std::string>(rows.end() - 3, rows.end()),
+                  (std::vector<std::string>{"one", "\xA7W", "\xA7Wtwo"}));
+
+        // More rows than the log shows: at its end it follows a new line;
+        // scrolled up it stays.
+        CListBox* log = SubWindow("lobby")->GetWindow("chat")->GetListBox("chatlog");
+        ASSERT_NE(log, nullptr);
+        while (log->GetRowCount() <= log->GetVisibleRows() + 2)
+            setup->AddChatNotice("more");
+        CScrollbar* bar = log->GetScrollbar();
+        ASSERT_NE(bar, nullptr);
+        const float end = bar->GetValue();
+        EXPECT_GT(end, 0.0f);
+        setup->AddChatNotice("at the end");
+        EXPECT_GT(bar->GetValue(), end);
+        bar->SetValue(0.0f);
+        setup->AddChatNotice("scrolled up");
+        EXPECT_EQ(bar->GetValue(), 0.0f);
+        // A new visit starts with an empty log.
+        Click(SubWindow("lobby"), "back_button");
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+        EXPECT_EQ(setup->GetChatRows(), std::vector<std::string>{CGameSetup::LocalText("CONNECTED")});
     });
     Run();
 }

@@ -22,11 +22,17 @@
 #include "engine/session/session.h"
 #include "engine/session/transport.h"
 #include "game/interface/frontend/frontend.h"
+#include "game/interface/frontend/gamesetup.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/multiplayerpanel.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/state/controlcommands.h"
+#include "game/state/gameidler.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -147,13 +153,52 @@ protected:
     CSteppedFrontEnd* m_frontEnd = nullptr;
 };
 
-// The host of a child process: a hosted game of the version with its
-// player, serviced for the time given or until a second player joins; then
-// it leaves the network and reports the players it seats.
-std::string RunHost(const CGameVersion& version, const std::string& player, std::chrono::milliseconds time,
-                    bool untilSecondPlayer)
+// A one-way signal between the test's two processes: a pipe made before
+// the fork, raised by one side and awaited by the other within a bound, so
+// that neither side guesses how long the other takes under load.
+class CProcessSignal
 {
-    GetGameState()->SetIdler(nullptr);
+public:
+    CProcessSignal() : m_made(pipe(m_ends) == 0) {}
+    ~CProcessSignal()
+    {
+        if (m_made) {
+            close(m_ends[0]);
+            close(m_ends[1]);
+        }
+    }
+    CProcessSignal(const CProcessSignal&) = delete;
+    CProcessSignal& operator=(const CProcessSignal&) = delete;
+
+    void Raise()
+    {
+        const char byte = 1;
+        if (m_made && write(m_ends[1], &byte, 1) != 1)
+            m_made = false;
+    }
+    // Whether it is raised, waiting at most the time for it.
+    bool Wait(std::chrono::milliseconds time)
+    {
+        pollfd ready{m_ends[0], POLLIN, 0};
+        return m_made && poll(&ready, 1, static_cast<int>(time.count())) == 1;
+    }
+    bool IsRaised() { return Wait(std::chrono::milliseconds(0)); }
+
+private:
+    int m_ends[2] = {-1, -1};
+    bool m_made;
+};
+
+// The host of a child process: a hosted game of the version with its
+// player, serviced until a second player joins (when asked), the parent
+// raises `stop`, or the time given is up; then it leaves the network and
+// reports the players it seats. `ready` is raised once it listens and
+// seats its own player.
+std::string RunHost(const CGameVersion& version, const std::string& player, std::chrono::milliseconds time,
+                    bool untilSecondPlayer, CProcessSignal* ready = nullptr, CProcessSignal* stop = nullptr,
+                    IGameIdler* screen = nullptr)
+{
+    GetGameState()->SetIdler(screen);
     GetGameState()->ResetControllers();
     CSession host(CMultiplayerPanel::MakeHostInfo("Test", version, TestPort()));
     host.SetOwnVersion(version);
@@ -161,8 +206,17 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
     host.Connect(0);
     host.PostCommand(std::make_unique<CAddPlayerCommand>(player, host.GetLocalPlayer(), true));
     const auto end = std::chrono::steady_clock::now() + time;
+    // Ready once it seats its own player: a machine that joins before
+    // would read a game in which that command is still on its way.
+    while (GetGameState()->GetPlayers().empty() && std::chrono::steady_clock::now() < end) {
+        host.ExecuteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (ready != nullptr)
+        ready->Raise();
     while (std::chrono::steady_clock::now() < end &&
-           !(untilSecondPlayer && GetGameState()->GetPlayers().size() >= 2)) {
+           !(untilSecondPlayer && GetGameState()->GetPlayers().size() >= 2) &&
+           !(stop != nullptr && stop->IsRaised())) {
         host.ExecuteCommands();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -177,6 +231,9 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
         names += seated.name + ";";
     return names;
 }
+
+// The longest the parent waits for the child's host to listen.
+constexpr std::chrono::seconds HOST_START_LIMIT(30);
 
 TEST(MultiplayerRecords, TheThreeGameInfoRecords)
 {
@@ -227,6 +284,7 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     EXPECT_TRUE(Menu()->IsShown());
 
     // "host" rebinds the same button: it hosts.
+    GetSettings().SetDifficulty(DIFFICULTY_HARD);
     Type(Menu(), "playername", "Alda");
     Click(Menu(), "host");
     EXPECT_EQ(Naming()->GetTextBox("Title")->GetText(), Text("HOST_TITLE"));
@@ -248,6 +306,16 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     hosted->ExecuteCommands();
     ASSERT_EQ(GetGameState()->GetPlayers().size(), 1u);
     EXPECT_EQ(GetGameState()->GetPlayers()[0].name, "Alda");
+    // The host's connection keeps the name for the next visit and gives
+    // every machine the host's difficulty.
+    EXPECT_EQ(GetSettings().GetLastPlayer(), "Alda");
+    EXPECT_EQ(GetGameState()->GetDifficulty(), DIFFICULTY_HARD);
+    GetSettings().SetDifficulty(DIFFICULTY_NORMAL);
+    // The host's chat, beside the map, with the notice of his joining.
+    CFixedWindow* chat = m_frontEnd->GetMainWindow()->GetWindow("lobby")->GetWindow("chat");
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(chat->IsShown());
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {708, 360, 300, 256}, "frontend_setup_chat", 8, 40);
 
     // Back in the panel, the hosted name is offered again at "host"; after
     // "join_direct" the button joins.
@@ -299,23 +367,27 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
         Click(Panel().GetConnectMenu(), "back");
         const size_t before = LogLines().size();
         bool joined = false;
+        CProcessSignal ready;
+        CProcessSignal stop;
         const auto join = [&] {
             if (!joined) {
                 joined = true;
-                // Time for the child's host to come up.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
                 JoinByAddress(c.player, "127.0.0.1");
-            } else if (CSession* session = m_frontEnd->GetSession()) {
-                session->ExecuteCommands();
+                return;
             }
+            if (CSession* session = m_frontEnd->GetSession())
+                session->ExecuteCommands();
+            // A refused join has its answer once the log shows it: the host
+            // may go.
+            if (c.failure != nullptr && LogLines().size() >= before + 2)
+                stop.Raise();
         };
         const SChildProcessRun run = RunChildProcess(
-            // A join ends the host at once; a slow machine gets time for it.
-            [&] {
-                return RunHost(c.hostVersion, "Alda", std::chrono::seconds(c.failure == nullptr ? 30 : 8),
-                               c.failure == nullptr);
-            },
-            join, std::chrono::seconds(60));
+            // A join ends the host at once, a refusal once the log shows it;
+            // the time is only a bound.
+            [&] { return RunHost(c.hostVersion, "Alda", std::chrono::seconds(45), c.failure == nullptr, &ready, &stop); },
+            join, std::chrono::seconds(90));
         ASSERT_TRUE(run.ended);
         ASSERT_TRUE(run.succeeded);
         EXPECT_EQ(run.report, c.seated);
@@ -346,10 +418,11 @@ TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
     const CGameVersion version = m_application->GetGameVersion();
     bool sent = false;
     std::unique_ptr<CSession> client;
+    CProcessSignal ready;
     const auto forge = [&] {
         if (!sent) {
             sent = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
             client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0,
                                                 version);
             client->GetTransport().SetServiceTimeout(1);
@@ -362,10 +435,59 @@ TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
         }
     };
     const SChildProcessRun run = RunChildProcess(
-        [&] { return RunHost(version, "Alda", std::chrono::seconds(8), true); }, forge, std::chrono::seconds(40));
+        [&] { return RunHost(version, "Alda", std::chrono::seconds(45), true, &ready); }, forge, std::chrono::seconds(90));
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(run.succeeded);
     EXPECT_EQ(run.report, "Alda;Bert;");
+}
+
+// The host's screen in preparation, as far as a start reaches it.
+class CStartRecorder final : public IGameIdler
+{
+public:
+    CSession* GetSession() override { return nullptr; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+    void StartGame() override { started = true; }
+    bool started = false;
+};
+
+TEST_F(MultiplayerTest, TheHostDropsAJoinedMachinesDateAndStart)
+{
+    // A machine that joins and, as only the host may, moves the date and
+    // starts the game; then it seats a player, which ends the host.
+    const CGameVersion version = m_application->GetGameVersion();
+    const CDate before = GetGameState()->GetDate();
+    bool sent = false;
+    std::unique_ptr<CSession> client;
+    CProcessSignal ready;
+    const auto forge = [&] {
+        if (!sent) {
+            sent = true;
+            ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
+            client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0,
+                                                version);
+            client->GetTransport().SetServiceTimeout(1);
+            ASSERT_TRUE(client->Connect(0));
+            client->Synchronise();
+            client->PostCommand(std::make_unique<CSetHistoricalDateCommand>(CGameSetup::StepDate(before, "year_up2")));
+            client->PostCommand(std::make_unique<CStartGameCommand>());
+            client->PostCommand(std::make_unique<CAddPlayerCommand>("Bert", client->GetLocalPlayer(), true));
+        } else if (client != nullptr) {
+            client->ExecuteCommands();
+        }
+    };
+    const SChildProcessRun run = RunChildProcess(
+        [&] {
+            CStartRecorder screen;
+            const std::string seated =
+                RunHost(version, "Alda", std::chrono::seconds(45), true, &ready, nullptr, &screen);
+            GetGameState()->SetIdler(nullptr);
+            return seated + GetGameState()->GetDate().ToString() + (screen.started ? " started" : " waiting");
+        },
+        forge, std::chrono::seconds(90));
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_EQ(run.report, "Alda;Bert;" + before.ToString() + " waiting");
 }
 
 TEST_F(MultiplayerTest, TheScanListsTheHostOnceAndDropsItWhenItGoes)
