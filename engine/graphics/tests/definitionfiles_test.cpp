@@ -103,7 +103,7 @@ TEST_F(DefinitionFilesTest, TheSampleInterfaceReadsWithoutErrors)
         EXPECT_TRUE(log.GetTexts(LOG_KESTROWIND_ERROR).empty()) << ::testing::PrintToString(log.GetLines());
     }
     std::filesystem::current_path(old);
-    EXPECT_EQ(Count(TABLE_SPRITE_TYPES), 12);
+    EXPECT_EQ(Count(TABLE_SPRITE_TYPES), 13);
     EXPECT_EQ(Count(TABLE_OBJECT_TYPES), 10);
     EXPECT_TRUE(m_graphics->FindMapObjectType("GFX_tree")->IsLoaded());
     EXPECT_TRUE(m_graphics->FindMapObjectType("GFX_sparks")->IsLoaded());

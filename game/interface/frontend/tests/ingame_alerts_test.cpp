@@ -11,6 +11,7 @@
 #include "game/country/country.h"
 #include "game/country/countryrelation.h"
 #include "game/country/ledger.h"
+#include "game/interface/domestic/domesticview.h"
 #include "game/interface/messages/alertmanager.h"
 
 using namespace ingametest;
@@ -183,12 +184,13 @@ TEST_F(InGameAlertsTest, IconAndBannerShareTheTooltipAndAClickClearsTheSelection
     ASSERT_NE(pause, nullptr);
     EXPECT_TRUE(Alerts()->GetTooltip(*pause).GetHeader().empty());
 
-    // A click empties the selection; the economy view has no window yet, so
-    // nothing opens and its slot is logged.
+    // A click empties the selection and opens the economy view.
     m_screen->selected.push_back(nullptr);
     icon->GetListeners().NotifyClicked(icon);
     EXPECT_TRUE(m_screen->selected.empty());
-    EXPECT_FALSE(m_screen->IsDomesticViewShown());
+    EXPECT_TRUE(m_screen->IsDomesticViewShown());
+    EXPECT_EQ(m_screen->GetCurrentViewIndex(), CDomesticView::ECONOMY);
+    m_screen->HideDomesticViews();
     // The allies' icon with no ally listed only empties the selection.
     ASSERT_TRUE(Alerts()->GetAlliesNotCalledIn().empty());
     m_screen->selected.push_back(nullptr);

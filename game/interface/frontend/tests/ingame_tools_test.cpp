@@ -260,8 +260,8 @@ TEST_F(InGameScreenTest, ViewSwitchesAndSelectingCommandsStayInBounds)
     CTestInGameIdler& screen = InstallScreen();
     RunFrames(1);
 
-    // The views are not there yet: a switch makes the view current and
-    // shows nothing; each missing view is logged once.
+    // A switch makes the view current; a view not made yet shows nothing
+    // and is logged once.
     m_log->Clear();
     screen.HandleCommand("technology", "", "", 0);
     screen.HandleCommand("technology", "", "", 0);
@@ -276,7 +276,7 @@ TEST_F(InGameScreenTest, ViewSwitchesAndSelectingCommandsStayInBounds)
     screen.ToggleDomesticViews();
     EXPECT_EQ(screen.GetCurrentViewIndex(), 6);
     EXPECT_EQ((CountErrors(*m_log, "domestic view technology")), 1u);
-    EXPECT_EQ((CountErrors(*m_log, "domestic view dynastic")), 1u);
+    EXPECT_EQ((CountErrors(*m_log, "domestic view religion")), 1u);
 
     // "units": the player's units standing in the province, in its order;
     // "province" "open": the province itself. Indices of no province
