@@ -562,7 +562,7 @@ void CDiplomaticView::ShowNation(const CCountryTag& tag)
     const CTechnologyDatabase& technologies = GetTechnologyDatabase();
     for (int32_t i = 0; i < technologies.GetTechnologyCount(); ++i)
         if (const CTechnology* technology = technologies.GetTechnologyByIndex(i))
-            text += technology->GetName() + ": " + std::to_string(country->GetTechnology().GetLevel(*technology)) + "\n";
+            text += Format(technology->GetName().c_str(), nullptr, "") + ": " + std::to_string(country->GetTechnology().GetLevel(*technology)) + "\n";
     SetElementText(info, "info", text);
     ShowStatus(*country);
     if (!window->IsShown())

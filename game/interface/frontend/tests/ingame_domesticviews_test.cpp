@@ -349,7 +349,7 @@ protected:
         std::string row = "no_mission_title";
         for (int i = 0; i < 13; ++i)
             row += ";\xA7YNo mission\xA7W";
-        std::ofstream("localisation/zz_view.csv") << "#CODE;ENGLISH;\n" << row << ";\n";
+        std::ofstream("localisation/00_view.csv") << "#CODE;ENGLISH;\n" << row << ";\n";
         CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
         StartApplication();
     }
