@@ -758,6 +758,38 @@ ALERT_GLYPHS = [
 PARTY_COLOURS = [(204, 54, 40), (226, 186, 100), (236, 236, 240), (40, 190, 70), (132, 76, 170)]
 
 
+# The combat modifiers' pictures: the dice, the shock and the fire, the
+# terrain, the crossing.
+COMBAT_MODIFIER_GLYPHS = ["dice-5", "fire", "terrain", "bridge"]
+
+
+def combat_counters(width, height):
+    """A regiment's counter on the battle line, one frame a unit category: a
+    light plate that the game tints, rimmed dark, with the category's mark."""
+    frames = []
+    for category in range(len(UNIT_CATEGORY_ICONS)):
+        image = Image.new("RGBA", (width, height), rgba(CREAM))
+        draw = ImageDraw.Draw(image)
+        draw.rectangle([0, 0, width - 1, height - 1], outline=rgba(INK))
+        mid_x, mid_y = width // 2, height // 2
+        mark = rgba(INK, 170)
+        if category == 1:      # heavy infantry: a bar across
+            draw.line([1, mid_y, width - 2, mid_y], fill=mark)
+        elif category == 2:    # cavalry: a slant
+            draw.line([1, height - 2, width - 2, 1], fill=mark)
+        elif category == 3:    # horse archers: a cross
+            draw.line([1, height - 2, width - 2, 1], fill=mark)
+            draw.line([1, 1, width - 2, height - 2], fill=mark)
+        elif category == 4:    # elephants: a block
+            draw.rectangle([2, mid_y - 1, width - 3, mid_y + 1], fill=mark)
+        elif category == 5:    # archers: a bar down
+            draw.line([mid_x, 1, mid_x, height - 2], fill=mark)
+        elif category == 6:    # ships: a keel
+            draw.line([1, height - 3, width - 2, height - 3], fill=mark)
+        frames.append(image)
+    return side_by_side(frames)
+
+
 def senator_seats(size):
     """The senate chart's seat, one frame a party: a round plate of the
     party's colour with a dark rim."""
@@ -1134,11 +1166,18 @@ def draw_all():
     sprite("spriteType", "GFX_icon_unit_loyal", emblem(icons, "heart", 20, "unit_loyal"))
     comment("The battle panel: its backgrounds, the terrain art and the mark that")
     comment("the player may not yet retreat.")
-    sprite("spriteType", "GFX_combat_bg", panel(416, 210, 6, "combat_bg", corner_studs=False))
-    sprite("spriteType", "GFX_combat_naval_bg", panel(416, 210, 6, "combat_naval_bg", rim=GOLD, corner_studs=False))
+    sprite("spriteType", "GFX_combat_bg", panel(416, 280, 6, "combat_bg", corner_studs=False))
+    sprite("spriteType", "GFX_combat_naval_bg", panel(416, 280, 6, "combat_naval_bg", rim=GOLD, corner_studs=False))
     for terrain, glyph in COMBAT_TERRAIN_GLYPHS:
         sprite("spriteType", "GFX_combatterrain_" + terrain, tile(icons, glyph, 28, "combatterrain_" + terrain))
     sprite("spriteType", "GFX_icon_combat_noretreat", emblem(icons, "lock", 28, "combat_noretreat"))
+    comment("The battle line's regiment counters (tinted by the owner's colour,")
+    comment("one frame a category), the combat modifiers' icons (the dice, the")
+    comment("shock and the fire, the terrain, the crossing) and the ships' rows.")
+    sprite("spriteType", "GFX_combat_counter", combat_counters(6, 10), frames=len(UNIT_CATEGORY_ICONS))
+    sprite("spriteType", "GFX_combat_modifier", strip(icons, COMBAT_MODIFIER_GLYPHS, 18, "combat_modifier"),
+           frames=len(COMBAT_MODIFIER_GLYPHS))
+    sprite("spriteType", "GFX_combat_navy_icon", strip(icons, ["ferry"] * 8, 16, "combat_navy_icon"), frames=8)
     comment("The siege panel: the town by the siege's progress, the assault and")
     comment("breach marks.")
     sprite("spriteType", "GFX_siege_town", strip(icons, SIEGE_TOWN_GLYPHS, 64, "siege_town"),

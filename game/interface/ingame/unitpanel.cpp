@@ -63,11 +63,6 @@ CFixedPoint GetDisbandCost(const CUnit& unit)
     return CFixedPoint::FromThousandths(static_cast<int32_t>(total));
 }
 
-CPoint PositionOf(CGuiManager& gui, const char* name)
-{
-    const auto* type = dynamic_cast<const CPositionType*>(gui.FindType(name));
-    return type != nullptr ? type->GetPosition() : CPoint{};
-}
 
 // The main window's "chat_list", as whatever element it is; null without.
 CGraphicalObject* FindChatList(CFixedWindow* window)
@@ -579,8 +574,8 @@ void CUnitPanel::AfterChange(const CUnit* kindOf)
 
 void CUnitPanel::Layout()
 {
-    const CPoint start = PositionOf(m_gui, "unitlist_start");
-    const CPoint step = PositionOf(m_gui, "unitlist_offset");
+    const CPoint start = unitpanel::PositionOf(m_gui, "unitlist_start");
+    const CPoint step = unitpanel::PositionOf(m_gui, "unitlist_offset");
     int32_t k = 0;
     for (const std::unique_ptr<CUnitView>& entry : m_entries) {
         if (CFixedWindow* window = entry->GetWindow()) {
@@ -730,6 +725,10 @@ CTooltipText CUnitPanel::GetTooltip(const CWidget& element) const
     for (const std::unique_ptr<CUnitView>& entry : m_entries)
         if (entry->GetWindow() != nullptr && entry->GetWindow()->HoldsElement(&element))
             return entry->GetTooltip(element);
+    if (m_combatView != nullptr)
+        if (CTooltipText tooltip = m_combatView->GetTooltip(element);
+            !tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+            return tooltip;
     if (m_single != nullptr && m_single->IsShown())
         return m_single->GetTooltip(element);
     return {};

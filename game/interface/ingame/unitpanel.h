@@ -231,8 +231,8 @@ public:
     // The battle panel; null while none is shown.
     CCombatView* GetCombatView() const { return m_combatView.get(); }
     CSingleUnitView* GetSingleUnitView() const { return m_single.get(); }
-    // The tooltip of an element of a row or of the reorganisation window;
-    // empty for others.
+    // The tooltip of an element of a row, of the battle panel or of the
+    // single unit panel; empty for others.
     CTooltipText GetTooltip(const CWidget& element) const;
 
     size_t GetCount() const { return m_entries.size(); }

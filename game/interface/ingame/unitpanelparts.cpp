@@ -1,6 +1,8 @@
 #include "game/interface/ingame/unitpanelparts.h"
 
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/guimanager.h"
+#include "engine/gui/layouttype.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/localisation.h"
@@ -53,6 +55,12 @@ int64_t CategoryStrength(const CCombatSide& side, int32_t category)
         if (unit != nullptr)
             total += unit->GetCategoryStrength(category).GetThousandths();
     return total;
+}
+
+CPoint PositionOf(CGuiManager& gui, const std::string& name)
+{
+    const auto* type = dynamic_cast<const CPositionType*>(gui.FindType(name));
+    return type != nullptr ? type->GetPosition() : CPoint{};
 }
 
 int32_t Draw(CRandom& random)

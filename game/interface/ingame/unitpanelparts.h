@@ -9,6 +9,8 @@
 #include <string>
 
 class CButton;
+class CGuiManager;
+class CPoint;
 class CCombatSide;
 class CFixedWindow;
 class CRandom;
@@ -25,6 +27,9 @@ void SetEnabled(CButton* button, bool enabled);
 std::string Text(const char* key);
 // The strength of the category over the side's units, in thousandths.
 int64_t CategoryStrength(const CCombatSide& side, int32_t category);
+// The position of the interface's position type of the name; (0, 0) for
+// none.
+CPoint PositionOf(CGuiManager& gui, const std::string& name);
 // The generator's next draw as an absolute value.
 int32_t Draw(CRandom& random);
 } // namespace unitpanel

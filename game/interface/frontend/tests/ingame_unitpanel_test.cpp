@@ -8,6 +8,7 @@
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/layouttype.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/listbox.h"
@@ -30,6 +31,7 @@
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/combat.h"
 #include "game/military/combatmanager.h"
 #include "game/military/siegecombat.h"
 #include "game/military/subunittypedatabase.h"
@@ -39,7 +41,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -674,6 +679,201 @@ TEST_F(InGameSiegePanelTest, AScriptedBattleOpensTheBattlePanelUntilOneSideIsGon
 
 namespace
 {
+class InGameBattlePanelTest : public InGameSiegePanelTest
+{
+protected:
+    static CIcon* Counter(CFixedWindow* side, bool back, int32_t place)
+    {
+        return dynamic_cast<CIcon*>(side->FindElement((back ? "back_" : "front_") + std::to_string(place)));
+    }
+    static std::array<float, 4> ColourOf(const CIcon& icon)
+    {
+        return icon.GetVisual() != nullptr ? icon.GetVisual()->GetColor().GetRGBA() : std::array<float, 4>{};
+    }
+    CPoint Anchor(const char* name) const
+    {
+        const auto* type = dynamic_cast<const CPositionType*>(m_application->GetGuiManager()->FindType(name));
+        return type != nullptr ? type->GetPosition() : CPoint{-1, -1};
+    }
+    std::string TooltipOf(const CWidget* element) const
+    {
+        return element != nullptr ? m_screen->GetUnitPanel().GetTooltip(*element).GetHeader() : "<none>";
+    }
+};
+
+TEST_F(InGameBattlePanelTest, TheBattleLineShowsThirtyCountersASideInTheirOwnersColourAndTheDaysModifiers)
+{
+    const std::pair<int32_t, float> alphas[] = {{1000, 1.0f}, {500, 0.6f}, {0, 0.2f}};
+    for (const auto& [strength, alpha] : alphas)
+        EXPECT_FLOAT_EQ(CounterAlpha(strength), alpha) << strength;
+
+    CTestInGameIdler& screen = Enter();
+    CCountryTag owner;
+    const int32_t field = ForeignFort(owner);
+    ASSERT_NE(field, 0);
+    CProvince& province = *GetGameState()->GetProvince(field);
+    CUnit& attacker = AddUnit(PLAYER, false, field, "Attacker", 2);
+    CUnit& defender = AddUnit(owner.GetLetters().c_str(), false, field, "Defender", 1);
+    CCharacter* general = Courtier();
+    ASSERT_NE(general, nullptr);
+    attacker.SetLeader(general);
+    SetMorale(attacker, 1000);
+    SetMorale(defender, 1000);
+    attacker.GetSubunits()[0]->SetStrength(CFixedPoint::FromThousandths(500));
+    CCombatManager::GetInstance().StartCombat(province, COMBAT_LAND, attacker, &defender);
+    CCombat& battle = *province.GetBattle();
+    auto& ours = dynamic_cast<CLandCombatSide&>(battle.GetAttacker());
+    auto& theirs = dynamic_cast<CLandCombatSide&>(battle.GetDefender());
+    if (!ours.IsDeployed())
+        ours.Deploy(theirs);
+    if (!theirs.IsDeployed())
+        theirs.Deploy(ours);
+    ours.BuildModifiers(theirs);
+    theirs.BuildModifiers(ours);
+
+    Select({&attacker});
+    screen.Update();
+    CCombatView* view = screen.GetUnitPanel().GetCombatView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetWindow(), nullptr);
+
+    // Every place of both rows has its counter, lined up from the start; a
+    // regiment's counter takes its owner's colour at 0.2 + 0.8 x its
+    // strength and its category's frame; an empty place is white at 0.2.
+    for (const bool isAttacker : {true, false}) {
+        SCOPED_TRACE(isAttacker ? "attacker" : "defender");
+        CFixedWindow* side = view->GetWindow()->GetWindow(isAttacker ? "attacker" : "defender");
+        ASSERT_NE(side, nullptr);
+        const CPoint start = Anchor(isAttacker ? "counter_start" : "counter_start2");
+        const CPoint step = Anchor(isAttacker ? "counter_offset" : "counter_offset2");
+        const CCountry& army = *(isAttacker ? PlayerTag() : owner).GetCountry();
+        EXPECT_EQ(Counter(side, false, CCombatView::COUNTERS), nullptr);
+        int32_t regiments = 0;
+        for (const bool back : {false, true})
+            for (int32_t place = 0; place < CCombatView::COUNTERS; ++place) {
+                SCOPED_TRACE((back ? "back " : "front ") + std::to_string(place));
+                CIcon* counter = Counter(side, back, place);
+                ASSERT_NE(counter, nullptr);
+                EXPECT_EQ(counter->GetPosition(), CPoint(start.x + place * step.x, start.y + (back ? step.y : 0)));
+                const CId& id = view->GetCounterRegiment(isAttacker, back, place);
+                const CSubunit* regiment = id.IsNull() ? nullptr : FindObjectById<CSubunit>(id);
+                const std::array<float, 4> colour = ColourOf(*counter);
+                if (regiment == nullptr) {
+                    EXPECT_EQ(colour, (std::array<float, 4>{1.0f, 1.0f, 1.0f, 0.2f}));
+                    EXPECT_EQ(TooltipOf(counter), "");
+                    continue;
+                }
+                ++regiments;
+                const std::array<float, 4> own = army.GetColor().GetRGBA();
+                EXPECT_EQ(colour, (std::array<float, 4>{own[0], own[1], own[2],
+                                                        CounterAlpha(regiment->GetStrength().GetThousandths())}));
+                EXPECT_EQ(counter->GetSecondFrame(), regiment->GetCategory() + 1);
+                EXPECT_EQ(TooltipOf(counter).rfind(regiment->GetName() + "\n", 0), 0u) << TooltipOf(counter);
+            }
+        EXPECT_EQ(regiments, isAttacker ? 2 : 1);
+
+        // Only the modifiers of the day, packed in their order from the
+        // side's start, each with its value; the others give no tooltip.
+        const auto& active = (isAttacker ? battle.GetAttacker() : battle.GetDefender()).GetModifiers();
+        ASSERT_FALSE(active.empty());
+        const CPoint first = Anchor(isAttacker ? "attacker_modifier_start" : "defender_modifier_start");
+        const CPoint apart = Anchor("modifier_offset");
+        const std::tuple<std::string, int32_t, const char*> frames[] = {{"dice", 1, "COMBAT_DICE"},
+                                                                        {"shock", 2, "COMBAT_SHOCK"},
+                                                                        {"fire", 2, "COMBAT_FIRE"},
+                                                                        {"terrain", 3, "COMBAT_TERRAIN"},
+                                                                        {"crossing", 4, "COMBAT_CROSSING"}};
+        for (const auto& entry : frames) {
+            const std::string& name = std::get<0>(entry);
+            const int32_t frame = std::get<1>(entry);
+            const char* key = std::get<2>(entry);
+            SCOPED_TRACE(name);
+            CFixedWindow* modifier = side->GetWindow(name);
+            ASSERT_NE(modifier, nullptr);
+            EXPECT_EQ(modifier->GetIcon("modifier_icon")->GetSecondFrame(), frame);
+            const auto at = std::find_if(active.begin(), active.end(), [&](const auto& held) { return held.first == name; });
+            EXPECT_EQ(modifier->IsShown(), at != active.end());
+            if (at == active.end()) {
+                EXPECT_EQ(TooltipOf(modifier->GetIcon("modifier_icon")), "");
+                continue;
+            }
+            const int32_t k = static_cast<int32_t>(at - active.begin());
+            EXPECT_EQ(modifier->GetPosition(), CPoint(first.x + k * apart.x, first.y));
+            EXPECT_EQ(TextOf(modifier, "modifier_value"), std::to_string(at->second));
+            EXPECT_EQ(TooltipOf(modifier->GetIcon("modifier_icon")), Text(key));
+        }
+    }
+
+    // The tooltips of the panel's own elements.
+    CFixedWindow* left = view->GetWindow()->GetWindow("attacker");
+    EXPECT_EQ(TooltipOf(left->FindElement("unit_type_3_value")), TooltipOf(left->GetIcon("unit_type_3")));
+    EXPECT_EQ(TooltipOf(left->GetIcon("unit_type_3")).rfind(Text("CAVALRY") + "\n", 0), 0u);
+    EXPECT_EQ(TooltipOf(view->GetWindow()->GetIcon("icon_noretreat")), Text("MAY_NOT_RETREAT"));
+    EXPECT_EQ(TooltipOf(left->GetIcon("attacker_portrait")), general->GetInfoText().GetHeader());
+
+    // The attacker's portrait shows his general; the defender has none.
+    Click(left->GetIcon("attacker_portrait"));
+    Click(view->GetWindow()->GetWindow("defender")->GetIcon("defender_portrait"));
+    ASSERT_EQ(screen.dynasticViews.size(), 1u);
+    EXPECT_EQ(screen.dynasticViews[0], general->GetId());
+}
+
+TEST_F(InGameBattlePanelTest, ANavalBattleListsEveryShipAndASunkShipLeavesItsList)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountryTag owner;
+    ASSERT_NE(ForeignFort(owner), 0);
+    int32_t sea = 0;
+    for (int32_t id = 1; id < GetGameState()->GetProvinceCount() && sea == 0; ++id)
+        if (const CProvince* province = GetGameState()->GetProvince(id); province != nullptr && !province->IsLand())
+            sea = id;
+    ASSERT_NE(sea, 0);
+    CProvince& province = *GetGameState()->GetProvince(sea);
+    CUnit& attacker = AddUnit(PLAYER, true, sea, "Ours", 3);
+    CUnit& defender = AddUnit(owner.GetLetters().c_str(), true, sea, "Theirs", 3);
+    CCombatManager::GetInstance().StartCombat(province, COMBAT_NAVAL, attacker, &defender);
+    ASSERT_NE(province.GetBattle(), nullptr);
+
+    Select({&attacker});
+    screen.Update();
+    CCombatView* view = screen.GetUnitPanel().GetCombatView();
+    ASSERT_NE(view, nullptr);
+    CFixedWindow* naval = view->GetWindow()->GetWindow("naval");
+    ASSERT_NE(naval, nullptr);
+    EXPECT_TRUE(naval->IsShown());
+    EXPECT_FALSE(view->GetWindow()->GetIcon("combat_bg")->IsShown());
+    // No battle line at sea.
+    EXPECT_EQ(Counter(view->GetWindow()->GetWindow("attacker"), false, 0), nullptr);
+    CListBox* ourShips = naval->GetListBox("left_side");
+    CListBox* theirShips = naval->GetListBox("right_side");
+    ASSERT_NE(ourShips, nullptr);
+    ASSERT_NE(theirShips, nullptr);
+    ASSERT_EQ(ourShips->GetRowCount(), 3);
+    ASSERT_EQ(theirShips->GetRowCount(), 3);
+    for (int32_t k = 0; k < 3; ++k) {
+        const auto& row = dynamic_cast<const CShipEntry&>(*theirShips->GetRows()[static_cast<size_t>(k)]);
+        const CSubunit& ship = *defender.GetSubunits()[static_cast<size_t>(k)];
+        EXPECT_EQ(row.GetShipId(), ship.GetId());
+        EXPECT_EQ(TextOf(row.GetWindow(), "ship_name"), ship.GetName());
+        // Both the name and the icon answer with the ship's tooltip.
+        const std::string tooltip = TooltipOf(row.GetWindow()->GetIcon("navy_icon"));
+        EXPECT_EQ(tooltip, GetCombatSubunitTooltip(ship).GetHeader());
+        EXPECT_EQ(TooltipOf(row.GetWindow()->GetInstantTextBox("ship_name")), tooltip);
+        EXPECT_NE(tooltip.find(ship.GetStrengthText()), std::string::npos) << tooltip;
+    }
+
+    // A ship sinks: its row has nothing more to say, and the next frame
+    // lists the fleet anew.
+    const auto& sunkRow = dynamic_cast<const CShipEntry&>(*theirShips->GetRows()[1]);
+    std::unique_ptr<CSubunit> sunk = defender.RemoveSubunit(*defender.GetSubunits()[1]);
+    sunk.reset();
+    EXPECT_EQ(sunkRow.GetTooltip().GetHeader(), "");
+    screen.Update();
+    EXPECT_EQ(theirShips->GetRowCount(), 2);
+    EXPECT_EQ(ourShips->GetRowCount(), 3);
+    EXPECT_EQ(TextOf(naval, "value_defender"), "2");
+}
+
 // The panels as the player sees them: two army panels with the
 // reorganisation window, a siege, and a battle.
 TEST_F(InGameSiegePanelTest, ThePanelsPictures)
@@ -698,11 +898,21 @@ TEST_F(InGameSiegePanelTest, ThePanelsPictures)
 
     CUnit& defender = AddUnit(owner.GetLetters().c_str(), false, fort, "Defender", 1);
     CUnit& attacker = AddUnit(PLAYER, false, fort, "Attacker", 2);
+    SetMorale(defender, 1000);
+    SetMorale(attacker, 1000);
+    attacker.GetSubunits()[0]->SetStrength(CFixedPoint::FromThousandths(400));
     CCombatManager::GetInstance().StartCombat(province, COMBAT_LAND, attacker, &defender);
+    // The battle line drawn and the day's modifiers rolled.
+    auto& ours = dynamic_cast<CLandCombatSide&>(province.GetBattle()->GetAttacker());
+    auto& theirs = dynamic_cast<CLandCombatSide&>(province.GetBattle()->GetDefender());
+    ours.Deploy(theirs);
+    theirs.Deploy(ours);
+    ours.BuildModifiers(theirs);
+    theirs.BuildModifiers(ours);
     Select({&attacker});
     screen.Update();
     ASSERT_NE(screen.GetUnitPanel().GetCombatView(), nullptr);
-    ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {340, 64, 440, 260}, "ingame_combat", 8, 40);
+    ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {340, 64, 440, 330}, "ingame_combat", 8, 40);
 }
 } // namespace
 
