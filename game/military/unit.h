@@ -367,6 +367,9 @@ public:
     // Its monthly upkeep: each subunit's regiment cost times a quarter, or
     // for soldiers who follow a character (125 - his loyalty) / 100.
     CFixedPoint GetMaintenance() const;
+    // What disbanding the unit costs its owner: a month's upkeep. The
+    // disband dialog shows it and "disband_unit" charges it.
+    CFixedPoint GetDisbandCost() const { return GetMaintenance(); }
     // Towards the owner's land or naval morale, each by its category's
     // morale modifier; then the experience decays.
     void RecoverMorale();

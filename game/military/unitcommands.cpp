@@ -377,7 +377,7 @@ void CDisbandUnitCommand::Execute()
         commander->GetFamily().AddPrestige(static_cast<int32_t>(-count));
     }
     if (owner != nullptr) {
-        owner->AddExpense(kLandExpense, unit->GetMaintenance());
+        owner->AddExpense(kLandExpense, unit->GetDisbandCost());
         if (unit->IsArmy())
             for (const auto& held : unit->GetSubunits())
                 held->Disband(unit->GetLocationProvince());

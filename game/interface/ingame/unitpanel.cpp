@@ -45,25 +45,6 @@ namespace
 // commander serves before he may be dismissed.
 constexpr int32_t MINIMUM_TERM_DEFINE = 22;
 
-// What disbanding costs: a quarter of each subunit's regiment cost, or for
-// one loyal to a character (125 - his loyalty) / 100 of it.
-CFixedPoint GetDisbandCost(const CUnit& unit)
-{
-    const CCountry* owner = unit.GetOwner().IsValid() ? unit.GetOwner().GetCountry() : nullptr;
-    if (owner == nullptr)
-        return {};
-    int64_t total = 0;
-    for (const std::unique_ptr<CSubunit>& subunit : unit.GetSubunits()) {
-        const int64_t cost = owner->GetRegimentCost(subunit->GetCategory(), subunit->IsMercenary()).GetThousandths();
-        if (const CCharacter* loyal = subunit->GetLoyalCharacter())
-            total += cost * (125000 - loyal->GetEffectiveLoyalty().GetThousandths()) / 100000;
-        else
-            total += cost / 4;
-    }
-    return CFixedPoint::FromThousandths(static_cast<int32_t>(total));
-}
-
-
 // The main window's "chat_list", as whatever element it is; null without.
 CGraphicalObject* FindChatList(CFixedWindow* window)
 {
@@ -413,7 +394,7 @@ CDisbandConfirmDialog::CDisbandConfirmDialog(CPopupOwner& owner, IUnitPanelScree
     SetTitle(unitpanel::Text("CONFIRM_DISBAND_TITLE"));
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "CONFIRM_DISBAND_DESC");
     text.AddVariable("NAME", unit.GetName());
-    text.AddVariable("COST", CostText(GetDisbandCost(unit)));
+    text.AddVariable("COST", CostText(unit.GetDisbandCost()));
     SetDescription("\xA7W" + text.GetString(GetSettings().GetTextFormat()));
 }
 

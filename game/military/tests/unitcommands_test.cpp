@@ -270,6 +270,26 @@ TEST_F(UnitCommandsTest, ARenameToANameTheSaveCannotHoldIsRefused)
     }
     EXPECT_EQ(army.GetName(), "Legio I");
 }
+TEST_F(UnitCommandsTest, DisbandingChargesTheOwnerTheDisbandCostAsALandExpense)
+{
+    CCountry& country = Country("ALD");
+    CUnit& unit = Registered("ALD", false, country.GetCapital(), {"hoplites", "hoplites"});
+    // A quarter of each regiment's cost, as the disband dialog shows it.
+    int64_t quarters = 0;
+    for (const auto& subunit : unit.GetSubunits())
+        quarters += country.GetRegimentCost(subunit->GetCategory(), subunit->IsMercenary()).GetThousandths() / 4;
+    const CFixedPoint cost = unit.GetDisbandCost();
+    EXPECT_EQ(cost.GetThousandths(), quarters);
+    ASSERT_GT(cost.GetThousandths(), 0);
+    const int64_t before = country.GetLedger().GetThisMonthExpenses().at(2).GetThousandths();
+    const int64_t treasury = country.GetTreasury().GetThousandths();
+    CDisbandUnitCommand order(unit);
+    ASSERT_TRUE(order.IsValid());
+    order.Execute();
+    EXPECT_EQ(country.GetLedger().GetThisMonthExpenses().at(2).GetThousandths() - before, cost.GetThousandths());
+    EXPECT_EQ(treasury - country.GetTreasury().GetThousandths(), cost.GetThousandths());
+}
+
 TEST_F(UnitCommandsTest, OnlyThePlayerHearsThatHisUnitWasDisbanded)
 {
     m_game.playerTagIndex = Tag("ALD").GetIndex();
