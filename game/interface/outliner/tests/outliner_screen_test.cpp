@@ -13,11 +13,16 @@
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/selection.h"
 #include "game/interface/outliner/outliner.h"
+#include "game/map/construction.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
+#include "game/military/combat.h"
+#include "game/military/combatmanager.h"
+#include "game/military/siegecombat.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
+#include "game/state/gamestate.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +297,78 @@ TEST_F(OutlinerScreenTest, CheckedGroupsComeAtTheEndAndReopeningRestoresTheOrder
     EXPECT_EQ(Listed(outliner),
               Joined(Joined({"#1"}, ProvinceRows()), Joined(Joined({"#9"}, ArmyRows()), Joined({"#10"}, ArmyRows(10)))));
     EXPECT_EQ(OutlinerList(), (std::vector<int32_t>{9, 1, 10, 11}));
+}
+
+// The siege, battle and training rows on the sample world, frame by frame:
+// each comes the frame after its cause and goes the frame after its end; a
+// second army joining a siege keeps its one row.
+TEST_F(OutlinerScreenTest, SiegeBattleAndTrainingRowsComeAndGoFrameByFrame)
+{
+    CTestInGameIdler& screen = Enter({11, 2, 4, 5});
+    COutliner& outliner = *screen.GetOutliner();
+    const auto keys = [&outliner](int32_t group) {
+        std::vector<const void*> found;
+        for (COutlinerEntry* row : outliner.GetListedRows())
+            if (row->GetGroup() == group)
+                found.push_back(row->GetKey());
+        return found;
+    };
+    // A foreign fort to besiege and another foreign province to fight in.
+    std::vector<CProvince*> foreign;
+    for (int32_t id = 1; id < GetGameState()->GetProvinceCount() && foreign.size() < 2; ++id)
+        if (CProvince* province = GetGameState()->GetProvince(id);
+            province != nullptr && province->IsLand() && province->HasOwner() &&
+            !(province->GetOwner() == PlayerTag()) && (!foreign.empty() || province->GetFortLevel() >= 1))
+            foreign.push_back(province);
+    ASSERT_EQ(foreign.size(), 2u);
+    CProvince& fort = *foreign[0];
+    CProvince& field = *foreign[1];
+    for (const int32_t group : {2, 4, 5})
+        EXPECT_TRUE(keys(group).empty()) << group;
+
+    CCombatManager& combats = CCombatManager::GetInstance();
+    CUnit& first = AddUnit(PLAYER, false, fort.GetId(), "Besieger");
+    combats.StartCombat(fort, COMBAT_SIEGE, first, nullptr);
+    ASSERT_NE(fort.GetSiege(), nullptr);
+    Frame();
+    EXPECT_EQ(keys(2), (std::vector<const void*>{&fort}));
+    CUnit& second = AddUnit(PLAYER, false, fort.GetId(), "Second besieger");
+    // Joins the besiegers as the siege's own joining does (which asks for
+    // a war the sample world's start has not).
+    fort.GetSiege()->GetAttacker().AddUnit(second);
+    second.SetSiege(fort.GetSiege());
+    ASSERT_TRUE(second.IsInSiege());
+    Frame();
+    EXPECT_EQ(keys(2), (std::vector<const void*>{&fort})) << "one row for one siege";
+    combats.RemoveCombat(fort.GetSiege());
+    fort.SetSiege(nullptr);
+    first.ClearSiege();
+    second.ClearSiege();
+    Frame();
+    EXPECT_TRUE(keys(2).empty());
+
+    CUnit& attacker = AddUnit(PLAYER, false, field.GetId(), "Attacker");
+    CUnit& defender = AddUnit(field.GetOwner().GetLetters().c_str(), false, field.GetId(), "Defender");
+    combats.StartCombat(field, COMBAT_LAND, attacker, &defender);
+    ASSERT_NE(field.GetBattle(), nullptr);
+    Frame();
+    EXPECT_EQ(keys(4), (std::vector<const void*>{&field}));
+    // The player's army gone from the battle: its row goes.
+    CGameState::DeleteUnit(&attacker);
+    Frame();
+    EXPECT_TRUE(keys(4).empty());
+
+    CProvince& capital = *GetMap()->GetProvince(PlayerTag().GetCountry()->GetCapital());
+    const CDate today = GetGameState()->GetDate();
+    auto item = std::make_unique<CMilitaryConstruction>(*CSubunitTypeDatabase::GetInstance().Find("hoplites"), CId(),
+                                                        CId(), false);
+    item->Start(today, CDate::FromHours(today.GetHours() + 12 * CDate::kHoursPerDay));
+    capital.AddConstruction(std::move(item));
+    Frame();
+    EXPECT_EQ(keys(5), (std::vector<const void*>{&capital}));
+    ASSERT_TRUE(capital.RemoveConstruction(0));
+    Frame();
+    EXPECT_TRUE(keys(5).empty());
 }
 
 // The screen's frames refresh the outliner: a box checked before a frame
