@@ -527,6 +527,31 @@ protected:
         return &besieger;
     }
 
+    // A land battle in a foreign province: the player's attacker of so many
+    // regiments against a defender of its owner's, all of full morale; a
+    // province of none when the world has no foreign fort.
+    struct SBattle
+    {
+        CProvince* province = nullptr;
+        CUnit* attacker = nullptr;
+        CUnit* defender = nullptr;
+        CCountryTag owner;
+    };
+    SBattle StartBattle(int32_t attackers, int32_t defenders) const
+    {
+        SBattle battle;
+        const int32_t field = ForeignFort(battle.owner);
+        if (field == 0)
+            return battle;
+        battle.province = GetGameState()->GetProvince(field);
+        battle.attacker = &AddUnit(PLAYER, false, field, "Attacker", attackers);
+        battle.defender = &AddUnit(battle.owner.GetLetters().c_str(), false, field, "Defender", defenders);
+        SetMorale(*battle.attacker, 1000);
+        SetMorale(*battle.defender, 1000);
+        CCombatManager::GetInstance().StartCombat(*battle.province, COMBAT_LAND, *battle.attacker, battle.defender);
+        return battle;
+    }
+
     CCountryTag m_owner;
     int32_t m_fort = 0;
 };
@@ -642,13 +667,11 @@ TEST_F(InGameSiegePanelTest, AScriptedBattleOpensTheBattlePanelUntilOneSideIsGon
         EXPECT_EQ(CombatEffectSound(effect), name) << effect;
 
     CTestInGameIdler& screen = Enter();
-    CCountryTag owner;
-    const int32_t field = ForeignFort(owner);
-    ASSERT_NE(field, 0);
-    CProvince& province = *GetGameState()->GetProvince(field);
-    CUnit& attacker = AddUnit(PLAYER, false, field, "Attacker", 2);
-    CUnit& defender = AddUnit(owner.GetLetters().c_str(), false, field, "Defender", 1);
-    CCombatManager::GetInstance().StartCombat(province, COMBAT_LAND, attacker, &defender);
+    const SBattle fought = StartBattle(2, 1);
+    ASSERT_NE(fought.province, nullptr);
+    CProvince& province = *fought.province;
+    CUnit& attacker = *fought.attacker;
+    CUnit& defender = *fought.defender;
     ASSERT_NE(province.GetBattle(), nullptr);
     const std::string name = province.GetBattle()->GetName();
 
@@ -708,19 +731,15 @@ TEST_F(InGameBattlePanelTest, TheBattleLineShowsThirtyCountersASideInTheirOwners
         EXPECT_FLOAT_EQ(CounterAlpha(strength), alpha) << strength;
 
     CTestInGameIdler& screen = Enter();
-    CCountryTag owner;
-    const int32_t field = ForeignFort(owner);
-    ASSERT_NE(field, 0);
-    CProvince& province = *GetGameState()->GetProvince(field);
-    CUnit& attacker = AddUnit(PLAYER, false, field, "Attacker", 2);
-    CUnit& defender = AddUnit(owner.GetLetters().c_str(), false, field, "Defender", 1);
+    const SBattle fought = StartBattle(2, 1);
+    ASSERT_NE(fought.province, nullptr);
+    CProvince& province = *fought.province;
+    CUnit& attacker = *fought.attacker;
+    const CCountryTag owner = fought.owner;
     CCharacter* general = Courtier();
     ASSERT_NE(general, nullptr);
     attacker.SetLeader(general);
-    SetMorale(attacker, 1000);
-    SetMorale(defender, 1000);
     attacker.GetSubunits()[0]->SetStrength(CFixedPoint::FromThousandths(500));
-    CCombatManager::GetInstance().StartCombat(province, COMBAT_LAND, attacker, &defender);
     CCombat& battle = *province.GetBattle();
     auto& ours = dynamic_cast<CLandCombatSide&>(battle.GetAttacker());
     auto& theirs = dynamic_cast<CLandCombatSide&>(battle.GetDefender());
