@@ -477,6 +477,7 @@ void COutliner::Refresh()
                     header->Hide();
                     m_list->RemoveRow(header, true);
                     height -= header->GetSize().y;
+                    changed = true;
                 }
         }
         if (group.wanted) {
@@ -489,12 +490,19 @@ void COutliner::Refresh()
                     rows.push_back(row);
                 }
             }
-            height += AddEntries(i, rows);
-            changed = true;
+            // A frame that adds nothing lays nothing out again: the list
+            // box's layout shows or hides every row.
+            if (!rows.empty()) {
+                height += AddEntries(i, rows);
+                changed = true;
+            }
         }
         group.SetShown(group.wanted);
     }
-    SizeList(height);
+    const CPoint size(m_list->GetRowCount() > 0 ? m_list->GetContentSize().x : 0,
+                      OutlinerListHeight(height, MAX_LIST_HEIGHT));
+    if (changed || m_list->GetSize() != size)
+        SizeList(height);
     if (changed)
         m_list->Layout();
 }
