@@ -390,7 +390,7 @@ CTooltipText CReligionView::GetTooltip(const CWidget& element) const
 {
     CTooltipText tooltip;
     const CCountry* country = GetCountry();
-    if (country == nullptr || !ContainsElement(element))
+    if (country == nullptr)
         return tooltip;
     const std::string& name = element.GetTypeName();
     // The religion of the row (or the player's) and the omen of the row (or
@@ -402,6 +402,8 @@ CTooltipText CReligionView::GetTooltip(const CWidget& element) const
                     return row;
         return nullptr;
     };
+    if (!ContainsElement(element) && rowOf(GetReligionList()) == nullptr && rowOf(GetOmenList()) == nullptr)
+        return tooltip;
     if (name == "religion" || name == "rel_name") {
         const auto* row = dynamic_cast<const CReligionEntry*>(rowOf(GetReligionList()));
         const CReligion* religion = RealReligion(row != nullptr ? row->GetKey() : country->GetReligion().GetName());
