@@ -65,30 +65,9 @@ protected:
         RunFrames(1);
         return screen;
     }
-    // An army of hoplites or a navy of triremes of the player's in the
-    // province.
     CUnit& AddUnit(bool navy, int32_t location, const std::string& name, int32_t subunits)
     {
-        std::unique_ptr<CUnit> unit;
-        if (navy)
-            unit = std::make_unique<CNavy>(CId());
-        else
-            unit = std::make_unique<CArmy>(CId());
-        for (int32_t k = 0; k < subunits; ++k) {
-            std::unique_ptr<CSubunit> subunit;
-            if (navy)
-                subunit = std::make_unique<CShip>(CId());
-            else
-                subunit = std::make_unique<CRegiment>(CId());
-            subunit->SetType(CSubunitTypeDatabase::GetInstance().Find(navy ? "triremes" : "hoplites"));
-            subunit->SetName(name + " " + std::to_string(k + 1));
-            unit->AddSubunit(std::move(subunit));
-        }
-        unit->SetName(name);
-        CUnit& held = *unit;
-        Player().AddUnit(std::move(unit));
-        held.SetLocation(location);
-        return held;
+        return InGameScreenTest::AddUnit(PLAYER, navy, location, name, subunits);
     }
     template <typename T>
     T& View(int32_t index) const
