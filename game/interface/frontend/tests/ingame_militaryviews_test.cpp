@@ -385,6 +385,12 @@ TEST_F(InGameMilitaryViewsTest, TheReligionViewSacrificesCallsOmensAndFlipsItsPa
     end.SetMonth(end.GetMonth() + 12);
     EXPECT_NE(ElementText(panel, "active_omen_duration").find(end.ToLongText(false, GetSettings().GetTextFormat())),
               std::string::npos);
+    // At full power the good icon, and the omen's effects.
+    player.SetOmen(omen, CFixedPoint::FromThousandths(1000), today);
+    view.Show();
+    panel = view.GetWindow()->GetWindow("omens");
+    EXPECT_TRUE(panel->GetIcon("active_good_omen")->IsShown());
+    EXPECT_FALSE(ElementText(panel, "active_omen_effect").empty());
 }
 
 TEST_F(InGameMilitaryViewsTest, TheTechnologyViewRefreshesOneStepAndAppointsALeader)
