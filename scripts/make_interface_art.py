@@ -567,6 +567,14 @@ UNIT_PANEL_BUTTONS = [
 # The unit's morale as a bar that fills from the bottom: one frame a
 # percent, 0 to 100.
 MORALE_FRAMES = 101
+# The military view's unit statuses by their frames 1 to 5: standing,
+# moving, in combat, besieging, retreating.
+UNIT_STATUS_GLYPHS = ["flag", "walk", "sword", "castle", "run"]
+# The technology view: an icon a technology by its frame (the technology's
+# index + 1; more than any world has), and the research bar's frames 1 to
+# 101 for 0 to 100 per cent.
+TECHNOLOGY_GLYPHS = ["sword", "anchor", "castle", "scale-balance", "church", "book-open-variant", "cart", "bank"]
+PROGRESS_FRAMES = 101
 # The siege panel's town by the siege's progress, frames 1 to 8: the walls
 # standing, then shaken, breached, burning, and the town taken.
 SIEGE_TOWN_GLYPHS = ["castle", "castle", "shield", "shield-outline", "fire", "fire", "flag-outline", "flag"]
@@ -697,6 +705,20 @@ def morale_bar(width, height):
     return side_by_side(frames)
 
 
+def progress_bar(width, height):
+    """The research bar: a sunken groove that a gold fill runs along from
+    the left, frame k filled k - 1 percent."""
+    frames = []
+    for percent in range(PROGRESS_FRAMES):
+        image = gradient(width, height, WALNUT_DARK, INK)
+        bevel_rim(image, 1, INK, BRONZE_DARK, BRONZE)
+        fill = round((width - 2) * percent / 100)
+        if fill > 0:
+            image.alpha_composite(gradient(fill, height - 2, GOLD_LIGHT, GOLD), (1, 1))
+        frames.append(image)
+    return side_by_side(frames)
+
+
 def strip(icons, glyphs, size, name, colour=None):
     return side_by_side([tile(icons, glyph, size, "%s%d" % (name, i), colour) for i, glyph in enumerate(glyphs)])
 
@@ -723,6 +745,9 @@ COUNTRY_VIEW_BUTTONS = [
     ("GFX_button_topbar_nation", "flag"),
     ("GFX_button_topbar_economy", "cash-multiple"),
     ("GFX_button_topbar_diplomacy", "forum"),
+    ("GFX_button_topbar_military", "sword"),
+    ("GFX_button_topbar_religion", "church"),
+    ("GFX_button_topbar_technology", "lightbulb"),
 ]
 # A national idea's picture by its key.
 IDEA_GLYPHS = [
@@ -1161,6 +1186,14 @@ def draw_all():
         sprite("spriteType", name, icon_button(icons, glyph, width, height, name), frames=4,
                transparencecheck="yes", clicksound='"click"')
     sprite("spriteType", "GFX_unit_morale", morale_bar(8, 28), frames=MORALE_FRAMES)
+    comment("The military and technology views: a unit's status, a technology's")
+    comment("icon, the research bar and the mark of a leader's term running out.")
+    sprite("spriteType", "GFX_unit_status", strip(icons, UNIT_STATUS_GLYPHS, 20, "unit_status"),
+           frames=len(UNIT_STATUS_GLYPHS))
+    sprite("spriteType", "GFX_strip_technologies", strip(icons, TECHNOLOGY_GLYPHS, 28, "technologies"),
+           frames=len(TECHNOLOGY_GLYPHS))
+    sprite("spriteType", "GFX_tech_progress", progress_bar(160, 12), frames=PROGRESS_FRAMES)
+    sprite("spriteType", "GFX_icon_timeleft", emblem(icons, "timer-sand", 20, "timeleft"))
     sprite("spriteType", "GFX_reorg_band", band(256, 40, "reorg_band", False, True))
     sprite("spriteType", "GFX_reorg_merc_band", band(256, 40, "reorg_merc_band", True, False))
     sprite("spriteType", "GFX_icon_unit_loyal", emblem(icons, "heart", 20, "unit_loyal"))

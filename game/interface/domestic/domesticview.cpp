@@ -13,6 +13,12 @@ CDomesticView::CDomesticView(CDomesticViewOwner& owner) : m_owner(owner)
 
 CDomesticView::~CDomesticView()
 {
+    ReleaseWindow();
+    m_closeCallback.Reset();
+}
+
+void CDomesticView::ReleaseWindow()
+{
     CGuiManager& gui = m_owner.GetViewIdler().GetGui();
     if (m_window != nullptr && gui.Contains(m_window)) {
         if (CButton* close = m_window->GetButton("button_close"))
@@ -20,7 +26,12 @@ CDomesticView::~CDomesticView()
         m_window->CloseAll();
     }
     m_window = nullptr;
-    m_closeCallback.Reset();
+}
+
+void CDomesticView::RebuildWindow(const std::string& templateName)
+{
+    ReleaseWindow();
+    BuildWindow(templateName);
 }
 
 void CDomesticView::BuildWindow(const std::string& templateName)

@@ -84,11 +84,15 @@ protected:
     // The window from the template under the owner's window container,
     // hidden, its "button_close" bound to Hide.
     void BuildWindow(const std::string& templateName);
+    // Releases the window the view has, then BuildWindow.
+    void RebuildWindow(const std::string& templateName);
     CDomesticViewOwner& GetOwner() const { return m_owner; }
     // The sub-windows whose elements count as the view's, by name.
     void SetSubWindows(std::vector<std::string> names) { m_subWindows = std::move(names); }
 
 private:
+    void ReleaseWindow();
+
     CDomesticViewOwner& m_owner;
     CFixedWindow* m_window = nullptr;
     bool m_shown = false;

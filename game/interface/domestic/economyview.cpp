@@ -74,20 +74,19 @@ std::string ProvinceName(const CProvince* province)
     return province != nullptr ? province->GetName() : std::string();
 }
 
-// The maintenance line of the army (land) or the fleets.
-std::string MaintenanceText(const CCountry& country, bool land)
+} // namespace
+
+std::string MaintenanceTooltipHeader(const CCountry& country, bool land, CFixedPoint level)
 {
     const CFixedPoint base = land ? country.GetLandMaintenanceBase() : country.GetNavalMaintenanceBase();
     const CFixedPoint over = land ? country.GetLandOverLimitShare() : country.GetNavalOverLimitShare();
     const int64_t surcharge = int64_t{GetDefines().GetEconomy(2).GetThousandths()} * 100 * over.GetThousandths() / 1000;
-    const CFixedPoint total = land ? country.GetLandMaintenanceCost(country.GetLandMaintenance())
-                                   : country.GetNavalMaintenanceCost(country.GetNavalMaintenance());
+    const CFixedPoint total = land ? country.GetLandMaintenanceCost(level) : country.GetNavalMaintenanceCost(level);
     return Format("MIL_VIEW_MAINT",
                   {{"COST", FixedPointToStringFixed(base.GetThousandths(), 2)},
                    {"EXTRACOST", FixedPointToStringFixed(static_cast<int>(std::clamp<int64_t>(surcharge, INT32_MIN, INT32_MAX)), 1)},
                    {"TOTAL", FixedPointToStringFixed(total.GetThousandths(), 2)}});
 }
-} // namespace
 
 std::string FormatBudgetValue(int32_t thousandths)
 {
@@ -233,7 +232,7 @@ CTooltipText CBudgetEntry::GetTooltip() const
     }
     if (m_category == EXPENSE_ARMY_MAINTENANCE || m_category == EXPENSE_FLEET_MAINTENANCE) {
         const bool land = m_category == EXPENSE_ARMY_MAINTENANCE;
-        tooltip.SetHeader(MaintenanceText(*country, land));
+        tooltip.SetHeader(MaintenanceTooltipHeader(*country, land, land ? country->GetLandMaintenance() : country->GetNavalMaintenance()));
         const std::string setting = land ? country->GetLandMaintenanceText(country->GetLandMaintenance())
                                          : CCountry::GetNavalMaintenanceText(country->GetNavalMaintenance());
         tooltip.SetBody(!setting.empty() ? setting : ViewText(land ? "LAND_MORALE" : "NAVAL_MORALE") + ":\xA7R 0%\xA7W");

@@ -15,6 +15,7 @@
 
 #include "engine/gui/callback.h"
 #include "engine/gui/popupdialog.h"
+#include "engine/platform/fixedpoint.h"
 #include "game/country/countrytag.h"
 #include "game/interface/domestic/domesticview.h"
 
@@ -28,6 +29,11 @@ class CListBox;
 class CProvince;
 class CTradeRoute;
 
+class CCountry;
+
+// "MIL_VIEW_MAINT" of the army (land) or the fleets: the upkeep, the share
+// added above the force limit and the cost at the level.
+std::string MaintenanceTooltipHeader(const CCountry& country, bool land, CFixedPoint level);
 // A budget value: "0" for nothing, else two decimals.
 std::string FormatBudgetValue(int32_t thousandths);
 // "BALANCE", a blank, the amount with two decimals in red below and green

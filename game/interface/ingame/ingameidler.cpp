@@ -332,9 +332,13 @@ void CInGameIdler::BuildDisplay()
         {"icon_topbar_technology", CDomesticView::TECHNOLOGY}, {"icon_topbar_government", CDomesticView::GOVERNMENT},
         {"icon_topbar_decisions", CDomesticView::DECISIONS},   {"icon_topbar_characters", CDomesticView::CHARACTERS},
     };
-    for (const auto& [name, index] : views)
-        if (m_mainWindow->GetButton(name) != nullptr)
-            BindButton(m_mainWindow, name, [this, index = index] { ShowDomesticView(index); });
+    // The views the top bar has no room for stand on the toolpane.
+    CFixedWindow* pane = FindSubWindow(m_mainWindow, "toolpane");
+    for (const auto& [name, index] : views) {
+        CFixedWindow* holder = m_mainWindow->GetButton(name) != nullptr ? m_mainWindow : pane;
+        if (holder != nullptr && holder->GetButton(name) != nullptr)
+            BindButton(holder, name, [this, index = index] { ShowDomesticView(index); });
+    }
     if (m_mainWindow->GetButton("icon_topbar_diplomacy") != nullptr)
         BindButton(m_mainWindow, "icon_topbar_diplomacy", [this] { OpenDiplomacyViewOn(GetPlayerTag()); });
     if (m_mainWindow->GetButton("icon_topbar_dynastic") != nullptr)

@@ -26,6 +26,9 @@
 #include "game/interface/domestic/decisionsview.h"
 #include "game/interface/domestic/dynasticview.h"
 #include "game/interface/domestic/governmentview.h"
+#include "game/interface/domestic/militaryview.h"
+#include "game/interface/domestic/religionview.h"
+#include "game/interface/domestic/technologyview.h"
 #include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
 #include "game/interface/minimap.h"
@@ -449,6 +452,9 @@ void CInGameIdler::BuildDomesticViews()
     m_domesticViews[CDomesticView::GOVERNMENT] = std::make_unique<CGovernmentView>("domestic_government", *this);
     m_domesticViews[CDomesticView::DECISIONS] = std::make_unique<CDecisionsView>("domestic_decisions", *this);
     m_domesticViews[CDomesticView::CHARACTERS] = std::make_unique<CCharactersView>("domestic_characters", *this);
+    m_domesticViews[CDomesticView::MILITARY] = std::make_unique<CMilitaryView>("domestic_military", *this);
+    m_domesticViews[CDomesticView::RELIGION] = std::make_unique<CReligionView>("domestic_religion", *this);
+    m_domesticViews[CDomesticView::TECHNOLOGY] = std::make_unique<CTechnologyView>("domestic_technology", *this);
 }
 
 void CInGameIdler::RestoreChatPosition()

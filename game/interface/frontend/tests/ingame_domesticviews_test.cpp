@@ -123,14 +123,19 @@ TEST_F(InGameCharactersViewTest, TheTopBarButtonTogglesTheViewAndAnotherIndexTak
     EXPECT_FALSE(screen.IsDomesticViewShown());
     EXPECT_EQ(chat->GetPosition().x, home.x);
 
-    // Another index hides the open view first; an empty slot shows nothing
-    // and is logged once.
+    // Another index hides the open view first and shows its own beside
+    // the chat list.
     Click(open);
     m_log->Clear();
     screen.HandleCommand("technology", "", "", 0);
     EXPECT_FALSE(view->IsShown());
-    EXPECT_FALSE(screen.IsDomesticViewShown());
+    EXPECT_TRUE(screen.IsDomesticViewShown());
     EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::TECHNOLOGY);
+    const CDomesticView* technology = screen.GetDomesticView(CDomesticView::TECHNOLOGY);
+    ASSERT_NE(technology, nullptr);
+    EXPECT_TRUE(technology->IsShown());
+    screen.HandleCommand("technology", "", "", 0);
+    EXPECT_FALSE(technology->IsShown());
     EXPECT_EQ(chat->GetPosition().x, home.x);
 
     // "button_close" hides the view and leaves the index; a Hide of the

@@ -260,23 +260,25 @@ TEST_F(InGameScreenTest, ViewSwitchesAndSelectingCommandsStayInBounds)
     CTestInGameIdler& screen = InstallScreen();
     RunFrames(1);
 
-    // A switch makes the view current; a view not made yet shows nothing
-    // and is logged once.
+    // A switch makes the view current and shows it; the same switch again
+    // closes it. Every slot has its view: nothing is logged as missing.
     m_log->Clear();
     screen.HandleCommand("technology", "", "", 0);
+    EXPECT_TRUE(screen.IsDomesticViewShown());
     screen.HandleCommand("technology", "", "", 0);
     EXPECT_EQ(screen.GetCurrentViewIndex(), 5);
     EXPECT_FALSE(screen.IsDomesticViewShown());
     screen.HandleCommand("religion", "", "", 0);
     EXPECT_EQ(screen.GetCurrentViewIndex(), 3);
+    EXPECT_TRUE(screen.IsDomesticViewShown());
     screen.HandleCommand("diplomacy", "", "", 0);
     EXPECT_EQ(screen.GetCurrentViewIndex(), 4);
     screen.HandleCommand("dynasty", "", "", 0);
     EXPECT_EQ(screen.GetCurrentViewIndex(), 6);
     screen.ToggleDomesticViews();
     EXPECT_EQ(screen.GetCurrentViewIndex(), 6);
-    EXPECT_EQ((CountErrors(*m_log, "domestic view technology")), 1u);
-    EXPECT_EQ((CountErrors(*m_log, "domestic view religion")), 1u);
+    EXPECT_EQ((CountErrors(*m_log, "domestic view technology")), 0u);
+    EXPECT_EQ((CountErrors(*m_log, "domestic view religion")), 0u);
 
     // "units": the player's units standing in the province, in its order;
     // "province" "open": the province itself. Indices of no province

@@ -71,32 +71,6 @@ protected:
         RunFrames(1);
         return screen;
     }
-    static CUnit& AddUnit(const char* owner, bool navy, int32_t location, const std::string& name, int32_t subunits)
-    {
-        CCountry& country = *GetCountryDatabase().FindTag(owner).GetCountry();
-        std::unique_ptr<CUnit> unit;
-        if (navy)
-            unit = std::make_unique<CNavy>(CId());
-        else
-            unit = std::make_unique<CArmy>(CId());
-        for (int32_t k = 0; k < subunits; ++k) {
-            std::unique_ptr<CSubunit> subunit;
-            if (navy) {
-                subunit = std::make_unique<CShip>(CId());
-                subunit->SetType(CSubunitTypeDatabase::GetInstance().Find("triremes"));
-            } else {
-                subunit = std::make_unique<CRegiment>(CId());
-                subunit->SetType(CSubunitTypeDatabase::GetInstance().Find("hoplites"));
-            }
-            subunit->SetName(name + " " + std::to_string(k + 1));
-            unit->AddSubunit(std::move(subunit));
-        }
-        unit->SetName(name);
-        CUnit& held = *unit;
-        country.AddUnit(std::move(unit));
-        held.SetLocation(location);
-        return held;
-    }
     // The unit leaves the game as a battle would take it.
     static void Destroy(CUnit& unit) { CGameState::DeleteUnit(&unit); }
     void Select(std::initializer_list<CUnit*> units)

@@ -34,6 +34,8 @@
 #include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/map/tests/mapsupport.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/military/unit.h"
 #include "game/state/headlessgame.h"
 #include "game/state/messagehandler.h"
 #include "game/state/messagetype.h"
@@ -193,6 +195,34 @@ protected:
 
     CCountryTag PlayerTag() const { return GetCountryDatabase().FindTag(PLAYER); }
     CCountry& Player() const { return *PlayerTag().GetCountry(); }
+    // An army of hoplites or a navy of triremes of the country, named, in
+    // the province.
+    static CUnit& AddUnit(const char* owner, bool navy, int32_t location, const std::string& name, int32_t subunits)
+    {
+        CCountry& country = *GetCountryDatabase().FindTag(owner).GetCountry();
+        std::unique_ptr<CUnit> unit;
+        if (navy)
+            unit = std::make_unique<CNavy>(CId());
+        else
+            unit = std::make_unique<CArmy>(CId());
+        for (int32_t k = 0; k < subunits; ++k) {
+            std::unique_ptr<CSubunit> subunit;
+            if (navy) {
+                subunit = std::make_unique<CShip>(CId());
+                subunit->SetType(CSubunitTypeDatabase::GetInstance().Find("triremes"));
+            } else {
+                subunit = std::make_unique<CRegiment>(CId());
+                subunit->SetType(CSubunitTypeDatabase::GetInstance().Find("hoplites"));
+            }
+            subunit->SetName(name + " " + std::to_string(k + 1));
+            unit->AddSubunit(std::move(subunit));
+        }
+        unit->SetName(name);
+        CUnit& held = *unit;
+        country.AddUnit(std::move(unit));
+        held.SetLocation(location);
+        return held;
+    }
 
     // The prepared game entered, after the screen's first frame.
     CTestInGameIdler& Enter()
