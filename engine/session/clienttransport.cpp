@@ -377,7 +377,7 @@ void CClientTransport::Update()
     ENetEvent event{};
     int result = 0;
     for (int32_t events = 0; events < kMaxEventsPerUpdate; ++events) {
-        result = host->Service(event, static_cast<uint32_t>(GetServiceTimeout()));
+        result = host->Service(event, ServiceWait(events));
         if (result <= 0)
             break;
         // A banned machine takes one event per update and leaves it alone.

@@ -324,14 +324,14 @@ void CGameSetup::OnConnected()
     CSession* session = GetSession();
     const int32_t mode = GetFrontEndGameMode();
     // In a game of several machines each player joins through the session,
-    // so that every machine knows him: the host's here, a joining machine's
-    // once its session runs (the multiplayer panel posts it after checking
-    // the name).
+    // so that every machine knows him: the host's and a joined machine's
+    // alike (the multiplayer panel shows the set-up to a joined machine only
+    // once its session runs and the name is free).
     if (mode == FRONT_END_SINGLE_PLAYER || session == nullptr)
         game->AddPlayer(m_localSeat);
-    else if (mode == FRONT_END_MULTIPLAYER && session->IsHost())
+    else
         session->PostCommand(
-            std::make_unique<CAddPlayerCommand>(m_localSeat.name, m_localSeat.playerId, true));
+            std::make_unique<CAddPlayerCommand>(m_localSeat.name, GetLocalMachineId(), true));
     // The lobby server counts the joining player in the game.
     if (m_lobbySession != nullptr && session != nullptr && !session->IsHost())
         GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), true);

@@ -43,14 +43,22 @@ using ingametest::InGameScreenTest;
 
 // The port of the test's host: off the game port, which a game on the
 // machine may hold, and one of each test's own, since the tests of this
-// program run side by side in processes of their own.
+// program run side by side in processes of their own; the process id takes
+// part, so that two runs of one test (two builds on one machine) meet only
+// their own host. Chosen in the test's process, kept for its forked host.
 int32_t TestPort()
 {
+    static std::string chosenFor;
+    static int32_t port = 0;
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    uint32_t hash = 2166136261u;
-    for (const char c : name)
-        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-    return 17638 + static_cast<int32_t>(hash % 1000u);
+    if (chosenFor != name) {
+        uint32_t hash = 2166136261u ^ static_cast<uint32_t>(getpid());
+        for (const char c : name)
+            hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+        chosenFor = name;
+        port = 17638 + static_cast<int32_t>(hash % 4000u);
+    }
+    return port;
 }
 
 class CSteppedFrontEnd final : public CFrontEnd
@@ -373,10 +381,6 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
             if (!joined) {
                 joined = true;
                 ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
-                // A machine that joins in the moment the host seats its own
-                // player can lose its seat at the host (an open fault of the
-                // join); the test joins a little later.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 JoinByAddress(c.player, "127.0.0.1");
                 return;
             }
