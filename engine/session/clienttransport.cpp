@@ -146,6 +146,10 @@ bool CClientTransport::Connect(int32_t)
                 TARN_LOG(LOG_MESSAGING_DEBUG) << "Found server..." << std::endl;
                 connected = true;
             }
+            // Once connected the machine id is asked for at once: the
+            // server's steady ticks would keep this wait going to its end.
+            if (connected)
+                break;
         }
         host->Flush();
         Pause(m_waits.connectPauseMs);

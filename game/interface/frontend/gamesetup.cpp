@@ -122,6 +122,7 @@ CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(f
         {"play_button", [this] { OnPlayButton(); }},
         {"back_button", [this] { OnBackButton(); }},
         {"newgame_tab", [this] { OnNewGameTab(); }},
+        {"savedgame_tab", [this] { OnSavedGameTab(); }},
     };
     for (const auto& [name, handler] : buttons) {
         auto callback = std::make_unique<CMemberCallback>();
@@ -254,6 +255,13 @@ void CGameSetup::Prepare()
     if (m_window != nullptr)
         m_window->Hide();
     m_transferInProgress = false;
+    m_selectedSave.clear();
+    m_saveLoaded = false;
+    GetGameState()->ClearLoadedGame();
+    if (CListBox* saves = GetSaveRows())
+        saves->DestroyAllRows();
+    if (CListBox* players = GetPlayerRows())
+        players->DestroyAllRows();
     if (CListBox* log = GetChatLog())
         log->DestroyAllRows();
     // A new visit starts without players: each joins again (OnConnected
@@ -524,6 +532,9 @@ void CGameSetup::OnRevertSave(bool)
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     options.SetMask(SETUP_MAP_MASK);
     options.SetMapMode(SETUP_MAP_MODE);
+    m_selectedSave.clear();
+    m_saveLoaded = false;
+    AddChatNotice(LocalText("REVERT_SAVE_CAL"));
     m_refresh = true;
 }
 
@@ -895,8 +906,10 @@ void CGameSetup::Launch()
     CGameState* game = GetGameState();
     // The new game starts afresh at the set-up's date, as a game without a
     // screen does; the chosen countries keep their players. Every machine
-    // starts from the seed "setrandom" gave them all.
-    PrepareHeadlessGame(game->GetDate(), GetSystem()->GetRandomSeed());
+    // starts from the seed "setrandom" gave them all. A loaded saved game
+    // goes on as it was saved.
+    if (!m_saveLoaded || !game->IsLoadedGame())
+        PrepareHeadlessGame(game->GetDate(), GetSystem()->GetRandomSeed());
     if (CSession* session = GetSession()) {
         if (multiplayer) {
             // The set-up's session goes on into the game.
