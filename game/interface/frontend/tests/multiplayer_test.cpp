@@ -464,6 +464,21 @@ TEST_F(MultiplayerTest, TheHostListsThePlayersAndBansOne)
     auto* setup = dynamic_cast<CGameSetup*>(m_frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
     ASSERT_NE(setup, nullptr);
     hosted->ExecuteCommands();
+    // The transfer's share a row shows: truncated, yellow until finished.
+    const struct
+    {
+        double progress;
+        bool finished;
+        const char* value;
+    } shares[] = {{0.456, false, "45"}, {1.0, true, "100"}, {0.0, false, "0"}, {-1.0, false, "0"}};
+    for (const auto& share : shares) {
+        CInternationalizedText text = GetText({"test", 0}, "SAVE_PROG");
+        text.AddVariable("VALUE", std::stoi(share.value));
+        EXPECT_EQ(CSetupPlayerEntry::ProgressText(share.progress, share.finished),
+                  std::string(share.finished ? "\xA7G" : "\xA7Y") + text.GetString(GetSettings().GetTextFormat()) +
+                      "\xA7W")
+            << share.progress;
+    }
     // The host's own row: no kick or ban.
     ASSERT_EQ(setup->GetPlayerRows()->GetRows().size(), 1u);
     auto* own = dynamic_cast<CSetupPlayerEntry*>(setup->GetPlayerRows()->GetRows()[0]);
