@@ -377,6 +377,9 @@ private:
     int32_t GetLocalMachineId() const;
     int32_t GetSeed() const;
     void PostSetController(const CCountryTag& country);
+    // The player row whose kick or ban button the element is, or null.
+    CSetupPlayerEntry* FindPlayerRow(const CWidget& button) const;
+    void SendPlayerAway(const std::string& name, int32_t playerId, bool ban);
     void SetDateButtonsState(int32_t state);
     void PlaySound(const char* name) const;
     CSession* GetSession() const;

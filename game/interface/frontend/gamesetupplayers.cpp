@@ -380,44 +380,49 @@ void CGameSetup::OnPlayerCountryChanged(const CPlayerEntry& seat)
 
 void CGameSetup::OnKickButton(const CWidget& button)
 {
-    if (CListBox* list = GetPlayerRows())
-        for (CListEntry* entry : std::vector<CListEntry*>(list->GetRows()))
-            if (auto* row = dynamic_cast<CSetupPlayerEntry*>(entry); row != nullptr && row->GetKickButton() == &button) {
-                KickPlayer(row->GetPlayerName(), row->GetPlayerId());
-                return;
-            }
+    if (CSetupPlayerEntry* row = FindPlayerRow(button))
+        KickPlayer(row->GetPlayerName(), row->GetPlayerId());
 }
 
 void CGameSetup::OnBanButton(const CWidget& button)
 {
+    if (CSetupPlayerEntry* row = FindPlayerRow(button))
+        BanPlayer(row->GetPlayerName(), row->GetPlayerId());
+}
+
+CSetupPlayerEntry* CGameSetup::FindPlayerRow(const CWidget& button) const
+{
     if (CListBox* list = GetPlayerRows())
-        for (CListEntry* entry : std::vector<CListEntry*>(list->GetRows()))
-            if (auto* row = dynamic_cast<CSetupPlayerEntry*>(entry); row != nullptr && row->GetBanButton() == &button) {
-                BanPlayer(row->GetPlayerName(), row->GetPlayerId());
-                return;
-            }
+        for (CListEntry* entry : list->GetRows())
+            if (auto* row = dynamic_cast<CSetupPlayerEntry*>(entry);
+                row != nullptr && (row->GetKickButton() == &button || row->GetBanButton() == &button))
+                return row;
+    return nullptr;
 }
 
 void CGameSetup::KickPlayer(const std::string& name, int32_t playerId)
+{
+    SendPlayerAway(name, playerId, false);
+}
+
+void CGameSetup::BanPlayer(const std::string& name, int32_t playerId)
+{
+    SendPlayerAway(name, playerId, true);
+}
+
+void CGameSetup::SendPlayerAway(const std::string& name, int32_t playerId, bool ban)
 {
     CSession* session = GetSession();
     // Only the host sends a player away, and never itself.
     if (session == nullptr || !session->IsHost() || GetFrontEndGameMode() != FRONT_END_MULTIPLAYER ||
         playerId == GetLocalMachineId())
         return;
+    // Banned first: the address is refused from then on (a machine whose
+    // address the transport does not know is still sent away).
+    if (ban)
+        session->BanMachine(playerId);
     session->KickMachine(playerId);
     session->PostCommand(std::make_unique<CAddPlayerCommand>(name, playerId, false));
-    session->PostCommand(std::make_unique<CChatMessageCommand>(CHAT_ID, CSystemChatMessage(PlayerText("PLAYER_KICKED", name))));
-}
-
-void CGameSetup::BanPlayer(const std::string& name, int32_t playerId)
-{
-    CSession* session = GetSession();
-    if (session == nullptr || !session->IsHost() || GetFrontEndGameMode() != FRONT_END_MULTIPLAYER ||
-        playerId == GetLocalMachineId())
-        return;
-    session->BanMachine(playerId);
-    session->KickMachine(playerId);
-    session->PostCommand(std::make_unique<CAddPlayerCommand>(name, playerId, false));
-    session->PostCommand(std::make_unique<CChatMessageCommand>(CHAT_ID, CSystemChatMessage(PlayerText("PLAYER_BANNED", name))));
+    const std::string notice = PlayerText(ban ? "PLAYER_BANNED" : "PLAYER_KICKED", name);
+    session->PostCommand(std::make_unique<CChatMessageCommand>(CHAT_ID, CSystemChatMessage(notice)));
 }
