@@ -460,6 +460,9 @@ ICON_BUTTONS = [
     ("GFX_button_merge", "call-merge", 32, 24, False),
     # The front end: the placement editor's button.
     ("GFX_button_editor", "crosshairs", 24, 24, False),
+    # The set-up's player rows: the host sends a player out, or out for good.
+    ("GFX_button_kick", "account-remove", 20, 18, False),
+    ("GFX_button_ban", "block-helper", 20, 18, False),
     # The message log's bar.
     ("GFX_button_scroll_up", "chevron-up", 12, 12, False),
     ("GFX_button_scroll_down", "chevron-down", 12, 12, False),

@@ -47,7 +47,11 @@ std::vector<SEntry> ReadDirectory(const std::string& directory)
             continue;
         std::string lowerName = name;
         MakeLower(lowerName);
-        entries.push_back({name, std::move(lowerName), S_ISDIR(info.st_mode), static_cast<int64_t>(info.st_mtime)});
+        // The whole modification time: files written within one second
+        // still list in the order they were written.
+        const int64_t writeTime =
+            static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + static_cast<int64_t>(info.st_mtim.tv_nsec);
+        entries.push_back({name, std::move(lowerName), S_ISDIR(info.st_mode), writeTime});
     }
     // Byte order of the lowered names; names equal ignoring case in byte order.
     std::sort(entries.begin(), entries.end(), [](const SEntry& a, const SEntry& b) {

@@ -146,6 +146,10 @@ bool CClientTransport::Connect(int32_t)
                 TARN_LOG(LOG_MESSAGING_DEBUG) << "Found server..." << std::endl;
                 connected = true;
             }
+            // Once connected the machine id is asked for at once: the
+            // server's steady ticks would keep this wait going to its end.
+            if (connected)
+                break;
         }
         host->Flush();
         Pause(m_waits.connectPauseMs);
@@ -377,7 +381,7 @@ void CClientTransport::Update()
     ENetEvent event{};
     int result = 0;
     for (int32_t events = 0; events < kMaxEventsPerUpdate; ++events) {
-        result = host->Service(event, static_cast<uint32_t>(GetServiceTimeout()));
+        result = host->Service(event, ServiceWait(events));
         if (result <= 0)
             break;
         // A banned machine takes one event per update and leaves it alone.

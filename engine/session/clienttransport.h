@@ -83,6 +83,9 @@ public:
     // An asynchronous command leaves at once; an ordinary one is numbered
     // from the client's own counter and waits for the end of the update.
     void SendCommand(std::unique_ptr<CCommand> command) override;
+    // Handles what the server has sent (waiting the service timeout for the
+    // first event only, so that the server's steady ticks cannot hold it),
+    // then sends the waiting commands.
     void Update() override;
     // The server's type (0 when it does not answer within the probe window);
     // a server of another version puts the session in state 10.

@@ -116,7 +116,7 @@ bool CTransport::ServicePeerEvents()
     ENetEvent event{};
     int result = 0;
     for (int32_t events = 0; events < kMaxEventsPerUpdate; ++events) {
-        result = m_host->Service(event, static_cast<uint32_t>(m_serviceTimeoutMs));
+        result = m_host->Service(event, ServiceWait(events));
         if (result <= 0)
             break;
         const int32_t peer = m_host->GetPeerIndex(event.peer);

@@ -30,6 +30,7 @@
 #include "engine/session/gameinfo.h"
 #include "engine/session/receivedmessage.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -162,13 +163,21 @@ protected:
     // Null for the local transport, and when ENet could not create a host.
     CEnetHost* GetEnetHost() const { return m_host.get(); }
     int32_t GetServiceTimeout() const { return m_serviceTimeoutMs; }
+    // The wait of an update's service call: the timeout for its first call,
+    // none for the calls after an event.
+    uint32_t ServiceWait(int32_t events) const
+    {
+        return events == 0 ? static_cast<uint32_t>(std::max(m_serviceTimeoutMs, 0)) : 0u;
+    }
 
     // A new connection carries no machine id yet.
     void OnConnectionDetected(int32_t peer);
 
     // The update of a transport that admits peers (the host and the lobby
     // server): services the ENet host until it reports no event, at most
-    // kMaxEventsPerUpdate events, and dispatches each. A connection goes to
+    // kMaxEventsPerUpdate events, and dispatches each. Only the first call
+    // waits (the service timeout); the others take what has arrived, so that
+    // a peer sending steadily cannot hold the update. A connection goes to
     // OnConnectionDetected; a disconnection to OnMachineDeparted when the
     // peer carries a machine id, after which the peer carries none; a packet
     // to OnControlMessage or OnCommandPacket by its channel (dropped on any

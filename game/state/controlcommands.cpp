@@ -93,6 +93,9 @@ void CSetControllerCommand::Execute()
     const CSession* session = idler != nullptr ? idler->GetSession() : nullptr;
     const bool local = session == nullptr || session->GetLocalPlayer() == m_machineId;
     game->SetPlayerCountry(m_machineId, m_country, local);
+    if (idler != nullptr)
+        if (const CPlayerEntry& seat = game->FindPlayerEntry(m_machineId); seat.playerId == m_machineId)
+            idler->OnPlayerCountryChanged(seat);
 }
 
 std::unique_ptr<CCommand> CSetControllerCommand::Clone(const std::string&) const
@@ -156,11 +159,20 @@ bool CAddPlayerCommand::IsValid() const
 void CAddPlayerCommand::Execute()
 {
     CGameState* game = GetGameState();
+    IGameIdler* idler = game->GetIdler();
     if (m_join) {
-        game->AddPlayer({m_name, m_machineId, CCountryTag()});
+        const CPlayerEntry seat{m_name, m_machineId, CCountryTag()};
+        game->AddPlayer(seat);
         TARN_LOG(LOG_GAME) << "Player " << m_name << " joins at machine " << m_machineId << std::endl;
-    } else if (game->RemovePlayer(m_machineId)) {
+        if (idler != nullptr)
+            idler->OnPlayerJoined(seat);
+        return;
+    }
+    const CPlayerEntry leaving = game->FindPlayerEntry(m_machineId);
+    if (game->RemovePlayer(m_machineId)) {
         TARN_LOG(LOG_GAME) << "Player " << m_name << " leaves machine " << m_machineId << std::endl;
+        if (idler != nullptr)
+            idler->OnPlayerLeft(leaving);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 class CBookmark;
+struct CPlayerEntry;
 class CByteBuffer;
 class CEvent;
 class CScope;
@@ -56,4 +57,9 @@ public:
     // A saved game chosen in preparation is given up for a new game
     // ("resetgame", with its "clear" flag).
     virtual void OnRevertSave(bool) {}
+    // A player took a seat ("addplayer" with the join flag), left it (the
+    // flag clear; the seat as it was), or chose a country ("set_controller").
+    virtual void OnPlayerJoined(const CPlayerEntry&) {}
+    virtual void OnPlayerLeft(const CPlayerEntry&) {}
+    virtual void OnPlayerCountryChanged(const CPlayerEntry&) {}
 };

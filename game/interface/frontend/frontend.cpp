@@ -167,6 +167,24 @@ void CFrontEnd::OnRevertSave(bool clear)
         setup->OnRevertSave(clear);
 }
 
+void CFrontEnd::OnPlayerJoined(const CPlayerEntry& seat)
+{
+    if (auto* setup = dynamic_cast<CGameSetup*>(GetPanel(PANEL_GAME_SETUP)))
+        setup->OnPlayerJoined(seat);
+}
+
+void CFrontEnd::OnPlayerLeft(const CPlayerEntry& seat)
+{
+    if (auto* setup = dynamic_cast<CGameSetup*>(GetPanel(PANEL_GAME_SETUP)))
+        setup->OnPlayerLeft(seat);
+}
+
+void CFrontEnd::OnPlayerCountryChanged(const CPlayerEntry& seat)
+{
+    if (auto* setup = dynamic_cast<CGameSetup*>(GetPanel(PANEL_GAME_SETUP)))
+        setup->OnPlayerCountryChanged(seat);
+}
+
 void CFrontEnd::ToGameSetup(const std::function<void(CFrontEndPanel&)>& call) const
 {
     if (CFrontEndPanel* setup = GetPanel(PANEL_GAME_SETUP))

@@ -106,6 +106,9 @@ public:
     // The game set-up's date moved: the map recoloured, the set-up told.
     void OnHistoricalDateSet() override;
     void OnRevertSave(bool clear) override;
+    void OnPlayerJoined(const CPlayerEntry& seat) override;
+    void OnPlayerLeft(const CPlayerEntry& seat) override;
+    void OnPlayerCountryChanged(const CPlayerEntry& seat) override;
     // The application's session in place of the one it holds (which goes);
     // null leaves it without one.
     void SetSession(std::unique_ptr<CSession> session);

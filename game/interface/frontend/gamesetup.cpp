@@ -122,6 +122,7 @@ CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(f
         {"play_button", [this] { OnPlayButton(); }},
         {"back_button", [this] { OnBackButton(); }},
         {"newgame_tab", [this] { OnNewGameTab(); }},
+        {"savedgame_tab", [this] { OnSavedGameTab(); }},
     };
     for (const auto& [name, handler] : buttons) {
         auto callback = std::make_unique<CMemberCallback>();
@@ -254,6 +255,13 @@ void CGameSetup::Prepare()
     if (m_window != nullptr)
         m_window->Hide();
     m_transferInProgress = false;
+    m_selectedSave.clear();
+    m_saveLoaded = false;
+    GetGameState()->ClearLoadedGame();
+    if (CListBox* saves = GetSaveRows())
+        saves->DestroyAllRows();
+    if (CListBox* players = GetPlayerRows())
+        players->DestroyAllRows();
     if (CListBox* log = GetChatLog())
         log->DestroyAllRows();
     // A new visit starts without players: each joins again (OnConnected
@@ -324,14 +332,14 @@ void CGameSetup::OnConnected()
     CSession* session = GetSession();
     const int32_t mode = GetFrontEndGameMode();
     // In a game of several machines each player joins through the session,
-    // so that every machine knows him: the host's here, a joining machine's
-    // once its session runs (the multiplayer panel posts it after checking
-    // the name).
+    // so that every machine knows him: the host's and a joined machine's
+    // alike (the multiplayer panel shows the set-up to a joined machine only
+    // once its session runs and the name is free).
     if (mode == FRONT_END_SINGLE_PLAYER || session == nullptr)
         game->AddPlayer(m_localSeat);
-    else if (mode == FRONT_END_MULTIPLAYER && session->IsHost())
+    else
         session->PostCommand(
-            std::make_unique<CAddPlayerCommand>(m_localSeat.name, m_localSeat.playerId, true));
+            std::make_unique<CAddPlayerCommand>(m_localSeat.name, GetLocalMachineId(), true));
     // The lobby server counts the joining player in the game.
     if (m_lobbySession != nullptr && session != nullptr && !session->IsHost())
         GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), true);
@@ -524,6 +532,9 @@ void CGameSetup::OnRevertSave(bool)
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     options.SetMask(SETUP_MAP_MASK);
     options.SetMapMode(SETUP_MAP_MODE);
+    m_selectedSave.clear();
+    m_saveLoaded = false;
+    AddChatNotice(LocalText("REVERT_SAVE_CAL"));
     m_refresh = true;
 }
 
@@ -895,8 +906,10 @@ void CGameSetup::Launch()
     CGameState* game = GetGameState();
     // The new game starts afresh at the set-up's date, as a game without a
     // screen does; the chosen countries keep their players. Every machine
-    // starts from the seed "setrandom" gave them all.
-    PrepareHeadlessGame(game->GetDate(), GetSystem()->GetRandomSeed());
+    // starts from the seed "setrandom" gave them all. A loaded saved game
+    // goes on as it was saved.
+    if (!m_saveLoaded || !game->IsLoadedGame())
+        PrepareHeadlessGame(game->GetDate(), GetSystem()->GetRandomSeed());
     if (CSession* session = GetSession()) {
         if (multiplayer) {
             // The set-up's session goes on into the game.

@@ -71,6 +71,8 @@
 #include <vector>
 
 class CBookmark;
+class CButton;
+class CCheckbox;
 class CClock;
 class CChatMessage;
 class CEditField;
@@ -100,6 +102,76 @@ private:
     const CBookmark& m_bookmark;
     CGameSetup& m_setup;
     CMemberCallback m_click;
+};
+
+// One saved game of the saves folder in "save_games_list"
+// ("savegameentry"): "title" the file name up to its first ".tarn", "date"
+// the game's date and "shield" the saving player's country, both read from
+// the file's first two statements only (without a "player" statement the
+// shield shows no country and does nothing). Checking "save_game" chooses
+// the row (CGameSetup::OnSaveGameSelected); Select, also a click on the
+// shield, checks it when it is not, and once it is the chosen row selects
+// the saved country. Listing never changes the file.
+class CSaveGameEntry final : public CListEntry
+{
+public:
+    CSaveGameEntry(CGuiManager& gui, CGraphicalObject* parent, std::string fileName, const std::string& folder,
+                   CGameSetup& setup);
+    ~CSaveGameEntry() override;
+
+    void Select() override;
+    void SetChosen(bool chosen) { m_chosen = chosen; }
+    bool IsChosen() const { return m_chosen; }
+    const std::string& GetFileName() const { return m_fileName; }
+    const CCountryTag& GetTag() const { return m_tag; }
+    const CDate& GetDate() const { return m_date; }
+    // Whether the file's second statement names the player's country.
+    bool HasPlayer() const { return m_hasPlayer; }
+    CCheckbox* GetCheckbox() const;
+
+private:
+    class CCheckFollower;
+
+    std::string m_fileName;
+    CCountryTag m_tag;
+    CDate m_date;
+    CGameSetup& m_setup;
+    bool m_chosen = false;
+    bool m_hasPlayer = false;
+    std::unique_ptr<CCheckFollower> m_follower;
+    CMemberCallback m_shieldClick;
+};
+
+// One player of the set-up in "multiplayer_list": "name" (with the chosen
+// country's name in brackets), "player_shield" and "save_progress". The
+// host's rows of the other players ("multiplayer_entry_server") carry
+// "button_kick" and "button_ban"; every other row ("multiplayer_entry")
+// none.
+class CSetupPlayerEntry final : public CListEntry
+{
+public:
+    CSetupPlayerEntry(CGuiManager& gui, CGraphicalObject* parent, const CPlayerEntry& seat, const char* templateName,
+                      CGameSetup& setup);
+    ~CSetupPlayerEntry() override;
+
+    const std::string& GetPlayerName() const { return m_name; }
+    int32_t GetPlayerId() const { return m_playerId; }
+    const CCountryTag& GetTag() const { return m_tag; }
+    // The shield and the name follow the country.
+    void SetTag(const CCountryTag& tag);
+    // "save_progress": the transfer's share in per cent, yellow while it
+    // runs and green once finished.
+    void ShowProgress(double progress, bool finished);
+    static std::string ProgressText(double progress, bool finished);
+    CButton* GetKickButton() const;
+    CButton* GetBanButton() const;
+
+private:
+    std::string m_name;
+    int32_t m_playerId;
+    CCountryTag m_tag;
+    CMemberCallback m_kick;
+    CMemberCallback m_ban;
 };
 
 class CGameSetup final : public CFrontEndPanel, public CSessionListener, public CChatBufferListener
@@ -154,11 +226,46 @@ public:
     // A new date: the shown one follows the game state's at the next update.
     void OnHistoricalDateSet() { m_refresh = true; }
 
+    // --- Saved games ---
+    // The "savedgame_tab": "save_games_list" rebuilt from the saves folder
+    // (the mod's own when one runs), newest first, equal times by name.
+    void OnSavedGameTab();
+    // The row's "save_game" checked: "clearbookmark", the row chosen (every
+    // other unchecked), then LoadSelectedSave.
+    void OnSaveGameSelected(CSaveGameEntry& row);
+    // Loads the chosen save: at once on one machine, and on a host alone in
+    // its session; a failed load ("LOAD_GAME_FAILED") gives the start date's
+    // world back instead of a half-read game.
+    void LoadSelectedSave();
+    std::string GetSavesFolder() const;
+    const std::string& GetSelectedSaveName() const { return m_selectedSave; }
+    bool IsSaveLoaded() const { return m_saveLoaded; }
+    CListBox* GetSaveRows() const;
+
+    // --- Players ---
+    // A seat taken: its row ("PLR_CONNECT" in the chat). A seat left: its
+    // row goes ("PLR_DISC"). A country chosen: the rows of that player show
+    // it. Nothing of this in a game of one machine.
+    void OnPlayerJoined(const CPlayerEntry& seat);
+    void OnPlayerLeft(const CPlayerEntry& seat);
+    void OnPlayerCountryChanged(const CPlayerEntry& seat);
+    // The row's "button_kick" or "button_ban" (by its element).
+    void OnKickButton(const CWidget& button);
+    void OnBanButton(const CWidget& button);
+    // The host alone: the machine is sent away (banned first: its address
+    // refused from then on), its seat removed on every machine
+    // ("addplayer" with the flag clear) and "PLAYER_KICKED" or
+    // "PLAYER_BANNED" told in every chat. Another machine does nothing.
+    void KickPlayer(const std::string& name, int32_t playerId);
+    void BanPlayer(const std::string& name, int32_t playerId);
+    CListBox* GetPlayerRows() const;
+
     // --- Country ---
     void SelectCountryOfProvince(const CProvince& province);
     void OnShortcutShield(const CWidget& shield);
     // The summary's shield: the map looks at the country's capital.
     void OnRulerClicked();
+    void CentreOnCapital(const CCountryTag& tag);
 
     // --- The session ---
     // The session's events while this machine takes part: 3 the host lost,
@@ -270,7 +377,9 @@ private:
     int32_t GetLocalMachineId() const;
     int32_t GetSeed() const;
     void PostSetController(const CCountryTag& country);
-    void CentreOnCapital(const CCountryTag& tag);
+    // The player row whose kick or ban button the element is, or null.
+    CSetupPlayerEntry* FindPlayerRow(const CWidget& button) const;
+    void SendPlayerAway(const std::string& name, int32_t playerId, bool ban);
     void SetDateButtonsState(int32_t state);
     void PlaySound(const char* name) const;
     CSession* GetSession() const;
@@ -311,4 +420,7 @@ private:
     std::unique_ptr<CClock> m_keepAliveClock;
     double m_lastKeepAlive = 0.0;
     mutable std::vector<std::string> m_missingPositions;
+    // The chosen saved game's file name, and whether it is loaded.
+    std::string m_selectedSave;
+    bool m_saveLoaded = false;
 };

@@ -16,7 +16,6 @@
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
-#include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
 #include "game/state/tarnapplication.h"
 
@@ -360,8 +359,7 @@ void CMultiplayerPanel::OnSessionNotification(int32_t code)
         SetCursor(0);
         return;
     }
-    if (session != nullptr)
-        session->PostCommand(std::make_unique<CAddPlayerCommand>(name, session->GetLocalPlayer(), true));
+    // The set-up seats the player as it connects.
     m_frontEnd.ShowPanel(CFrontEnd::PANEL_GAME_SETUP);
     SetCursor(0);
 }

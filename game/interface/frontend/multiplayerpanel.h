@@ -19,8 +19,8 @@
 // program starts with, played alone) is the application's again. Once the
 // joined session runs, a player of the game who already has this player's
 // name makes the join fail with "NAME_TAKEN" (the host refuses the name as
-// well); otherwise this machine's player joins the game ("addplayer") and
-// the game set-up shows. Every wait is the session's, bounded by its
+// well); otherwise the game set-up shows, where this machine's player
+// joins the game ("addplayer"). Every wait is the session's, bounded by its
 // time-outs; the busy cursor set for them is the normal cursor again on
 // every way out.
 //

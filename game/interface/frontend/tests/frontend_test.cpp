@@ -19,12 +19,15 @@
 #include "engine/gui/icon.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/checkbox.h"
 #include "engine/gui/scrollbar.h"
 #include "engine/session/chatmessage.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/session/session.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/gamesettings.h"
 #include "game/definitions/defines.h"
 #include "game/state/bookmarks.h"
 #include "game/interface/frontend/frontend.h"
@@ -36,7 +39,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
@@ -929,6 +937,160 @@ TEST_F(FrontEndBookmarkTest, TheSetUpStartsAtTheFirstBookmark)
         CListBox* list = SubWindow("lobby")->GetWindow("bookmarks")->GetListBox("bookmarks_list");
         ASSERT_EQ(list->GetRows().size(), 2u);
         EXPECT_EQ(list->GetRows()[0]->GetWindow()->GetTextBox("title")->GetText(), "The new kings");
+    });
+    Run();
+}
+
+// A saved game of the scratch folder with its modification time: the
+// seconds and the nanoseconds after a fixed moment.
+void WriteSave(const std::string& name, const std::string& text, int64_t seconds, int64_t nanoseconds)
+{
+    std::filesystem::create_directories("save games");
+    const std::string path = "save games/" + name;
+    if (!text.empty())
+        std::ofstream(path, std::ios::binary) << text;
+    const timespec times[2] = {{1700000000 + seconds, nanoseconds}, {1700000000 + seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+std::vector<CSaveGameEntry*> SaveRows(const CGameSetup& setup)
+{
+    std::vector<CSaveGameEntry*> rows;
+    for (CListEntry* row : setup.GetSaveRows()->GetRows())
+        rows.push_back(dynamic_cast<CSaveGameEntry*>(row));
+    return rows;
+}
+
+TEST_F(FrontEndTest, TheSavedGameTabListsTheSavesNewestFirst)
+{
+    struct SSave
+    {
+        const char* file;
+        const char* text;
+        int64_t seconds;
+        int64_t nanoseconds;
+        // What the row shows; null: not listed.
+        const char* title;
+        const char* date;
+        const char* player;
+    };
+    // Apart by nanoseconds only, or not at all (then by name); a file
+    // without the extension, and one whose second statement is no player.
+    const SSave saves[] = {
+        {"b.tarn", "date = \"480.2.3\"\nplayer = \"ALD\"\n", 10, 500, "b", "480.2.3", "ALD"},
+        {"a.tarn", "date = \"480.2.4\"\nplayer = \"EAS\"\n", 10, 500, "a", "480.2.4", "EAS"},
+        {"my.game.tarn", "date = \"481.5.6\"\nplayer = \"ALD\"\n", 10, 900, "my.game", "481.5.6", "ALD"},
+        {"xtarn", "date = \"482.1.1\"\nseed = 4\n", 11, 0, "xtarn", "482.1.1", nullptr},
+        {"notes.txt", "date = \"482.1.1\"\n", 12, 0, nullptr, nullptr, nullptr},
+    };
+    for (const SSave& save : saves)
+        WriteSave(save.file, save.text, save.seconds, save.nanoseconds);
+    InstallFrontEnd();
+    At(1, [&] {
+        auto* setup = dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+        ASSERT_NE(setup, nullptr);
+        setup->SetSeed(SEED);
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+        CFixedWindow* lobby = SubWindow("lobby");
+        Click(lobby, "savedgame_tab");
+        EXPECT_TRUE(lobby->GetWindow("save_games")->IsShown());
+        EXPECT_FALSE(lobby->GetWindow("bookmarks")->IsShown());
+        EXPECT_FALSE(lobby->GetWindow("datewidget")->IsShown());
+        const std::vector<CSaveGameEntry*> rows = SaveRows(*setup);
+        const std::vector<std::string> order = {"xtarn", "my.game.tarn", "a.tarn", "b.tarn"};
+        ASSERT_EQ(rows.size(), order.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(order[i]);
+            ASSERT_NE(rows[i], nullptr);
+            EXPECT_EQ(rows[i]->GetFileName(), order[i]);
+            const SSave& save = *std::find_if(std::begin(saves), std::end(saves),
+                                              [&](const SSave& s) { return s.file == order[i]; });
+            CFixedWindow* row = rows[i]->GetWindow();
+            EXPECT_EQ(row->GetTextBox("title")->GetText(), save.title);
+            CDate date;
+            ASSERT_TRUE(date.Parse(save.date));
+            EXPECT_EQ(rows[i]->GetDate(), date);
+            EXPECT_EQ(row->GetTextBox("date")->GetText(), date.ToLongText(false, GetSettings().GetTextFormat()));
+            EXPECT_EQ(rows[i]->HasPlayer(), save.player != nullptr);
+            const int32_t index = save.player != nullptr ? GetCountryDatabase().FindTag(save.player).GetIndex() : 0;
+            EXPECT_EQ(rows[i]->GetTag().GetIndex(), index);
+            EXPECT_EQ(row->GetIcon("shield")->GetIndex(), index);
+        }
+        // Written again, the oldest lists first the next time.
+        WriteSave("b.tarn", "", 20, 0);
+        Click(lobby, "savedgame_tab");
+        ASSERT_FALSE(SaveRows(*setup).empty());
+        EXPECT_EQ(SaveRows(*setup).front()->GetFileName(), "b.tarn");
+        EXPECT_EQ(SaveRows(*setup).size(), order.size());
+        // Back to a new game: the bookmarks again.
+        Click(lobby, "newgame_tab");
+        EXPECT_FALSE(lobby->GetWindow("save_games")->IsShown());
+        EXPECT_TRUE(lobby->GetWindow("bookmarks")->IsShown());
+    });
+    Run();
+}
+
+TEST_F(FrontEndTest, AChosenSavedGameLoadsWithItsCountry)
+{
+    InstallFrontEnd();
+    CGameSetup* setup = nullptr;
+    const CCountryTag saved = GetCountryDatabase().FindTag("ALD");
+    CDate savedDate;
+    At(1, [&] {
+        setup = dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+        ASSERT_NE(setup, nullptr);
+        setup->SetSeed(SEED);
+        Click(SubWindow("mainmenu_panel"), "single_player_button");
+        // The world of the start date saved with its player's country, then
+        // the set-up moved on ten years.
+        ASSERT_EQ(GetGameState()->GetPlayers().size(), 1u);
+        GetGameState()->SetPlayerCountry(GetGameState()->GetPlayers()[0].playerId, saved, true);
+        savedDate = GetGameState()->GetDate();
+        std::filesystem::create_directories("save games");
+        GetGameState()->SaveGameFile("save games/real.tarn");
+        WriteSave("real.tarn", "", 10, 0);
+        GetGameState()->SetPlayerCountry(GetGameState()->GetPlayers()[0].playerId, CCountryTag(), true);
+        WriteSave("gone.tarn", "date = \"480.1.1\"\nplayer = \"EAS\"\n", 11, 0);
+        setup->OnDateButton(*SubWindow("lobby")->GetWindow("datewidget")->GetButton("year_up2"));
+    });
+    At(3, [&] {
+        ASSERT_NE(GetGameState()->GetDate(), savedDate);
+        Click(SubWindow("lobby"), "savedgame_tab");
+        std::vector<CSaveGameEntry*> rows = SaveRows(*setup);
+        ASSERT_EQ(rows.size(), 2u);
+        ASSERT_EQ(rows[0]->GetFileName(), "gone.tarn");
+        // A save that went after the listing: nothing half-read, the start
+        // date's world again.
+        std::filesystem::remove("save games/gone.tarn");
+        rows[0]->GetCheckbox()->CheckAndNotify();
+        EXPECT_FALSE(setup->IsSaveLoaded());
+        EXPECT_FALSE(GetGameState()->IsLoadedGame());
+        EXPECT_EQ(GetGameState()->GetDate(), GetDefines().GetStartDate());
+        EXPECT_TRUE(LastChatLine(*setup, 2).ends_with(WithoutBlanks(CGameSetup::LocalText("LOAD_GAME_FAILED"))));
+        // The saved game: loaded, the one row checked.
+        rows[1]->GetCheckbox()->CheckAndNotify();
+        EXPECT_TRUE(setup->IsSaveLoaded());
+        EXPECT_TRUE(GetGameState()->IsLoadedGame());
+        EXPECT_EQ(setup->GetSelectedSaveName(), "real.tarn");
+        EXPECT_EQ(GetGameState()->GetDate(), savedDate);
+        EXPECT_TRUE(LastChatLine(*setup, 2).ends_with(WithoutBlanks(CGameSetup::LocalText("SAVE_LOADED"))));
+        EXPECT_TRUE(rows[1]->IsChosen());
+        EXPECT_FALSE(rows[0]->IsChosen());
+        EXPECT_TRUE(rows[1]->GetCheckbox()->IsChecked());
+        EXPECT_FALSE(rows[0]->GetCheckbox()->IsChecked());
+    });
+    At(5, [&] {
+        // The saved country is this player's once the session ran the
+        // selection.
+        EXPECT_EQ(Player(), saved);
+        EXPECT_TRUE(setup->CanLaunch());
+        // A new game gives the save up.
+        Click(SubWindow("lobby"), "newgame_tab");
+    });
+    At(7, [&] {
+        EXPECT_FALSE(GetGameState()->IsLoadedGame());
+        EXPECT_TRUE(setup->GetSelectedSaveName().empty());
+        EXPECT_FALSE(setup->IsSaveLoaded());
     });
     Run();
 }

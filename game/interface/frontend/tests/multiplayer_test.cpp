@@ -43,14 +43,22 @@ using ingametest::InGameScreenTest;
 
 // The port of the test's host: off the game port, which a game on the
 // machine may hold, and one of each test's own, since the tests of this
-// program run side by side in processes of their own.
+// program run side by side in processes of their own; the process id takes
+// part, so that two runs of one test (two builds on one machine) meet only
+// their own host. Chosen in the test's process, kept for its forked host.
 int32_t TestPort()
 {
+    static std::string chosenFor;
+    static int32_t port = 0;
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    uint32_t hash = 2166136261u;
-    for (const char c : name)
-        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-    return 17638 + static_cast<int32_t>(hash % 1000u);
+    if (chosenFor != name) {
+        uint32_t hash = 2166136261u ^ static_cast<uint32_t>(getpid());
+        for (const char c : name)
+            hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+        chosenFor = name;
+        port = 17638 + static_cast<int32_t>(hash % 4000u);
+    }
+    return port;
 }
 
 class CSteppedFrontEnd final : public CFrontEnd
@@ -373,10 +381,6 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
             if (!joined) {
                 joined = true;
                 ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
-                // A machine that joins in the moment the host seats its own
-                // player can lose its seat at the host (an open fault of the
-                // join); the test joins a little later.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 JoinByAddress(c.player, "127.0.0.1");
                 return;
             }
@@ -443,6 +447,116 @@ TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(run.succeeded);
     EXPECT_EQ(run.report, "Alda;Bert;");
+}
+
+TEST_F(MultiplayerTest, TheHostListsThePlayersAndBansOne)
+{
+    // This process hosts through the panel; a machine of a child process
+    // joins as "Bert", is banned, and tries to join again.
+    const CGameVersion version = m_application->GetGameVersion();
+    Type(Menu(), "playername", "Alda");
+    Click(Menu(), "host");
+    Type(Naming(), "edit", "Test");
+    Click(Naming(), "ok_host_button");
+    CSession* hosted = m_frontEnd->GetSession();
+    ASSERT_NE(hosted, nullptr);
+    hosted->GetTransport().SetServiceTimeout(1);
+    auto* setup = dynamic_cast<CGameSetup*>(m_frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+    ASSERT_NE(setup, nullptr);
+    hosted->ExecuteCommands();
+    // The transfer's share a row shows: truncated, yellow until finished.
+    const struct
+    {
+        double progress;
+        bool finished;
+        const char* value;
+    } shares[] = {{0.456, false, "45"}, {1.0, true, "100"}, {0.0, false, "0"}, {-1.0, false, "0"}};
+    for (const auto& share : shares) {
+        CInternationalizedText text = GetText({"test", 0}, "SAVE_PROG");
+        text.AddVariable("VALUE", std::stoi(share.value));
+        EXPECT_EQ(CSetupPlayerEntry::ProgressText(share.progress, share.finished),
+                  std::string(share.finished ? "\xA7G" : "\xA7Y") + text.GetString(GetSettings().GetTextFormat()) +
+                      "\xA7W")
+            << share.progress;
+    }
+    // The host's own row: no kick or ban.
+    ASSERT_EQ(setup->GetPlayerRows()->GetRows().size(), 1u);
+    auto* own = dynamic_cast<CSetupPlayerEntry*>(setup->GetPlayerRows()->GetRows()[0]);
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetPlayerName(), "Alda");
+    EXPECT_EQ(own->GetKickButton(), nullptr);
+    EXPECT_EQ(own->GetBanButton(), nullptr);
+
+    bool banned = false;
+    bool rowGone = false;
+    const auto host = [&] {
+        hosted->ExecuteCommands();
+        const std::vector<CListEntry*>& rows = setup->GetPlayerRows()->GetRows();
+        if (!banned && rows.size() == 2) {
+            auto* bert = dynamic_cast<CSetupPlayerEntry*>(rows[1]);
+            ASSERT_NE(bert, nullptr);
+            EXPECT_EQ(bert->GetPlayerName(), "Bert");
+            EXPECT_NE(bert->GetKickButton(), nullptr);
+            ASSERT_NE(bert->GetBanButton(), nullptr);
+            banned = true;
+            bert->GetBanButton()->GetListeners().NotifyClick();
+        }
+        if (banned && !rowGone && rows.size() == 1)
+            rowGone = true;
+    };
+    const SChildProcessRun run = RunChildProcess(
+        [&] {
+            CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, version);
+            client.GetTransport().SetServiceTimeout(1);
+            if (!client.Connect(0))
+                return std::string("no join");
+            client.Synchronise();
+            client.PostCommand(std::make_unique<CAddPlayerCommand>("Bert", client.GetLocalPlayer(), true));
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+            while (client.GetState() != SESSION_STATE_KICKED && std::chrono::steady_clock::now() < end) {
+                client.ExecuteCommands();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::string report = client.GetState() == SESSION_STATE_KICKED ? "sent away;" : "stayed;";
+            client.Disconnect(500);
+            CSession again("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, version);
+            again.GetTransport().SetServiceTimeout(1);
+            again.Connect(0);
+            report += again.GetState() == SESSION_STATE_BANNED ? "refused" : "admitted";
+            return report;
+        },
+        host, std::chrono::seconds(120));
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_EQ(run.report, "sent away;refused");
+    EXPECT_TRUE(rowGone);
+    // The seat is gone on the host, and every machine that stays read why.
+    for (int32_t pass = 0; pass < 20; ++pass)
+        hosted->ExecuteCommands();
+    ASSERT_EQ(GetGameState()->GetPlayers().size(), 1u);
+    EXPECT_EQ(GetGameState()->GetPlayers()[0].name, "Alda");
+    // Bert's arrival, his departure and why, in that order.
+    std::string chat;
+    for (const std::string& row : setup->GetChatRows())
+        chat += row.rfind("\xA7W", 0) == 0 ? row.substr(2) : row;
+    std::erase(chat, ' ');
+    size_t from = 0;
+    for (const char* key : {"PLR_CONNECT", "PLR_DISC", "PLAYER_BANNED"}) {
+        CInternationalizedText text = GetText({"test", 0}, key);
+        text.AddVariable("NAME", "Bert");
+        std::string line = text.GetString(GetSettings().GetTextFormat());
+        std::erase(line, ' ');
+        const size_t at = chat.find(line, from);
+        EXPECT_NE(at, std::string::npos) << key << " in " << chat;
+        from = at == std::string::npos ? from : at + line.size();
+    }
+    // Only the host sends players away: a joined machine's set-up does
+    // nothing of it (its session is no host).
+    SetFrontEndGameMode(FRONT_END_CLIENT);
+    setup->KickPlayer("Alda", GetGameState()->GetPlayers()[0].playerId);
+    hosted->ExecuteCommands();
+    EXPECT_EQ(GetGameState()->GetPlayers().size(), 1u);
+    SetFrontEndGameMode(FRONT_END_MULTIPLAYER);
 }
 
 // The host's screen in preparation, as far as a start reaches it.
