@@ -430,6 +430,9 @@ void CGameSetup::OnSessionEvent(int32_t kind)
         popup->SetDescription(LocalText(banned ? "BANNED" : "YOUKICKED"));
         popup->BringToFront();
         m_frontEnd.AddPopup(std::move(popup));
+        // The lobby server no longer counts this player in the game.
+        if (m_lobbySession != nullptr)
+            GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), false);
         break;
     }
     case SESSION_NOTIFY_SERVER_LOST:
@@ -437,6 +440,8 @@ void CGameSetup::OnSessionEvent(int32_t kind)
             break;
         AddChatNotice(LocalText("SERVER_LOST"));
         m_connected = false;
+        if (m_lobbySession != nullptr)
+            GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), false);
         break;
     default:
         TARN_LOG(LOG_ERROR) << "Unhandled network notification " << kind << "\n";

@@ -37,6 +37,15 @@ public:
         lobby.PostCommand(std::make_unique<CRemoveGameCommand>(login.name, login.name, login.password));
     }
     void Forget() override { m_receiver.reset(); }
+    void ReportStatus(CSession& lobby, const SLobbyLogin& login, int32_t status,
+                      const SLobbyGameResult& result) override
+    {
+        const CMetaserverGame* game = lobby.GetLobbyGame();
+        if (game == nullptr)
+            return;
+        lobby.PostCommand(std::make_unique<CUpdateGameStatusCommand>(game->GetIdentity(), status, result.winner,
+                                                                     result.drawers, login.name, login.password));
+    }
 
 private:
     class CLaunchReceiver final : public CGameLaunchedReceiver
