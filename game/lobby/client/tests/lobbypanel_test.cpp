@@ -15,8 +15,10 @@
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/gamesetup.h"
+#include "game/interface/frontend/lobbylink.h"
 #include "game/lobby/client/gamelisthandler.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ingame/lobbyreport.h"
 #include "game/lobby/client/metaserverpanel.h"
 #include "game/lobby/protocol/md5.h"
 #include "game/lobby/protocol/metaserverregistration.h"
@@ -455,6 +457,73 @@ TEST_F(CLobbyPanelTest, HostingAnnouncesTheGameAndOpensItsSetUpUntilBack)
         },
         [this] { return m_server->GetApplication().GetGames().empty(); });
     Run();
+}
+
+// The road of a hosted game after its set-up: the server launches it, and
+// what the running game reports through the link reaches the game's row
+// and, for its result, the ladder, once.
+TEST_F(CLobbyPanelTest, AHostedGameLaunchedThroughTheServerReportsItsStartAndItsResultOnce)
+{
+    auto launched = std::make_shared<bool>(false);
+    std::shared_ptr<CLobbyGameReporter> reporter;
+    const auto status = [this] { return Value("SELECT status FROM created_quorvane_games;"); };
+    OpenAndLogIn("anna", "rose");
+    Step(
+        "the game announced",
+        [this] {
+            Panel()->SetGamePort(GamePort());
+            Click(Panel()->GetMainWindow(), "CreateGame");
+            Click(Panel()->GetCreateWindow(), "StartGameButton");
+        },
+        [this] { return InGeneral(); });
+    Step(
+        "the launch asked of the server",
+        [this, launched] {
+            // Anna has a ladder row from an earlier game.
+            m_database->Query("INSERT INTO quorvane_ladder SELECT id, 1, 0, 0, 0, 0, 1000 FROM users WHERE "
+                              "username = 'anna';");
+            ASSERT_NE(GetLobbyLink(), nullptr);
+            GetLobbyLink()->Launch(*Panel()->GetLobbySession(),
+                                   {m_application->GetLobbyUserName(), m_application->GetLobbyPassword()},
+                                   [launched] { *launched = true; });
+        },
+        [this] { return m_driver.frontEnd->GetCurrentPanel() == CFrontEnd::PANEL_GAME_SETUP; });
+    Step(
+        "the running game's first report",
+        [this, &reporter] {
+            EXPECT_EQ(Value("SELECT status FROM created_quorvane_games;"), "RUNNING_LOBBY");
+            reporter = MakeLobbyGameReporter(*m_application);
+            ASSERT_NE(reporter, nullptr);
+            reporter->KeepAlive();
+            reporter->ReportStatus(LOBBY_GAME_RUNNING, {});
+        },
+        [launched] { return *launched; });
+    Step(
+        "the result",
+        [&reporter] { reporter->ReportStatus(LOBBY_GAME_FINISHED, {"anna", {}}); },
+        [status] { return status() == "RUNNING"; });
+    Step(
+        "the result again, then a status",
+        [&reporter] {
+            reporter->ReportStatus(LOBBY_GAME_FINISHED, {"anna", {}});
+            reporter->ReportStatus(LOBBY_GAME_RUNNING, {});
+        },
+        [status] { return status() == "FINNISHED"; });
+    Step(
+        "the ladder",
+        [this] {
+            const CQueryResult row = m_database->Query(
+                "SELECT finnished, won, lost FROM quorvane_ladder, users WHERE user = id AND username = 'anna';");
+            ASSERT_EQ(row.GetRowCount(), 1);
+            EXPECT_EQ((std::vector<std::string>{row.GetValue(0, 0), row.GetValue(0, 1), row.GetValue(0, 2)}),
+                      (std::vector<std::string>{"1", "1", "0"}));
+            // Anna is still logged in: the keep-alive counted.
+            EXPECT_NE(m_server->GetApplication().FindUserByName("anna"), nullptr);
+        },
+        [status] { return status() == "RUNNING"; });
+    Run();
+    if (GetLobbyLink() != nullptr)
+        GetLobbyLink()->Forget();
 }
 
 TEST_F(CLobbyPanelTest, AWrongPasswordIsToldAndTheLoginViewStays)
