@@ -78,14 +78,7 @@ TEST_F(LobbyReportTest, TheHostReportsTheStartOnceKeepsAliveAndReportsTheResultO
 TEST_F(LobbyReportTest, AJoinedMachineKeepsAliveButReportsNoStatus)
 {
     PrepareGame();
-    CGameLaunchRecord launch;
-    launch.name = "Tester";
-    launch.host = false;
-    auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
-                                                    *m_application, false, launch);
-    owned->application = m_application.get();
-    m_screen = owned.get();
-    m_application->SetIdler(std::move(owned));
+    InstallScreen(false);
     RunFrames(1);
     SReports reports;
     m_screen->SetLobbyReporter(std::make_unique<CRecordingReporter>(reports));
