@@ -116,6 +116,8 @@ struct CGameLaunchRecord
     std::string name;
     CGameInfo gameInfo;
     bool host = false;
+    // What the lobby gave a player who joins a lobby game, for its host.
+    std::string admissionToken;
 };
 
 // What the map cursor is chosen from: the drag, the selection and what lies
