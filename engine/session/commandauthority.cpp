@@ -82,6 +82,7 @@ constexpr SAuthorityRule kAuthorityRules[] = {
 };
 
 const CPlayerDirectory* g_playerDirectory = nullptr;
+const CPlayerAdmission* g_playerAdmission = nullptr;
 
 std::map<int32_t, ECommandAuthority>& AuthorityOverrides()
 {
@@ -222,6 +223,16 @@ bool CChatterAllowance::Allow(const CCommand& command, int32_t senderMachineId,
     return true;
 }
 
+void SetPlayerAdmission(const CPlayerAdmission* admission)
+{
+    g_playerAdmission = admission;
+}
+
+const CPlayerAdmission* GetPlayerAdmission()
+{
+    return g_playerAdmission;
+}
+
 bool AuthoriseCommand(std::unique_ptr<CCommand>& command, int32_t senderMachineId)
 {
     if (command == nullptr)
@@ -264,6 +275,12 @@ bool AuthoriseCommand(std::unique_ptr<CCommand>& command, int32_t senderMachineI
     case ECommandAuthority::NAMED_MACHINE: {
         if (ActingMachineOf(*command) != senderMachineId) {
             LogRefusal(*command, senderMachineId, "it names another machine");
+            return false;
+        }
+        if (const auto* joining = dynamic_cast<const CJoiningPlayer*>(command.get());
+            joining != nullptr && joining->TakesSeat() && g_playerAdmission != nullptr &&
+            !g_playerAdmission->Admits(joining->GetJoiningName(), joining->GetAdmissionToken())) {
+            LogRefusal(*command, senderMachineId, "the lobby did not let that player in");
             return false;
         }
         return true;

@@ -18,6 +18,11 @@
 //   COUNTRY         commands that act for a country: only the machine whose
 //                   player plays it (the command is a CCountryActor)
 //
+// While a machine hosts a game set up through a lobby, a player takes a seat
+// (a CJoiningPlayer) only with the token the lobby gave him for his name,
+// as the installed admission judges (SetPlayerAdmission); a game without
+// one seats whoever joins.
+//
 // A chat line from a joined machine is refused when its text is longer than
 // kMaxChatLineBytes or it names more recipients than the game has players.
 //
@@ -106,6 +111,40 @@ protected:
 void SetPlayerDirectory(const CPlayerDirectory* directory);
 // The installed directory; null while none is.
 const CPlayerDirectory* GetPlayerDirectory();
+
+// A command by which a player takes or gives up a seat: his name, and the
+// token a lobby gave him for it (empty outside a lobby game).
+class CJoiningPlayer
+{
+public:
+    virtual ~CJoiningPlayer() = default;
+    virtual bool TakesSeat() const = 0;
+    virtual const std::string& GetJoiningName() const = 0;
+    virtual const std::string& GetAdmissionToken() const = 0;
+
+protected:
+    CJoiningPlayer() = default;
+    CJoiningPlayer(const CJoiningPlayer&) = default;
+    CJoiningPlayer& operator=(const CJoiningPlayer&) = default;
+};
+
+// Who may take a seat in a game that a lobby lets players into.
+class CPlayerAdmission
+{
+public:
+    virtual ~CPlayerAdmission() = default;
+    virtual bool Admits(const std::string& name, const std::string& token) const = 0;
+
+protected:
+    CPlayerAdmission() = default;
+    CPlayerAdmission(const CPlayerAdmission&) = default;
+    CPlayerAdmission& operator=(const CPlayerAdmission&) = default;
+};
+
+// Installs the admission (or none); the caller keeps it alive while
+// installed.
+void SetPlayerAdmission(const CPlayerAdmission* admission);
+const CPlayerAdmission* GetPlayerAdmission();
 
 // The rule of a command type: the built-in table, or what SetCommandAuthority set.
 ECommandAuthority GetCommandAuthority(int32_t typeId);

@@ -109,8 +109,9 @@ CAddPlayerCommand::CAddPlayerCommand() : CCommand(KEYWORD_ADDPLAYER, false)
 {
 }
 
-CAddPlayerCommand::CAddPlayerCommand(std::string name, int32_t machineId, bool join)
-    : CCommand(KEYWORD_ADDPLAYER, false), m_name(std::move(name)), m_machineId(machineId), m_join(join)
+CAddPlayerCommand::CAddPlayerCommand(std::string name, int32_t machineId, bool join, std::string token)
+    : CCommand(KEYWORD_ADDPLAYER, false), m_name(std::move(name)), m_machineId(machineId), m_join(join),
+      m_token(std::move(token))
 {
 }
 
@@ -120,6 +121,8 @@ void CAddPlayerCommand::Write(CScriptWriter& writer) const
     writer.WriteString(KEYWORD_NAME, m_name);
     writer.WriteInt(KEYWORD_MACHINEID, m_machineId);
     writer.WriteBool(KEYWORD_VALUE, m_join);
+    if (!m_token.empty())
+        writer.WriteString(KEYWORD_PASSWORD, m_token);
 }
 
 void CAddPlayerCommand::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -133,6 +136,9 @@ void CAddPlayerCommand::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     case KEYWORD_VALUE:
         reader.ReadBool(m_join);
+        break;
+    case KEYWORD_PASSWORD:
+        reader.ReadString(m_token);
         break;
     default:
         CCommand::HandleToken(reader, keyId);

@@ -54,11 +54,12 @@ private:
 // players.
 //
 // The host takes one from a machine only for that machine's own player.
-class CAddPlayerCommand final : public CCommand, public CMachineActor
+class CAddPlayerCommand final : public CCommand, public CMachineActor, public CJoiningPlayer
 {
 public:
     CAddPlayerCommand();
-    CAddPlayerCommand(std::string name, int32_t machineId, bool join);
+    // `token`: what the lobby gave the joining player, for its host.
+    CAddPlayerCommand(std::string name, int32_t machineId, bool join, std::string token = std::string());
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -72,11 +73,15 @@ public:
     int32_t GetMachineId() const { return m_machineId; }
     bool GetJoin() const { return m_join; }
     int32_t GetActingMachine() const override { return m_machineId; }
+    bool TakesSeat() const override { return m_join; }
+    const std::string& GetJoiningName() const override { return m_name; }
+    const std::string& GetAdmissionToken() const override { return m_token; }
 
 private:
     std::string m_name;       // "name"
     int32_t m_machineId = -1; // "machineid"
     bool m_join = true;       // "value"
+    std::string m_token;      // "password", only when there is one
 };
 
 // "startgame": the game of several machines starts; the current screen

@@ -60,6 +60,43 @@ private:
     int32_t m_machine;
 };
 
+// A player taking or giving up his seat at one machine, with a token.
+class CSeatOrder final : public CCommand, public CMachineActor, public CJoiningPlayer
+{
+public:
+    CSeatOrder(int32_t machine, bool join, std::string name, std::string token)
+        : CCommand(KEYWORD_ADDPLAYER, false), m_machine(machine), m_join(join), m_name(std::move(name)),
+          m_token(std::move(token))
+    {
+    }
+    int32_t GetActingMachine() const override { return m_machine; }
+    bool TakesSeat() const override { return m_join; }
+    const std::string& GetJoiningName() const override { return m_name; }
+    const std::string& GetAdmissionToken() const override { return m_token; }
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string&) const override
+    {
+        return std::make_unique<CSeatOrder>(*this);
+    }
+    bool IsValid() const override { return true; }
+
+private:
+    int32_t m_machine;
+    bool m_join;
+    std::string m_name;
+    std::string m_token;
+};
+
+// Lets in Hannibal with "h-token" and Mago with "m-token".
+class CTokens final : public CPlayerAdmission
+{
+public:
+    bool Admits(const std::string& name, const std::string& token) const override
+    {
+        return (name == "Hannibal" && token == "h-token") || (name == "Mago" && token == "m-token");
+    }
+};
+
 class CPlayers final : public CPlayerDirectory
 {
 public:
@@ -273,6 +310,39 @@ TEST_F(CCommandAuthorityTest, LobbyMessagesAndUnbuiltTypesComeFromTheHostAlone)
     EXPECT_EQ(GetCommandAuthority(KEYWORD_QUIT), ECommandAuthority::ANY_MACHINE);
     ResetCommandAuthorities();
     EXPECT_EQ(GetCommandAuthority(KEYWORD_QUIT), ECommandAuthority::HOST);
+}
+
+// A lobby game's host seats only a player with the token for his name;
+// leaving needs none, and without an admission (a game on the network
+// alone) whoever joins is seated.
+TEST_F(CCommandAuthorityTest, ALobbyGamesHostSeatsOnlyThePlayersTheLobbyLetIn)
+{
+    CTokens tokens;
+    const struct
+    {
+        const char* what;
+        bool admission;
+        bool join;
+        const char* name;
+        const char* token;
+        bool accepted;
+    } cases[] = {
+        {"his own token", true, true, "Hannibal", "h-token", true},
+        {"another's token", true, true, "Hannibal", "m-token", false},
+        {"no token", true, true, "Hannibal", "", false},
+        {"a name the lobby never let in", true, true, "Hanno", "h-token", false},
+        {"leaving", true, false, "Hanno", "", true},
+        {"no lobby", false, true, "Hanno", "", true},
+    };
+    for (const auto& c : cases) {
+        SetPlayerAdmission(c.admission ? &tokens : nullptr);
+        std::unique_ptr<CCommand> command = std::make_unique<CSeatOrder>(2, c.join, c.name, c.token);
+        EXPECT_EQ(AuthoriseCommand(command, 2), c.accepted) << c.what;
+        // The host's own seat is never asked for a token.
+        command = std::make_unique<CSeatOrder>(kHostMachineId, true, c.name, "");
+        EXPECT_TRUE(AuthoriseCommand(command, kHostMachineId)) << c.what;
+    }
+    SetPlayerAdmission(nullptr);
 }
 
 } // namespace

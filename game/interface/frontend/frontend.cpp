@@ -26,6 +26,7 @@
 #include "game/interface/frontend/frontendsettings.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/gamesetup.h"
+#include "game/interface/frontend/lobbylink.h"
 #include "game/interface/frontend/multiplayerpanel.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"
@@ -456,6 +457,9 @@ void CFrontEnd::LaunchGame()
         game->DropMissingHumans();
         std::unique_ptr<CInGameIdler> screen = CreateGameScreen();
         screen->SetFrontEndFactory(CreateReturnFactory());
+        if (IsMultiplayer())
+            if (std::unique_ptr<CLobbyGameReporter> reporter = MakeLobbyGameReporter(m_application))
+                screen->SetLobbyReporter(std::move(reporter));
         screen->SetSettingsMenuFactory(
             [](CInGameIdler& game) { return std::make_unique<CInGameSettingsMenu>(game); });
         m_application.SetIdler(std::move(screen));

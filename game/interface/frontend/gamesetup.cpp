@@ -339,7 +339,8 @@ void CGameSetup::OnConnected()
         game->AddPlayer(m_localSeat);
     else
         session->PostCommand(
-            std::make_unique<CAddPlayerCommand>(m_localSeat.name, GetLocalMachineId(), true));
+            std::make_unique<CAddPlayerCommand>(m_localSeat.name, GetLocalMachineId(), true,
+                                                m_frontEnd.GetLaunchInfo().admissionToken));
     // The lobby server counts the joining player in the game.
     if (m_lobbySession != nullptr && session != nullptr && !session->IsHost())
         GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), true);
@@ -438,6 +439,9 @@ void CGameSetup::OnSessionEvent(int32_t kind)
         popup->SetDescription(LocalText(banned ? "BANNED" : "YOUKICKED"));
         popup->BringToFront();
         m_frontEnd.AddPopup(std::move(popup));
+        // The lobby server no longer counts this player in the game.
+        if (m_lobbySession != nullptr)
+            GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), false);
         break;
     }
     case SESSION_NOTIFY_SERVER_LOST:
@@ -445,6 +449,8 @@ void CGameSetup::OnSessionEvent(int32_t kind)
             break;
         AddChatNotice(LocalText("SERVER_LOST"));
         m_connected = false;
+        if (m_lobbySession != nullptr)
+            GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), false);
         break;
     default:
         TARN_LOG(LOG_ERROR) << "Unhandled network notification " << kind << "\n";

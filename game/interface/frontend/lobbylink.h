@@ -7,11 +7,15 @@
 // Thread use: the main thread.
 #pragma once
 
+#include "game/interface/ingame/lobbyreport.h"
+
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
 class CSession;
+class CTarnApplication;
 
 struct SLobbyLogin
 {
@@ -32,8 +36,17 @@ public:
     virtual void RemoveGame(CSession& lobby, const SLobbyLogin& login) = 0;
     // The answer to a launch runs nothing any more.
     virtual void Forget() = 0;
+    // "updategamestatus" for the lobby session's game: the status number
+    // and, for a finished game, its result.
+    virtual void ReportStatus(CSession& lobby, const SLobbyLogin& login, int32_t status,
+                              const SLobbyGameResult& result) = 0;
 };
 
 // Takes the link over; null takes it away.
 void SetLobbyLink(std::unique_ptr<CLobbyLink> link);
 CLobbyLink* GetLobbyLink();
+
+// What the running game tells the lobby through the link (the keep-alives
+// and the host's reports), when the application's lobby session holds the
+// game's record and a link is installed; else null.
+std::unique_ptr<CLobbyGameReporter> MakeLobbyGameReporter(CTarnApplication& application);

@@ -241,7 +241,7 @@ void CMultiplayerPanel::OnConfirmHost()
     CTarnApplication& application = m_frontEnd.GetApplication();
     const CGameInfo info = MakeHostInfo(edit != nullptr ? edit->GetText() : std::string(),
                                         application.GetGameVersion(), m_port);
-    m_frontEnd.SetLaunchInfo({GetPlayerName(), info, true});
+    m_frontEnd.SetLaunchInfo({GetPlayerName(), info, true, ""});
     StopListening();
     auto session = std::make_unique<CSession>(info);
     session->SetOwnVersion(application.GetGameVersion());
@@ -263,7 +263,7 @@ void CMultiplayerPanel::OnConfirmJoin()
     if (m_naming != nullptr)
         m_naming->Hide();
     GetSettings().SetLastHost(address);
-    m_frontEnd.SetLaunchInfo({GetPlayerName(), info, false});
+    m_frontEnd.SetLaunchInfo({GetPlayerName(), info, false, ""});
     SetFrontEndGameMode(FRONT_END_CLIENT);
     Connect();
 }
@@ -515,7 +515,7 @@ void CMultiplayerPanel::OnJoinSelected()
         return;
     // The record outlives the row: the session that follows is made from it.
     const CGameInfo game = entry->GetGame();
-    m_frontEnd.SetLaunchInfo({GetPlayerName(), game, false});
+    m_frontEnd.SetLaunchInfo({GetPlayerName(), game, false, ""});
     SetFrontEndGameMode(FRONT_END_CLIENT);
     Connect();
 }

@@ -33,6 +33,7 @@
 #include "game/interface/ingame/eventwindow.h"
 #include "game/interface/gameguimanager.h"
 #include "game/interface/ingame/gameenddialogs.h"
+#include "game/interface/ingame/lobbyreport.h"
 #include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
 #include "game/interface/ingame/stabilityblinker.h"
@@ -585,6 +586,7 @@ void CInGameIdler::Update()
     TakeScreenshot();
     SaveMapLook();
     RunAutosave();
+    ReportToLobby(now);
     DrawFrame();
     GetGraphics().UpdateTimedObjects();
 

@@ -86,6 +86,7 @@ class CGoToBox;
 class CInGameSelection;
 class CLedgerWindow;
 class CLineStrip;
+class CLobbyGameReporter;
 class CListBox;
 class CMapItem;
 class CMapSelection;
@@ -115,6 +116,8 @@ struct CGameLaunchRecord
     std::string name;
     CGameInfo gameInfo;
     bool host = false;
+    // What the lobby gave a player who joins a lobby game, for its host.
+    std::string admissionToken;
 };
 
 // What the map cursor is chosen from: the drag, the selection and what lies
@@ -286,6 +289,9 @@ public:
     // return request is kept and does nothing.
     using FrontEndFactory = std::function<std::unique_ptr<CApplicationIdler>()>;
     void SetFrontEndFactory(FrontEndFactory factory) { m_frontEndFactory = std::move(factory); }
+    // What the screen tells the lobby of a game set up through it
+    // (lobbyreport.h): the front end installs it at the launch.
+    void SetLobbyReporter(std::unique_ptr<CLobbyGameReporter> reporter);
     // The menu's "menu_quit_button" and "menu_resign_button": the leave
     // dialog ("QUIT", "RESIGN") with the player's shield on both sides.
     void OpenQuitDialog();
@@ -463,6 +469,9 @@ public:
     // The frame's autosave step: the notice first, the writing (host only)
     // one frame later, after the old autosave's backup.
     void RunAutosave();
+    // The frame's word to the lobby: the keep-alive when due; from the
+    // host, the start once and the result once the calendar ended.
+    void ReportToLobby(double now);
     bool IsAutosavePending() const { return m_autosaveDue; }
     bool IsAutosaveNoticeShown() const { return m_autosaveNotice; }
     // The saves and autosaves attempted, and the failures shown.
@@ -883,6 +892,10 @@ private:
     bool m_quitRequest = false;
     bool m_returnRequest = false;
     FrontEndFactory m_frontEndFactory;
+    std::unique_ptr<CLobbyGameReporter> m_lobbyReporter;
+    double m_lastLobbyKeepAlive = 0.0;
+    bool m_lobbyStartReported = false;
+    bool m_lobbyResultReported = false;
     bool m_endOfTimeShown = false;
     std::unique_ptr<CPlayerLostWindow> m_playerLostWindow;
 

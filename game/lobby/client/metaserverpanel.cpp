@@ -51,9 +51,16 @@ void CConnectionNoticeHandler::OnNotConnected()
     m_panel.OnNotConnected();
 }
 
-void CAnnounceDoneHandler::OnAnnounceDone(const CMetaserverGame& game)
+void CAnnounceDoneHandler::OnAnnounceDone(const CMetaserverGame& game, const std::string& admissionKey)
 {
+    // The hosted game seats only those the server let in.
+    InstallLobbyAdmission(admissionKey);
     m_panel.StartHostedGame(game);
+}
+
+void CJoinAdmittedHandler::OnJoinAdmitted(const std::string& token)
+{
+    m_panel.OnJoinAdmitted(token);
 }
 
 CMetaserverPanel::CMetaserverPanel(CFrontEnd& frontEnd) : m_frontEnd(frontEnd)
@@ -103,6 +110,8 @@ CMetaserverPanel::~CMetaserverPanel()
 {
     m_games.reset();
     m_announceDone.reset();
+    m_joinAdmitted.reset();
+    m_joiningGame.reset();
     m_channels.reset();
     m_connection.reset();
     if (m_login != nullptr)
@@ -192,6 +201,8 @@ void CMetaserverPanel::ShowLobby()
     m_games->Show();
     if (m_announceDone == nullptr)
         m_announceDone = std::make_unique<CAnnounceDoneHandler>(*this);
+    if (m_joinAdmitted == nullptr)
+        m_joinAdmitted = std::make_unique<CJoinAdmittedHandler>(*this);
 }
 
 void CMetaserverPanel::StartLogin(const std::string& name, const std::string& password)
@@ -312,6 +323,8 @@ void CMetaserverPanel::OnBackClicked()
         m_frontEnd.GetApplication().ClearLobbyLogin();
     m_games.reset();
     m_announceDone.reset();
+    m_joinAdmitted.reset();
+    m_joiningGame.reset();
     m_chosenGame.reset();
     m_channels.reset();
     m_connection.reset();
@@ -329,6 +342,8 @@ void CMetaserverPanel::ShowLoginView(const std::string& result)
     HideAll();
     m_games.reset();
     m_announceDone.reset();
+    m_joinAdmitted.reset();
+    m_joiningGame.reset();
     m_channels.reset();
     m_connection.reset();
     if (m_loginWindow != nullptr)
@@ -386,7 +401,7 @@ void CMetaserverPanel::StartHostedGame(const CMetaserverGame& game)
     CTarnApplication& application = m_frontEnd.GetApplication();
     const CGameInfo info =
         CMultiplayerPanel::MakeHostInfo(EditText(m_createWindow, "HostEditBox"), application.GetGameVersion(), m_gamePort);
-    m_frontEnd.SetLaunchInfo({m_user.name, info, true});
+    m_frontEnd.SetLaunchInfo({m_user.name, info, true, ""});
     auto session = std::make_unique<CSession>(info);
     session->SetOwnVersion(application.GetGameVersion());
     session->DisableRehosting();
@@ -440,11 +455,30 @@ void CMetaserverPanel::JoinGame(const CMetaserverGame& game)
 {
     if (m_session == nullptr)
         return;
+    m_joiningGame = std::make_unique<CMetaserverGame>(game);
+    m_session->PostCommand(
+        std::make_unique<CJoinGameCommand>(game.GetCreator(), m_user.name, true, game.GetPassword(), m_user.password));
+}
+
+void CMetaserverPanel::OnJoinAdmitted(const std::string& token)
+{
+    // Answers to the set-up's own "joingame" find no join waiting.
+    if (m_joiningGame == nullptr || m_session == nullptr)
+        return;
+    const std::unique_ptr<CMetaserverGame> joining = std::move(m_joiningGame);
+    if (token.empty()) {
+        m_chosenGame = std::make_unique<CMetaserverGame>(*joining);
+        if (m_passwordWindow != nullptr)
+            m_passwordWindow->Show();
+        SetEditText(m_passwordWindow, "HostEditBox", LobbyText("BAD PASSWORD"));
+        return;
+    }
+    const CMetaserverGame& game = *joining;
     SetCursor(1);
     HideAll();
     m_session->SetLobbyGame(std::make_unique<CMetaserverGame>(game));
     CGameInfo info = CMultiplayerPanel::MakeJoinInfo(FormatMetaserverAddress(game.GetAddress()), m_gamePort);
-    m_frontEnd.SetLaunchInfo({m_user.name, info, false});
+    m_frontEnd.SetLaunchInfo({m_user.name, info, false, token});
     SetFrontEndGameMode(FRONT_END_CLIENT);
     m_frontEnd.ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);
     if (auto* menu = dynamic_cast<CMultiplayerPanel*>(m_frontEnd.GetPanel(CFrontEnd::PANEL_MULTIPLAYER)))

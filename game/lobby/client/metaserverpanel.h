@@ -59,7 +59,18 @@ class CAnnounceDoneHandler final : public CAnnounceDoneReceiver
 {
 public:
     explicit CAnnounceDoneHandler(CMetaserverPanel& panel) : m_panel(panel) {}
-    void OnAnnounceDone(const CMetaserverGame& game) override;
+    void OnAnnounceDone(const CMetaserverGame& game, const std::string& admissionKey) override;
+
+private:
+    CMetaserverPanel& m_panel;
+};
+
+// Hears the server answer this client's join of a game.
+class CJoinAdmittedHandler final : public CJoinAdmittedReceiver
+{
+public:
+    explicit CJoinAdmittedHandler(CMetaserverPanel& panel) : m_panel(panel) {}
+    void OnJoinAdmitted(const std::string& token) override;
 
 private:
     CMetaserverPanel& m_panel;
@@ -99,7 +110,13 @@ public:
     void OnJoinGameClicked();
     void StartHostedGame(const CMetaserverGame& game);
     void RequestJoin(const CMetaserverGame* game);
+    // Asks the server to let this player into the game ("joingame"); its
+    // answer hands over to the multiplayer menu, which joins the game's
+    // host with the token, or tells of a wrong password.
     void JoinGame(const CMetaserverGame& game);
+    void OnJoinAdmitted(const std::string& token);
+    // The game whose join waits for the server's answer, or null.
+    const CMetaserverGame* GetJoiningGame() const { return m_joiningGame.get(); }
 
     CSession* GetLobbySession() const { return m_session.get(); }
     const CMetaserverLogin* GetLogin() const { return m_login.get(); }
@@ -142,6 +159,8 @@ private:
     std::unique_ptr<CConnectionNoticeHandler> m_connection;
     std::unique_ptr<CGameListHandler> m_games;
     std::unique_ptr<CAnnounceDoneHandler> m_announceDone;
+    std::unique_ptr<CJoinAdmittedHandler> m_joinAdmitted;
+    std::unique_ptr<CMetaserverGame> m_joiningGame;
     std::unique_ptr<CMetaserverGame> m_chosenGame;
     int32_t m_gamePort = kGamePort;
     bool m_offline = false;

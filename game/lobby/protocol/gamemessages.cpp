@@ -6,6 +6,7 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "game/lobby/protocol/lobbyforms.h"
+#include "game/lobby/protocol/md5.h"
 #include "game/lobby/protocol/metaserverreceivers.h"
 
 #include <utility>
@@ -213,8 +214,23 @@ void CJoinGameCommand::HandleToken(CScriptReader& reader, int32_t keyId)
         CMetaserverCommand::HandleToken(reader, keyId);
 }
 
+std::unique_ptr<CJoinGameCommand> CJoinGameCommand::MakeAnswer(const CJoinGameCommand& request, bool admitted,
+                                                               const std::string& token)
+{
+    auto answer = std::make_unique<CJoinGameCommand>(request.GetCreator(), "", admitted, admitted ? token : "", "");
+    answer->SetTargetAddress(request.GetTargetAddress());
+    answer->SetTargetPort(request.GetTargetPort());
+    return answer;
+}
+
 void CJoinGameCommand::Execute()
 {
+    // Every request names its sender; the server's answer names none.
+    if (GetVerifiedUser().empty()) {
+        if (CJoinAdmittedReceiver* receiver = FindObjectById<CJoinAdmittedReceiver>(kJoinAdmittedReceiverId))
+            receiver->OnJoinAdmitted(m_joined ? m_password : std::string());
+        return;
+    }
     if (CMetaserverServer* server = FindMetaserverServer())
         server->OnJoinGame(*this);
 }
@@ -244,15 +260,30 @@ CAnnounceDoneCommand::CAnnounceDoneCommand() : CGameRecordAnswer(KEYWORD_ANNOUNC
 {
 }
 
-CAnnounceDoneCommand::CAnnounceDoneCommand(const CMetaserverGame& game, uint32_t address, uint16_t port)
-    : CGameRecordAnswer(KEYWORD_ANNOUNCEDONE, game, address, port)
+CAnnounceDoneCommand::CAnnounceDoneCommand(const CMetaserverGame& game, uint32_t address, uint16_t port,
+                                           std::string admissionKey)
+    : CGameRecordAnswer(KEYWORD_ANNOUNCEDONE, game, address, port), m_admissionKey(std::move(admissionKey))
 {
+}
+
+void CAnnounceDoneCommand::Write(CScriptWriter& writer) const
+{
+    CGameRecordAnswer::Write(writer);
+    writer.WriteString(KEYWORD_PASSWORD, m_admissionKey);
+}
+
+void CAnnounceDoneCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    if (keyId == KEYWORD_PASSWORD)
+        reader.ReadString(m_admissionKey);
+    else
+        CGameRecordAnswer::HandleToken(reader, keyId);
 }
 
 void CAnnounceDoneCommand::Execute()
 {
     if (CAnnounceDoneReceiver* receiver = FindObjectById<CAnnounceDoneReceiver>(kAnnounceDoneReceiverId))
-        receiver->OnAnnounceDone(GetGame());
+        receiver->OnAnnounceDone(GetGame(), m_admissionKey);
 }
 
 std::unique_ptr<CCommand> CAnnounceDoneCommand::Clone(const std::string&) const
@@ -517,4 +548,9 @@ void CRequestUsersGamesCommand::Execute()
 std::unique_ptr<CCommand> CRequestUsersGamesCommand::Clone(const std::string&) const
 {
     return std::make_unique<CRequestUsersGamesCommand>(*this);
+}
+
+std::string JoinAdmissionToken(const std::string& admissionKey, const std::string& player)
+{
+    return MD5HexDigest(admissionKey + ":" + player);
 }

@@ -116,12 +116,21 @@ private:
 
 // "joingame": "game" (the creator's name), "password", "type" (yes joined,
 // no left). Its copy is a default instance.
+//
+// The server answers a join with a "joingame" of its own, without a sender:
+// "type" yes and, as "password", the token with which the player's machine
+// asks the game's host for a seat (JoinAdmissionToken), or "type" no when
+// it refused the join (a wrong game password). On the client it goes to the
+// join-answer receiver.
 class CJoinGameCommand final : public CMetaserverCommand
 {
 public:
     CJoinGameCommand();
     CJoinGameCommand(const std::string& creator, const std::string& userName, bool joined,
                      const std::string& gamePassword, const std::string& password);
+    // The server's answer to the sender of `request`.
+    static std::unique_ptr<CJoinGameCommand> MakeAnswer(const CJoinGameCommand& request, bool admitted,
+                                                        const std::string& token);
 
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
@@ -159,16 +168,31 @@ private:
     CMetaserverGame m_game;
 };
 
-// "announcedone": "game", as the server registered it; for the host-reply
-// receiver. Its copy is a default instance.
+// "announcedone": "game", as the server registered it, and "password", the
+// game's admission key (JoinAdmissionToken), which only its creator gets;
+// for the host-reply receiver. Its copy is a default instance.
 class CAnnounceDoneCommand final : public CGameRecordAnswer
 {
 public:
     CAnnounceDoneCommand();
-    CAnnounceDoneCommand(const CMetaserverGame& game, uint32_t address, uint16_t port);
+    CAnnounceDoneCommand(const CMetaserverGame& game, uint32_t address, uint16_t port,
+                         std::string admissionKey = std::string());
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
     void Execute() override;
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+
+    const std::string& GetAdmissionKey() const { return m_admissionKey; }
+
+private:
+    std::string m_admissionKey;
 };
+
+// The token the lobby gives a player it lets into a game: the digest of the
+// game's admission key and the player's name. The host, who holds the key,
+// checks it without asking the server; it names the player, so that it
+// seats nobody else.
+std::string JoinAdmissionToken(const std::string& admissionKey, const std::string& player);
 
 // "startown": "game". No receiver of this client takes it.
 class CStartOwnCommand final : public CGameRecordAnswer

@@ -42,6 +42,7 @@ inline constexpr CId kGameListReceiverId{28, 30};
 inline constexpr CId kAnnounceDoneReceiverId{28, 31};
 inline constexpr CId kGameLaunchedReceiverId{28, 32};
 inline constexpr CId kConnectionReceiverId{28, 34};
+inline constexpr CId kJoinAdmittedReceiverId{28, 35};
 inline constexpr CId kLoginReceiverId{43, 39};
 
 // The lobby server's request handling.
@@ -107,7 +108,9 @@ class CAnnounceDoneReceiver : public CIdHolder
 {
 public:
     CAnnounceDoneReceiver() : CIdHolder(kAnnounceDoneReceiverId) {}
-    virtual void OnAnnounceDone(const CMetaserverGame& game) = 0;
+    // The key with which the host checks the tokens of the players the
+    // server lets in (JoinAdmissionToken).
+    virtual void OnAnnounceDone(const CMetaserverGame& game, const std::string& admissionKey) = 0;
 };
 
 class CGameLaunchedReceiver : public CIdHolder
@@ -115,6 +118,15 @@ class CGameLaunchedReceiver : public CIdHolder
 public:
     CGameLaunchedReceiver() : CIdHolder(kGameLaunchedReceiverId) {}
     virtual void OnStartGame() = 0;
+};
+
+// The server's answer to joining a game: the token to show its host, or
+// empty when the server refused the join (a wrong game password).
+class CJoinAdmittedReceiver : public CIdHolder
+{
+public:
+    CJoinAdmittedReceiver() : CIdHolder(kJoinAdmittedReceiverId) {}
+    virtual void OnJoinAdmitted(const std::string& token) = 0;
 };
 
 class CConnectionNoticeReceiver : public CIdHolder

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 namespace
 {
@@ -47,6 +48,14 @@ CMetaserverApplication::CMetaserverApplication(CDatabase& database, const CMetas
 {
     for (const auto& channel : settings.GetChannels())
         m_channels.push_back(std::make_unique<CLobbyChannel>(*channel));
+    std::random_device random;
+    for (int32_t part = 0; part < 8; ++part)
+        m_admissionSecret += std::to_string(random());
+}
+
+std::string CMetaserverApplication::GetAdmissionKey(int32_t identity) const
+{
+    return MD5HexDigest(m_admissionSecret + ":" + std::to_string(identity));
 }
 
 CMetaserverApplication::~CMetaserverApplication()

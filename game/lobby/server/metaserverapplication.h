@@ -153,6 +153,12 @@ public:
     // Posts a message to the session "METASESSION"; dropped when there is none.
     static void Post(std::unique_ptr<CCommand> command);
 
+    // The key of an announced game with which its host checks the tokens
+    // of the players this server lets in ("announcedone" gives it to the
+    // creator, the answer to a "joingame" a joining player his token). It comes from a
+    // secret the server draws at its start and never sends.
+    std::string GetAdmissionKey(int32_t identity) const;
+
 private:
     // The account table of the configuration and its column positions.
     std::string AccountTable() const;
@@ -189,4 +195,5 @@ private:
     std::vector<std::unique_ptr<CLobbyChannel>> m_channels;
     std::vector<std::pair<std::string, std::unique_ptr<CMetaserverGame>>> m_games;
     std::list<std::unique_ptr<CLadderCalculator>> m_calculators;
+    std::string m_admissionSecret;
 };

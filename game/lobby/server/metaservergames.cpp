@@ -145,7 +145,8 @@ void CMetaserverApplication::OnAnnounce(const CAnnounceCommand& command)
     if (CMetaserverUser* user = FindUserByName(creator))
         user->JoinGame(record);
     if (command.IsNewAnnouncement())
-        Post(std::make_unique<CAnnounceDoneCommand>(record, command.GetTargetAddress(), command.GetTargetPort()));
+        Post(std::make_unique<CAnnounceDoneCommand>(record, command.GetTargetAddress(), command.GetTargetPort(),
+                                                    GetAdmissionKey(record.GetIdentity())));
     TARN_LOG(LOG_METASERVER) << creator << " creates game " << record.GetName() << " with id "
                              << record.GetIdentity() << std::endl;
 }
@@ -177,15 +178,22 @@ void CMetaserverApplication::OnJoinGame(const CJoinGameCommand& command)
     if (command.HasJoined() && !game->GetPassword().empty() && command.GetGamePassword() != game->GetPassword()) {
         TARN_LOG(LOG_METASERVER) << "Wrong game password from " << command.GetVerifiedUser() << " for the game of "
                                  << command.GetCreator() << std::endl;
+        Post(CJoinGameCommand::MakeAnswer(command, false, ""));
         return;
     }
     CMetaserverUser* user = FindUserByName(command.GetVerifiedUser());
     if (user == nullptr)
         return;
-    if (command.HasJoined())
-        user->JoinGame(*game);
-    else
+    if (!command.HasJoined()) {
         user->LeaveGame(*game);
+        return;
+    }
+    user->JoinGame(*game);
+    // The token the host asks for; a full game lets nobody more in.
+    const std::vector<std::string>& players = game->GetPlayers();
+    const bool counted = std::find(players.begin(), players.end(), user->GetName()) != players.end();
+    Post(CJoinGameCommand::MakeAnswer(command, counted,
+                                      JoinAdmissionToken(GetAdmissionKey(game->GetIdentity()), user->GetName())));
 }
 
 // Launch.

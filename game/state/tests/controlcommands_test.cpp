@@ -194,6 +194,14 @@ TEST_F(ControlCommandsTest, PlayersJoinAndLeaveByTheirMachine)
         EXPECT_EQ(back->GetMachineId(), 3);
         EXPECT_FALSE(back->GetJoin());
         EXPECT_TRUE(back->KeepsCopy());
+        EXPECT_EQ(back->GetAdmissionToken(), "");
+        // A lobby game's seat request carries the lobby's token to the host.
+        const std::unique_ptr<CCommand> lobby =
+            commandtest::RoundTrip(CAddPlayerCommand("Cato", 3, true, "a1b2"), binary);
+        const auto* seat = dynamic_cast<const CAddPlayerCommand*>(lobby.get());
+        ASSERT_NE(seat, nullptr) << binary;
+        EXPECT_EQ(seat->GetAdmissionToken(), "a1b2");
+        EXPECT_TRUE(seat->TakesSeat());
     }
     // The host takes it from a machine for that machine's player only.
     std::unique_ptr<CCommand> own = std::make_unique<CAddPlayerCommand>("Cato", 3, false);

@@ -249,12 +249,13 @@ protected:
             type->SetPopup(false);
     }
 
-    // The screen on the prepared game, installed for the next run.
-    CTestInGameIdler& InstallScreen()
+    // The screen on the prepared game, installed for the next run; a
+    // joined machine's when not `host`.
+    CTestInGameIdler& InstallScreen(bool host = true)
     {
         CGameLaunchRecord launch;
         launch.name = "Tester";
-        launch.host = true;
+        launch.host = host;
         auto screen = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(),
                                                          *m_application->GetGuiManager(), *m_application, false,
                                                          launch);

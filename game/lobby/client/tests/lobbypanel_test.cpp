@@ -12,12 +12,16 @@
 #include "engine/gui/textbox.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/session/clienttransport.h"
+#include "engine/session/commandauthority.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/gamesetup.h"
+#include "game/interface/frontend/lobbylink.h"
 #include "game/lobby/client/gamelisthandler.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ingame/lobbyreport.h"
 #include "game/lobby/client/metaserverpanel.h"
+#include "game/lobby/protocol/gamemessages.h"
 #include "game/lobby/protocol/md5.h"
 #include "game/lobby/protocol/metaserverregistration.h"
 #include "game/lobby/protocol/offlineaccount.h"
@@ -386,23 +390,46 @@ TEST_F(CLobbyPanelTest, TheGameListShowsOpenGamesAndJoinsOneWithItsPassword)
             ASSERT_TRUE(password->IsShown());
             Click(password, "JoinGameButton");
             EXPECT_EQ(password->GetEditBox("HostEditBox")->GetText(), "Wrong password");
+            // The server decides: "key " is not the game's password.
             Type(password, "HostEditBox", "key ");
             Panel()->SetGamePort(GamePort());
             Click(password, "JoinGameButton");
-            // Handed to the multiplayer menu, which finds no game at the address.
+            EXPECT_NE(Panel()->GetJoiningGame(), nullptr);
+        },
+        [this] { return Panel()->GetGameList()->GetList()->GetRowCount() == 2; });
+    Step(
+        "the server's refusal",
+        [this] {
+            CFixedWindow* password = Panel()->GetPasswordWindow();
+            EXPECT_TRUE(password->IsShown());
+            EXPECT_EQ(password->GetEditBox("HostEditBox")->GetText(), "Wrong password");
+            EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_LOBBY_CLIENT);
+            EXPECT_EQ(m_server->GetApplication().FindGameByCreator("bert")->GetPlayers().size(), 0u);
+            Type(password, "HostEditBox", "key");
+            Click(password, "JoinGameButton");
+        },
+        [this] { return Panel()->GetJoiningGame() == nullptr; });
+    Step(
+        "the hand-over",
+        [this] {
+            // Handed to the multiplayer menu, which finds no game at the
+            // address, with the token for bert's host.
             const CGameLaunchRecord& launch = m_driver.frontEnd->GetLaunchInfo();
             EXPECT_FALSE(launch.host);
             EXPECT_EQ(launch.name, "anna");
             EXPECT_EQ(launch.gameInfo.GetHostText(), "127.0.0.1");
             EXPECT_EQ(launch.gameInfo.GetPort(), GamePort());
+            const CMetaserverGame* announced = m_server->GetApplication().FindGameByCreator("bert");
+            EXPECT_EQ(launch.admissionToken,
+                      JoinAdmissionToken(m_server->GetApplication().GetAdmissionKey(announced->GetIdentity()), "anna"));
             EXPECT_EQ(GetFrontEndGameMode(), FRONT_END_CLIENT);
             const CMetaserverGame* joined = Panel()->GetLobbySession()->GetLobbyGame();
             ASSERT_NE(joined, nullptr);
             EXPECT_EQ(joined->GetCreator(), "bert");
-            EXPECT_EQ(joined->GetPassword(), "key ");
+            EXPECT_EQ(joined->GetPassword(), "key");
             EXPECT_EQ(m_driver.frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MULTIPLAYER);
         },
-        [this] { return Panel()->GetGameList()->GetList()->GetRowCount() == 2; });
+        [this] { return Panel()->GetJoiningGame() == nullptr && m_driver.frontEnd->GetLaunchInfo().name == "anna"; });
     Run();
 }
 
@@ -443,7 +470,16 @@ TEST_F(CLobbyPanelTest, HostingAnnouncesTheGameAndOpensItsSetUpUntilBack)
             auto* setup = dynamic_cast<CGameSetup*>(m_driver.frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
             ASSERT_NE(setup, nullptr);
             EXPECT_EQ(setup->GetLobbySession(), Panel()->GetLobbySession());
+            // The host seats only those with the server's token for their name.
+            const CPlayerAdmission* admission = GetPlayerAdmission();
+            ASSERT_NE(admission, nullptr);
+            const std::string key = m_server->GetApplication().GetAdmissionKey(announced->GetIdentity());
+            EXPECT_TRUE(admission->Admits("bert", JoinAdmissionToken(key, "bert")));
+            EXPECT_FALSE(admission->Admits("carl", JoinAdmissionToken(key, "bert")));
+            EXPECT_FALSE(admission->Admits("bert", ""));
+            EXPECT_FALSE(admission->Admits("bert", JoinAdmissionToken("another key", "bert")));
             setup->OnBackButton();
+            EXPECT_EQ(GetPlayerAdmission(), nullptr);
         },
         [this] { return m_driver.frontEnd->GetCurrentPanel() == CFrontEnd::PANEL_GAME_SETUP; });
     Step(
@@ -455,6 +491,73 @@ TEST_F(CLobbyPanelTest, HostingAnnouncesTheGameAndOpensItsSetUpUntilBack)
         },
         [this] { return m_server->GetApplication().GetGames().empty(); });
     Run();
+}
+
+// The road of a hosted game after its set-up: the server launches it, and
+// what the running game reports through the link reaches the game's row
+// and, for its result, the ladder, once.
+TEST_F(CLobbyPanelTest, AHostedGameLaunchedThroughTheServerReportsItsStartAndItsResultOnce)
+{
+    auto launched = std::make_shared<bool>(false);
+    std::shared_ptr<CLobbyGameReporter> reporter;
+    const auto status = [this] { return Value("SELECT status FROM created_quorvane_games;"); };
+    OpenAndLogIn("anna", "rose");
+    Step(
+        "the game announced",
+        [this] {
+            Panel()->SetGamePort(GamePort());
+            Click(Panel()->GetMainWindow(), "CreateGame");
+            Click(Panel()->GetCreateWindow(), "StartGameButton");
+        },
+        [this] { return InGeneral(); });
+    Step(
+        "the launch asked of the server",
+        [this, launched] {
+            // Anna has a ladder row from an earlier game.
+            m_database->Query("INSERT INTO quorvane_ladder SELECT id, 1, 0, 0, 0, 0, 1000 FROM users WHERE "
+                              "username = 'anna';");
+            ASSERT_NE(GetLobbyLink(), nullptr);
+            GetLobbyLink()->Launch(*Panel()->GetLobbySession(),
+                                   {m_application->GetLobbyUserName(), m_application->GetLobbyPassword()},
+                                   [launched] { *launched = true; });
+        },
+        [this] { return m_driver.frontEnd->GetCurrentPanel() == CFrontEnd::PANEL_GAME_SETUP; });
+    Step(
+        "the running game's first report",
+        [this, &reporter] {
+            EXPECT_EQ(Value("SELECT status FROM created_quorvane_games;"), "RUNNING_LOBBY");
+            reporter = MakeLobbyGameReporter(*m_application);
+            ASSERT_NE(reporter, nullptr);
+            reporter->KeepAlive();
+            reporter->ReportStatus(LOBBY_GAME_RUNNING, {});
+        },
+        [launched] { return *launched; });
+    Step(
+        "the result",
+        [&reporter] { reporter->ReportStatus(LOBBY_GAME_FINISHED, {"anna", {}}); },
+        [status] { return status() == "RUNNING"; });
+    Step(
+        "the result again, then a status",
+        [&reporter] {
+            reporter->ReportStatus(LOBBY_GAME_FINISHED, {"anna", {}});
+            reporter->ReportStatus(LOBBY_GAME_RUNNING, {});
+        },
+        [status] { return status() == "FINNISHED"; });
+    Step(
+        "the ladder",
+        [this] {
+            const CQueryResult row = m_database->Query(
+                "SELECT finnished, won, lost FROM quorvane_ladder, users WHERE user = id AND username = 'anna';");
+            ASSERT_EQ(row.GetRowCount(), 1);
+            EXPECT_EQ((std::vector<std::string>{row.GetValue(0, 0), row.GetValue(0, 1), row.GetValue(0, 2)}),
+                      (std::vector<std::string>{"1", "1", "0"}));
+            // Anna is still logged in: the keep-alive counted.
+            EXPECT_NE(m_server->GetApplication().FindUserByName("anna"), nullptr);
+        },
+        [status] { return status() == "RUNNING"; });
+    Run();
+    if (GetLobbyLink() != nullptr)
+        GetLobbyLink()->Forget();
 }
 
 TEST_F(CLobbyPanelTest, AWrongPasswordIsToldAndTheLoginViewStays)

@@ -93,7 +93,7 @@ std::vector<std::unique_ptr<CCommand>> EveryMessage()
     messages.push_back(std::make_unique<CAnnounceCommand>(game, "anna", "pw", false));
     messages.push_back(std::make_unique<CRemoveGameCommand>("anna", "anna", "pw"));
     messages.push_back(std::make_unique<CJoinGameCommand>("anna", "bert", false, "secret", "pw"));
-    messages.push_back(std::make_unique<CAnnounceDoneCommand>(game, 1, 2));
+    messages.push_back(std::make_unique<CAnnounceDoneCommand>(game, 1, 2, "key"));
     auto data = std::make_unique<CByteBuffer>();
     data->AppendString("the saved game, the saved game, the saved game");
     messages.push_back(std::make_unique<CLaunchCommand>(17, std::move(data), "anna", "pw"));

@@ -4,6 +4,7 @@
 #include "game/lobby/server/laddercalculator.h"
 #include "game/lobby/server/tests/lobbyservertest.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -136,7 +137,14 @@ TEST_F(CGameServerTest, JoiningNeedsTheGamesPasswordAndCountsEachPlayerOnce)
     CScriptedClient& anna = LoggedIn("anna", "rose");
     CScriptedClient& bert = LoggedIn("bert", "oak");
     CScriptedClient& carl = LoggedIn("carl", "elm");
-    ASSERT_NE(Announce(anna, "Locked", "key"), 0);
+    const int32_t identity = Announce(anna, "Locked", "key");
+    ASSERT_NE(identity, 0);
+    // The answers to the joins, as the clients of this process take them.
+    struct CAnswers final : CJoinAdmittedReceiver
+    {
+        void OnJoinAdmitted(const std::string& token) override { tokens.push_back(token); }
+        std::vector<std::string> tokens;
+    } answers;
 
     // Others see only that the game has a password.
     bert.Send(std::make_unique<CRequestCommand>(2, "bert", "oak"));
@@ -153,6 +161,17 @@ TEST_F(CGameServerTest, JoiningNeedsTheGamesPasswordAndCountsEachPlayerOnce)
     ASSERT_TRUE(PumpUntil([this] { return Players("anna").size() == 3; }));
     Settle();
     EXPECT_EQ(Players("anna"), (std::vector<std::string>{"anna", "bert", "carl"}));
+    // Each join has its answer: no token for a wrong password, else the one
+    // for the player's name that the host checks with the game's key.
+    const std::string key = App().GetAdmissionKey(identity);
+    const std::string bertsToken = JoinAdmissionToken(key, "bert");
+    std::vector<std::string> expected = {"", "", bertsToken, bertsToken, JoinAdmissionToken(key, "carl")};
+    std::sort(expected.begin(), expected.end());
+    std::sort(answers.tokens.begin(), answers.tokens.end());
+    EXPECT_EQ(answers.tokens, expected);
+    EXPECT_NE(bertsToken, JoinAdmissionToken(key, "carl"));
+    EXPECT_NE(key, App().GetAdmissionKey(identity + 1));
+    EXPECT_EQ(key.size(), 32u);
     // Leaving takes no password; a leave of someone not in it changes nothing.
     Join(bert, "anna", "", false);
     Join(bert, "anna", "", false);
