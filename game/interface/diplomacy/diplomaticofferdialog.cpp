@@ -14,6 +14,8 @@
 #include "game/map/gamelink.h"
 #include "game/definitions/gamesettings.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/diplomaticactions.h"
+#include "game/military/war.h"
 #include "game/interface/diplomacy/senatevote.h"
 
 namespace
@@ -218,9 +220,99 @@ bool CAllianceProposalDialog::KeepOpen()
     return true;
 }
 
+namespace
+{
+std::string RenderKey(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+bool LeadsSide(const CWar& war, const CCountryTag& tag)
+{
+    const auto first = [&](const std::vector<CCountryTag>& side) {
+        return !side.empty() && side.front().GetIndex() == tag.GetIndex();
+    };
+    return first(war.GetAttackers()) || first(war.GetDefenders());
+}
+
+const CWar* WarOf(const CDiplomaticAction& action)
+{
+    const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
+    const CWar* war = actor != nullptr ? actor->GetRelation(action.GetRecipient()).GetWar() : nullptr;
+    return war != nullptr && war->IsValid() ? war : nullptr;
+}
+} // namespace
+
+CPeaceOfferDialog::CPeaceOfferDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
+    : CDiplomaticOfferDialog(owner, action, kind)
+{
+    if (!action.IsRequest() || WarOf(action) == nullptr || dynamic_cast<const CPeaceAction*>(&action) == nullptr) {
+        TARN_LOG(LOG_ERROR) << "Atempted to open peace offer screen when not actually a proposal" << std::endl;
+        return;
+    }
+    SetTitle(action.GetTitle());
+    SetDescription(Describe(action));
+    SetAgreeButtonText(GetWindow(), RenderKey("ACCEPT"));
+    SetDeclineButtonText(GetWindow(), RenderKey("DECLINE"));
+}
+
+std::string CPeaceOfferDialog::Describe(const CDiplomaticAction& action)
+{
+    const auto* peace = dynamic_cast<const CPeaceAction*>(&action);
+    const CWar* war = WarOf(action);
+    if (peace == nullptr || war == nullptr)
+        return {};
+    const CTextAttributes& format = GetSettings().GetTextFormat();
+    const CCountry* actor = action.GetActor().GetCountry();
+    const std::string name = actor != nullptr ? actor->GetName() : action.GetActor().GetName();
+    CInternationalizedText intro = GetText(TARN_SOURCE_LOCATION, "PEACEOFFERDESC");
+    intro.AddVariable("COUNTRY", GetText(TARN_SOURCE_LOCATION, name).GetString(format));
+    std::string text = intro.GetString(format) + "\n";
+    text += RenderKey(LeadsSide(*war, action.GetRecipient()) ? "PO_WELEAD" : "PO_WENOTLEAD");
+    text += RenderKey(LeadsSide(*war, action.GetActor()) ? "PO_THEYLEAD" : "PO_THEYNOTLEAD");
+    text += "\n";
+    const CPeaceOffer& terms = peace->GetTerms();
+    if (terms.IsDemand())
+        text += terms.GetDescription(action.GetActor(), action.GetRecipient());
+    else
+        text += terms.GetDescription(action.GetRecipient(), action.GetActor());
+    if (terms.IsBetter())
+        text += RenderKey("PEACEBETTER");
+    return text;
+}
+
+void CPeaceOfferDialog::Answer(int32_t answer)
+{
+    CDiplomaticAction& action = GetOwnAction();
+    if (action.IsRequest())
+        action.Answer(answer);
+    CDiplomaticOfferDialog::Decline();
+}
+
+void CPeaceOfferDialog::Agree()
+{
+    Answer(ANSWER_ACCEPT);
+}
+
+void CPeaceOfferDialog::Decline()
+{
+    Answer(ANSWER_DECLINE);
+}
+
+bool CPeaceOfferDialog::KeepOpen()
+{
+    if (IsExpired(GetAction(), GetToday()) || WarOf(GetAction()) == nullptr) {
+        Decline();
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,
                                                            const CDiplomaticAction& action)
 {
+    if (kind == PROPOSAL_KIND_PEACE)
+        return std::make_unique<CPeaceOfferDialog>(owner, action, kind);
     if (kind == PROPOSAL_KIND_ALLIANCE)
         return std::make_unique<CAllianceProposalDialog>(owner, action, kind);
     return std::make_unique<CDiplomaticOfferDialog>(owner, action, kind);

@@ -1,5 +1,6 @@
 // The proposals other countries send the player, on the in-game screen of
-// the sample world: a computer country's offer of an alliance opens its
+// the sample world: a computer country's offer of an alliance waits as an
+// icon of the message bar, with its sound; a click on the icon opens its
 // dialog with the answers the offer allows, the player's press answers it
 // and the alliance is made or not; the dialog as it is drawn.
 
@@ -16,10 +17,15 @@
 #include "game/diplomacy/allianceactions.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
+#include "game/interface/diplomacy/diplomessagehandler.h"
+#include "engine/platform/audio/sound.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/state/gamestate.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -40,6 +46,16 @@ CIdRef FirstEnvoy(const CCountry& country)
     return CIdRef();
 }
 
+// The sounds started, each playing from then on.
+class CStartedSounds final : public CSilentSoundManager
+{
+public:
+    void PlayWithVolume(int32_t id, int32_t, int32_t, int32_t) override { started.push_back(id); }
+    bool IsPlaying(int32_t id) override { return std::find(started.begin(), started.end(), id) != started.end(); }
+
+    std::vector<int32_t> started;
+};
+
 class InGameProposalsTest : public InGameScreenTest
 {
 protected:
@@ -58,6 +74,9 @@ protected:
         CTestInGameIdler& screen = InstallScreen();
         screen.beforeFrame = [this, &screen, step = std::move(step)](int32_t frame) {
             if (frame == OFFER_FRAME) {
+                auto sounds = std::make_unique<CStartedSounds>();
+                m_sounds = sounds.get();
+                SetSoundManager(std::move(sounds));
                 CCountry& offering = Country(OFFERING);
                 EXPECT_TRUE(GetGameState()->IsAIControlled(offering.GetTag()));
                 EXPECT_FALSE(offering.GetRelation(PlayerTag()).HasAlliance());
@@ -82,6 +101,50 @@ protected:
                 found = dialog;
             }
         return found;
+    }
+
+    CStartedSounds* m_sounds = nullptr;
+
+    // The one icon of the message bar; null for none.
+    static CDiploMessageIcon* OnlyIcon(const CTestInGameIdler& screen)
+    {
+        const CDiploMessageHandler* bar = screen.GetDiploMessageHandler();
+        if (bar == nullptr || bar->GetIcons().size() != 1)
+            return nullptr;
+        return bar->GetIcons().front().get();
+    }
+
+    // The offer waits in the bar: one icon of the alliance's kind and
+    // picture, shown, its dialog hidden and not among the popups; the
+    // screen's sound and the bar's started once each.
+    void ExpectIconWaiting(const CTestInGameIdler& screen)
+    {
+        EXPECT_EQ(OpenDialog(screen), nullptr);
+        CDiploMessageIcon* icon = OnlyIcon(screen);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetKind(), PROPOSAL_KIND_ALLIANCE);
+        EXPECT_EQ(icon->GetSender(), Country(OFFERING).GetTag());
+        ASSERT_NE(icon->GetWindow(), nullptr);
+        EXPECT_TRUE(icon->GetWindow()->IsShown());
+        EXPECT_TRUE(icon->IsPlaced());
+        CButton* button = icon->GetWindow()->GetButton("diplomessageicon_button");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetSecondFrame(), PROPOSAL_KIND_ALLIANCE);
+        ASSERT_NE(icon->GetDialog(), nullptr);
+        EXPECT_FALSE(icon->GetDialog()->IsShown());
+        ASSERT_NE(m_sounds, nullptr);
+        const std::vector<int32_t> expected = {m_sounds->FindSound("diplomatic_message", true),
+                                               m_sounds->FindSound(CDiploMessageHandler::SOUND, true)};
+        EXPECT_GE(expected[0], 0);
+        EXPECT_GE(expected[1], 0);
+        EXPECT_EQ(m_sounds->started, expected);
+    }
+
+    static void OpenIcon(const CTestInGameIdler& screen)
+    {
+        CDiploMessageIcon* icon = OnlyIcon(screen);
+        ASSERT_NE(icon, nullptr);
+        icon->GetWindow()->GetButton("diplomessageicon_button")->GetListeners().NotifyClick();
     }
 
     static void Press(CDiplomaticOfferDialog* dialog, const char* button)
@@ -139,16 +202,21 @@ protected:
         CTestInGameIdler& screen = OfferAlliance([&](int32_t frame) {
             if (frame == OFFER_FRAME + 1) {
                 EXPECT_TRUE(Country(PLAYER).GetProposalInbox().empty());
+                ExpectIconWaiting(*seen);
+                OpenIcon(*seen);
+            } else if (frame == OFFER_FRAME + 2) {
+                // The opened icon leaves the bar; its dialog is a popup.
+                EXPECT_EQ(OnlyIcon(*seen), nullptr);
                 shown = OpenDialog(*seen);
                 ExpectOfferShown(shown);
-            } else if (frame == OFFER_FRAME + 3) {
+            } else if (frame == OFFER_FRAME + 4) {
                 EXPECT_EQ(OpenDialog(*seen), shown);
                 EXPECT_FALSE(Country(OFFERING).GetRelation(PlayerTag()).HasAlliance());
                 Press(OpenDialog(*seen), button);
             }
         });
         seen = &screen;
-        RunFrames(OFFER_FRAME + 6);
+        RunFrames(OFFER_FRAME + 7);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(OpenDialog(screen), nullptr);
         // The answer goes back to the offering country, not to the player.
@@ -173,9 +241,12 @@ TEST_F(InGameProposalsTest, TheDeclinedOfferMakesNone)
 TEST_F(InGameProposalsTest, TheDialogOfAnOfferOfAlliance)
 {
     CTestInGameIdler* seen = nullptr;
-    CTestInGameIdler& screen = OfferAlliance([&](int32_t) {});
+    CTestInGameIdler& screen = OfferAlliance([&](int32_t frame) {
+        if (frame == OFFER_FRAME + 1)
+            OpenIcon(*seen);
+    });
     seen = &screen;
-    RunFrames(OFFER_FRAME + 2);
+    RunFrames(OFFER_FRAME + 3);
     ASSERT_NE(OpenDialog(*seen), nullptr);
     CGraphics& graphics = *m_application->GetGraphics();
     const auto [width, height] = graphics.GetResolution();
