@@ -8,12 +8,14 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/instanttextbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/session/session.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/country/countryrelation.h"
+#include "game/definitions/gamesettings.h"
 #include "game/diplomacy/allianceactions.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
@@ -254,5 +256,80 @@ TEST_F(InGameProposalsTest, TheDialogOfAnOfferOfAlliance)
     ASSERT_EQ(height, 768);
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 290}, "ingame_alliance_offer", 8, 40);
+}
+} // namespace
+
+namespace
+{
+// An icon's life by the day: it blinks after its 24th day, stays to its
+// 31st, and the day after its dialog's decline runs and it goes; an icon
+// never placed (the bar full) does not blink but lapses the same. The
+// tooltip is the same over the flag and the button; a declaration of war
+// has none.
+TEST_F(InGameProposalsTest, AnIconBlinksAfterItsTwentyFourthDayAndLapsesAfterItsThirtyFirst)
+{
+    constexpr int32_t DAY = 24;
+    struct SCase
+    {
+        const char* name;
+        int32_t hours;
+        bool placed;
+        bool kept;
+        bool dimmed;
+    };
+    const SCase cases[] = {
+        {"day 24", 24 * DAY, true, true, false},
+        {"day 24 and an hour", 24 * DAY + 1, true, true, true},
+        {"day 31", 31 * DAY, true, true, false},
+        {"day 32", 32 * DAY, true, false, false},
+        {"unplaced, day 25", 25 * DAY, false, true, false},
+        {"unplaced, day 32", 32 * DAY, false, false, false},
+    };
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame != 1)
+            return;
+        CGameState* game = GetGameState();
+        const CDate arrival = game->GetDate();
+        const CCountryTag sender = Country(OFFERING).GetTag();
+        const CAllianceAction offer(FirstEnvoy(Country(OFFERING)), sender, PlayerTag(), arrival);
+        for (const SCase& row : cases) {
+            SCOPED_TRACE(row.name);
+            game->SetDate(arrival);
+            CDiploMessageHandler bar(screen, nullptr, 0.0);
+            bar.AddIcon(MakeProposalDialog(screen, PROPOSAL_KIND_ALLIANCE, offer), PROPOSAL_KIND_ALLIANCE, sender);
+            CDiploMessageIcon& icon = *bar.GetIcons().front();
+            EXPECT_TRUE(icon.IsPlaced());
+            icon.SetPlaced(row.placed);
+            game->SetDate(CDate::FromHours(arrival.GetHours() + row.hours));
+            // At 0 s the dim phase of a blink.
+            EXPECT_EQ(icon.Update(0.0), row.kept);
+            EXPECT_EQ(icon.IsDimmed(), row.dimmed);
+            if (row.dimmed) {
+                EXPECT_TRUE(icon.Update(0.1));
+                EXPECT_FALSE(icon.IsDimmed());
+            }
+        }
+        game->SetDate(arrival);
+
+        CDiploMessageHandler bar(screen, nullptr, 0.0);
+        bar.AddIcon(MakeProposalDialog(screen, PROPOSAL_KIND_ALLIANCE, offer), PROPOSAL_KIND_ALLIANCE, sender);
+        bar.AddIcon(MakeProposalDialog(screen, PROPOSAL_KIND_ALLIANCE, offer), CDiploMessageHandler::KIND_WAR, sender);
+        const CDiploMessageIcon& first = *bar.GetIcons().front();
+        const CDiploMessageIcon& war = *bar.GetIcons().back();
+        // The bar without width places the first icon only.
+        EXPECT_TRUE(first.IsPlaced());
+        EXPECT_FALSE(war.IsPlaced());
+        const CTooltipText overButton = bar.GetTooltip(*first.GetWindow()->GetButton("diplomessageicon_button"));
+        const CTooltipText overFlag = bar.GetTooltip(*first.GetWindow()->GetInstantTextBox("flag"));
+        EXPECT_EQ(overButton.GetHeader(), overFlag.GetHeader());
+        EXPECT_NE(overButton.GetHeader().find(sender.GetName()), std::string::npos) << overButton.GetHeader();
+        EXPECT_NE(overButton.GetHeader().find(first.GetExpiry().ToLongText(false, GetSettings().GetTextFormat())),
+                  std::string::npos)
+            << overButton.GetHeader();
+        EXPECT_TRUE(bar.GetTooltip(*war.GetWindow()->GetButton("diplomessageicon_button")).GetHeader().empty());
+    };
+    RunFrames(3);
 }
 } // namespace
