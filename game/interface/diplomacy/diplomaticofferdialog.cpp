@@ -15,6 +15,10 @@
 #include "game/definitions/gamesettings.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactions.h"
+#include "game/diplomacy/allianceactions.h"
+#include "game/diplomacy/captiveactions.h"
+#include "engine/platform/strings.h"
+#include "engine/script/keywordids.h"
 #include "game/military/war.h"
 #include "game/interface/diplomacy/senatevote.h"
 
@@ -33,6 +37,61 @@ SSenateVote CountAcceptance(const CDiplomaticAction& action)
 }
 } // namespace
 
+std::string DescribeProposal(const CDiplomaticAction& action)
+{
+    const CTextAttributes& format = GetSettings().GetTextFormat();
+    const std::string sender = action.GetActor().GetName();
+    const CCountry* recipient = action.GetRecipient().IsValid() ? action.GetRecipient().GetCountry() : nullptr;
+    const std::string rulerTitle = recipient != nullptr ? recipient->GetRulerTitle() : std::string();
+    const auto render = [&](const char* key, std::initializer_list<std::pair<const char*, std::string>> variables) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+        for (const auto& [name, value] : variables)
+            text.AddVariable(name, value);
+        return text.GetString(format);
+    };
+    const bool value = action.GetValue();
+    switch (action.GetSaveKeyword()) {
+    case KEYWORD_MILACCESS:
+        return render(value ? "MILACCREQDESC" : "CANCELMILACCINFORM", {{"COUNTRY", sender}});
+    case KEYWORD_OFFERMILACCESS:
+        return render(value ? "OFFERMILACCREQDESC" : "CANCELOFFERMILACCINFORM", {{"COUNTRY", sender}});
+    case KEYWORD_DECLAREWAR:
+        return render("DECWARINFORM", {{"COUNTRY", sender}, {"MONARCHTITLE", rulerTitle}});
+    case KEYWORD_DEMANDTRIBUTEACTION:
+    case KEYWORD_OFFERTRIBUTEACTION: {
+        const bool demand = action.GetSaveKeyword() == KEYWORD_DEMANDTRIBUTEACTION;
+        const auto* tribute = dynamic_cast<const CTributeAction*>(&action);
+        if (value) {
+            const float amount =
+                tribute != nullptr ? static_cast<float>(tribute->GetTribute().GetThousandths()) / 1000.0f : 0.0f;
+            return render(demand ? "VASSALREQDESC" : "OFFERTRIBUTEREQDESC",
+                          {{"COUNTRY", sender}, {"CASH", FloatToStringFixed(amount, 2)}});
+        }
+        return render(demand ? "DEMANDTRIBUTEINFORM" : "OFFERTRIBUTEINFORM",
+                      {{"COUNTRY", sender}, {"MONARCHTITLE", rulerTitle}});
+    }
+    case KEYWORD_TRADE_ACCESS:
+        return render("TRADE_ACC_ASK_DESC", {{"ACTOR", sender}});
+    case KEYWORD_ANNEXATIONACTION: {
+        const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
+        const std::string name = actor != nullptr ? actor->GetName() : sender;
+        return render("ANNEXREQDESC", {{"COUNTRY", GetText(TARN_SOURCE_LOCATION, name).GetString(format)}});
+    }
+    case KEYWORD_RANSOM: {
+        const auto* ransom = dynamic_cast<const CRansomAction*>(&action);
+        if (ransom == nullptr)
+            return {};
+        const CCharacter* prisoner = ransom->GetPrisoner();
+        return render("RANSOM_ASK_DESC",
+                      {{"ACTOR", sender},
+                       {"NAME", prisoner != nullptr ? prisoner->GetName() : ransom->GetPrisonerRef().GetName()},
+                       {"CASH", FloatToStringFixed(static_cast<float>(ransom->GetAmount().GetThousandths()) / 1000.0f, 2)}});
+    }
+    default:
+        return {};
+    }
+}
+
 CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
     : CPopupDialog(owner, TEMPLATE), m_action(action.Clone()), m_kind(kind)
 {
@@ -46,7 +105,8 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
         if (CTextBox* name = window->GetTextBox("name"))
             name->SetText(envoy->GetName());
     SetTitle(m_action->GetTitle());
-    SetDescription(m_action->GetRequestText());
+    const std::string described = DescribeProposal(*m_action);
+    SetDescription(described.empty() ? m_action->GetRequestText() : described);
     if (!m_action->IsRequest()) {
         TARN_LOG(LOG_ERROR) << "Atempted to open proposal screen when not actually a proposal" << std::endl;
         return;

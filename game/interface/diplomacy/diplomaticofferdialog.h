@@ -140,5 +140,12 @@ constexpr int32_t PROPOSAL_KIND_MILITARY_ACCESS = 9;
 constexpr int32_t PROPOSAL_KIND_MILITARY_ACCESS_OFFER = 10;
 constexpr int32_t PROPOSAL_KIND_WAR_OR_INTRIGUE = 13;
 
+// What a proposal or notice of another country says, with its figures: the
+// requests and cancellations of military access, a declaration of war, the
+// tribute demanded or offered (or cancelled), a request for trade access,
+// an annexation and a ransom; empty for the other kinds, whose dialogs say
+// the action's own request text.
+std::string DescribeProposal(const CDiplomaticAction& action);
+
 std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,
                                                            const CDiplomaticAction& action);

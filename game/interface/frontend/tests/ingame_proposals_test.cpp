@@ -17,6 +17,9 @@
 #include "game/country/countryrelation.h"
 #include "game/definitions/gamesettings.h"
 #include "game/diplomacy/allianceactions.h"
+#include "game/diplomacy/captiveactions.h"
+#include "game/diplomacy/diplomaticactions.h"
+#include "game/diplomacy/offeractions.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
 #include "game/interface/diplomacy/diplomessagehandler.h"
@@ -331,5 +334,59 @@ TEST_F(InGameProposalsTest, AnIconBlinksAfterItsTwentyFourthDayAndLapsesAfterIts
         EXPECT_TRUE(bar.GetTooltip(*war.GetWindow()->GetButton("diplomessageicon_button")).GetHeader().empty());
     };
     RunFrames(3);
+}
+} // namespace
+
+namespace
+{
+// Each kind says what it proposes, with the sender's name and its figures:
+// a tribute of 1500 thousandths reads 1.50.
+TEST_F(InGameProposalsTest, EachKindOfProposalSaysWhatItIsWithItsFigures)
+{
+    PrepareGame();
+    const CCountryTag sender = Country(OFFERING).GetTag();
+    const CIdRef envoy = FirstEnvoy(Country(OFFERING));
+    const CDate today = GetToday();
+    const std::string name = sender.GetName();
+    const std::string title = Player().GetRulerTitle();
+    const CFixedPoint tribute = CFixedPoint::FromThousandths(1500);
+    const auto withValue = [](std::unique_ptr<CDiplomaticAction> action, bool value) {
+        action->SetValue(value);
+        return action;
+    };
+    struct SCase
+    {
+        std::unique_ptr<CDiplomaticAction> action;
+        std::string text;
+    };
+    SCase cases[] = {
+        {withValue(std::make_unique<CMilitaryAccessAction>(envoy, sender, PlayerTag(), today), true),
+         name + " asks for military access through our lands."},
+        {withValue(std::make_unique<CMilitaryAccessAction>(envoy, sender, PlayerTag(), today), false),
+         name + " no longer asks for military access through our lands."},
+        {withValue(std::make_unique<COfferMilitaryAccessAction>(envoy, sender, PlayerTag(), today), true),
+         name + " offers us military access through its lands."},
+        {withValue(std::make_unique<COfferMilitaryAccessAction>(envoy, sender, PlayerTag(), today), false),
+         name + " withdraws our military access through its lands."},
+        {std::make_unique<CWarAction>(envoy, sender, PlayerTag(), false, today),
+         name + " has declared war on us, " + title + "!"},
+        {withValue(std::make_unique<CVassalAction>(envoy, sender, PlayerTag(), today, tribute), true),
+         name + " demands a tribute of 1.50 gold a month from us."},
+        {withValue(std::make_unique<CVassalAction>(envoy, sender, PlayerTag(), today, tribute), false),
+         name + " no longer demands tribute of us, " + title + "."},
+        {withValue(std::make_unique<COfferTributeAction>(envoy, sender, PlayerTag(), today, tribute), true),
+         name + " offers us a tribute of 1.50 gold a month."},
+        {withValue(std::make_unique<COfferTributeAction>(envoy, sender, PlayerTag(), today, tribute), false),
+         name + " no longer pays us tribute, " + title + "."},
+        {std::make_unique<CTradeAccessAction>(envoy, sender, PlayerTag(), today),
+         name + " asks for access to our markets."},
+        {std::make_unique<CAnnexAction>(envoy, sender, PlayerTag(), today),
+         Country(OFFERING).GetName() + " asks to join our realm."},
+        {std::make_unique<CAllianceAction>(envoy, sender, PlayerTag(), today), ""},
+    };
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(DescribeProposal(*row.action), row.text);
+    }
 }
 } // namespace
