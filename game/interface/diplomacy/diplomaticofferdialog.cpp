@@ -17,6 +17,11 @@
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/diplomacy/allianceactions.h"
 #include "game/diplomacy/captiveactions.h"
+#include "game/diplomacy/offeractions.h"
+#include "game/country/countrytexts.h"
+
+#include <algorithm>
+#include <vector>
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
 #include "game/military/war.h"
@@ -76,6 +81,38 @@ std::string DescribeProposal(const CDiplomaticAction& action)
         const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
         const std::string name = actor != nullptr ? actor->GetName() : sender;
         return render("ANNEXREQDESC", {{"COUNTRY", GetText(TARN_SOURCE_LOCATION, name).GetString(format)}});
+    }
+    case KEYWORD_CALLACTION: {
+        const auto* call = dynamic_cast<const CCallAction*>(&action);
+        const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
+        if (call == nullptr || actor == nullptr)
+            return {};
+        // The enemies of the sender's wars against those it names, each once.
+        std::vector<CCountryTag> enemies;
+        bool attacking = false;
+        const auto add = [&](const std::vector<CCountryTag>& side) {
+            for (const CCountryTag& tag : side)
+                if (std::none_of(enemies.begin(), enemies.end(),
+                                 [&](const CCountryTag& held) { return held.GetIndex() == tag.GetIndex(); }))
+                    enemies.push_back(tag);
+        };
+        for (const CCountryTag& versus : call->GetVersus()) {
+            const CWar* war = actor->GetRelation(versus).GetWar();
+            if (war == nullptr)
+                continue;
+            if (war->IsAttacker(action.GetActor())) {
+                add(war->GetDefenders());
+                attacking = true;
+            } else if (war->IsDefender(action.GetActor())) {
+                add(war->GetAttackers());
+            }
+        }
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "CALLREQDESC");
+        text.AddVariable("COUNTRY", GetText(TARN_SOURCE_LOCATION, actor->GetName()).GetString(format));
+        if (!enemies.empty())
+            text.AddVariable("LIST", FormatCountryList(enemies, {}));
+        return text.GetString(format) +
+               GetText(TARN_SOURCE_LOCATION, attacking ? "WCRD_ATT" : "WCRD_DEF").GetString(format);
     }
     case KEYWORD_RANSOM: {
         const auto* ransom = dynamic_cast<const CRansomAction*>(&action);

@@ -143,7 +143,8 @@ constexpr int32_t PROPOSAL_KIND_WAR_OR_INTRIGUE = 13;
 // What a proposal or notice of another country says, with its figures: the
 // requests and cancellations of military access, a declaration of war, the
 // tribute demanded or offered (or cancelled), a request for trade access,
-// an annexation and a ransom; empty for the other kinds, whose dialogs say
+// an annexation, a call to arms (the enemies of the sender's wars against
+// those it names, each once, and whether it attacks) and a ransom; empty for the other kinds, whose dialogs say
 // the action's own request text.
 std::string DescribeProposal(const CDiplomaticAction& action);
 

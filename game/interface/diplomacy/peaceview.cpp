@@ -519,13 +519,11 @@ void CPeaceView::DrawMap()
 
 // --- The rows -------------------------------------------------------------------------
 
-namespace
+CPeaceTermEntry::CPeaceTermEntry(CGuiManager& manager, const char* templateName, CProvince& province,
+                                 CPeaceView& view, const std::string& score, bool checked)
+    : CListEntry(manager, nullptr, templateName), m_view(view), m_province(province)
 {
-// The row's name, cost and check box, the box listened to.
-void FillRow(CListEntry& row, const CProvince& province, const std::string& score, bool checked,
-             CCheckListener* listener)
-{
-    CFixedWindow* window = row.GetWindow();
+    CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
     if (CTextBox* text = window->GetTextBox("text"))
@@ -536,28 +534,22 @@ void FillRow(CListEntry& row, const CProvince& province, const std::string& scor
             select->Check();
         else
             select->Uncheck();
-        select->AddListener(listener);
+        select->AddListener(this);
     }
 }
 
-void ForgetRow(CListEntry& row, CCheckListener* listener)
+CPeaceTermEntry::~CPeaceTermEntry()
 {
-    if (CFixedWindow* window = row.GetWindow())
+    if (CFixedWindow* window = GetWindow())
         if (CCheckbox* select = window->GetCheckbox("select"))
-            select->RemoveListener(listener);
+            select->RemoveListener(this);
 }
-} // namespace
 
 CSecedeProvinceEntry::CSecedeProvinceEntry(CGuiManager& manager, CProvince& province, CPeaceView& view)
-    : CListEntry(manager, nullptr, TEMPLATE), m_view(view), m_province(province)
+    : CPeaceTermEntry(manager, TEMPLATE, province, view,
+                      FloatToString(static_cast<float>(CPeaceOffer::GetProvinceValue(province))) + "%",
+                      view.GetOffer().HasProvince(province))
 {
-    FillRow(*this, province, FloatToString(static_cast<float>(CPeaceOffer::GetProvinceValue(province))) + "%",
-            view.GetOffer().HasProvince(province), this);
-}
-
-CSecedeProvinceEntry::~CSecedeProvinceEntry()
-{
-    ForgetRow(*this, this);
 }
 
 void CSecedeProvinceEntry::Toggle()
@@ -571,15 +563,9 @@ void CSecedeProvinceEntry::Toggle()
 }
 
 CRenounceCoreEntry::CRenounceCoreEntry(CGuiManager& manager, CProvince& province, CPeaceView& view)
-    : CListEntry(manager, nullptr, TEMPLATE), m_view(view), m_province(province)
+    : CPeaceTermEntry(manager, TEMPLATE, province, view, IntToString(CPeaceOffer::GetPeaceValue(province) / 2) + "%",
+                      view.GetOffer().HasCoreProvince(province))
 {
-    FillRow(*this, province, IntToString(CPeaceOffer::GetPeaceValue(province) / 2) + "%",
-            view.GetOffer().HasCoreProvince(province), this);
-}
-
-CRenounceCoreEntry::~CRenounceCoreEntry()
-{
-    ForgetRow(*this, this);
 }
 
 void CRenounceCoreEntry::Toggle()

@@ -153,40 +153,41 @@ private:
     std::vector<uint32_t> m_colours;
 };
 
-// A province the giving side may cede: its name, its cost ("score": its
-// value, doubled again while its owner holds it) and a check box that puts
-// it into the offer or takes it out.
-class CSecedeProvinceEntry final : public CListEntry, private CCheckListener
+// A row of the term list: the province's name, its cost ("score") and a
+// check box whose click toggles the province in the offer.
+class CPeaceTermEntry : public CListEntry, private CCheckListener
+{
+public:
+    CPeaceTermEntry(CGuiManager& manager, const char* templateName, CProvince& province, CPeaceView& view,
+                    const std::string& score, bool checked);
+    ~CPeaceTermEntry() override;
+    virtual void Toggle() = 0;
+    CProvince& GetProvince() const { return m_province; }
+
+protected:
+    CPeaceView& m_view;
+    CProvince& m_province;
+
+private:
+    void OnCheckedNotify() override { Toggle(); }
+    void OnUncheckedNotify() override { Toggle(); }
+};
+
+// A province the giving side may cede: its value, doubled again while its
+// owner holds it.
+class CSecedeProvinceEntry final : public CPeaceTermEntry
 {
 public:
     static constexpr const char* TEMPLATE = "secede_province_entry";
     CSecedeProvinceEntry(CGuiManager& manager, CProvince& province, CPeaceView& view);
-    ~CSecedeProvinceEntry() override;
-    void Toggle();
-    CProvince& GetProvince() const { return m_province; }
-
-private:
-    void OnCheckedNotify() override { Toggle(); }
-    void OnUncheckedNotify() override { Toggle(); }
-
-    CPeaceView& m_view;
-    CProvince& m_province;
+    void Toggle() override;
 };
 
 // A core the giving country may give up: half its province's peace value.
-class CRenounceCoreEntry final : public CListEntry, private CCheckListener
+class CRenounceCoreEntry final : public CPeaceTermEntry
 {
 public:
     static constexpr const char* TEMPLATE = "renounce_core_entry";
     CRenounceCoreEntry(CGuiManager& manager, CProvince& province, CPeaceView& view);
-    ~CRenounceCoreEntry() override;
-    void Toggle();
-    CProvince& GetProvince() const { return m_province; }
-
-private:
-    void OnCheckedNotify() override { Toggle(); }
-    void OnUncheckedNotify() override { Toggle(); }
-
-    CPeaceView& m_view;
-    CProvince& m_province;
+    void Toggle() override;
 };

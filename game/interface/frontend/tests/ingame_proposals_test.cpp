@@ -20,6 +20,9 @@
 #include "game/diplomacy/captiveactions.h"
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/diplomacy/offeractions.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/countrytexts.h"
+#include "game/military/war.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
 #include "game/interface/diplomacy/diplomessagehandler.h"
@@ -388,5 +391,28 @@ TEST_F(InGameProposalsTest, EachKindOfProposalSaysWhatItIsWithItsFigures)
         SCOPED_TRACE(row.text);
         EXPECT_EQ(DescribeProposal(*row.action), row.text);
     }
+
+    // A call to arms names the enemies of the sender's wars against those
+    // it names, each once, and says whether the sender attacks.
+    const auto tag = [](const char* letters) { return GetCountryDatabase().FindTag(letters); };
+    const auto war = [](const std::vector<CCountryTag>& attackers, const std::vector<CCountryTag>& defenders) {
+        auto fought = std::make_unique<CWar>();
+        CWar& added = GetActiveWars().Add(std::move(fought));
+        for (const CCountryTag& attacker : attackers)
+            added.AddAttacker(attacker);
+        for (const CCountryTag& defender : defenders)
+            added.AddDefender(defender);
+    };
+    war({sender}, {tag("EAS"), tag("RED")});
+    war({tag("NOR")}, {sender});
+    const std::string calls = Country(OFFERING).GetName() + " calls on us to honour our alliance against ";
+    const CCallAction attacking(envoy, sender, PlayerTag(), {tag("EAS"), tag("RED")}, today);
+    EXPECT_EQ(DescribeProposal(attacking),
+              calls + FormatCountryList({tag("EAS"), tag("RED")}, {}) + ". They started the war.");
+    const CCallAction defending(envoy, sender, PlayerTag(), {tag("NOR")}, today);
+    EXPECT_EQ(DescribeProposal(defending), calls + FormatCountryList({tag("NOR")}, {}) + ". They are defending themselves.");
+    const CCallAction both(envoy, sender, PlayerTag(), {tag("NOR"), tag("RED"), tag("EAS")}, today);
+    EXPECT_EQ(DescribeProposal(both), calls + FormatCountryList({tag("NOR"), tag("EAS"), tag("RED")}, {}) +
+                                          ". They started the war.");
 }
 } // namespace
