@@ -42,6 +42,15 @@ SSenateVote CountAcceptance(const CDiplomaticAction& action)
 }
 } // namespace
 
+namespace
+{
+// A name as its text when the tables have one, else as it is.
+std::string NameText(const std::string& name, const CTextAttributes& format)
+{
+    return HasText(name) ? GetText(TARN_SOURCE_LOCATION, name).GetString(format) : name;
+}
+} // namespace
+
 std::string DescribeProposal(const CDiplomaticAction& action)
 {
     const CTextAttributes& format = GetSettings().GetTextFormat();
@@ -80,7 +89,7 @@ std::string DescribeProposal(const CDiplomaticAction& action)
     case KEYWORD_ANNEXATIONACTION: {
         const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
         const std::string name = actor != nullptr ? actor->GetName() : sender;
-        return render("ANNEXREQDESC", {{"COUNTRY", GetText(TARN_SOURCE_LOCATION, name).GetString(format)}});
+        return render("ANNEXREQDESC", {{"COUNTRY", NameText(name, format)}});
     }
     case KEYWORD_CALLACTION: {
         const auto* call = dynamic_cast<const CCallAction*>(&action);
@@ -108,7 +117,7 @@ std::string DescribeProposal(const CDiplomaticAction& action)
             }
         }
         CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "CALLREQDESC");
-        text.AddVariable("COUNTRY", GetText(TARN_SOURCE_LOCATION, actor->GetName()).GetString(format));
+        text.AddVariable("COUNTRY", NameText(actor->GetName(), format));
         if (!enemies.empty())
             text.AddVariable("LIST", FormatCountryList(enemies, {}));
         return text.GetString(format) +
@@ -363,7 +372,7 @@ std::string CPeaceOfferDialog::Describe(const CDiplomaticAction& action)
     const CCountry* actor = action.GetActor().GetCountry();
     const std::string name = actor != nullptr ? actor->GetName() : action.GetActor().GetName();
     CInternationalizedText intro = GetText(TARN_SOURCE_LOCATION, "PEACEOFFERDESC");
-    intro.AddVariable("COUNTRY", GetText(TARN_SOURCE_LOCATION, name).GetString(format));
+    intro.AddVariable("COUNTRY", NameText(name, format));
     std::string text = intro.GetString(format) + "\n";
     text += RenderKey(LeadsSide(*war, action.GetRecipient()) ? "PO_WELEAD" : "PO_WENOTLEAD");
     text += RenderKey(LeadsSide(*war, action.GetActor()) ? "PO_THEYLEAD" : "PO_THEYNOTLEAD");

@@ -48,7 +48,7 @@ std::string Localise(const char* key)
 // A name looked up as a text key, else itself.
 std::string LocaliseName(const std::string& name)
 {
-    return Render(GetText(TARN_SOURCE_LOCATION, name));
+    return HasText(name) ? Render(GetText(TARN_SOURCE_LOCATION, name)) : name;
 }
 
 bool Leads(const std::vector<CCountryTag>& side, const CCountryTag& tag)
