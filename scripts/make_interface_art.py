@@ -781,6 +781,16 @@ ALERT_GLYPHS = [
 ]
 
 
+# The diplomatic message kinds' icons, kinds 1 to 15: a question, peace,
+# alliance, trade, annexation, tribute offered, cancelled and demanded,
+# access asked and offered, a call to arms, a province for sale, war or an
+# intrigue, another notice, a ransom.
+DIPLOMESSAGE_GLYPHS = [
+    "help-circle", "flag-outline", "link-variant", "swap-horizontal", "crown", "coin", "close-circle",
+    "cash-multiple", "walk", "map-marker", "bullhorn", "tag", "sword", "account-alert", "key",
+]
+
+
 # The parties' colours in the senate chart: military, mercantile, religious,
 # civic, populist.
 PARTY_COLOURS = [(204, 54, 40), (226, 186, 100), (236, 236, 240), (40, 190, 70), (132, 76, 170)]
@@ -963,6 +973,15 @@ def alert_banner(icons, glyph):
     return image
 
 
+def diplomessage_icon(icons, glyph):
+    """A diplomatic message's plate: the kind's icon on bronze in a gold rim."""
+    image = apply_mask(gradient(30, 30, BRONZE, BRONZE_DARK), rounded_mask(30, 30, 5))
+    draw = ImageDraw.Draw(image)
+    draw.rounded_rectangle([0, 0, 29, 29], radius=5, outline=rgba(GOLD), width=2)
+    draw_icon(image, icons.mask(glyph, 18, 18), (6, 4), CREAM, GOLD_LIGHT)
+    return image
+
+
 def province_background(width, height):
     """The province panel's background: a window panel of the panel's size
     with a darker band under the header."""
@@ -1074,6 +1093,11 @@ def draw_all():
            transparencecheck="yes", clicksound='"click"')
     sprite("spriteType", "GFX_alert_banner", side_by_side([alert_banner(icons, glyph) for glyph in ALERT_GLYPHS]),
            frames=len(ALERT_GLYPHS))
+
+    comment("The bar of diplomatic messages: one plate a kind of message.")
+    sprite("spriteType", "GFX_diplomessageicon",
+           side_by_side([diplomessage_icon(icons, glyph) for glyph in DIPLOMESSAGE_GLYPHS]),
+           frames=len(DIPLOMESSAGE_GLYPHS), transparencecheck="yes", clicksound='"click"')
 
     comment("The outliner: its check boxes, row pictures and lower edge.")
     sprite("spriteType", "GFX_checkbox_outliner", check_box(icons, 16, "outliner_check"), frames=4,

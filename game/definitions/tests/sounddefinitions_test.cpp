@@ -191,7 +191,7 @@ TEST(SampleSoundDefinitionsTest, EverySampleSoundLoads)
         CScriptReader reader(std::make_unique<CTextTokenSource>("interface\\sound.sfx"), "UNNAMED_SESSION");
         GetSoundManager().ReadSoundDefinitions(reader);
         // One id per entry of the file.
-        constexpr int32_t kSampleSounds = 45;
+        constexpr int32_t kSampleSounds = 47;
         EXPECT_EQ(GetNextSoundId(), firstId + kSampleSounds);
         for (int32_t id = firstId; id < firstId + kSampleSounds; ++id)
             EXPECT_NE(installed->GetSlotOfId(id), -1) << id;

@@ -10,13 +10,13 @@
 #include "engine/gui/popupdialog.h"
 #include "engine/gui/tooltiptext.h"
 #include "engine/script/id.h"
+#include "game/country/countrytag.h"
 
 #include <functional>
 #include <memory>
 
 class CCharacter;
 class CCommand;
-class CCountryTag;
 class CWidget;
 
 // Whom a character chooser lists: the player's men who may go as envoy
@@ -74,4 +74,8 @@ public:
     // The peace negotiation with the country, carried by the envoy (null
     // for none).
     virtual void OpenPeaceView(const CCharacter* negotiator, const CCountryTag& other) = 0;
+    // The peace negotiation hidden.
+    virtual void ClosePeaceView() = 0;
+    // The country the local player plays.
+    virtual CCountryTag GetPlayerTag() const = 0;
 };

@@ -14,6 +14,17 @@
 #include "game/map/gamelink.h"
 #include "game/definitions/gamesettings.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/diplomaticactions.h"
+#include "game/diplomacy/allianceactions.h"
+#include "game/diplomacy/captiveactions.h"
+#include "game/diplomacy/offeractions.h"
+#include "game/country/countrytexts.h"
+
+#include <algorithm>
+#include <vector>
+#include "engine/platform/strings.h"
+#include "engine/script/keywordids.h"
+#include "game/military/war.h"
 #include "game/interface/diplomacy/senatevote.h"
 
 namespace
@@ -31,6 +42,102 @@ SSenateVote CountAcceptance(const CDiplomaticAction& action)
 }
 } // namespace
 
+namespace
+{
+// A name as its text when the tables have one, else as it is.
+std::string NameText(const std::string& name, const CTextAttributes& format)
+{
+    return HasText(name) ? GetText(TARN_SOURCE_LOCATION, name).GetString(format) : name;
+}
+} // namespace
+
+std::string DescribeProposal(const CDiplomaticAction& action)
+{
+    const CTextAttributes& format = GetSettings().GetTextFormat();
+    const std::string sender = action.GetActor().GetName();
+    const CCountry* recipient = action.GetRecipient().IsValid() ? action.GetRecipient().GetCountry() : nullptr;
+    const std::string rulerTitle = recipient != nullptr ? recipient->GetRulerTitle() : std::string();
+    const auto render = [&](const char* key, std::initializer_list<std::pair<const char*, std::string>> variables) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+        for (const auto& [name, value] : variables)
+            text.AddVariable(name, value);
+        return text.GetString(format);
+    };
+    const bool value = action.GetValue();
+    switch (action.GetSaveKeyword()) {
+    case KEYWORD_MILACCESS:
+        return render(value ? "MILACCREQDESC" : "CANCELMILACCINFORM", {{"COUNTRY", sender}});
+    case KEYWORD_OFFERMILACCESS:
+        return render(value ? "OFFERMILACCREQDESC" : "CANCELOFFERMILACCINFORM", {{"COUNTRY", sender}});
+    case KEYWORD_DECLAREWAR:
+        return render("DECWARINFORM", {{"COUNTRY", sender}, {"MONARCHTITLE", rulerTitle}});
+    case KEYWORD_DEMANDTRIBUTEACTION:
+    case KEYWORD_OFFERTRIBUTEACTION: {
+        const bool demand = action.GetSaveKeyword() == KEYWORD_DEMANDTRIBUTEACTION;
+        const auto* tribute = dynamic_cast<const CTributeAction*>(&action);
+        if (value) {
+            const float amount =
+                tribute != nullptr ? static_cast<float>(tribute->GetTribute().GetThousandths()) / 1000.0f : 0.0f;
+            return render(demand ? "VASSALREQDESC" : "OFFERTRIBUTEREQDESC",
+                          {{"COUNTRY", sender}, {"CASH", FloatToStringFixed(amount, 2)}});
+        }
+        return render(demand ? "DEMANDTRIBUTEINFORM" : "OFFERTRIBUTEINFORM",
+                      {{"COUNTRY", sender}, {"MONARCHTITLE", rulerTitle}});
+    }
+    case KEYWORD_TRADE_ACCESS:
+        return render("TRADE_ACC_ASK_DESC", {{"ACTOR", sender}});
+    case KEYWORD_ANNEXATIONACTION: {
+        const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
+        const std::string name = actor != nullptr ? actor->GetName() : sender;
+        return render("ANNEXREQDESC", {{"COUNTRY", NameText(name, format)}});
+    }
+    case KEYWORD_CALLACTION: {
+        const auto* call = dynamic_cast<const CCallAction*>(&action);
+        const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
+        if (call == nullptr || actor == nullptr)
+            return {};
+        // The enemies of the sender's wars against those it names, each once.
+        std::vector<CCountryTag> enemies;
+        bool attacking = false;
+        const auto add = [&](const std::vector<CCountryTag>& side) {
+            for (const CCountryTag& tag : side)
+                if (std::none_of(enemies.begin(), enemies.end(),
+                                 [&](const CCountryTag& held) { return held.GetIndex() == tag.GetIndex(); }))
+                    enemies.push_back(tag);
+        };
+        for (const CCountryTag& versus : call->GetVersus()) {
+            const CWar* war = actor->GetRelation(versus).GetWar();
+            if (war == nullptr)
+                continue;
+            if (war->IsAttacker(action.GetActor())) {
+                add(war->GetDefenders());
+                attacking = true;
+            } else if (war->IsDefender(action.GetActor())) {
+                add(war->GetAttackers());
+            }
+        }
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "CALLREQDESC");
+        text.AddVariable("COUNTRY", NameText(actor->GetName(), format));
+        if (!enemies.empty())
+            text.AddVariable("LIST", FormatCountryList(enemies, {}));
+        return text.GetString(format) +
+               GetText(TARN_SOURCE_LOCATION, attacking ? "WCRD_ATT" : "WCRD_DEF").GetString(format);
+    }
+    case KEYWORD_RANSOM: {
+        const auto* ransom = dynamic_cast<const CRansomAction*>(&action);
+        if (ransom == nullptr)
+            return {};
+        const CCharacter* prisoner = ransom->GetPrisoner();
+        return render("RANSOM_ASK_DESC",
+                      {{"ACTOR", sender},
+                       {"NAME", prisoner != nullptr ? prisoner->GetName() : ransom->GetPrisonerRef().GetName()},
+                       {"CASH", FloatToStringFixed(static_cast<float>(ransom->GetAmount().GetThousandths()) / 1000.0f, 2)}});
+    }
+    default:
+        return {};
+    }
+}
+
 CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
     : CPopupDialog(owner, TEMPLATE), m_action(action.Clone()), m_kind(kind)
 {
@@ -44,7 +151,8 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
         if (CTextBox* name = window->GetTextBox("name"))
             name->SetText(envoy->GetName());
     SetTitle(m_action->GetTitle());
-    SetDescription(m_action->GetRequestText());
+    const std::string described = DescribeProposal(*m_action);
+    SetDescription(described.empty() ? m_action->GetRequestText() : described);
     if (!m_action->IsRequest()) {
         TARN_LOG(LOG_ERROR) << "Atempted to open proposal screen when not actually a proposal" << std::endl;
         return;
@@ -218,9 +326,99 @@ bool CAllianceProposalDialog::KeepOpen()
     return true;
 }
 
+namespace
+{
+std::string RenderKey(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+bool LeadsSide(const CWar& war, const CCountryTag& tag)
+{
+    const auto first = [&](const std::vector<CCountryTag>& side) {
+        return !side.empty() && side.front().GetIndex() == tag.GetIndex();
+    };
+    return first(war.GetAttackers()) || first(war.GetDefenders());
+}
+
+const CWar* WarOf(const CDiplomaticAction& action)
+{
+    const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
+    const CWar* war = actor != nullptr ? actor->GetRelation(action.GetRecipient()).GetWar() : nullptr;
+    return war != nullptr && war->IsValid() ? war : nullptr;
+}
+} // namespace
+
+CPeaceOfferDialog::CPeaceOfferDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
+    : CDiplomaticOfferDialog(owner, action, kind)
+{
+    if (!action.IsRequest() || WarOf(action) == nullptr || dynamic_cast<const CPeaceAction*>(&action) == nullptr) {
+        TARN_LOG(LOG_ERROR) << "Atempted to open peace offer screen when not actually a proposal" << std::endl;
+        return;
+    }
+    SetTitle(action.GetTitle());
+    SetDescription(Describe(action));
+    SetAgreeButtonText(GetWindow(), RenderKey("ACCEPT"));
+    SetDeclineButtonText(GetWindow(), RenderKey("DECLINE"));
+}
+
+std::string CPeaceOfferDialog::Describe(const CDiplomaticAction& action)
+{
+    const auto* peace = dynamic_cast<const CPeaceAction*>(&action);
+    const CWar* war = WarOf(action);
+    if (peace == nullptr || war == nullptr)
+        return {};
+    const CTextAttributes& format = GetSettings().GetTextFormat();
+    const CCountry* actor = action.GetActor().GetCountry();
+    const std::string name = actor != nullptr ? actor->GetName() : action.GetActor().GetName();
+    CInternationalizedText intro = GetText(TARN_SOURCE_LOCATION, "PEACEOFFERDESC");
+    intro.AddVariable("COUNTRY", NameText(name, format));
+    std::string text = intro.GetString(format) + "\n";
+    text += RenderKey(LeadsSide(*war, action.GetRecipient()) ? "PO_WELEAD" : "PO_WENOTLEAD");
+    text += RenderKey(LeadsSide(*war, action.GetActor()) ? "PO_THEYLEAD" : "PO_THEYNOTLEAD");
+    text += "\n";
+    const CPeaceOffer& terms = peace->GetTerms();
+    if (terms.IsDemand())
+        text += terms.GetDescription(action.GetActor(), action.GetRecipient());
+    else
+        text += terms.GetDescription(action.GetRecipient(), action.GetActor());
+    if (terms.IsBetter())
+        text += RenderKey("PEACEBETTER");
+    return text;
+}
+
+void CPeaceOfferDialog::Answer(int32_t answer)
+{
+    CDiplomaticAction& action = GetOwnAction();
+    if (action.IsRequest())
+        action.Answer(answer);
+    CDiplomaticOfferDialog::Decline();
+}
+
+void CPeaceOfferDialog::Agree()
+{
+    Answer(ANSWER_ACCEPT);
+}
+
+void CPeaceOfferDialog::Decline()
+{
+    Answer(ANSWER_DECLINE);
+}
+
+bool CPeaceOfferDialog::KeepOpen()
+{
+    if (IsExpired(GetAction(), GetToday()) || WarOf(GetAction()) == nullptr) {
+        Decline();
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,
                                                            const CDiplomaticAction& action)
 {
+    if (kind == PROPOSAL_KIND_PEACE)
+        return std::make_unique<CPeaceOfferDialog>(owner, action, kind);
     if (kind == PROPOSAL_KIND_ALLIANCE)
         return std::make_unique<CAllianceProposalDialog>(owner, action, kind);
     return std::make_unique<CDiplomaticOfferDialog>(owner, action, kind);

@@ -42,6 +42,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CDiplomaticAction;
 
@@ -81,10 +82,11 @@ public:
 protected:
     // The rule of the kind; false closes the dialog.
     virtual bool KeepOpen();
-
-private:
     // Declined, and the dialog finished.
     void DeclineAndClose();
+    CDiplomaticAction& GetOwnAction() { return *m_action; }
+
+private:
 
     std::array<CMemberCallback, OPTION_COUNT> m_optionCallbacks;
     std::unique_ptr<CDiplomaticAction> m_action;
@@ -102,8 +104,34 @@ protected:
     bool KeepOpen() override;
 };
 
+// A country at war with the player's proposes peace: who offers, whether
+// each of the two leads its side, the terms (the sender receives those of a
+// demand, the player those of an offer) and a remark when a demand asks less
+// than the war would allow. "AgreeButton" and "OptionButtonA" accept,
+// "DeclineButton" and "OptionButtonB" decline. A peace request that expires
+// or whose war ends otherwise is declined, and its decline sent; so is one
+// the player lets lapse from the message bar.
+class CPeaceOfferDialog final : public CDiplomaticOfferDialog
+{
+public:
+    CPeaceOfferDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind);
+
+    // The answer posted, the dialog finished.
+    void Agree() override;
+    void Decline() override;
+    // The description: who offers, who leads, the terms, the remark.
+    static std::string Describe(const CDiplomaticAction& action);
+
+protected:
+    bool KeepOpen() override;
+
+private:
+    void Answer(int32_t answer);
+};
+
 // The kinds of proposal (the icons they are shown with) the keep-open rules
 // tell apart.
+constexpr int32_t PROPOSAL_KIND_PEACE = 2;
 constexpr int32_t PROPOSAL_KIND_ALLIANCE = 3;
 constexpr int32_t PROPOSAL_KIND_TRIBUTE_OFFER = 6;
 constexpr int32_t PROPOSAL_KIND_TRIBUTE_CANCELLED = 7;
@@ -111,6 +139,14 @@ constexpr int32_t PROPOSAL_KIND_TRIBUTE_DEMAND = 8;
 constexpr int32_t PROPOSAL_KIND_MILITARY_ACCESS = 9;
 constexpr int32_t PROPOSAL_KIND_MILITARY_ACCESS_OFFER = 10;
 constexpr int32_t PROPOSAL_KIND_WAR_OR_INTRIGUE = 13;
+
+// What a proposal or notice of another country says, with its figures: the
+// requests and cancellations of military access, a declaration of war, the
+// tribute demanded or offered (or cancelled), a request for trade access,
+// an annexation, a call to arms (the enemies of the sender's wars against
+// those it names, each once, and whether it attacks) and a ransom; empty for the other kinds, whose dialogs say
+// the action's own request text.
+std::string DescribeProposal(const CDiplomaticAction& action);
 
 std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,
                                                            const CDiplomaticAction& action);

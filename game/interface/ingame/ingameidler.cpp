@@ -40,6 +40,8 @@
 #include "game/interface/minimap.h"
 #include "game/interface/ingame/playerlostwindow.h"
 #include "game/interface/outliner/outliner.h"
+#include "game/interface/diplomacy/diplomessagehandler.h"
+#include "game/interface/diplomacy/peaceview.h"
 #include "game/interface/ingame/buildpanelhost.h"
 #include "game/interface/ingame/provincepanelhost.h"
 #include "game/interface/ledger/ledgerwindow.h"
@@ -75,8 +77,7 @@ constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
 constexpr const char* NOT_YET_MADE[] = {
-    "peace view", "in-game lobby",
-    "diplomatic message icons",
+    "in-game lobby",
 };
 
 // The console's toggle: the character "\xA7" (the window layer also types
@@ -246,6 +247,11 @@ void CInGameIdler::Enter()
     BuildBuildPanels();
     m_goToBox = std::make_unique<CGoToBox>(GetGui(), *this);
     m_outliner = std::make_unique<COutliner>(*this);
+    m_peaceView = std::make_unique<CPeaceView>(*this);
+    m_diploMessages = std::make_unique<CDiploMessageHandler>(
+        *this, m_mainWindow != nullptr ? m_mainWindow->GetWindow("diplomessageicons_window") : nullptr,
+        m_clock->GetTime());
+    PlaceDiplomaticMessageIcons();
     m_alertManager = std::make_unique<CAlertManager>(*this);
 
     GetSoundManager().SetEnabled(true);
@@ -461,6 +467,10 @@ void CInGameIdler::Leave()
     m_console.reset();
     m_messageLog.reset();
     m_outliner.reset();
+    if (m_diploMessages != nullptr)
+        m_diploMessages->Clear();
+    m_diploMessages.reset();
+    m_peaceView.reset();
     m_alertManager.reset();
     // The settings page's rows and window let go of the menu's widgets
     // while these still stand.
@@ -571,6 +581,10 @@ void CInGameIdler::Update()
     UpdateProvincePanel();
     UpdateBuildPanels();
     UpdateDomesticViews();
+    if (m_diploMessages != nullptr)
+        m_diploMessages->Update(m_clock->GetTime());
+    if (m_peaceView != nullptr && m_peaceView->IsShown())
+        m_peaceView->Update();
     if (m_diplomacyRefresh)
         RefreshDiplomacy();
     UpdateUnitPanels();
@@ -655,6 +669,9 @@ void CInGameIdler::DrawScene()
     if ((flags & FLAG_INTERFACE) != 0) {
         GetGraphics().DrawDefaultTree(false);
         GetGraphics().DrawGui(false);
+        // The peace window's province map over its window.
+        if (m_peaceView != nullptr)
+            m_peaceView->DrawMap();
     }
 }
 

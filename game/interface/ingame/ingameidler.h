@@ -12,9 +12,11 @@
 // redraw. The game starts paused. A window of the display that the
 // interface files lack is logged once and its binding skipped. A click on a
 // province opens its panel beside the toolpane (ingameidlerpanels.cpp). The
-// windows that later screens bring (the peace view, the in-game lobby and
-// the diplomatic message icons) are not made yet: Enter logs once that it
-// passes over each. The developer console comes from the maker the
+// windows that later screens bring (the in-game lobby) are not made yet:
+// Enter logs once that it passes over each. Enter makes the peace
+// negotiation hidden and the bar of diplomatic messages
+// ("diplomessageicons_window"); the proposals other countries send wait
+// there as icons until the player opens them. The developer console comes from the maker the
 // program installs (SetConsoleMaker); "\xA7" (or the key left of "1" on
 // keyboards without it) shows and hides it, Up and Down walk its history
 // while it is shown.
@@ -102,6 +104,8 @@ class CGraphicalObject;
 class CMapObjects;
 class CMinimap;
 class COutliner;
+class CDiploMessageHandler;
+class CPeaceView;
 class CPlayerLostWindow;
 class CProvince;
 class CProvinceView;
@@ -634,8 +638,15 @@ public:
     // emptied.
     void ShowProposals();
     // IProposalScreen: the dialog of the proposal (MakeProposalDialog)
-    // opens at once among the popups.
+    // waits in the message bar (AddDiplomaticMessage).
     void OpenProposal(int32_t kind, const CDiplomaticAction& action, const CCountryTag& actor) override;
+    // While the local player's entry is active: "diplomatic_message" (unless
+    // it plays) and the dialog's icon in the bar; otherwise the dialog goes,
+    // logged once.
+    void AddDiplomaticMessage(std::unique_ptr<CPopupDialog> dialog, int32_t kind, const CCountryTag& sender);
+    // Made by Enter, gone at Leave; null outside.
+    CDiploMessageHandler* GetDiploMessageHandler() const { return m_diploMessages.get(); }
+    CPeaceView* GetPeaceView() const { return m_peaceView.get(); }
     // Posts on the screen's session; without one the command is dropped.
     void PostCommand(std::unique_ptr<CCommand> command) override;
 
@@ -730,9 +741,10 @@ public:
     CTooltipText GetDomesticViewTooltip(const CWidget& widget) const;
     // The dynastic view on the player's ruler.
     void OpenRulerView();
-    void ClosePeaceView();
-    // The peace negotiation of the character with the country; nothing while
-    // the screen has no peace view.
+    // The peace negotiation hidden.
+    void ClosePeaceView() override;
+    // The peace negotiation of the character with the country: the shown
+    // domestic views close first.
     void OpenPeaceView(const CCharacter* negotiator, const CCountryTag& other) override;
     // Adds the map item to the selection when it fits with what is
     // selected (the "units" and "province" commands).
@@ -940,6 +952,9 @@ private:
     std::unique_ptr<CWorldOrderPoster> m_worldOrders;
     bool m_musicPausedByLoss = false;
     std::unique_ptr<COutliner> m_outliner;
+    std::unique_ptr<CPeaceView> m_peaceView;
+    std::unique_ptr<CDiploMessageHandler> m_diploMessages;
+    bool m_droppedProposalLogged = false;
     std::unique_ptr<CAlertManager> m_alertManager;
 
     // The settings menu and its maker.

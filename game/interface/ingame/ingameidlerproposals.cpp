@@ -7,6 +7,11 @@
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
+#include "game/interface/diplomacy/diplomessagehandler.h"
+#include "engine/platform/audio/sound.h"
+#include "engine/platform/log.h"
+
+#include <utility>
 #include "game/interface/domestic/domesticview.h"
 #include "game/interface/panels/characterselectionview.h"
 
@@ -22,9 +27,26 @@ void CInGameIdler::ShowProposals()
     country->ClearProposalInbox();
 }
 
-void CInGameIdler::OpenProposal(int32_t kind, const CDiplomaticAction& action, const CCountryTag& /*actor*/)
+void CInGameIdler::OpenProposal(int32_t kind, const CDiplomaticAction& action, const CCountryTag& actor)
 {
-    AddTrackedPopup(MakeProposalDialog(*this, kind, action));
+    AddDiplomaticMessage(MakeProposalDialog(*this, kind, action), kind, actor);
+}
+
+void CInGameIdler::AddDiplomaticMessage(std::unique_ptr<CPopupDialog> dialog, int32_t kind,
+                                        const CCountryTag& sender)
+{
+    if (dialog == nullptr)
+        return;
+    if (GetPlayerCountry() == nullptr || m_diploMessages == nullptr) {
+        if (!std::exchange(m_droppedProposalLogged, true))
+            TARN_LOG(LOG_GAME) << "In-game screen: a proposal for a player without a country is dropped\n";
+        return;
+    }
+    CSoundManager& sounds = GetSoundManager();
+    const int32_t sound = sounds.FindSound("diplomatic_message", true);
+    if (!sounds.IsPlaying(sound))
+        sounds.Play(sound);
+    m_diploMessages->AddIcon(std::move(dialog), kind, sender);
 }
 
 void CInGameIdler::PostCommand(std::unique_ptr<CCommand> command)

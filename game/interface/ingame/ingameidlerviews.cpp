@@ -1,6 +1,9 @@
 // The in-game screen's go-to box, tooltips, toolpane placement, side panels,
 // domestic view switching and the commands that select on the map.
 #include "game/interface/ingame/ingameidler.h"
+
+#include "game/interface/diplomacy/diplomessagehandler.h"
+#include "game/interface/diplomacy/peaceview.h"
 #include "game/interface/ingame/unitpanel.h"
 
 #include "game/interface/outliner/outliner.h"
@@ -89,6 +92,10 @@ CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
         tooltip = m_outliner->GetTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_alertManager != nullptr)
         tooltip = m_alertManager->GetTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_diploMessages != nullptr)
+        tooltip = m_diploMessages->GetTooltip(widget);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_peaceView != nullptr && m_peaceView->IsShown())
+        tooltip = m_peaceView->GetTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
         tooltip = GetDomesticViewTooltip(widget);
     if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
@@ -404,8 +411,16 @@ void CInGameIdler::PlaceToolpane()
 
 void CInGameIdler::PlaceDiplomaticMessageIcons()
 {
-    // The diplomatic message icons come with the diplomacy interface; until
-    // then there is no window to place.
+    CFixedWindow* bar = m_mainWindow != nullptr ? m_mainWindow->GetWindow("diplomessageicons_window") : nullptr;
+    if (bar == nullptr)
+        return;
+    // Below the alerts, right of a side panel that is shown.
+    CPoint position = GetPositionType("diplomessageicons_position");
+    if (CFixedWindow* panel = GetActiveSidePanel(); panel != nullptr && panel->IsShown())
+        position.x = static_cast<int16_t>(position.x + panel->GetPosition().x + panel->GetSize().x);
+    bar->SetPosition(position);
+    if (m_diploMessages != nullptr)
+        m_diploMessages->Layout();
 }
 
 void CInGameIdler::CloseProvincePanels()
@@ -654,13 +669,18 @@ void CInGameIdler::OpenRulerView()
 
 void CInGameIdler::ClosePeaceView()
 {
-    // The peace view comes with the diplomacy interface.
+    if (m_peaceView != nullptr)
+        m_peaceView->Hide();
 }
 
-void CInGameIdler::OpenPeaceView(const CCharacter*, const CCountryTag&)
+void CInGameIdler::OpenPeaceView(const CCharacter* negotiator, const CCountryTag& other)
 {
-    // The peace view comes with the diplomacy interface: nothing opens.
-    ReportMissing("peace view");
+    if (m_peaceView == nullptr)
+        return;
+    m_peaceView->SetOpponent(other);
+    HideDomesticViews();
+    m_peaceView->SetEnvoy(negotiator);
+    m_peaceView->Show();
 }
 
 // --- The commands that select -----------------------------------------------------

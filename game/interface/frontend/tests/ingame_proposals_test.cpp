@@ -1,5 +1,6 @@
 // The proposals other countries send the player, on the in-game screen of
-// the sample world: a computer country's offer of an alliance opens its
+// the sample world: a computer country's offer of an alliance waits as an
+// icon of the message bar, with its sound; a click on the icon opens its
 // dialog with the answers the offer allows, the player's press answers it
 // and the alliance is made or not; the dialog as it is drawn.
 
@@ -7,19 +8,32 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/instanttextbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/session/session.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/country/countryrelation.h"
+#include "game/definitions/gamesettings.h"
 #include "game/diplomacy/allianceactions.h"
+#include "game/diplomacy/captiveactions.h"
+#include "game/diplomacy/diplomaticactions.h"
+#include "game/diplomacy/offeractions.h"
+#include "game/country/countrydatabase.h"
+#include "game/country/countrytexts.h"
+#include "game/military/war.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
+#include "game/interface/diplomacy/diplomessagehandler.h"
+#include "engine/platform/audio/sound.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/state/gamestate.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -40,6 +54,16 @@ CIdRef FirstEnvoy(const CCountry& country)
     return CIdRef();
 }
 
+// The sounds started, each playing from then on.
+class CStartedSounds final : public CSilentSoundManager
+{
+public:
+    void PlayWithVolume(int32_t id, int32_t, int32_t, int32_t) override { started.push_back(id); }
+    bool IsPlaying(int32_t id) override { return std::find(started.begin(), started.end(), id) != started.end(); }
+
+    std::vector<int32_t> started;
+};
+
 class InGameProposalsTest : public InGameScreenTest
 {
 protected:
@@ -58,6 +82,9 @@ protected:
         CTestInGameIdler& screen = InstallScreen();
         screen.beforeFrame = [this, &screen, step = std::move(step)](int32_t frame) {
             if (frame == OFFER_FRAME) {
+                auto sounds = std::make_unique<CStartedSounds>();
+                m_sounds = sounds.get();
+                SetSoundManager(std::move(sounds));
                 CCountry& offering = Country(OFFERING);
                 EXPECT_TRUE(GetGameState()->IsAIControlled(offering.GetTag()));
                 EXPECT_FALSE(offering.GetRelation(PlayerTag()).HasAlliance());
@@ -82,6 +109,50 @@ protected:
                 found = dialog;
             }
         return found;
+    }
+
+    CStartedSounds* m_sounds = nullptr;
+
+    // The one icon of the message bar; null for none.
+    static CDiploMessageIcon* OnlyIcon(const CTestInGameIdler& screen)
+    {
+        const CDiploMessageHandler* bar = screen.GetDiploMessageHandler();
+        if (bar == nullptr || bar->GetIcons().size() != 1)
+            return nullptr;
+        return bar->GetIcons().front().get();
+    }
+
+    // The offer waits in the bar: one icon of the alliance's kind and
+    // picture, shown, its dialog hidden and not among the popups; the
+    // screen's sound and the bar's started once each.
+    void ExpectIconWaiting(const CTestInGameIdler& screen)
+    {
+        EXPECT_EQ(OpenDialog(screen), nullptr);
+        CDiploMessageIcon* icon = OnlyIcon(screen);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->GetKind(), PROPOSAL_KIND_ALLIANCE);
+        EXPECT_EQ(icon->GetSender(), Country(OFFERING).GetTag());
+        ASSERT_NE(icon->GetWindow(), nullptr);
+        EXPECT_TRUE(icon->GetWindow()->IsShown());
+        EXPECT_TRUE(icon->IsPlaced());
+        CButton* button = icon->GetWindow()->GetButton("diplomessageicon_button");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetSecondFrame(), PROPOSAL_KIND_ALLIANCE);
+        ASSERT_NE(icon->GetDialog(), nullptr);
+        EXPECT_FALSE(icon->GetDialog()->IsShown());
+        ASSERT_NE(m_sounds, nullptr);
+        const std::vector<int32_t> expected = {m_sounds->FindSound("diplomatic_message", true),
+                                               m_sounds->FindSound(CDiploMessageHandler::SOUND, true)};
+        EXPECT_GE(expected[0], 0);
+        EXPECT_GE(expected[1], 0);
+        EXPECT_EQ(m_sounds->started, expected);
+    }
+
+    static void OpenIcon(const CTestInGameIdler& screen)
+    {
+        CDiploMessageIcon* icon = OnlyIcon(screen);
+        ASSERT_NE(icon, nullptr);
+        icon->GetWindow()->GetButton("diplomessageicon_button")->GetListeners().NotifyClick();
     }
 
     static void Press(CDiplomaticOfferDialog* dialog, const char* button)
@@ -139,16 +210,21 @@ protected:
         CTestInGameIdler& screen = OfferAlliance([&](int32_t frame) {
             if (frame == OFFER_FRAME + 1) {
                 EXPECT_TRUE(Country(PLAYER).GetProposalInbox().empty());
+                ExpectIconWaiting(*seen);
+                OpenIcon(*seen);
+            } else if (frame == OFFER_FRAME + 2) {
+                // The opened icon leaves the bar; its dialog is a popup.
+                EXPECT_EQ(OnlyIcon(*seen), nullptr);
                 shown = OpenDialog(*seen);
                 ExpectOfferShown(shown);
-            } else if (frame == OFFER_FRAME + 3) {
+            } else if (frame == OFFER_FRAME + 4) {
                 EXPECT_EQ(OpenDialog(*seen), shown);
                 EXPECT_FALSE(Country(OFFERING).GetRelation(PlayerTag()).HasAlliance());
                 Press(OpenDialog(*seen), button);
             }
         });
         seen = &screen;
-        RunFrames(OFFER_FRAME + 6);
+        RunFrames(OFFER_FRAME + 7);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(OpenDialog(screen), nullptr);
         // The answer goes back to the offering country, not to the player.
@@ -173,9 +249,12 @@ TEST_F(InGameProposalsTest, TheDeclinedOfferMakesNone)
 TEST_F(InGameProposalsTest, TheDialogOfAnOfferOfAlliance)
 {
     CTestInGameIdler* seen = nullptr;
-    CTestInGameIdler& screen = OfferAlliance([&](int32_t) {});
+    CTestInGameIdler& screen = OfferAlliance([&](int32_t frame) {
+        if (frame == OFFER_FRAME + 1)
+            OpenIcon(*seen);
+    });
     seen = &screen;
-    RunFrames(OFFER_FRAME + 2);
+    RunFrames(OFFER_FRAME + 3);
     ASSERT_NE(OpenDialog(*seen), nullptr);
     CGraphics& graphics = *m_application->GetGraphics();
     const auto [width, height] = graphics.GetResolution();
@@ -183,5 +262,157 @@ TEST_F(InGameProposalsTest, TheDialogOfAnOfferOfAlliance)
     ASSERT_EQ(height, 768);
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 290}, "ingame_alliance_offer", 8, 40);
+}
+} // namespace
+
+namespace
+{
+// An icon's life by the day: it blinks after its 24th day, stays to its
+// 31st, and the day after its dialog's decline runs and it goes; an icon
+// never placed (the bar full) does not blink but lapses the same. The
+// tooltip is the same over the flag and the button; a declaration of war
+// has none.
+TEST_F(InGameProposalsTest, AnIconBlinksAfterItsTwentyFourthDayAndLapsesAfterItsThirtyFirst)
+{
+    constexpr int32_t DAY = 24;
+    struct SCase
+    {
+        const char* name;
+        int32_t hours;
+        bool placed;
+        bool kept;
+        bool dimmed;
+    };
+    const SCase cases[] = {
+        {"day 24", 24 * DAY, true, true, false},
+        {"day 24 and an hour", 24 * DAY + 1, true, true, true},
+        {"day 31", 31 * DAY, true, true, false},
+        {"day 32", 32 * DAY, true, false, false},
+        {"unplaced, day 25", 25 * DAY, false, true, false},
+        {"unplaced, day 32", 32 * DAY, false, false, false},
+    };
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame != 1)
+            return;
+        CGameState* game = GetGameState();
+        const CDate arrival = game->GetDate();
+        const CCountryTag sender = Country(OFFERING).GetTag();
+        const CAllianceAction offer(FirstEnvoy(Country(OFFERING)), sender, PlayerTag(), arrival);
+        for (const SCase& row : cases) {
+            SCOPED_TRACE(row.name);
+            game->SetDate(arrival);
+            CDiploMessageHandler bar(screen, nullptr, 0.0);
+            bar.AddIcon(MakeProposalDialog(screen, PROPOSAL_KIND_ALLIANCE, offer), PROPOSAL_KIND_ALLIANCE, sender);
+            CDiploMessageIcon& icon = *bar.GetIcons().front();
+            EXPECT_TRUE(icon.IsPlaced());
+            icon.SetPlaced(row.placed);
+            game->SetDate(CDate::FromHours(arrival.GetHours() + row.hours));
+            // At 0 s the dim phase of a blink.
+            EXPECT_EQ(icon.Update(0.0), row.kept);
+            EXPECT_EQ(icon.IsDimmed(), row.dimmed);
+            if (row.dimmed) {
+                EXPECT_TRUE(icon.Update(0.1));
+                EXPECT_FALSE(icon.IsDimmed());
+            }
+        }
+        game->SetDate(arrival);
+
+        CDiploMessageHandler bar(screen, nullptr, 0.0);
+        bar.AddIcon(MakeProposalDialog(screen, PROPOSAL_KIND_ALLIANCE, offer), PROPOSAL_KIND_ALLIANCE, sender);
+        bar.AddIcon(MakeProposalDialog(screen, PROPOSAL_KIND_ALLIANCE, offer), CDiploMessageHandler::KIND_WAR, sender);
+        const CDiploMessageIcon& first = *bar.GetIcons().front();
+        const CDiploMessageIcon& war = *bar.GetIcons().back();
+        // The bar without width places the first icon only.
+        EXPECT_TRUE(first.IsPlaced());
+        EXPECT_FALSE(war.IsPlaced());
+        const CTooltipText overButton = bar.GetTooltip(*first.GetWindow()->GetButton("diplomessageicon_button"));
+        const CTooltipText overFlag = bar.GetTooltip(*first.GetWindow()->GetInstantTextBox("flag"));
+        EXPECT_EQ(overButton.GetHeader(), overFlag.GetHeader());
+        EXPECT_NE(overButton.GetHeader().find(sender.GetName()), std::string::npos) << overButton.GetHeader();
+        EXPECT_NE(overButton.GetHeader().find(first.GetExpiry().ToLongText(false, GetSettings().GetTextFormat())),
+                  std::string::npos)
+            << overButton.GetHeader();
+        EXPECT_TRUE(bar.GetTooltip(*war.GetWindow()->GetButton("diplomessageicon_button")).GetHeader().empty());
+    };
+    RunFrames(3);
+}
+} // namespace
+
+namespace
+{
+// Each kind says what it proposes, with the sender's name and its figures:
+// a tribute of 1500 thousandths reads 1.50.
+TEST_F(InGameProposalsTest, EachKindOfProposalSaysWhatItIsWithItsFigures)
+{
+    PrepareGame();
+    const CCountryTag sender = Country(OFFERING).GetTag();
+    const CIdRef envoy = FirstEnvoy(Country(OFFERING));
+    const CDate today = GetToday();
+    const std::string name = sender.GetName();
+    const std::string title = Player().GetRulerTitle();
+    const CFixedPoint tribute = CFixedPoint::FromThousandths(1500);
+    const auto withValue = [](std::unique_ptr<CDiplomaticAction> action, bool value) {
+        action->SetValue(value);
+        return action;
+    };
+    struct SCase
+    {
+        std::unique_ptr<CDiplomaticAction> action;
+        std::string text;
+    };
+    SCase cases[] = {
+        {withValue(std::make_unique<CMilitaryAccessAction>(envoy, sender, PlayerTag(), today), true),
+         name + " asks for military access through our lands."},
+        {withValue(std::make_unique<CMilitaryAccessAction>(envoy, sender, PlayerTag(), today), false),
+         name + " no longer asks for military access through our lands."},
+        {withValue(std::make_unique<COfferMilitaryAccessAction>(envoy, sender, PlayerTag(), today), true),
+         name + " offers us military access through its lands."},
+        {withValue(std::make_unique<COfferMilitaryAccessAction>(envoy, sender, PlayerTag(), today), false),
+         name + " withdraws our military access through its lands."},
+        {std::make_unique<CWarAction>(envoy, sender, PlayerTag(), false, today),
+         name + " has declared war on us, " + title + "!"},
+        {withValue(std::make_unique<CVassalAction>(envoy, sender, PlayerTag(), today, tribute), true),
+         name + " demands a tribute of 1.50 gold a month from us."},
+        {withValue(std::make_unique<CVassalAction>(envoy, sender, PlayerTag(), today, tribute), false),
+         name + " no longer demands tribute of us, " + title + "."},
+        {withValue(std::make_unique<COfferTributeAction>(envoy, sender, PlayerTag(), today, tribute), true),
+         name + " offers us a tribute of 1.50 gold a month."},
+        {withValue(std::make_unique<COfferTributeAction>(envoy, sender, PlayerTag(), today, tribute), false),
+         name + " no longer pays us tribute, " + title + "."},
+        {std::make_unique<CTradeAccessAction>(envoy, sender, PlayerTag(), today),
+         name + " asks for access to our markets."},
+        {std::make_unique<CAnnexAction>(envoy, sender, PlayerTag(), today),
+         Country(OFFERING).GetName() + " asks to join our realm."},
+        {std::make_unique<CAllianceAction>(envoy, sender, PlayerTag(), today), ""},
+    };
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(DescribeProposal(*row.action), row.text);
+    }
+
+    // A call to arms names the enemies of the sender's wars against those
+    // it names, each once, and says whether the sender attacks.
+    const auto tag = [](const char* letters) { return GetCountryDatabase().FindTag(letters); };
+    const auto war = [](const std::vector<CCountryTag>& attackers, const std::vector<CCountryTag>& defenders) {
+        auto fought = std::make_unique<CWar>();
+        CWar& added = GetActiveWars().Add(std::move(fought));
+        for (const CCountryTag& attacker : attackers)
+            added.AddAttacker(attacker);
+        for (const CCountryTag& defender : defenders)
+            added.AddDefender(defender);
+    };
+    war({sender}, {tag("EAS"), tag("RED")});
+    war({tag("NOR")}, {sender});
+    const std::string calls = Country(OFFERING).GetName() + " calls on us to honour our alliance against ";
+    const CCallAction attacking(envoy, sender, PlayerTag(), {tag("EAS"), tag("RED")}, today);
+    EXPECT_EQ(DescribeProposal(attacking),
+              calls + FormatCountryList({tag("EAS"), tag("RED")}, {}) + ". They started the war.");
+    const CCallAction defending(envoy, sender, PlayerTag(), {tag("NOR")}, today);
+    EXPECT_EQ(DescribeProposal(defending), calls + FormatCountryList({tag("NOR")}, {}) + ". They are defending themselves.");
+    const CCallAction both(envoy, sender, PlayerTag(), {tag("NOR"), tag("RED"), tag("EAS")}, today);
+    EXPECT_EQ(DescribeProposal(both), calls + FormatCountryList({tag("NOR"), tag("EAS"), tag("RED")}, {}) +
+                                          ". They started the war.");
 }
 } // namespace

@@ -43,7 +43,7 @@
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/colonizedprovinceview.h"
-#include "game/interface/panels/mapwidget.h"
+#include "game/interface/diplomacy/mapwidget.h"
 #include "game/interface/panels/traderoutedialog.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/construction.h"

@@ -1,4 +1,4 @@
-#include "game/interface/panels/mapwidget.h"
+#include "game/interface/diplomacy/mapwidget.h"
 
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device/effect.h"

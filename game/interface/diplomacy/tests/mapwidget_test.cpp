@@ -2,7 +2,7 @@
 // the remainder lost, rows counted from the bitmap's height down, every
 // colour opaque and black where there is no province or no colour.
 
-#include "game/interface/panels/mapwidget.h"
+#include "game/interface/diplomacy/mapwidget.h"
 
 #include <gtest/gtest.h>
 
