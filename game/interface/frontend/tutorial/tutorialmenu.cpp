@@ -138,9 +138,9 @@ void CTutorialMenu::PrepareGame(const CTutorialLesson& lesson)
     const CDate start = GetDefines().GetStartDate();
     const std::string& save = lesson.GetSaveGame();
     if (save.empty()) {
-        // The world as the history has it at the start date.
-        if (!(game->GetDate() == start))
-            game->StartNewGame(start);
+        // A new game: the world as the history has it at the start date
+        // (the front end's world is no game yet, whatever its date).
+        game->StartNewGame(start);
     } else if (!CTutorialLesson::IsSafeSaveName(save)) {
         TARN_LOG(LOG_ERROR) << "Tutorial: the save \"" << save
                             << "\" is no file name of the tutorial folder; nothing is loaded.\n";

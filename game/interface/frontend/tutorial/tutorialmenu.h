@@ -12,7 +12,7 @@
 // tutorial flag and number) with the lesson's country; the lesson's save is
 // loaded from the tutorial folder (a name that is not a bare file name
 // there loads nothing and is logged; a missing file loads nothing), or
-// without one the world stands at the start date; the synchronised
+// without one a new game starts at the start date; the synchronised
 // generator starts again from the game's seed; the player "Mr Human" joins
 // at this machine and takes the country. The in-game screen then runs the
 // lesson.

@@ -360,9 +360,6 @@ void CTutorialPage::OnHint()
         else
             hint->Show();
     }
-    if (CFixedWindow* task = Existing(m_windows[0]))
-        if (CButton* button = task->GetButton("HintButton"))
-            button->SetState(button->GetState() == CButton::STATE_DOWN ? CButton::STATE_UP : CButton::STATE_DOWN);
 }
 
 void CTutorialPage::DetachCallbacks()
