@@ -95,7 +95,7 @@ CTutorialPage::~CTutorialPage()
 
 void CTutorialPage::HandleToken(CScriptReader& reader, int32_t keyId)
 {
-    // The window that "text", "window_position" and "window_size" are about.
+    // The window "text", "window_position" and "window_size" are about.
     const int32_t last = m_windowCount - 1;
     if (keyId >= KEYWORD_TEXT1 && keyId <= KEYWORD_TEXT10) {
         reader.ReadString(m_paragraphs[static_cast<size_t>(keyId - KEYWORD_TEXT1)]);
@@ -116,23 +116,20 @@ void CTutorialPage::HandleToken(CScriptReader& reader, int32_t keyId)
         }
         break;
     case KEYWORD_TEXT:
-        if (last >= 0)
-            reader.ReadString(m_windowTexts[static_cast<size_t>(last)]);
-        else
-            reader.SkipBlock();
-        break;
     case KEYWORD_WINDOW_POSITION:
-        if (last >= 0)
-            ReadPair(reader, m_windowPositions[static_cast<size_t>(last)]);
-        else
+    case KEYWORD_WINDOW_SIZE: {
+        // Before the first window these are passed over.
+        if (last < 0) {
             reader.SkipBlock();
-        break;
-    case KEYWORD_WINDOW_SIZE:
-        if (last >= 0)
-            ReadPair(reader, m_windowSizes[static_cast<size_t>(last)]);
+            break;
+        }
+        const auto window = static_cast<size_t>(last);
+        if (keyId == KEYWORD_TEXT)
+            reader.ReadString(m_windowTexts[window]);
         else
-            reader.SkipBlock();
+            ReadPair(reader, keyId == KEYWORD_WINDOW_SIZE ? m_windowSizes[window] : m_windowPositions[window]);
         break;
+    }
     case KEYWORD_ARGS: ReadArguments(reader); break;
     case KEYWORD_PANEL:
     case KEYWORD_DOMESTIC_PANEL:

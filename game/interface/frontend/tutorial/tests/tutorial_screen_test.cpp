@@ -15,6 +15,8 @@
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/frontend/tutorial/tutorial.h"
 #include "game/interface/frontend/tutorial/tutorialmenu.h"
+#include "game/interface/domestic/domesticview.h"
+#include "game/interface/panels/buildview.h"
 
 #include <gtest/gtest.h>
 
@@ -485,6 +487,39 @@ TEST_F(TutorialTest, ALessonStartedOverAnotherClosesTheFirstAndALessonWithoutPag
     EXPECT_EQ(runner.GetCurrentLesson(), 0);
     EXPECT_FALSE(runner.IsInteractive());
     EXPECT_FALSE(runner.Update());
+}
+
+// The commands a lesson gives the in-game screen beyond those of its own
+// menu and keys.
+TEST_F(TutorialTest, TheScreenAnswersTheLessonsCommands)
+{
+    CTestInGameIdler& screen = Enter();
+    CMapCamera& camera = screen.GetMapCamera();
+    screen.HandleCommand("exclusive", "yes", "", 0);
+    EXPECT_TRUE(screen.IsExclusive());
+    EXPECT_TRUE(camera.IsScrollLocked());
+    screen.HandleCommand("exclusive", "maybe", "", 0);
+    EXPECT_TRUE(screen.IsExclusive());
+    screen.HandleCommand("exclusive", "no", "", 0);
+    EXPECT_FALSE(camera.IsScrollLocked());
+
+    screen.HandleCommand("court", "", "", 0);
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::CHARACTERS);
+    // A tab opens its panel and leaves an open one open.
+    for (int i = 0; i < 2; ++i) {
+        screen.HandleCommand("province", "tab", "build_army", 0);
+        ASSERT_NE(screen.GetArmyBuildView(), nullptr);
+        EXPECT_TRUE(screen.GetArmyBuildView()->IsShown());
+    }
+    // Views the game does not have are logged once.
+    for (const char* view : {"hre", "hre", "papacy", "leader"})
+        screen.HandleCommand(view, "", "", 0);
+    size_t logged = 0;
+    for (const std::string& line : m_log->GetTexts(LOG_ERROR))
+        logged += line.find("has no view hre") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(logged, 1u);
+    EXPECT_TRUE(m_log->Contains(LOG_ERROR, "has no view papacy"));
+    EXPECT_TRUE(m_log->Contains(LOG_ERROR, "has no view leader"));
 }
 
 TEST_F(TutorialTest, APageOfTheFirstLessonLooksAsStored)
