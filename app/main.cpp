@@ -22,6 +22,7 @@
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/gamescreens.h"
+#include "game/interface/frontend/tutorial/tutorial.h"
 #include "game/lobby/client/metaserverpanel.h"
 #include "game/lobby/protocol/metaserverregistration.h"
 #include "game/state/controlcommands.h"
@@ -142,6 +143,7 @@ int CProgram::StartAndRun()
     InstallMetaserverPanel();
     InstallGameCommandTypes();
     InstallConsole();
+    InstallTutorial();
     m_application->Run();
 
     // The settings are saved only after a normal end of the main loop.

@@ -1040,6 +1040,10 @@ def draw_all():
            size="{ x = 300 y = 200 }", borderSize="{ x = 12 y = 12 }")
     sprite("corneredTileSpriteType", "GFX_popup", panel(128, 128, 14, "popup", double=True),
            size="{ x = 300 y = 160 }", borderSize="{ x = 14 y = 14 }")
+    # The tutorial window's own frame, inside the heavier frame of a page
+    # that holds the game.
+    sprite("corneredTileSpriteType", "GFX_tutorial_frame", panel(128, 128, 12, "tutorial_frame"),
+           size="{ x = 468 y = 258 }", borderSize="{ x = 12 y = 12 }")
     sprite("corneredTileSpriteType", "GFX_scroll_groove", edit_field(12, 32, "groove"),
            size="{ x = 12 y = 146 }", borderSize="{ x = 2 y = 2 }")
     sprite("corneredTileSpriteType", "GFX_slider_groove", edit_field(32, 12, "slider_groove"),

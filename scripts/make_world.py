@@ -46,7 +46,7 @@ LANGUAGES = 13
 PLAINS, PLAINS2, PLAINS3, FOREST, FOREST2, HILLS, HILLS2, MOUNTAINS, DESERT, DESERT2, OCEAN, LAKE = range(12)
 
 # The data/ folders and files the world shares; the rest it writes.
-SHARED_FOLDERS = ("decisions", "events", "interface", "missions", "mod", "music", "script", "sound")
+SHARED_FOLDERS = ("decisions", "events", "interface", "missions", "mod", "music", "script", "sound", "tutorial")
 OWN_COMMON = ("countries", "countries.txt", "country_colors.txt", "bookmarks.txt", "region_colors.txt")
 OWN_TEXTS = ("countries.csv", "map.csv")
 OWN_GFX = ("flags",)

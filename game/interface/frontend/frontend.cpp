@@ -28,6 +28,7 @@
 #include "game/interface/frontend/gamesetup.h"
 #include "game/interface/frontend/lobbylink.h"
 #include "game/interface/frontend/multiplayerpanel.h"
+#include "game/interface/frontend/tutorial/tutorialmenu.h"
 #include "game/map/map.h"
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
@@ -314,6 +315,9 @@ void CFrontEnd::BuildPanels()
         *this, m_mainWindow != nullptr ? m_mainWindow->GetWindow("multiplayer_menu") : nullptr,
         m_mainWindow != nullptr ? m_mainWindow->GetWindow("multiplayer_connect_menu") : nullptr);
     m_panels[PANEL_MULTIPLAYER]->Hide();
+    m_panels[PANEL_TUTORIAL] = std::make_unique<CTutorialMenu>(
+        *this, m_mainWindow != nullptr ? m_mainWindow->GetWindow("tutorial_panel") : nullptr);
+    m_panels[PANEL_TUTORIAL]->Hide();
     // The slots other libraries fill (the lobby client, 5).
     for (int32_t index = 0; index < PANEL_COUNT; ++index)
         if (m_panels[static_cast<size_t>(index)] == nullptr && g_panelMakers[static_cast<size_t>(index)])

@@ -5,10 +5,10 @@
 // one shows at a time: 0 the main menu (CMainMenuPanel), 3 the game set-up
 // (CGameSetup on "lobby"), 2 the settings menu (CFrontEndSettingsMenu), 7
 // the credits (CCreditsWindow), 4 the multiplayer panel (CMultiplayerPanel
-// on "multiplayer_menu" and "multiplayer_connect_menu"), and 5 the lobby
-// client when the program installs its maker. Slot 6 (tutorials) stays
-// empty until its screen exists: opening it is logged and changes nothing;
-// slot 1 is never used. A library that brings a panel for an empty slot installs
+// on "multiplayer_menu" and "multiplayer_connect_menu"), 6 the tutorial
+// menu (CTutorialMenu on "tutorial_panel"), and 5 the lobby client when the
+// program installs its maker. An empty slot's opening is logged and changes
+// nothing; slot 1 is never used. A library that brings a panel for an empty slot installs
 // its maker (SetPanelMaker): every front end entered from then on builds the
 // panel in the slot.
 //

@@ -20,6 +20,7 @@
 #include "engine/platform/input.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
+#include "engine/platform/random.h"
 #include "engine/platform/strings.h"
 #include "engine/platform/system.h"
 #include "engine/session/decreasegamespeedcommand.h"
@@ -89,6 +90,15 @@ InGameConsoleMaker& ConsoleMaker()
     static InGameConsoleMaker maker;
     return maker;
 }
+
+InGameTutorialMaker& TutorialMaker()
+{
+    static InGameTutorialMaker maker;
+    return maker;
+}
+
+// The named commands of views this game does not have.
+constexpr const char* VIEWS_NOT_MADE[] = {"leader", "hre", "papacy"};
 
 // Letter case aside, as the code page has it.
 std::string LowerCase(const std::string& text)
@@ -206,6 +216,7 @@ void CInGameIdler::Enter()
 
     m_paused = true;
     GoToCapital();
+    SetExclusive(false);
 
     // The map's viewport, once.
     CreateViewport(m_camera.GetEyePoint(), m_camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE,
@@ -311,7 +322,7 @@ void CInGameIdler::BuildDisplay()
 
     // The top bar: the views come with their own screens; the pause and the
     // speed work now.
-    BindButton(m_mainWindow, "icon_topbar_pause", [this] { RequestPauseToggle(); });
+    BindButton(m_mainWindow, "icon_topbar_pause", [this] { OnPlayerPause(); });
     CSession* session = GetSession();
     if (session == nullptr || session->IsHost()) {
         BindButton(m_mainWindow, "icon_topbar_speedup", [this] { IncreaseSpeed(); });
@@ -446,6 +457,8 @@ void CInGameIdler::BindButton(CFixedWindow* window, const std::string& name, std
 
 void CInGameIdler::Leave()
 {
+    // The lesson's windows close while the screen's interface stands.
+    m_tutorial.reset();
     m_ledger.reset();
     m_ledgerCloseRequested = false;
     DeleteAllPopups();
@@ -588,6 +601,7 @@ void CInGameIdler::Update()
     if (m_diplomacyRefresh)
         RefreshDiplomacy();
     UpdateUnitPanels();
+    UpdateTutorial();
     UpdateTopBar();
     events.clear();
     if (m_chat != nullptr)
@@ -827,6 +841,51 @@ void CInGameIdler::SetConsoleMaker(InGameConsoleMaker maker)
     ConsoleMaker() = std::move(maker);
 }
 
+// --- The tutorial -----------------------------------------------------------------
+
+void CInGameIdler::SetTutorialMaker(InGameTutorialMaker maker)
+{
+    TutorialMaker() = std::move(maker);
+}
+
+void CInGameIdler::SetTutorial(bool on, int32_t number)
+{
+    m_tutorial.reset();
+    if (!on)
+        return;
+    if (!TutorialMaker()) {
+        ReportMissing("tutorial");
+        return;
+    }
+    m_tutorial = TutorialMaker()(*this, number > 0 ? number - 1 : 0);
+}
+
+void CInGameIdler::UpdateTutorial()
+{
+    CGameState* game = GetGameState();
+    // The lesson's steps run as the player's own doing, outside any
+    // command's execution.
+    const bool inSync = IsInSyncSection();
+    SetInSyncSection(false);
+    if (game->IsTutorial() && m_tutorial == nullptr && !m_tutorialTried) {
+        // A screen without a runner's maker tries once.
+        m_tutorialTried = true;
+        SetTutorial(true, game->GetTutorialNumber());
+    }
+    if (m_tutorial != nullptr && m_tutorial->Update()) {
+        SetTutorial(false, 0);
+        RequestReturnToFrontEnd();
+    }
+    SetInSyncSection(inSync);
+}
+
+void CInGameIdler::OnPlayerPause()
+{
+    if (m_tutorial != nullptr && !m_tutorial->IsInteractive())
+        return;
+    RequestPauseToggle();
+}
+
 bool CInGameIdler::HandleConsoleKey(const CInputEvent& key)
 {
     if (m_console == nullptr || key.IsEmpty())
@@ -862,7 +921,7 @@ void CInGameIdler::HandleMapKeys()
             switch (key.code & 0xFFu) {
             case ' ':
                 if (!IsMultiplayer())
-                    RequestPauseToggle();
+                    OnPlayerPause();
                 break;
             case '+':
                 IncreaseSpeed();
@@ -888,7 +947,7 @@ void CInGameIdler::HandleMapKeys()
             UseControlGroup(static_cast<int32_t>(key.code - '0'), true);
             event.Consume();
         } else if (key.code == VK_PAUSE) {
-            RequestPauseToggle();
+            OnPlayerPause();
             event.Consume();
         } else if (key.code == VK_HOME) {
             GoToCapital();
@@ -1161,7 +1220,7 @@ void CInGameIdler::GoToCapital()
         GoToProvinceByIndex(country->GetCapital());
 }
 
-void CInGameIdler::HandleCommand(const std::string& command, const std::string& argument, const std::string&,
+void CInGameIdler::HandleCommand(const std::string& command, const std::string& argument, const std::string& second,
                                  int32_t index)
 {
     if (command == "mapmode") {
@@ -1192,6 +1251,16 @@ void CInGameIdler::HandleCommand(const std::string& command, const std::string& 
         CloseSidePanels();
     } else if (command == "province" && argument == "open") {
         HandleProvinceOpenCommand(index);
+    } else if (command == "province" && argument == "tab") {
+        HandleProvinceTabCommand(second);
+    } else if (command == "exclusive") {
+        if (argument == "yes" || argument == "no")
+            SetExclusive(argument == "yes");
+    } else if (command == "court") {
+        ShowDomesticView(CDomesticView::CHARACTERS);
+    } else if (std::find(std::begin(VIEWS_NOT_MADE), std::end(VIEWS_NOT_MADE), command) !=
+               std::end(VIEWS_NOT_MADE)) {
+        ReportMissing("view " + command);
     } else if (command == "units") {
         HandleUnitsCommand(index);
     } else if (command == "peace") {

@@ -55,6 +55,7 @@
 #include "game/interface/ingame/gamesettingsmenu.h"
 #include "game/interface/domestic/domesticviewowner.h"
 #include "game/interface/ingame/ingameconsole.h"
+#include "game/interface/ingame/ingametutorial.h"
 #include "game/interface/diplomacy/diplomacyscreen.h"
 #include "game/interface/idler.h"
 #include "game/interface/ingame/messagelog.h"
@@ -313,7 +314,9 @@ public:
     void GoToProvinceByIndex(int32_t index) override;
     // The province whose name equals the name, letter case aside.
     void GoToProvinceByName(const std::string& name) override;
-    void HandleCommand(const std::string& command, const std::string& argument, const std::string& unused,
+    // The named commands of a lesson (the command, its argument, a second
+    // argument that only "province" with "tab" reads, and a number).
+    void HandleCommand(const std::string& command, const std::string& argument, const std::string& second,
                        int32_t index) override;
     // The map camera looks at the province's position.
     void CenterMapOn(const CProvince& province);
@@ -444,6 +447,28 @@ public:
     // The console's keys of one key event (see the top of this file):
     // answers whether the event was the console's.
     bool HandleConsoleKey(const CInputEvent& key);
+    // --- The tutorial ---
+    // What every screen builds its tutorial runner with (the program
+    // installs it); without one no lesson runs.
+    static void SetTutorialMaker(InGameTutorialMaker maker);
+    // Deletes the runner; with `on` builds a new one started on lesson
+    // number - 1 (the first for 0 or less).
+    void SetTutorial(bool on, int32_t number);
+    bool HasTutorial() const { return m_tutorial != nullptr; }
+    bool IsTutorialRunning() const override { return HasTutorial(); }
+    IInGameTutorial* GetTutorial() const { return m_tutorial.get(); }
+    // The frame's step: a runner made while the game state plays a lesson,
+    // updated, and once its lesson is over deleted and the game left for
+    // the front end.
+    void UpdateTutorial();
+    // The pause key and button: the pause switches unless a page of the
+    // lesson holds the game.
+    void OnPlayerPause();
+    // The "exclusive" command: while set, the player's keys, screen edge
+    // and wheel leave the map camera where the lesson put it.
+    void SetExclusive(bool exclusive);
+    bool IsExclusive() const { return m_exclusive; }
+
     // "menu_options_button": the settings menu, the menu's pages hidden
     // (the menu window stays, so that closing returns to its main panel).
     void OpenSettingsMenu();
@@ -937,6 +962,9 @@ private:
     // OnClose and Hide on the current view.
     void CloseCurrentView();
     void HandleUnitsCommand(int32_t province);
+    // "province" with "tab": the build panel of the tab opens (an open one
+    // stays); a tab without its panel is logged once.
+    void HandleProvinceTabCommand(const std::string& tab);
     void HandleProvinceOpenCommand(int32_t province);
     void HandlePeaceCommand();
 
@@ -961,6 +989,10 @@ private:
     GameSettingsMenuFactory m_settingsMenuFactory;
     std::unique_ptr<IGameSettingsMenu> m_settingsMenu;
     std::unique_ptr<IInGameConsole> m_console;
+    std::unique_ptr<IInGameTutorial> m_tutorial;
+    // The runner was asked for once (a screen without a maker asks no more).
+    bool m_tutorialTried = false;
+    bool m_exclusive = false;
 
     // The ledger, the page the next one opens on, its close request, and
     // whether opening it paused the game.

@@ -36,6 +36,8 @@
 #include "game/interface/ingame/gotobox.h"
 #include "game/interface/minimap.h"
 #include "game/interface/panels/cityviewwindow.h"
+#include "game/interface/panels/buildingbuildview.h"
+#include "game/interface/panels/buildview.h"
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -700,6 +702,31 @@ void CInGameIdler::HandleUnitsCommand(int32_t index)
     for (CUnit* unit : units)
         if (unit != nullptr && player.IsValid() && unit->GetOwner() == player)
             SelectUnit(*unit);
+}
+
+void CInGameIdler::HandleProvinceTabCommand(const std::string& tab)
+{
+    const std::pair<const char*, void (CInGameIdler::*)()> tabs[] = {
+        {"build_army", &CInGameIdler::ToggleArmyBuildView},
+        {"build_navy", &CInGameIdler::ToggleNavyBuildView},
+        {"build_buildings", &CInGameIdler::ToggleBuildingsView},
+    };
+    const CBuildView* shown[] = {m_armyBuildView.get(), m_navyBuildView.get(), m_buildingsView.get()};
+    for (size_t i = 0; i < std::size(tabs); ++i)
+        if (tab == tabs[i].first) {
+            if (shown[i] == nullptr || !shown[i]->IsShown())
+                (this->*tabs[i].second)();
+            return;
+        }
+    if (tab == "cot")
+        ReportMissing("centre of trade tab");
+}
+
+void CInGameIdler::SetExclusive(bool exclusive)
+{
+    m_exclusive = exclusive;
+    m_camera.SetScrollLocked(exclusive);
+    m_camera.SetZoomLocked(exclusive);
 }
 
 void CInGameIdler::HandleProvinceOpenCommand(int32_t index)

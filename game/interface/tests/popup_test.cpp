@@ -83,7 +83,8 @@ TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
                                         "interface\\ledger.gui", "interface\\lobby.gui",
                                         "interface\\messages.gui", "interface\\provinceview.gui",
                                         "interface\\sample.gui", "interface\\settings.gui",
-                                        "interface\\siegeview.gui", "interface\\unitpanel.gui",
+                                        "interface\\siegeview.gui", "interface\\tutorial.gui",
+                                        "interface\\unitpanel.gui",
                                         "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
 }

@@ -270,10 +270,14 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
                     << name << ": \"" << button->GetText() << "\"";
             }
 
-        // The tutorials do not exist yet: logged and passed over.
+        // The tutorial menu opens, and its "back_button" returns.
         Click(menu, "tutorial_button");
+        EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_TUTORIAL);
+        EXPECT_FALSE(menu->IsShown());
+        ASSERT_TRUE(SubWindow("tutorial_panel")->IsShown());
+        Click(SubWindow("tutorial_panel"), "back_button");
         EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
-        EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no tutorial panel yet; passed over.\n"));
+        EXPECT_FALSE(m_log->Contains(LOG_GAME, "Front end: no tutorial panel yet"));
         // Multiplayer opens its menu, whose "back" returns.
         Click(menu, "multi_player_button");
         EXPECT_EQ(frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MULTIPLAYER);

@@ -95,6 +95,16 @@ public:
         CInGameIdler::ClearSelection();
     }
 
+    // The named commands the screen was given, each as "command|argument|
+    // second|number", in order.
+    std::vector<std::string> namedCommands;
+    void HandleCommand(const std::string& command, const std::string& argument, const std::string& second,
+                       int32_t index) override
+    {
+        namedCommands.push_back(command + "|" + argument + "|" + second + "|" + std::to_string(index));
+        CInGameIdler::HandleCommand(command, argument, second, index);
+    }
+
     // The commands the screen posted, copies kept in order.
     std::vector<std::unique_ptr<CCommand>> posted;
     void PostCommand(std::unique_ptr<CCommand> command) override

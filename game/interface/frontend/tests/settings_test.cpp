@@ -517,9 +517,8 @@ TEST_F(FrontEndSettingsTest, EnteringLogsTheMemoryAndTheLoadTime)
                              "Used video memory after secon restore device: "})
         EXPECT_TRUE(m_log->Contains(LOG_MEMORY, line)) << line;
     EXPECT_TRUE(m_log->Contains(LOG_TIMING, "\n\n\nTotal loadtime was ")) << "the load time";
-    // The empty slots are logged when opened.
+    // An empty slot is logged when opened.
     m_frontEnd->ShowPanel(CFrontEnd::PANEL_LOBBY_CLIENT);
-    m_frontEnd->ShowPanel(CFrontEnd::PANEL_TUTORIAL);
     EXPECT_EQ(m_frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
     EXPECT_TRUE(m_log->Contains(LOG_GAME, "Front end: no lobby client panel yet; passed over.\n"));
 }
