@@ -41,10 +41,18 @@ and the animation kit's sample figure (data/gfx/anims):
   soldier_face.tga  8 x 8 skin colour
   siege_camp.x  the siege camp: two beige tents (pyramids 1.5 wide and high,
                 2 apart along x) with a pole behind them
-  trireme.x     a navy's ship: a dark hull 4 long, a mast and a sail
+  army_figure.x an army on the map: a soldier on the sample soldier's
+                three bones (so its motions play it), in a tunic and a
+                helmet's crest of the owner's colour (material "Tunic", a
+                transparent texture), bronze helmet, greaves and shield rim,
+                a spear in his right hand and a shield before him whose
+                face shows the owner's flag (material "Flag")
+  trireme.x     a navy's ship: a dark hull 4 long with a ram, a row of
+                oars on either side, a mast and a sail of the owner's
+                colour (material "Sail", a transparent texture)
   banner_pole.x, banner_flag.x   an army's banner: a pole 3.4 high and a
-                white cloth 1.6 wide from y 2 to 3.2 beside it (the map
-                shows the owner's flag on it)
+                cloth 1.6 wide from y 2 to 3.2 beside it (material "Flag":
+                the map shows the owner's flag on it)
   construction_army.x, construction_navy.x, construction_build.x,
   construction_colony.x   the construction sites: a rack of two spears
                 beside a shield (a regiment), a hull 3 long on a slipway
@@ -52,7 +60,9 @@ and the animation kit's sample figure (data/gfx/anims):
                 building), a ring of eight posts round a hut (a colony)
   each of these eight is a one-bone actor ("Root") with a still "idle"
   motion (<name>_idle.x) and a plain texture per material
-                (<name>_<material>.tga)
+                (<name>_<material>.tga); a material whose texture's name
+                ends in "_flag" shows the owner's flag on the map, and one
+                whose texture is transparent the owner's colour
 
 and the models standing in the provinces of the world map (data/gfx/models/map),
 every one standing on y = 0, each material textured with a plain colour
@@ -458,8 +468,8 @@ def rigid_actor(name, parts, textures, points=()):
             names[material_name] = len(materials)
             texture = name.lower() + "_" + material_name.lower() + ".tga"
             materials.append(material(material_name, (1, 1, 1), texture))
-            texel = tuple(int(round(c * 255)) for c in colour) + (255,)
-            textures[texture] = [[texel] * 4 for _ in range(4)]
+            texel = tuple(int(round(c * 255)) for c in colour)
+            textures[texture] = [[texel + (255,) * (4 - len(texel))] * 4 for _ in range(4)]
         if kind == "box":
             mesh = quads_to_mesh(box(*shape))
         else:
@@ -484,6 +494,72 @@ def rigid_actor(name, parts, textures, points=()):
             "Frame Root {\n  FrameTransformMatrix { %s }\n%s}\n" % (matrix(IDENTITY), body))
 
 
+def part_mesh(kind, shape):
+    """One box or pyramid as boxes_mesh takes them."""
+    if kind == "box":
+        return quads_to_mesh(box(*shape))
+    width, bottom, top, x, z = shape
+    p, n, u, t = pyramid(width, bottom, top)
+    return [(a + x, b, c + z) for a, b, c in p], n, u, t
+
+
+def army_figure(textures):
+    """The army's figure on the map: a soldier facing -z on the bones of the
+    sample soldier ("Hips", "Body" at y = 1, "Head" at y = 2), so that the
+    soldier's motions play it. Each part is (bone, kind, shape, material);
+    the tunic and the crest are transparent (the owner's colour), the
+    shield's face shows the owner's flag."""
+    tunic = ("Tunic", (1, 1, 1, 0))
+    leather = ("Leather", (0.36, 0.22, 0.12))
+    bronze = ("Bronze", (0.80, 0.60, 0.25))
+    skin = ("Skin", (0.90, 0.70, 0.55))
+    wood = ("Wood", (0.50, 0.33, 0.15))
+    flag_face = ("Flag", (0.9, 0.9, 0.9))
+    parts = [
+        ("Hips", "box", (-0.32, 0, -0.14, -0.06, 0.8, 0.14), leather),
+        ("Hips", "box", (0.06, 0, -0.14, 0.32, 0.8, 0.14), leather),
+        ("Hips", "box", (-0.34, 0.05, -0.17, -0.04, 0.45, 0.17), bronze),
+        ("Hips", "box", (0.04, 0.05, -0.17, 0.34, 0.45, 0.17), bronze),
+        ("Hips", "box", (-0.4, 0.7, -0.24, 0.4, 1.05, 0.24), tunic),
+        ("Body", "box", (-0.42, 1.0, -0.26, 0.42, 1.85, 0.26), tunic),
+        ("Body", "box", (-0.6, 1.05, -0.12, -0.42, 1.8, 0.12), skin),
+        ("Body", "box", (0.42, 1.05, -0.12, 0.6, 1.8, 0.12), skin),
+        ("Body", "box", (0.62, 0.1, -0.35, 0.72, 3.2, -0.25), wood),
+        ("Body", "pyramid", (0.26, 3.2, 3.75, 0.67, -0.3), bronze),
+        ("Body", "box", (-0.95, 0.55, -0.62, 0.25, 1.9, -0.5), bronze),
+        ("Body", "box", (-0.87, 0.63, -0.68, 0.17, 1.82, -0.6), flag_face),
+        ("Head", "box", (-0.2, 1.85, -0.2, 0.2, 2.3, 0.2), skin),
+        ("Head", "box", (-0.24, 2.2, -0.24, 0.24, 2.45, 0.24), bronze),
+        ("Head", "box", (-0.06, 2.45, -0.3, 0.06, 2.8, 0.3), tunic),
+    ]
+    bones = [name for name, _ in SOLDIER_FRAMES]
+    positions, normals, uvs, triangles, face_materials, materials, names = [], [], [], [], [], [], {}
+    by_bone = {bone: [] for bone in bones}
+    for bone, kind, shape, (material_name, colour) in parts:
+        if material_name not in names:
+            names[material_name] = len(materials)
+            texture = "armyfigure_" + material_name.lower() + ".tga"
+            materials.append(material(material_name, (1, 1, 1), texture))
+            texel = tuple(int(round(c * 255)) for c in colour)
+            textures[texture] = [[texel + (255,) * (4 - len(texel))] * 4 for _ in range(4)]
+        mesh = part_mesh(kind, shape)
+        offset = len(positions)
+        by_bone[bone] += range(offset, offset + len(mesh[0]))
+        positions += mesh[0]
+        normals += mesh[1]
+        uvs += mesh[2]
+        triangles += [tuple(i + offset for i in tri) for tri in mesh[3]]
+        face_materials += [names[material_name]] * len(mesh[3])
+    skin_text = "    XSkinMeshHeader {\n    1;\n    1;\n    3;\n    }\n"
+    for bone, height in zip(bones, (0, 1, 2)):
+        indices = by_bone[bone]
+        skin_text += ('    SkinWeights {\n    "%s";\n    %d;\n    %s;\n    %s;\n    %s\n    }\n' % (
+            bone, len(indices), ",".join(str(i) for i in indices),
+            ",".join("1.000000" for _ in indices), matrix(translation(0, -height, 0))))
+    body = mesh_text("ArmyFigureMesh", positions, normals, uvs, triangles, face_materials, materials, skin_text)
+    return HEADER + "AnimTicksPerSecond {\n  4800;\n}\n" + soldier_frames(body)
+
+
 def rigid_idle():
     """The "idle" motion of a one-bone actor: it stands still for a second."""
     text = HEADER + "AnimTicksPerSecond {\n  4800;\n}\n"
@@ -495,13 +571,15 @@ def rigid_idle():
 
 
 def unit_actor_files():
-    """The map's actors beside the soldier: the siege camp, a navy's
+    """The map's actors beside the soldier: the army's figure, the siege camp, a navy's
     trireme (with five gun points along its sides), the army's banner (its pole and its flag) and the barbarians'
     loot wagon."""
     canvas = ("Canvas", (0.85, 0.8, 0.65))
     wood = ("Wood", (0.5, 0.33, 0.15))
     hull = ("Hull", (0.3, 0.2, 0.12))
-    cloth = ("Cloth", (1, 1, 1))
+    cloth = ("Flag", (1, 1, 1))
+    sail = ("Sail", (1, 1, 1, 0))
+    bronze = ("Bronze", (0.8, 0.6, 0.25))
     shield = ("Shield", (0.7, 0.15, 0.1))
     stone = ("Stone", (0.6, 0.6, 0.62))
     gold = ("Loot", (0.85, 0.65, 0.1))
@@ -510,8 +588,13 @@ def unit_actor_files():
         "siege_camp": rigid_actor("SiegeCamp", [("pyramid", (1.5, 0, 1.5, x, 0), canvas) for x in (-1, 1)] +
                                   [("box", (-0.05, 0, 0.8, 0.05, 2.2, 0.9), wood)], textures),
         "trireme": rigid_actor("Trireme", [("box", (-2, 0, -0.5, 2, 0.6, 0.5), hull),
-                                           ("box", (-0.05, 0.6, -0.05, 0.05, 3, 0.05), wood),
-                                           ("box", (-0.9, 1.2, -0.06, 0.9, 2.8, 0.06), canvas)], textures,
+                                           ("box", (-1.9, 0.6, -0.45, 1.9, 0.7, 0.45), wood),
+                                           ("box", (2, 0.05, -0.12, 2.6, 0.3, 0.12), bronze),
+                                           ("box", (-2.3, 0.5, -0.3, -2, 1.1, 0.3), hull)] +
+                               [("box", (x - 0.05, 0.25, z0, x + 0.05, 0.35, z1), wood)
+                                for x in (-1.4, -0.7, 0.0, 0.7, 1.4) for z0, z1 in ((-1.2, -0.5), (0.5, 1.2))] +
+                               [("box", (-0.05, 0.7, -0.05, 0.05, 3.2, 0.05), wood),
+                                ("box", (-0.08, 1.2, -1.0, 0.0, 2.9, 1.0), sail)], textures,
                                # The guns along the sides, by turns port and starboard.
                                [("vlm_small_arms_fire_%d" % (i + 1), (-1.6 + 0.8 * i, 0.6, 0.5 if i % 2 else -0.5))
                                 for i in range(5)]),
@@ -537,7 +620,7 @@ def unit_actor_files():
                                    for a in (i * math.pi / 4 for i in range(8))] +
             [("pyramid", (1.2, 0, 1.0, 0, 0), canvas)], textures),
     }
-    files = {}
+    files = {"army_figure.x": army_figure(textures).encode("ascii")}
     for name, text in actors.items():
         files[name + ".x"] = text.encode("ascii")
         files[name + "_idle.x"] = rigid_idle().encode("ascii")

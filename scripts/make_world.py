@@ -43,6 +43,8 @@ START = (474, 1, 1)               # the start date of data/common/defines.txt
 LANGUAGES = 13
 
 # Terrain colour indices of terrain.txt.
+# The seed of the noise along the deserts' edge.
+DESERT_EDGE_SEED = 0x7E11
 PLAINS, PLAINS2, PLAINS3, FOREST, FOREST2, HILLS, HILLS2, MOUNTAINS, DESERT, DESERT2, OCEAN, LAKE = range(12)
 
 # The data/ folders and files the world shares; the rest it writes.
@@ -357,10 +359,14 @@ def build_map(rng):
     # Climate by latitude (row 0 is the south), terrain by height and a
     # second noise for moisture.
     moisture = value_noise(rng, 24, 12)
+    # The deserts' edge wanders a little north and south of its latitude,
+    # by a noise of its own (the world's generator is left as it was).
+    ragged = value_noise(Random(DESERT_EDGE_SEED), 48, 24)
     terrain = [[0] * GW for _ in range(GH)]
     for y in range(GH):
         lat = abs(y - GH / 2) / (GH / 2)
         for x in range(GW):
+            dry = lat + (ragged(x, y) - 0.5) * 0.3
             if lake[y][x]:
                 terrain[y][x] = LAKE
                 continue
@@ -373,7 +379,7 @@ def build_map(rng):
                 t = MOUNTAINS
             elif h > 0.7:
                 t = HILLS if (x + y) % 3 else HILLS2
-            elif lat < 0.35 and m < 0.45:
+            elif dry < 0.35 and m < 0.45:
                 t = DESERT if m < 0.35 else DESERT2
             elif m > 0.58:
                 t = FOREST if lat > 0.45 else FOREST2
@@ -498,8 +504,8 @@ def write_map(w, folder, names):
     write_bytes(folder, "default.map", make_map.default_map(w.count, w.land_count + 1))
     write_bytes(folder, "definition.csv", make_map.definitions(w.count))
     write_bytes(folder, "adjacencies.csv", "From;To;Type;Through;Comment\n-1;-1;;;\n")
-    for name in ("terrain.txt", "trees.txt"):
-        shutil.copyfile(os.path.join(DATA, "map", name), os.path.join(folder, name))
+    shutil.copyfile(os.path.join(DATA, "map", "terrain.txt"), os.path.join(folder, "terrain.txt"))
+    write_bytes(folder, "trees.txt", world_trees())
 
     def pixel(cell):
         return cell[0] * CELL + CELL // 2, cell[1] * CELL + CELL // 2
@@ -557,6 +563,34 @@ def port_cell(w, p):
                 if best is None or d < best[0]:
                     best = (d, (nx, ny), w.pid[ny][nx])
     return None if best is None else (best[1], best[2])
+
+
+# How densely the trees stand in the played world, by tree: the sample's
+# densities put a tree on most pixels of the plains, a speckle of single
+# crowns at the distance the played map is seen from; here the plains and
+# hills have a scatter of pines and the forests stand close.
+WORLD_TREE_DENSITIES = {"pine": 0.04, "oak": 0.85}
+
+
+def world_trees():
+    """The sample's trees.txt with the played world's densities."""
+    with open(os.path.join(DATA, "map", "trees.txt"), encoding="ascii") as f:
+        lines = f.read().split("\n")
+    out, current = [], None
+    for line in lines:
+        stripped = line.strip()
+        if stripped.endswith("= {") and not line.startswith("\t"):
+            current = stripped.split()[0]
+            out.append(line)
+            if current in WORLD_TREE_DENSITIES:
+                out.append("\ttree_density = %s" % WORLD_TREE_DENSITIES[current])
+            continue
+        if stripped.startswith("tree_density") and current in WORLD_TREE_DENSITIES:
+            continue
+        if stripped == "}":
+            current = None
+        out.append(line)
+    return "\n".join(out)
 
 
 def write_colormap(w, folder):

@@ -789,7 +789,7 @@ std::shared_ptr<CBaseTexture> CGraphics::GetShadowTexture() const
     return m_parts->shadowTexture;
 }
 
-void CGraphics::RenderShadowMap(CViewport&, CObjectGroup& group, float extent)
+void CGraphics::RenderShadowMap(CViewport& viewport, CObjectGroup& group, float extent)
 {
     SParts& parts = *m_parts;
     if (!parts.shadowSupported || !parts.settings->HasShadows() || parts.shadowTexture == nullptr)
@@ -798,7 +798,10 @@ void CGraphics::RenderShadowMap(CViewport&, CObjectGroup& group, float extent)
     if (lights.empty())
         return;
     CLight& light = *lights.front();
-    light.FitShadowCamera({0.0f, 0.0f, SHADOW_TARGET_Z}, extent);
+    // Round the point on the ground the viewport's camera looks at: the
+    // casters about it throw their shadows into the texture.
+    const CVector3& looked = viewport.GetCamera().GetTarget();
+    light.FitShadowCamera({looked.x, 0.0f, looked.z}, extent);
     CDevice& device = *parts.device;
     std::shared_ptr<CSurface> kept;
     device.GetRenderTarget(0, kept);

@@ -300,8 +300,9 @@ public:
     bool IsShadowSupported() const;
     // The casters of the group drawn dark into the shadow texture (cleared
     // to white) from the first light of the group, its shadow camera fitted
-    // round (0, 0, 30) for the extent. Nothing unless shadows are supported
-    // and switched on and the group has a light.
+    // for the extent round the ground point under the viewport camera's
+    // target. Nothing unless shadows are supported and switched on and the
+    // group has a light.
     void RenderShadowMap(CViewport& viewport, CObjectGroup& group, float extent);
     // Brackets the drawing of the receivers, which darken the target where
     // the light's shadow texture is dark; false (nothing set) unless shadows

@@ -12,7 +12,7 @@
 
 // The effect file of the shadow passes.
 inline constexpr const char* SHADOW_EFFECT_FILE = "gfx\\FX\\shadowmap.fx";
-// The point the light's shadow camera is fitted round.
+// The point the shadow camera of a scene seen from (0, 0, 0) towards (0, 0, 30) is fitted round.
 inline constexpr float SHADOW_TARGET_Z = 30.0f;
 
 // The first of X1R5G5B5, X4R4G4B4, R16F and R32F that can be a render

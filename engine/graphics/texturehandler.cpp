@@ -126,6 +126,12 @@ std::shared_ptr<CBaseTexture> CTextureHandler::GetTextureByIndex(int32_t index) 
     return slot != nullptr ? slot->texture : nullptr;
 }
 
+std::string CTextureHandler::GetName(int32_t index) const
+{
+    const STextureSlot* slot = FindSlot(index);
+    return slot != nullptr && slot->references > 0 ? slot->name : std::string();
+}
+
 std::pair<int32_t, int32_t> CTextureHandler::GetSize(int32_t index) const
 {
     const STextureSlot* slot = FindSlot(index);

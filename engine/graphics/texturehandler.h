@@ -64,6 +64,9 @@ public:
     // The slot of a loaded name, -1 when it is not loaded; no reference is
     // taken.
     int32_t GetIndex(const std::string& name) const;
+    // The name a slot in use was asked for; empty for a free slot or a
+    // handle outside the table.
+    std::string GetName(int32_t index) const;
 
     // The file step of GetTexture: the texture (or null) and the file's
     // width and height (0, 0 when nothing was loaded).

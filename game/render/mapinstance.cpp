@@ -13,6 +13,7 @@
 #include "game/render/gamegraphics.h"
 
 #include <set>
+#include <string_view>
 
 namespace
 {
@@ -24,7 +25,19 @@ void ReportMissing(const std::string& name, const char* what)
         TARN_LOG(LOG_ERROR) << "No " << what << " \"" << name << "\": its model is not made\n";
 }
 
-// Gives the actor type's submeshes the atlas as their first texture.
+// Whether a material of a figure shows its owner's flag: its texture's
+// name ends in "_flag" (as "bannerflag_flag.tga"); the figure's other
+// materials keep their own colours.
+bool ShowsFlag(const std::string& textureName)
+{
+    const size_t start = textureName.find_last_of("\\/") + 1;
+    const size_t dot = textureName.find('.', start);
+    const std::string stem = textureName.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    constexpr std::string_view suffix = "_flag";
+    return stem.size() >= suffix.size() && stem.compare(stem.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Gives the actor type's flag materials the atlas as their first texture.
 void UseFlagAtlas(CEmfxActorType& type, CGameGraphics& graphics)
 {
     const int32_t atlas = graphics.GetFlagTexture();
@@ -32,7 +45,7 @@ void UseFlagAtlas(CEmfxActorType& type, CGameGraphics& graphics)
         return;
     CTextureHandler& textures = graphics.GetTextureHandler();
     for (const std::unique_ptr<CEmfxSubmesh>& submesh : type.GetSubmeshes())
-        if (submesh->textures[0] != atlas) {
+        if (submesh->textures[0] != atlas && ShowsFlag(textures.GetName(submesh->textures[0]))) {
             textures.AddRef(atlas);
             textures.Release(submesh->textures[0]);
             submesh->textures[0] = atlas;

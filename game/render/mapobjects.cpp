@@ -123,10 +123,40 @@ void CMapObjects::CreateWorld(CMap& map)
     m_provinceManager->RefreshProvinces(0);
 }
 
-void CMapObjects::RefreshProvinceRegions(int32_t flags)
+void CMapObjects::RefreshProvinceRegions(int32_t flags, const std::vector<int32_t>&)
 {
     if (m_provinceManager != nullptr)
         m_provinceManager->RefreshProvinces(flags);
+}
+
+float CMapObjects::ShadowExtent(float height, int32_t maxHeight)
+{
+    const float lowest = static_cast<float>(CMapCamera::MIN_HEIGHT);
+    const float span = static_cast<float>(maxHeight) - lowest;
+    if (span <= 0.0f)
+        return 0.0f;
+    return std::clamp((height - lowest) / span, 0.0f, 1.0f);
+}
+
+void CMapObjects::RenderShadowMap(IMapViewCamera& camera, CViewport& scene)
+{
+    const int32_t flags = GetSettings().GetMapRenderingOptions().GetEffectiveFlags();
+    if (camera.GetHeight() >= FAR_HEIGHT || !m_graphics.GetSettings().HasShadows() || (flags & FLAG_SHADOWS) == 0)
+        return;
+    m_groups[0]->UpdateTransforms();
+    m_graphics.RenderShadowMap(scene, *m_groups[0], ShadowExtent(camera.GetHeight(), camera.GetMaxHeight()));
+}
+
+void CMapObjects::DrawProvinceAndNeighbours(int32_t provinceId)
+{
+    if (m_provinceManager == nullptr || m_map == nullptr)
+        return;
+    const CProvinceTemplate* province = m_map->GetProvinceTemplate(provinceId);
+    if (province == nullptr)
+        return;
+    m_provinceManager->DrawHighlight(provinceId, false);
+    for (int32_t index = 0; index < province->GetAdjacencyCount(); ++index)
+        m_provinceManager->DrawHighlight(province->GetNeighbourId(index), false);
 }
 
 std::vector<SMapDrawStep> CMapObjects::PlanFrame(float cameraHeight, int32_t flags, int32_t mapMode, bool shadowsOn)

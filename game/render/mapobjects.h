@@ -111,6 +111,18 @@ public:
     void DrawMap();
     // Empties every group's draw queue, in the order 0, 1, 8, 2 to 7, 9, 10.
     void ClearDrawQueues();
+    // The shadows of the province models (group 0) drawn into the graphics'
+    // shadow texture before the frame, from the map's light round the
+    // ground point the camera looks at, over more of the map the higher
+    // the camera stands; only near the ground, with shadows on and the map
+    // rendering flag 4 (the frame then lays them onto the terrain).
+    void RenderShadowMap(IMapViewCamera& camera, CViewport& scene);
+    // How far the camera stands between its lowest and highest heights,
+    // from 0 to 1: the shadow camera's extent.
+    static float ShadowExtent(float height, int32_t maxHeight);
+    // The province's surface and then those of its neighbours, in adjacency
+    // order, with the effect and states the caller has set.
+    void DrawProvinceAndNeighbours(int32_t provinceId);
     // The siege camps queued in group 1 are drawn through group 2 as well,
     // which alone shows the map from far away.
     void QueueSiegesFar();
@@ -157,8 +169,11 @@ public:
     void RefreshAllModels();
     // Provinces changed owner or visibility: the borders are coloured anew
     // (with bit 2 of the flags the fog mask too). The world's creation
-    // colours them once from the owners of that time.
-    void RefreshProvinceRegions(int32_t flags);
+    // colours them once from the owners of that time. The list names the
+    // provinces that changed; the borders' colours depend on the owners of
+    // the neighbours' neighbours, so the whole map is coloured anew
+    // whatever it holds.
+    void RefreshProvinceRegions(int32_t flags, const std::vector<int32_t>& provinceIds = {});
 
     // Province models ----------------------------------------------------------
 

@@ -5,6 +5,9 @@
 # is taken there by WorldMatrix), lit by the scene's light (from the upper front
 # when none is given) and coloured by the colour texture (tex0). Where the
 # texture's alpha is below one half the figure wears its primary colour.
+# A figure showing its owner's flag has TextureOffset set to the flag
+# atlas's columns and rows and the top-left corner of the owner's cell:
+# its texture coordinates are taken into that cell.
 
 parameter = { name = "BoneMatrices" semantic = "Bones" }
 
@@ -41,7 +44,7 @@ shader = {
         "    vec4 world = skin * vec4(inPosition, 1.0);"
         "    gl_Position = ViewProjectionMatrix * world;"
         "    vNormal = (skin * vec4(inNormal, 0.0)).xyz;"
-        "    vTexCoord = inTexCoord0 + TextureOffset.xy;"
+        "    vTexCoord = TextureOffset.x > 0.0 && TextureOffset.y > 0.0 ? inTexCoord0 / TextureOffset.xy + TextureOffset.zw : inTexCoord0;"
         "}"
     }
 }

@@ -598,6 +598,9 @@ void CFrontEnd::Draw()
         objects->Update(m_camera, *viewport);
     if (!GetGraphics().CheckDevice())
         return;
+    // The models' shadows, drawn into their own target before the frame.
+    if (showMap)
+        objects->RenderShadowMap(m_camera, *viewport);
     GetGraphics().BeginScene(false);
     GetGraphics().Clear();
     if (showMap)

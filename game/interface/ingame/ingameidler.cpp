@@ -650,6 +650,9 @@ void CInGameIdler::DrawFrame()
     }
     UpdateAmbientSounds();
     if (GetGraphics().CheckDevice()) {
+        // The models' shadows, drawn into their own target before the frame.
+        if (objects != nullptr && viewport != nullptr)
+            objects->RenderShadowMap(m_camera, *viewport);
         GetGraphics().BeginScene(false);
         DrawScene();
         DrawNotices();

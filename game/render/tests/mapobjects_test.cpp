@@ -1,6 +1,7 @@
 // The map objects' frame plan (which groups are drawn, in which order, near
-// and far, by the rendering flags and the map mode) and the stepping through
-// a stack of units by repeated picks.
+// and far, by the rendering flags and the map mode), the extent of the
+// models' shadows by the camera's height and the stepping through a stack
+// of units by repeated picks.
 
 #include "game/map/mapitem.h"
 #include "game/render/mapobjects.h"
@@ -84,6 +85,31 @@ public:
 private:
     std::string m_name;
 };
+
+// The shadow camera covers more of the map the higher the camera stands:
+// nothing beyond the lowest height, all of it at the highest, and no more
+// outside them.
+TEST(MapObjectsShadowTest, TheExtentRunsFromTheLowestToTheHighestHeight)
+{
+    struct Case
+    {
+        float height;
+        int32_t maxHeight;
+        float extent;
+    };
+    const float lowest = static_cast<float>(CMapCamera::MIN_HEIGHT);
+    const Case cases[] = {
+        {lowest, 1200, 0.0f},
+        {1200.0f, 1200, 1.0f},
+        {(lowest + 1200.0f) / 2.0f, 1200, 0.5f},
+        {lowest - 50.0f, 1200, 0.0f},
+        {5000.0f, 1200, 1.0f},
+        // A camera that cannot rise above its lowest height.
+        {lowest, CMapCamera::MIN_HEIGHT, 0.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(CMapObjects::ShadowExtent(c.height, c.maxHeight), c.extent) << c.height << " of " << c.maxHeight;
+}
 
 TEST(MapObjectsPickTest, RepeatedPicksStepBackwardsThroughAStackAndWrap)
 {
