@@ -74,31 +74,6 @@ void CInGameIdler::ToggleGoToBox()
 
 // --- Tooltips -------------------------------------------------------------------
 
-CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
-{
-    CTooltipText tooltip = GetProvincePanelTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
-        tooltip = GetBuildPanelTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
-        tooltip = GetUnitPanel().GetTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_outliner != nullptr &&
-        m_outliner->OwnsElement(widget))
-        tooltip = m_outliner->GetTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_alertManager != nullptr)
-        tooltip = m_alertManager->GetTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
-        tooltip = GetDomesticViewTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
-        tooltip = BuildMessageSettingTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty()) {
-        tooltip = GetElementTooltip(widget);
-        tooltip.SetHeader(TrimTooltip(tooltip.GetHeader()));
-        tooltip.SetBody(TrimTooltip(tooltip.GetBody()));
-    }
-    AnchorTooltip(tooltip, widget);
-    return tooltip;
-}
-
 void CInGameIdler::AnchorTooltip(CTooltipText& tooltip, const CWidget& widget) const
 {
     // At the element: below it, or above it in the screen's lowest fifth.
@@ -118,51 +93,6 @@ std::string CInGameIdler::TrimTooltip(const std::string& text)
         return {};
     const size_t last = text.find_last_not_of("\n\t ");
     return text.substr(first, last - first + 1);
-}
-
-CTooltipText CInGameIdler::GetElementTooltip(const CWidget& element) const
-{
-    CTooltipText tooltip;
-    const std::string& name = element.GetTypeName();
-    // The top bar's icons: a title and what the figure means.
-    static constexpr std::array<std::array<const char*, 3>, 6> ICONS = {{
-        {"icon_topbar_stability", "STABILITY", "STABILITY_DESC"},
-        {"icon_topbar_research", "RESEARCH_MONTHLY", "RESEARCH_DESC"},
-        {"icon_topbar_manpower", "MANPOWER", "MANPOWER_DESC"},
-        {"icon_topbar_gold", "GOLD", "GOLD_DESC"},
-        {"icon_topbar_tyranny", "TYRANNY", "TYRANNY_DESC"},
-        {"icon_topbar_badboy", "BADBOY", "BADBOY_DESC"},
-    }};
-    for (const auto& [icon, header, body] : ICONS)
-        if (name == icon) {
-            tooltip.SetHeader(TooltipText(header));
-            tooltip.SetBody(TooltipText(body));
-            return tooltip;
-        }
-    if (name == "topbar_date") {
-        tooltip.SetHeader(GetGameState()->GetDate().ToEraText(false, GetSettings().GetTextFormat()));
-        tooltip.SetFlag(false);
-        return tooltip;
-    }
-    const CCountry* country = GetPlayerCountry();
-    if (country == nullptr)
-        return tooltip;
-    if (name == "stability") {
-        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "STAB_BOOST_IRO");
-        text.AddVariable("AMOUNT", FixedPointToStringFixed(country->GetStabilityCost().GetThousandths(), 1));
-        tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
-    } else if (name == "research") {
-        tooltip.SetHeader(ResearchTooltip(*country));
-    } else if (name == "manpower") {
-        tooltip.SetHeader(ManpowerTooltip(*country));
-    } else if (name == "gold") {
-        tooltip.SetHeader(GoldTooltip(*country));
-    } else if (name == "tyranny") {
-        tooltip.SetHeader(country->GetTyrannyText());
-    } else if (name == "badboy") {
-        tooltip.SetHeader(country->GetBadboyText());
-    }
-    return tooltip;
 }
 
 namespace
@@ -278,7 +208,7 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
         return tooltip;
     }
     if (widget != nullptr)
-        return BuildTooltip(*widget);
+        return GetTooltip(*widget);
     CTooltipText tooltip;
     // No map tooltip while the map scrolls.
     if (!(m_camera.GetEyePoint() == m_tooltipEye))
