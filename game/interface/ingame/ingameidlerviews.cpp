@@ -28,6 +28,8 @@
 #include "game/interface/domestic/governmentview.h"
 #include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
+#include "game/interface/ingame/tooltipbuilders.h"
+#include "engine/script/keywordids.h"
 #include "game/interface/minimap.h"
 #include "game/interface/panels/cityviewwindow.h"
 #include "game/map/mapitem.h"
@@ -121,42 +123,36 @@ std::string PercentText(CFixedPoint part, CFixedPoint total)
     return FixedPointToStringFixed(static_cast<int32_t>(share * 100), 1);
 }
 
-// A value bound as a text: looked up as a key, so that a missing one shows
-// as it is.
-CInternationalizedText ValueText(const std::string& value)
-{
-    return GetText(TARN_SOURCE_LOCATION, value.c_str());
-}
 } // namespace
 
 std::string CInGameIdler::ResearchTooltip(const CCountry& country) const
 {
     const auto [citizens, total] = PopulationShare(country, 0);
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "RESEARCH_DRO_CITIZENS");
-    text.AddVariable("CITIZENS", ValueText(FixedPointToStringFixed(citizens.GetThousandths(), 1)));
-    text.AddVariable("PERCENT", ValueText(PercentText(citizens, total)));
-    text.AddVariable("POP", ValueText(FixedPointToStringFixed(total.GetThousandths(), 1)));
+    tooltips::BindValue(text, "CITIZENS", FixedPointToStringFixed(citizens.GetThousandths(), 1));
+    tooltips::BindValue(text, "PERCENT", PercentText(citizens, total));
+    tooltips::BindValue(text, "POP", FixedPointToStringFixed(total.GetThousandths(), 1));
     return text.GetString(GetSettings().GetTextFormat());
 }
 
 std::string CInGameIdler::ManpowerTooltip(const CCountry& country) const
 {
-    // What the regiments lack of their full strength.
-    int64_t need = 0;
-    for (const CUnit* unit : country.GetUnits())
-        if (unit != nullptr)
-            need += unit->GetMissingStrength().GetThousandths();
+    // The pool, what it gains, what reinforcing would take of it and what
+    // the regiments lack: a what-if on the pool after its gain.
+    const tooltips::SManpowerUse use = tooltips::GetManpowerUse(country);
     CInternationalizedText pool = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO");
-    pool.AddVariable("CURRENT", ValueText(FormatAmount(country.GetManpower())));
-    pool.AddVariable("MAX", ValueText(FormatAmount(country.GetMaxManpower())));
-    pool.AddVariable("NEED", ValueText(FormatAmount(CFixedPoint::FromThousandths(static_cast<int32_t>(need)))));
+    tooltips::BindManpower(pool, country, use);
+    CInternationalizedText base = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO2");
+    tooltips::BindValue(base, "BASE", FormatAmount(tooltips::GetManpowerBase(country)));
     const auto [freedmen, total] = PopulationShare(country, 1);
     CInternationalizedText share = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO_FREEMEN");
-    share.AddVariable("FREEMEN", ValueText(FixedPointToStringFixed(freedmen.GetThousandths(), 1)));
-    share.AddVariable("PERCENT", ValueText(PercentText(freedmen, total)));
-    share.AddVariable("POP", ValueText(FixedPointToStringFixed(total.GetThousandths(), 1)));
+    tooltips::BindValue(share, "FREEMEN", FixedPointToStringFixed(freedmen.GetThousandths(), 1));
+    tooltips::BindValue(share, "PERCENT", PercentText(freedmen, total));
+    tooltips::BindValue(share, "POP", FixedPointToStringFixed(total.GetThousandths(), 1));
     const CTextAttributes& format = GetSettings().GetTextFormat();
-    return pool.GetString(format) + "\n" + share.GetString(format) + "\n";
+    return pool.GetString(format) + "\n" + base.GetString(format) + "\n" + share.GetString(format) + "\n" +
+           tooltips::Breakdown(country, KEYWORD_GLOBAL_MANPOWER) +
+           tooltips::Breakdown(country, KEYWORD_GLOBAL_MANPOWER_MODIFIER);
 }
 
 std::string CInGameIdler::GoldTooltip(const CCountry& country) const

@@ -139,16 +139,26 @@ CFixedPoint GetManpowerBase(const CCountry& country)
     return ToFixed(Units(country.GetMaxManpower()) / divisor / (1.0f + modifier));
 }
 
+void BindManpower(CInternationalizedText& text, const CCountry& country, const SManpowerUse& use)
+{
+    BindValue(text, "CURRENT", FormatAmount(use.pool));
+    BindValue(text, "MAX", FormatAmount(country.GetMaxManpower()));
+    BindValue(text, "YEARLY", FormatAmount(use.gain));
+    BindValue(text, "USED", FormatAmount(ToFixed(use.used)));
+    BindValue(text, "NEED", FormatAmount(ToFixed(use.need)));
+    BindValue(text, "BASE", FormatAmount(GetManpowerBase(country)));
+}
+
 CTooltipText ManpowerValue(const CCountry& country)
 {
     const SManpowerUse use = GetManpowerUse(country);
     CTooltipText tooltip;
-    tooltip.SetHeader(TextWith("MANPOWER_IRO", {{"CURRENT", FormatAmount(use.pool)},
-                                                {"MAX", FormatAmount(country.GetMaxManpower())},
-                                                {"YEARLY", FormatAmount(use.gain)},
-                                                {"USED", FormatAmount(ToFixed(use.used))},
-                                                {"NEED", FormatAmount(ToFixed(use.need))}}));
-    tooltip.SetBody(TextWith("MANPOWER_DRO2", {{"BASE", FormatAmount(GetManpowerBase(country))}}) +
+    CInternationalizedText header = GetText(TARN_SOURCE_LOCATION, "MANPOWER_IRO");
+    BindManpower(header, country, use);
+    tooltip.SetHeader(header.GetString(Format()));
+    CInternationalizedText body = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO");
+    BindManpower(body, country, use);
+    tooltip.SetBody(body.GetString(Format()) +
                     Breakdown(country, KEYWORD_GLOBAL_MANPOWER) +
                     Breakdown(country, KEYWORD_GLOBAL_MANPOWER_MODIFIER));
     return tooltip;

@@ -59,6 +59,9 @@ struct SManpowerUse
     float need = 0.0f;
 };
 SManpowerUse GetManpowerUse(const CCountry& country);
+// Binds the pool's figures: "CURRENT", "MAX", "YEARLY", "USED", "NEED" and
+// "BASE", so that one text of "MANPOWER_DRO" serves every tooltip.
+void BindManpower(CInternationalizedText& text, const CCountry& country, const SManpowerUse& use);
 // The base manpower: the maximum over the military define 5, over one plus
 // the manpower modifier.
 CFixedPoint GetManpowerBase(const CCountry& country);

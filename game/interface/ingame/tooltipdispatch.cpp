@@ -387,18 +387,20 @@ CTooltipText CInGameIdler::GetLedgerElementTooltip(const CWidget& element) const
     } else if (T == "ledger_economics") {
         tooltip = Header("LEDGER_ECONOMY_OVERVIEW");
     } else if (T == "ledger_gov_portrait") {
-        tooltip = Header("NO_GOVERNOR");
         const int32_t index = StringToInt(S);
         const CGameState* game = GetGameState();
         const CProvince* province =
             game != nullptr && index > 0 && index < game->GetProvinceCount() ? game->GetProvince(index) : nullptr;
+        if (province == nullptr)
+            return tooltip;
+        tooltip = Header("NO_GOVERNOR");
         const CCountry* owner = province != nullptr && province->GetOwner().IsValid() ? province->GetOwner().GetCountry()
                                                                                       : nullptr;
         // The ruler governs the capital, whoever holds its post.
         if (owner != nullptr && owner->GetCapital() == province->GetId()) {
             if (const CCharacter* ruler = owner->GetMonarch().Get<CCharacter>())
                 tooltip = ruler->GetInfoText();
-        } else if (province != nullptr && province->HasGovernor()) {
+        } else if (province->HasGovernor()) {
             if (const auto* governor = dynamic_cast<const CCharacter*>(province->GetGovernor()))
                 tooltip = governor->GetInfoText();
         }
