@@ -203,8 +203,15 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
         tooltip.SetSecondValue(static_cast<int16_t>(at.y));
         return tooltip;
     }
-    if (widget != nullptr)
+    if (widget != nullptr) {
+        // A figure or a label the mouse passes through explains itself
+        // first; the element below it answers when it has nothing to say.
+        if (CWidget* above = GetGui().GetTopmostUnderMouse();
+            above != nullptr && above != widget && above->LetsMouseThrough())
+            if (CTooltipText tooltip = GetTooltip(*above); !tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+                return tooltip;
         return GetTooltip(*widget);
+    }
     CTooltipText tooltip;
     // No map tooltip while the map scrolls.
     if (!(m_camera.GetEyePoint() == m_tooltipEye))
