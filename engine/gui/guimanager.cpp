@@ -106,6 +106,7 @@ CGuiManager::~CGuiManager()
         entry.widget->Close();
     m_focus = nullptr;
     m_hovered = nullptr;
+    m_topmost = nullptr;
     // Off the list before they go, the newest first: what a widget's
     // destructor asks of the list finds it empty.
     std::list<SEntry> objects = std::move(m_objects);
@@ -333,10 +334,12 @@ void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard,
     m_dispatching = true;
 
     m_hovered = nullptr;
+    m_topmost = nullptr;
     std::vector<CWidget*> picked;
     if (handler != nullptr) {
         const CPoint mouse = handler->GetCursorPosInWindow();
         picked = PickWidgets(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+        m_topmost = picked.empty() ? nullptr : picked.front();
         // Only the topmost widget that takes the mouse is under it: what it
         // covers (another window's elements too) is not. Widgets that only
         // show something let the mouse through to the one below.
@@ -630,6 +633,7 @@ void CGuiManager::DestroyAll()
     m_stop = true;
     SetFocus(nullptr);
     m_hovered = nullptr;
+    m_topmost = nullptr;
     if (m_dispatching) {
         for (SEntry& entry : m_objects) {
             entry.widget->Hide();

@@ -222,6 +222,14 @@ public:
     void SetKeyboard(CDirectInput* keyboard) { m_keyboard = keyboard; }
     CWidget* GetHovered() const { return m_hovered; }
     void SetHovered(CWidget* widget) { m_hovered = widget; }
+    // The topmost widget under the mouse this frame, also one that lets the
+    // mouse through to the hovered one (a figure over its bar); null for none.
+    CWidget* GetTopmostUnderMouse() const { return m_topmost; }
+    void ForgetTopmostUnderMouse(const CWidget* widget)
+    {
+        if (m_topmost == widget)
+            m_topmost = nullptr;
+    }
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
     const std::string& GetClipboard() const { return m_clipboard; }
@@ -270,6 +278,7 @@ private:
     std::list<SEntry> m_objects;
     std::string m_clipboard;
     CWidget* m_hovered = nullptr;
+    CWidget* m_topmost = nullptr;
     bool m_stop = false;
     bool m_dispatching = false;
     bool m_destroyPending = false;

@@ -30,6 +30,8 @@ CWidget::~CWidget()
 {
     if (m_manager != nullptr && m_manager->GetHovered() == this)
         m_manager->SetHovered(nullptr);
+    if (m_manager != nullptr)
+        m_manager->ForgetTopmostUnderMouse(this);
     --g_liveWidgets;
 }
 

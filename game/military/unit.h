@@ -632,6 +632,9 @@ public:
     bool CanEnter(const CProvince& province) const override;
     CFixedPoint GetAttritionRate() const override;
     CFixedPoint Reinforce(bool apply) override;
+    // What one reinforcement step would take from a pool of that size,
+    // nothing applied: a what-if that leaves the country as it is.
+    CFixedPoint GetReinforcementDraw(CFixedPoint pool) const;
     // Military define 28 times the land maintenance, by where it stands.
     CFixedPoint GetReinforcementRate() const;
     // The attrition lines of its province's supply.

@@ -610,6 +610,8 @@ CFixedPoint CArmy::Reinforce(bool apply)
     CCountry* country = GetOwnerCountry();
     if (country == nullptr)
         return CFixedPoint();
+    if (!apply)
+        return GetReinforcementDraw(country->GetManpower());
     const int64_t rate = GetReinforcementRate().GetThousandths();
     int64_t used = 0;
     int64_t manpower = country->GetManpower().GetThousandths();
@@ -626,6 +628,19 @@ CFixedPoint CArmy::Reinforce(bool apply)
         held->DiluteExperience(FixedFromThousandths(amount));
         held->SetStrength(ClampedFixedFromThousandths(int64_t{held->GetStrength().GetThousandths()} + amount));
     }
+    return FixedFromThousandths(used);
+}
+
+CFixedPoint CArmy::GetReinforcementDraw(CFixedPoint pool) const
+{
+    if (GetOwnerCountry() == nullptr)
+        return CFixedPoint();
+    const int64_t rate = GetReinforcementRate().GetThousandths();
+    const int64_t manpower = pool.GetThousandths();
+    int64_t used = 0;
+    for (const auto& held : GetSubunits())
+        if (!held->IsMercenary())
+            used += std::max<int64_t>(std::min({rate, 1000 - int64_t{held->GetStrength().GetThousandths()}, manpower}), 0);
     return FixedFromThousandths(used);
 }
 

@@ -217,6 +217,14 @@ void CDiploMessageHandler::Clear()
     m_icons.clear();
 }
 
+bool CDiploMessageHandler::OwnsElement(const CWidget& element) const
+{
+    for (const std::unique_ptr<CDiploMessageIcon>& icon : m_icons)
+        if (icon->OwnsElement(element))
+            return true;
+    return false;
+}
+
 CTooltipText CDiploMessageHandler::GetTooltip(const CWidget& element) const
 {
     CTooltipText tooltip;

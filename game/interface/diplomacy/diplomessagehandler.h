@@ -112,6 +112,8 @@ public:
     void Layout();
     void Clear();
     CTooltipText GetTooltip(const CWidget& element) const;
+    // Whether the element is part of one of the bar's icons.
+    bool OwnsElement(const CWidget& element) const;
     // The text key of the kind; null for the kinds without a tooltip.
     static const char* GetKindKey(int32_t kind);
 

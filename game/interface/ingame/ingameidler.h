@@ -635,13 +635,24 @@ public:
     CGoToBox* GetGoToBox() const { return m_goToBox.get(); }
 
     // --- Tooltips ---
-    // A widget's tooltip: the shown views' answer, else the message settings'
-    // switches', else the element's own (trimmed); placed at the widget.
-    CTooltipText BuildTooltip(CWidget& widget);
+    // An element's tooltip (tooltipdispatch.cpp): by its source name (its
+    // window's name, or the id of what it shows) and its type name, the
+    // window that owns it answers or a builder explains its value, in a
+    // fixed order where the first match decides even when empty; the
+    // element's own (GetElementTooltip, trimmed) when none matches. Placed
+    // at the element, but for a chat player's shield.
+    CTooltipText GetTooltip(CWidget& element);
     // The tooltip of an element that no window explains: the top bar's
-    // icons, figures and date, by the element's type name; empty for any
-    // other. Header and body untrimmed.
+    // buttons, icons, figures and date, the toolpane, the shown views', the
+    // difficulty, trade goods, omens and religion, the declare-war options;
+    // empty for any other. Header and body untrimmed.
     CTooltipText GetElementTooltip(const CWidget& element) const;
+    // The effects of the option "event_option" of an open event window, its
+    // scope's draws started again so that every call tells the same.
+    CTooltipText GetEventOptionTooltip(const std::string& sourceName);
+    // Whether the ledger explains the element (by its type, or its flags).
+    static bool IsLedgerElement(const std::string& typeName, const std::string& sourceName);
+    CTooltipText GetLedgerElementTooltip(const CWidget& element) const;
     // Moves the tooltip's place to the element on the screen: 64 pixels
     // below it, or its lower edge there when the element lies in the
     // screen's lowest fifth.
@@ -873,6 +884,8 @@ private:
     std::string ResearchTooltip(const CCountry& country) const;
     std::string ManpowerTooltip(const CCountry& country) const;
     std::string GoldTooltip(const CCountry& country) const;
+    // GetElementTooltip's tests after the top bar's figures.
+    CTooltipText GetScreenElementTooltip(const CWidget& element) const;
     static std::string TooltipText(const char* key);
     double GetSystemSeconds() const;
     CFixedWindow* GetSavePage();

@@ -34,6 +34,8 @@
 #include "game/interface/domestic/technologyview.h"
 #include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
+#include "game/interface/ingame/tooltipbuilders.h"
+#include "engine/script/keywordids.h"
 #include "game/interface/minimap.h"
 #include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/buildingbuildview.h"
@@ -82,35 +84,6 @@ void CInGameIdler::ToggleGoToBox()
 
 // --- Tooltips -------------------------------------------------------------------
 
-CTooltipText CInGameIdler::BuildTooltip(CWidget& widget)
-{
-    CTooltipText tooltip = GetProvincePanelTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
-        tooltip = GetBuildPanelTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
-        tooltip = GetUnitPanel().GetTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_outliner != nullptr &&
-        m_outliner->OwnsElement(widget))
-        tooltip = m_outliner->GetTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_alertManager != nullptr)
-        tooltip = m_alertManager->GetTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_diploMessages != nullptr)
-        tooltip = m_diploMessages->GetTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty() && m_peaceView != nullptr && m_peaceView->IsShown())
-        tooltip = m_peaceView->GetTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
-        tooltip = GetDomesticViewTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
-        tooltip = BuildMessageSettingTooltip(widget);
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty()) {
-        tooltip = GetElementTooltip(widget);
-        tooltip.SetHeader(TrimTooltip(tooltip.GetHeader()));
-        tooltip.SetBody(TrimTooltip(tooltip.GetBody()));
-    }
-    AnchorTooltip(tooltip, widget);
-    return tooltip;
-}
-
 void CInGameIdler::AnchorTooltip(CTooltipText& tooltip, const CWidget& widget) const
 {
     // At the element: below it, or above it in the screen's lowest fifth.
@@ -130,51 +103,6 @@ std::string CInGameIdler::TrimTooltip(const std::string& text)
         return {};
     const size_t last = text.find_last_not_of("\n\t ");
     return text.substr(first, last - first + 1);
-}
-
-CTooltipText CInGameIdler::GetElementTooltip(const CWidget& element) const
-{
-    CTooltipText tooltip;
-    const std::string& name = element.GetTypeName();
-    // The top bar's icons: a title and what the figure means.
-    static constexpr std::array<std::array<const char*, 3>, 6> ICONS = {{
-        {"icon_topbar_stability", "STABILITY", "STABILITY_DESC"},
-        {"icon_topbar_research", "RESEARCH_MONTHLY", "RESEARCH_DESC"},
-        {"icon_topbar_manpower", "MANPOWER", "MANPOWER_DESC"},
-        {"icon_topbar_gold", "GOLD", "GOLD_DESC"},
-        {"icon_topbar_tyranny", "TYRANNY", "TYRANNY_DESC"},
-        {"icon_topbar_badboy", "BADBOY", "BADBOY_DESC"},
-    }};
-    for (const auto& [icon, header, body] : ICONS)
-        if (name == icon) {
-            tooltip.SetHeader(TooltipText(header));
-            tooltip.SetBody(TooltipText(body));
-            return tooltip;
-        }
-    if (name == "topbar_date") {
-        tooltip.SetHeader(GetGameState()->GetDate().ToEraText(false, GetSettings().GetTextFormat()));
-        tooltip.SetFlag(false);
-        return tooltip;
-    }
-    const CCountry* country = GetPlayerCountry();
-    if (country == nullptr)
-        return tooltip;
-    if (name == "stability") {
-        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "STAB_BOOST_IRO");
-        text.AddVariable("AMOUNT", FixedPointToStringFixed(country->GetStabilityCost().GetThousandths(), 1));
-        tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
-    } else if (name == "research") {
-        tooltip.SetHeader(ResearchTooltip(*country));
-    } else if (name == "manpower") {
-        tooltip.SetHeader(ManpowerTooltip(*country));
-    } else if (name == "gold") {
-        tooltip.SetHeader(GoldTooltip(*country));
-    } else if (name == "tyranny") {
-        tooltip.SetHeader(country->GetTyrannyText());
-    } else if (name == "badboy") {
-        tooltip.SetHeader(country->GetBadboyText());
-    }
-    return tooltip;
 }
 
 namespace
@@ -203,42 +131,36 @@ std::string PercentText(CFixedPoint part, CFixedPoint total)
     return FixedPointToStringFixed(static_cast<int32_t>(share * 100), 1);
 }
 
-// A value bound as a text: looked up as a key, so that a missing one shows
-// as it is.
-CInternationalizedText ValueText(const std::string& value)
-{
-    return GetText(TARN_SOURCE_LOCATION, value.c_str());
-}
 } // namespace
 
 std::string CInGameIdler::ResearchTooltip(const CCountry& country) const
 {
     const auto [citizens, total] = PopulationShare(country, 0);
     CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "RESEARCH_DRO_CITIZENS");
-    text.AddVariable("CITIZENS", ValueText(FixedPointToStringFixed(citizens.GetThousandths(), 1)));
-    text.AddVariable("PERCENT", ValueText(PercentText(citizens, total)));
-    text.AddVariable("POP", ValueText(FixedPointToStringFixed(total.GetThousandths(), 1)));
+    tooltips::BindValue(text, "CITIZENS", FixedPointToStringFixed(citizens.GetThousandths(), 1));
+    tooltips::BindValue(text, "PERCENT", PercentText(citizens, total));
+    tooltips::BindValue(text, "POP", FixedPointToStringFixed(total.GetThousandths(), 1));
     return text.GetString(GetSettings().GetTextFormat());
 }
 
 std::string CInGameIdler::ManpowerTooltip(const CCountry& country) const
 {
-    // What the regiments lack of their full strength.
-    int64_t need = 0;
-    for (const CUnit* unit : country.GetUnits())
-        if (unit != nullptr)
-            need += unit->GetMissingStrength().GetThousandths();
+    // The pool, what it gains, what reinforcing would take of it and what
+    // the regiments lack: a what-if on the pool after its gain.
+    const tooltips::SManpowerUse use = tooltips::GetManpowerUse(country);
     CInternationalizedText pool = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO");
-    pool.AddVariable("CURRENT", ValueText(FormatAmount(country.GetManpower())));
-    pool.AddVariable("MAX", ValueText(FormatAmount(country.GetMaxManpower())));
-    pool.AddVariable("NEED", ValueText(FormatAmount(CFixedPoint::FromThousandths(static_cast<int32_t>(need)))));
+    tooltips::BindManpower(pool, country, use);
+    CInternationalizedText base = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO2");
+    tooltips::BindValue(base, "BASE", FormatAmount(tooltips::GetManpowerBase(country)));
     const auto [freedmen, total] = PopulationShare(country, 1);
     CInternationalizedText share = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO_FREEMEN");
-    share.AddVariable("FREEMEN", ValueText(FixedPointToStringFixed(freedmen.GetThousandths(), 1)));
-    share.AddVariable("PERCENT", ValueText(PercentText(freedmen, total)));
-    share.AddVariable("POP", ValueText(FixedPointToStringFixed(total.GetThousandths(), 1)));
+    tooltips::BindValue(share, "FREEMEN", FixedPointToStringFixed(freedmen.GetThousandths(), 1));
+    tooltips::BindValue(share, "PERCENT", PercentText(freedmen, total));
+    tooltips::BindValue(share, "POP", FixedPointToStringFixed(total.GetThousandths(), 1));
     const CTextAttributes& format = GetSettings().GetTextFormat();
-    return pool.GetString(format) + "\n" + share.GetString(format) + "\n";
+    return pool.GetString(format) + "\n" + base.GetString(format) + "\n" + share.GetString(format) + "\n" +
+           tooltips::Breakdown(country, KEYWORD_GLOBAL_MANPOWER) +
+           tooltips::Breakdown(country, KEYWORD_GLOBAL_MANPOWER_MODIFIER);
 }
 
 std::string CInGameIdler::GoldTooltip(const CCountry& country) const
@@ -289,8 +211,15 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
         tooltip.SetSecondValue(static_cast<int16_t>(at.y));
         return tooltip;
     }
-    if (widget != nullptr)
-        return BuildTooltip(*widget);
+    if (widget != nullptr) {
+        // A figure or a label the mouse passes through explains itself
+        // first; the element below it answers when it has nothing to say.
+        if (CWidget* above = GetGui().GetTopmostUnderMouse();
+            above != nullptr && above != widget && above->LetsMouseThrough())
+            if (CTooltipText tooltip = GetTooltip(*above); !tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+                return tooltip;
+        return GetTooltip(*widget);
+    }
     CTooltipText tooltip;
     // No map tooltip while the map scrolls.
     if (!(m_camera.GetEyePoint() == m_tooltipEye))

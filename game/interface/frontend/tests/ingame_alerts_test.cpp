@@ -179,7 +179,7 @@ TEST_F(InGameAlertsTest, IconAndBannerShareTheTooltipAndAClickClearsTheSelection
     EXPECT_EQ(Alerts()->GetTooltip(*icon).GetHeader(), "Deficit");
     EXPECT_EQ(Alerts()->GetTooltip(*banner).GetBody(), Alerts()->GetTooltip(*icon).GetBody());
     // The screen's tooltip of the icon is the alert's, at the icon.
-    EXPECT_EQ(m_screen->BuildTooltip(*icon).GetHeader(), "Deficit");
+    EXPECT_EQ(m_screen->GetTooltip(*icon).GetHeader(), "Deficit");
     CButton* pause = m_screen->GetHudWindow()->GetButton("icon_topbar_pause");
     ASSERT_NE(pause, nullptr);
     EXPECT_TRUE(Alerts()->GetTooltip(*pause).GetHeader().empty());

@@ -204,7 +204,7 @@ TEST_F(InGameBuildPanelsTest, TheBannerRaisesARegimentAndTheQueueRowCancelsIt)
     EXPECT_GE(GetSoundManager().FindSound(type.GetName() + "_recruited", false), 0) << "the recruit sound is defined";
     EXPECT_EQ(row->GetTooltip(*row->GetBanner()).GetHeader(), Text("RECRUIT_REGIMENT"));
     // The screen asks the panel, the panel its row.
-    EXPECT_EQ(screen.BuildTooltip(*row->GetBanner()).GetHeader(), Text("RECRUIT_REGIMENT"));
+    EXPECT_EQ(screen.GetTooltip(*row->GetBanner()).GetHeader(), Text("RECRUIT_REGIMENT"));
 
     // Two clicks: two commands, four ids, each valid for the player's
     // country only.
@@ -378,7 +378,7 @@ TEST_F(InGameBuildPanelsTest, TheBuildingsPanelAsksOnceAndItsAgreementPostsOneCo
         EXPECT_EQ(row->GetStatus(), expected) << row->GetType().GetKey();
         EXPECT_EQ(row->GetBanner()->IsDisabled(), expected != CBuildBuildingEntry::STATUS_CAN_BUILD);
         if (expected == CBuildBuildingEntry::STATUS_BUILT)
-            EXPECT_EQ(screen.BuildTooltip(*row->GetBanner()).GetHeader(), Text("ALREADY_BUILT"));
+            EXPECT_EQ(screen.GetTooltip(*row->GetBanner()).GetHeader(), Text("ALREADY_BUILT"));
         if (buildable == nullptr && expected == CBuildBuildingEntry::STATUS_CAN_BUILD)
             buildable = row;
     }

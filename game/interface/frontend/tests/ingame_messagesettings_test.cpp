@@ -525,5 +525,5 @@ TEST_F(InGameMessageSettingsTest, TheSwitchesTooltipsTellTheirFlags)
     EXPECT_FALSE(tech->IsSettingIcon(*tech->GetSwitch("messageicon_pause")));
     EXPECT_EQ(screen.BuildMessageSettingTooltip(*tech->GetMessageButton()).GetHeader(), "");
     // The screen's tooltip builder finds them.
-    EXPECT_EQ(screen.BuildTooltip(*tech->GetSwitch("messageicon_log")).GetHeader(), "Shown in the message log: yes");
+    EXPECT_EQ(screen.GetTooltip(*tech->GetSwitch("messageicon_log")).GetHeader(), "Shown in the message log: yes");
 }

@@ -180,7 +180,7 @@ TEST_F(InGameScreenTest, TheTopBarFiguresHaveTheirTooltips)
                            SIcon{"icon_topbar_badboy", "BADBOY", "BADBOY_DESC"}}) {
         CIcon* icon = main->GetIcon(c.name);
         ASSERT_NE(icon, nullptr) << c.name;
-        const CTooltipText tooltip = screen.BuildTooltip(*icon);
+        const CTooltipText tooltip = screen.GetTooltip(*icon);
         EXPECT_EQ(tooltip.GetHeader(), Localised(c.header)) << c.name;
         EXPECT_EQ(tooltip.GetBody(), Localised(c.body)) << c.name;
         // Every key has its text.
@@ -199,7 +199,7 @@ TEST_F(InGameScreenTest, TheTopBarFiguresHaveTheirTooltips)
     const auto figure = [&](const char* name) {
         CTextBox* box = main->GetTextBox(name);
         EXPECT_NE(box, nullptr) << name;
-        return box != nullptr ? screen.BuildTooltip(*box) : CTooltipText();
+        return box != nullptr ? screen.GetTooltip(*box) : CTooltipText();
     };
     for (const char* name : {"stability", "research", "manpower", "gold", "tyranny", "badboy", "topbar_date"}) {
         const CTooltipText tooltip = figure(name);
@@ -218,7 +218,7 @@ TEST_F(InGameScreenTest, TheTopBarFiguresHaveTheirTooltips)
     EXPECT_FALSE(figure("topbar_date").GetFlag());
     // An element nothing explains has none.
     ASSERT_NE(main->GetIcon("topbar_1"), nullptr);
-    EXPECT_TRUE(screen.BuildTooltip(*main->GetIcon("topbar_1")).GetHeader().empty());
+    EXPECT_TRUE(screen.GetTooltip(*main->GetIcon("topbar_1")).GetHeader().empty());
 }
 
 TEST_F(InGameScreenTest, AnElementTooltipInTheWindowNearTheBottomStandsAboveIt)

@@ -1,0 +1,437 @@
+// The in-game screen's tooltip dispatch on the sample world: bare elements
+// with a type name and a source name reach the builder their names choose,
+// the first test that matches deciding even when its answer is empty; the
+// anchor at the element; the country's figures, sieges, the ledger's rows,
+// modifiers and the religion's sacrifice explained; hovering never grows the
+// text table.
+#include "ingamescreentest.h"
+
+#include "engine/platform/localisation.h"
+#include "engine/platform/strings.h"
+#include "engine/script/keywordids.h"
+#include "game/country/country.h"
+#include "game/country/ledger.h"
+#include "game/definitions/building.h"
+#include "game/definitions/defines.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/modifierkind.h"
+#include "game/definitions/staticmodifier.h"
+#include "game/definitions/timedmodifier.h"
+#include "game/definitions/triggeredmodifier.h"
+#include "game/interface/ingame/tooltipbuilders.h"
+#include "game/military/subunitcategory.h"
+#include "game/military/unit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace ingametest;
+
+namespace
+{
+// An element of no window: only its names and its place.
+class CBareWidget final : public CWidget
+{
+public:
+    CBareWidget(std::string typeName, const std::string& sourceName, CPoint at = {})
+        : CWidget(nullptr, nullptr), m_typeName(std::move(typeName)), m_at(at)
+    {
+        SetName(sourceName);
+    }
+    const std::string& GetTypeName() const override { return m_typeName; }
+    CPoint GetScreenPosition() const override { return m_at; }
+    int32_t GetIndex() const override { return m_index; }
+    void SetIndex(int32_t index) { m_index = index; }
+    void HandleInput(CGuiEvent&, CInputHandler*) override {}
+    void Update(CInputHandler*) override {}
+    void Show() override {}
+    void Hide() override {}
+
+private:
+    std::string m_typeName;
+    CPoint m_at;
+    int32_t m_index = -1;
+};
+
+std::string Localised(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+std::string LocalisedWith(const char* key, std::initializer_list<std::pair<const char*, std::string>> values)
+{
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+    for (const auto& [name, value] : values)
+        text.AddVariable(name, value);
+    return text.GetString(GetSettings().GetTextFormat());
+}
+
+CTooltipText Hover(CInGameIdler& screen, const std::string& typeName, const std::string& sourceName = {})
+{
+    CBareWidget element(typeName, sourceName);
+    return screen.GetTooltip(element);
+}
+} // namespace
+
+TEST_F(InGameScreenTest, EachElementReachesTheBuilderItsNamesChoose)
+{
+    CTestInGameIdler& screen = Enter();
+    const std::string building = GetBuildingDatabase().GetElements().size() > 1
+                                     ? GetBuildingDatabase().GetElements()[1]->GetKey()
+                                     : std::string();
+    ASSERT_FALSE(building.empty()) << "the sample has buildings";
+    struct SCase
+    {
+        const char* type;
+        std::string source;
+        std::string header;
+        std::string body;
+    };
+    const SCase cases[] = {
+        // Window tests come before type tests: the outliner and the message
+        // icons answer for their elements, even with nothing to say.
+        {"closebutton", "outliner", "", ""},
+        {"icon_stability", "diplo_message", "", ""},
+        {"closebutton", "", Localised("CLOSE"), ""},
+        {"remove_unit_from_selection_button", "", Localised("CLOSE"), ""},
+        {"closebutton", "combat_view", Localised("CLOSE"), ""},
+        {"disbandbutton", "", Localised("DISBAND_UNIT"), Localised("DISBAND_UNIT_DRO")},
+        {"mergebutton", "", Localised("MERGE_UNITS"), Localised("MERGE_UNITS_DRO")},
+        {"reinforcebutton", "", Localised("REINFORCE_UNITS"), Localised("REINFORCE_UNITS_DRO")},
+        {"transferbutton", "", Localised("TRANSFER_SUB"), Localised("TRANSFER_SUB_DRO")},
+        // Nothing selected: fewer than three units.
+        {"reorganizebutton", "", Localised("REORGANISE_UNITS"), Localised("REORGANISE_UNITS_DRO")},
+        {"leader_siege", "", Localised("SIEGE"), ""},
+        {"dice", "", Localised("COMBAT_DICE"), ""},
+        {"crossing", "", Localised("COMBAT_CROSSING"), ""},
+        {"mapmode_1", "", Localised("MAPMODE_TER"), ""},
+        {"mapmode_7", "", Localised("MAPMODE_REG"), ""},
+        {"zoom_out", "", Localised("ZOOM_OUT"), ""},
+        {"button_goto", "", Localised("M_GOTO_BUTTON"), ""},
+        // Sliders say nothing.
+        {"ds_SliderButton", "", "", ""},
+        // Without the siege panel the siege's elements go on to the later
+        // tests, and nothing else knows them.
+        {"siege_town", "", "", ""},
+        {"unit_type_2", "", "", ""},
+        // The ledger: headings by source name, elements by type.
+        {"anything", "HOSTILE_RELATIONLEDGER_WAR", Localised("war"), Localised("LEDGER_WAR_L")},
+        {"anything", "LEDGER_CORRUPTION", Localised("STAT_CORRUPT"), Localised("STAT_CORRUPT_DESC")},
+        {"ledger_national_stastistics", "", Localised("LEDGER_COUNTRY_OVERVIEW"), ""},
+        // Without the ledger's page 5 a table cell has no tooltip.
+        {"TableItemText", "1", "", ""},
+        {"ledger_gov_portrait", "-4", "", ""},
+        {"ledger_portrait", "999999", "", ""},
+        // A regiment row's name must be exactly "type_number".
+        {"subunit_entry", "1_2_3", "", ""},
+        {"icon_type", "nonsense", "", ""},
+        {"counter", "1.2", "", ""},
+        // An event option or portrait of nothing open.
+        {"EventOptionButton1", "1_0", "", ""},
+        {"x", "EVENTPORTRAIT_999999", "", ""},
+        // A building type by name, whatever the window; the null one is none.
+        {"x", building, GetBuildingDatabase().GetBuilding(building)->GetName(),
+         GetBuildingDatabase().GetBuilding(building)->GetDescription()},
+        {"x", "nobuilding", "", ""},
+        // The screen element's own tooltips.
+        {"hre_button", "", Localised("M_HRE_BUTTON"), ""},
+        {"icon_topbar_nation", "", Localised("NATION_OVERVIEW_MENU"), ""},
+        {"icon_topbar_characters", "", Localised("CHARACTERS_MENU"), ""},
+        {"icon_topbar_pause", "", Localised("TIME_PAUSE"), ""},
+        {"icon_topbar_outliner", "", Localised("OUTLINER"), ""},
+        {"maneuver_icon", "", Localised("MANEUEVER"), ""},
+        {"icon_toolpane_search", "", Localised("FIND_PROVINCE"), ""},
+        {"icon_toolpane_menu", "", Localised("MAIN_MENU"), ""},
+        // A single-player game: anyone sets the speed.
+        {"button_speedup", "", "", ""},
+        {"button_speeddown", "", "", ""},
+        {"province_tradegoods", "no_such_goods", "", ""},
+        {"religion", "no_such_religion", "", ""},
+        {"active_good_omen", "noOmen", "", ""},
+        {"declare_war_dialog_element", "declare_war_dialog", "", ""},
+        {"topbar_1", "", "", ""},
+    };
+    for (const SCase& c : cases) {
+        const CTooltipText tooltip = Hover(screen, c.type, c.source);
+        EXPECT_EQ(tooltip.GetHeader(), c.header) << c.type << " / " << c.source;
+        EXPECT_EQ(tooltip.GetBody(), c.body) << c.type << " / " << c.source;
+    }
+    // Every text of the table has its localisation.
+    for (const SCase& c : cases)
+        EXPECT_EQ(c.header.find('_'), std::string::npos) << c.type << ": " << c.header;
+
+    // The message log's button tells what a click does.
+    const std::string minimize = Hover(screen, "icon_toolpane_minimize").GetHeader();
+    EXPECT_TRUE(minimize == Localised("MINIMIZE_MESSAGELOG") || minimize == Localised("MAXIMIZE_MESSAGELOG"))
+        << minimize;
+    // A flag of the null country names none; one of a country names it.
+    CBareWidget flag("MarketShield", "ledger_flags");
+    flag.SetIndex(0);
+    EXPECT_TRUE(screen.GetTooltip(flag).GetHeader().empty());
+    flag.SetIndex(PlayerTag().GetIndex());
+    EXPECT_EQ(screen.GetTooltip(flag).GetHeader(), Player().GetName());
+    flag.SetIndex(100000);
+    EXPECT_TRUE(screen.GetTooltip(flag).GetHeader().empty());
+}
+
+TEST_F(InGameScreenTest, TheTooltipStandsAtItsElementButTheChatShieldsOwn)
+{
+    CTestInGameIdler& screen = Enter();
+    const int32_t height = screen.GetGui().GetResolution().second;
+    ASSERT_GT(height, 0);
+    struct SCase
+    {
+        int32_t y;
+        int32_t anchorY;
+        bool flag;
+    };
+    const int32_t low = static_cast<int32_t>(0.8f * static_cast<float>(height)) + 10;
+    for (const SCase& c : {SCase{low, low, false}, SCase{height / 2, height / 2 + 64, true}, SCase{0, 64, true}}) {
+        // Also an element that gets empty texts.
+        for (const char* type : {"closebutton", "topbar_1"}) {
+            CBareWidget element(type, "", {37, c.y});
+            const CTooltipText tooltip = screen.GetTooltip(element);
+            EXPECT_EQ(tooltip.GetFirstValue(), 37) << type << " at " << c.y;
+            EXPECT_EQ(tooltip.GetSecondValue(), c.anchorY) << type << " at " << c.y;
+            EXPECT_EQ(tooltip.GetFlag(), c.flag) << type << " at " << c.y;
+        }
+    }
+    // The shield of a chat player keeps the anchor its builder gave.
+    CBareWidget shield("shield", "chatplayer", {300, 300});
+    const CTooltipText tooltip = screen.GetTooltip(shield);
+    EXPECT_EQ(tooltip.GetFirstValue(), 0);
+    EXPECT_EQ(tooltip.GetSecondValue(), 0);
+    EXPECT_TRUE(tooltip.GetFlag());
+}
+
+TEST_F(InGameScreenTest, TheCountrysFiguresExplainTheirValues)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& player = Player();
+    // The whole stability, truncated toward zero and always signed.
+    for (const auto& [thousandths, shown] : {std::pair{2999, "+2"}, std::pair{-500, "+0"}, std::pair{-1000, "-1"},
+                                             std::pair{3000, "+3"}}) {
+        player.SetStability(CFixedPoint::FromThousandths(thousandths));
+        const CTooltipText tooltip = Hover(screen, "icon_stability");
+        EXPECT_EQ(tooltip.GetHeader(), LocalisedWith("STAB_IRO", {{"VALUE", shown}})) << thousandths;
+        EXPECT_EQ(tooltip.GetBody(), Localised("STAB_DRO"));
+    }
+
+    // Last month: tax 10, trade 2.5, armies 4, navies 1.25 and a tribute
+    // paid, which this balance leaves out.
+    CLedger& ledger = player.GetLedger();
+    ledger.Reset();
+    ledger.AddIncome(0, CFixedPoint::FromThousandths(10000));
+    ledger.AddIncome(1, CFixedPoint::FromThousandths(2500));
+    ledger.AddExpense(0, CFixedPoint::FromThousandths(4000));
+    ledger.AddExpense(1, CFixedPoint::FromThousandths(1250));
+    ledger.AddExpense(7, CFixedPoint::FromThousandths(3000));
+    ledger.NewMonth();
+    player.SetTreasury(CFixedPoint::FromThousandths(1234560));
+    const CTooltipText cash = Hover(screen, "icon_gold");
+    EXPECT_EQ(cash.GetHeader(), LocalisedWith("CASH_IRO", {{"CURRENT", "1234.6"}, {"MONTHLY", "7.25"}}));
+    EXPECT_EQ(cash.GetBody(), Localised("CASH_DRO"));
+    // The top bar's gold counts the tribute paid; a line per category with
+    // money, the tax always.
+    const std::string gold = Hover(screen, "gold").GetHeader();
+    EXPECT_EQ(gold.rfind(Localised("MONTHLY_BALANCE") + ": \xA7Y4.25\xA7W\n", 0), 0u) << gold;
+    EXPECT_NE(gold.find(Localised("INCOMETRADE") + ": \xA7G+2.50"), std::string::npos) << gold;
+    EXPECT_EQ(gold.find(Localised("INCOMETRIBUTE") + ": \xA7G+"), std::string::npos) << gold;
+    EXPECT_NE(gold.find(Localised("EXPENSETRIBUTE") + ": \xA7R-3.00\xA7W"), std::string::npos) << gold;
+    EXPECT_NE(gold.back(), '\n') << "trimmed";
+    // The tax line of the economy view.
+    EXPECT_EQ(Hover(screen, "domestictext_taxes_modifier").GetHeader(),
+              GetIncomeCategoryName(0) + " \xA7G" + "10.00\xA7W");
+
+    // The badboy against its limit, the same figures in both tooltips.
+    player.SetBadboy(CFixedPoint::FromThousandths(12000));
+    const std::string limit = FixedPointToStringFixed(player.GetBadboyLimit().GetThousandths(), 2);
+    EXPECT_EQ(Hover(screen, "label_reputation").GetHeader(), "12.00/" + limit);
+    EXPECT_EQ(Hover(screen, "domestictext_reputation").GetHeader(), "12.00/" + limit);
+    EXPECT_EQ(Hover(screen, "domestictext_reputation").GetBody().rfind(Localised("BADBOY_DRO_1") + "\xA7Y", 0), 0u);
+
+    // The manpower: no variable left unfilled, the pool as it was.
+    for (const int32_t pool : {0, 2500, 250000}) {
+        player.SetManpower(CFixedPoint::FromThousandths(pool));
+        for (const char* type : {"icon_manpower", "manpower"}) {
+            const CTooltipText tooltip = Hover(screen, type);
+            EXPECT_EQ(tooltip.GetHeader().find('$'), std::string::npos) << type << ": " << tooltip.GetHeader();
+            EXPECT_EQ(tooltip.GetBody().find('$'), std::string::npos) << type << ": " << tooltip.GetBody();
+            EXPECT_NE(tooltip.GetHeader().find(FormatAmount(CFixedPoint::FromThousandths(pool))), std::string::npos)
+                << type;
+            EXPECT_EQ(player.GetManpower().GetThousandths(), pool) << type;
+        }
+        const tooltips::SManpowerUse use = tooltips::GetManpowerUse(player);
+        // Reinforcing never takes more than the pool and its gain.
+        EXPECT_LE(use.used, static_cast<float>(pool) / 1000.0f + static_cast<float>(use.gain.GetThousandths()) / 1000.0f +
+                                0.001f);
+        EXPECT_GE(use.need, 0.0f);
+    }
+
+    // The culture and the religion by their texts.
+    EXPECT_EQ(Hover(screen, "domestictext_culture").GetHeader().find('$'), std::string::npos);
+    EXPECT_EQ(Hover(screen, "overview_religion_icon").GetHeader(), player.GetReligion().GetLocalisedName());
+    EXPECT_EQ(Hover(screen, "domestic_military_morale_value").GetHeader(),
+              LocalisedWith("LANDMORALE_IRO",
+                            {{"CURRENT", FloatToStringFixed(static_cast<float>(player.GetLandMorale().GetThousandths()) /
+                                                                1000.0f,
+                                                            2)}}));
+}
+
+TEST_F(InGameScreenTest, HoveringChangingValuesNeverGrowsTheTextTable)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& player = Player();
+    // The first hovers may look up the tooltips' own keys.
+    for (const char* type : {"icon_gold", "gold", "research", "manpower", "icon_manpower", "stability"})
+        Hover(screen, type);
+    const size_t missing = GetTextDatabase().GetMissingKeys().size();
+    for (int32_t i = 0; i < 1000; ++i) {
+        player.SetTreasury(CFixedPoint::FromThousandths(1000 * i + 7));
+        player.SetManpower(CFixedPoint::FromThousandths(37 * i));
+        for (const char* type : {"icon_gold", "gold", "manpower", "icon_manpower", "stability"})
+            Hover(screen, type);
+    }
+    EXPECT_EQ(GetTextDatabase().GetMissingKeys().size(), missing);
+    EXPECT_FALSE(HasText("1234.6"));
+}
+
+TEST_F(InGameScreenTest, SiegesTellTheirProgressAndAssaultStrength)
+{
+    Enter();
+    struct SProgress
+    {
+        int32_t result;
+        const char* key;
+    };
+    for (const SProgress& c : {SProgress{-1, "CRBSIEGE1"}, SProgress{0, "CRBSIEGE1"}, SProgress{2, "CRBSIEGE2"},
+                               SProgress{3, "CRBSIEGE3"}, SProgress{5, "CRBSIEGE5"}, SProgress{6, "CRBSIEGE6"},
+                               SProgress{7, "CRBSIEGE6"}, SProgress{8, "CRBSIEGE6"}})
+        EXPECT_EQ(tooltips::SiegeProgress(c.result).GetHeader(), Localised(c.key)) << c.result;
+    struct SAssault
+    {
+        const char* type;
+        int32_t category;
+        const char* strength;
+    };
+    for (const SAssault& c : {SAssault{"unit_type_1", SUBUNIT_MILITIA, "100"},
+                              SAssault{"unit_type_2", SUBUNIT_HEAVY_INFANTRY, "100"},
+                              SAssault{"unit_type_3", SUBUNIT_CAVALRY, "0"},
+                              SAssault{"unit_type_6", SUBUNIT_ARCHERS, "100"},
+                              SAssault{"unit_type_7", SUBUNIT_TRIREME, "0"},
+                              // Only the first digit counts.
+                              SAssault{"unit_type_12", SUBUNIT_MILITIA, "100"},
+                              SAssault{"unit_type_", -1, "0"}})
+        EXPECT_EQ(tooltips::AssaultStrength(c.type).GetHeader(), GetSubunitCategoryName(c.category) + "\n" +
+                                                                     Localised("ASSAULT_STRENGTH") + ": \xA7Y" +
+                                                                     c.strength + "\xA7W%")
+            << c.type;
+}
+
+TEST_F(InGameScreenTest, ModifiersTellTheirNamesDatesAndValues)
+{
+    Enter();
+    const std::vector<CStaticModifier*>& all = GetModifierDatabase().GetModifiers();
+    ASSERT_GE(all.size(), 2u);
+    const CStaticModifier* first = all[0];
+    const CStaticModifier* other = all[1];
+    // Two of one name: the later in the list shows.
+    const std::vector<CTimedModifier> timed = {
+        CTimedModifier(first, CDate("246.1.1")), CTimedModifier(other, CDate("250.6.1")),
+        CTimedModifier(first, CDate("247.3.12"))};
+    EXPECT_EQ(tooltips::TimedModifierTooltip(timed, first->GetKey()).GetHeader(),
+              first->GetName() + "\n(247.3.12)\n" + first->GetDescription());
+    EXPECT_TRUE(tooltips::TimedModifierTooltip(timed, "no_such_modifier").GetHeader().empty());
+
+    const std::vector<CTriggeredModifier*>& triggered = GetTriggeredModifierDatabase().GetModifiers();
+    ASSERT_FALSE(triggered.empty());
+    CTooltipText tooltip;
+    ASSERT_TRUE(tooltips::TriggeredModifierTooltip(triggered[0]->GetKey(), tooltip));
+    EXPECT_EQ(tooltip.GetHeader(),
+              triggered[0]->GetName() + "\n(TODO: trigger explained here)\n" + triggered[0]->GetDescription());
+    EXPECT_FALSE(tooltips::TriggeredModifierTooltip("no_such_modifier", tooltip));
+
+    // A category's discipline row explains the general discipline too.
+    const CCountry& player = Player();
+    const int32_t heavy = FindModifierKindIndex(KEYWORD_HEAVY_INFANTRY_DISCIPLINE);
+    const int32_t discipline = FindModifierKindIndex(KEYWORD_DISCIPLINE);
+    const int32_t morale = FindModifierKindIndex(KEYWORD_LAND_MORALE);
+    ASSERT_GE(heavy, 0);
+    ASSERT_GE(discipline, 0);
+    const CFixedPoint one = CFixedPoint::FromThousandths(1000);
+    const CTooltipText row = tooltips::ModifierRow(player, heavy);
+    EXPECT_EQ(row.GetHeader(), GetModifierKind(heavy).GetLocalisedName());
+    EXPECT_EQ(row.GetBody(), player.GetModifier().GetBreakdownText(heavy, one) +
+                                 player.GetModifier().GetBreakdownText(discipline, one));
+    EXPECT_EQ(tooltips::ModifierRow(player, morale).GetBody(), player.GetModifier().GetBreakdownText(morale, one));
+    EXPECT_TRUE(tooltips::ModifierRow(player, -1).GetHeader().empty());
+    EXPECT_TRUE(tooltips::ModifierRow(player, GetModifierKindCount()).GetHeader().empty());
+
+    // The difficulty: nothing for normal, else both sides' modifiers.
+    EXPECT_EQ(tooltips::DifficultyTooltip(2).GetHeader(), Localised("NO_EFFECT"));
+    const CStaticModifier* easyPlayer = GetModifierDatabase().GetModifier("very_easy_player");
+    const CStaticModifier* easyComputer = GetModifierDatabase().GetModifier("very_easy_ai");
+    ASSERT_NE(easyPlayer, nullptr);
+    ASSERT_NE(easyComputer, nullptr);
+    EXPECT_EQ(tooltips::DifficultyTooltip(0).GetHeader(), Localised("FOR_PLAYER") + "\n" +
+                                                              easyPlayer->GetDescription() + "\n" +
+                                                              Localised("FOR_AI") + "\n" +
+                                                              easyComputer->GetDescription());
+    EXPECT_TRUE(tooltips::DifficultyTooltip(5).GetHeader().empty());
+}
+
+TEST_F(InGameScreenTest, TheSacrificeSaysWhetherStabilityMayBeRaised)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& player = Player();
+    const CDate today = GetGameState()->GetDate();
+    const int32_t months = GetDefines().GetCountry(20).GetThousandths() / 1000;
+    CDate boostedToday = today;
+    boostedToday.SetMonth(boostedToday.GetMonth() - months);
+    CDate boostedLongAgo = today;
+    boostedLongAgo.SetYear(boostedLongAgo.GetYear() - 5);
+    enum EVerdict
+    {
+        FINE,
+        POOR,
+        MAY,
+        TOO_SOON
+    };
+    struct SCase
+    {
+        const char* what;
+        int32_t stability;
+        // The treasury against the cost at that stability.
+        int32_t treasuryOverCost;
+        CDate lastBoost;
+        EVerdict verdict;
+    };
+    const SCase cases[] = {
+        {"at three", 3000, -1000000, CDate(), FINE},
+        {"too poor", 0, -1, CDate(), POOR},
+        {"never boosted", 0, 0, CDate(), MAY},
+        {"long ago", -1000, 1000, boostedLongAgo, MAY},
+        {"next boost today", 0, 1000, boostedToday, TOO_SOON},
+    };
+    for (const SCase& c : cases) {
+        player.SetStability(CFixedPoint::FromThousandths(c.stability));
+        const CFixedPoint cost = player.GetStabilityCost();
+        player.SetTreasury(CFixedPoint::FromThousandths(std::max(cost.GetThousandths() + c.treasuryOverCost, 0)));
+        player.SetLastStabilityBoost(c.lastBoost);
+        const std::string amount = FixedPointToStringFixed(cost.GetThousandths(), 1);
+        const std::string breakdown = tooltips::Breakdown(player, KEYWORD_STABILITY_COST_MODIFIER);
+        const std::string body =
+            c.verdict == FINE   ? Localised("STAB_BOOST_ALL_IS_FINE")
+            : c.verdict == POOR ? LocalisedWith("STAB_BOOST_LACK_CASH", {{"AMOUNT", amount}}) + "\n" + breakdown
+            : c.verdict == MAY  ? LocalisedWith("STAB_BOOST_IRO", {{"AMOUNT", amount}}) + "\n" + breakdown
+                                : LocalisedWith("STAB_BOOST_TOO_SOON", {{"DATE", today.ToString()}});
+        const CTooltipText tooltip = tooltips::SacrificeVerdict(player, today);
+        EXPECT_EQ(tooltip.GetHeader(), Localised("SACRIFICE_BUTTON")) << c.what;
+        EXPECT_EQ(tooltip.GetBody(), body) << c.what;
+        // Through the screen, trimmed.
+        EXPECT_EQ(Hover(screen, "sacrifice_button").GetBody(), CInGameIdler::TrimTooltip(body)) << c.what;
+    }
+}
