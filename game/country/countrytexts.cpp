@@ -156,7 +156,11 @@ std::string CCountry::GetBadboyText() const
     size_t level = 0;
     while (level < BADBOY_LEVEL_BOUNDS.size() && ratio >= BADBOY_LEVEL_BOUNDS[level])
         ++level;
-    return Localise((IsPlayerCountry() ? "BADBOY" : "BADBOYOTHER") + std::to_string(level));
+    // Another country's text names it.
+    const std::string key = (IsPlayerCountry() ? "BADBOY" : "BADBOYOTHER") + std::to_string(level);
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+    text.AddVariable("COUNTRY", GetName());
+    return text.GetString(GetSettings().GetTextFormat());
 }
 
 std::string CCountry::GetTyrannyText() const

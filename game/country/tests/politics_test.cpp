@@ -109,7 +109,14 @@ TEST_P(BadboyLevelTest, ReadsTheLevelOfBadboyAgainstTheLimit)
     CCountry& country = Country("ALD");
     m_game.playerTagIndex = GetParam().player ? country.GetTag().GetIndex() : -1;
     country.SetBadboy(CFixedPoint::FromThousandths(GetParam().value));
-    EXPECT_EQ(country.GetBadboyText(), Localise(GetParam().key));
+    const std::string text = country.GetBadboyText();
+    if (GetParam().player) {
+        EXPECT_EQ(text, Localise(GetParam().key));
+    } else {
+        // Another country's text names it.
+        EXPECT_NE(text.find(country.GetName()), std::string::npos) << text;
+        EXPECT_EQ(text.find("NO_TEXT_FOR_KEY"), std::string::npos) << text;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, BadboyLevelTest,

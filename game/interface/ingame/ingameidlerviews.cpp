@@ -214,8 +214,10 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     if (widget != nullptr) {
         // A figure or a label the mouse passes through explains itself
         // first; the element below it answers when it has nothing to say.
+        // A button below a label's empty margin (the date's box runs over
+        // the view buttons) speaks for itself.
         if (CWidget* above = GetGui().GetTopmostUnderMouse();
-            above != nullptr && above != widget && above->LetsMouseThrough())
+            above != nullptr && above != widget && above->LetsMouseThrough() && dynamic_cast<CButton*>(widget) == nullptr)
             if (CTooltipText tooltip = GetTooltip(*above); !tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
                 return tooltip;
         return GetTooltip(*widget);
