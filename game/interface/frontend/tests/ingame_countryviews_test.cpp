@@ -110,7 +110,7 @@ TEST_F(InGameCountryViewsTest, TheOverviewShowsTheCountryItsIdeaSlotsAndProvince
     CTestInGameIdler& screen = Enter();
     EmptyIdeas();
     Player().AddIdea(Idea("levy_discipline"), false);
-    Click(screen.GetHudWindow()->GetButton("icon_topbar_nation"));
+    Click(screen.GetHudWindow()->GetWindow("toolpane")->GetButton("icon_topbar_nation"));
     CCountryView& view = View<CCountryView>(screen, CDomesticView::OVERVIEW);
     ASSERT_TRUE(view.IsShown());
     // One button a slot of the government, the held idea first.

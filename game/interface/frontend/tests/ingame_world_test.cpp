@@ -300,7 +300,10 @@ TEST_F(PlayableWorldScreenTest, TheTopBarOpensTheCountryViewsFilledForThePlayer)
     for (const auto& [button, index] : {std::pair{"icon_topbar_nation", CDomesticView::OVERVIEW},
                                         {"icon_topbar_economy", CDomesticView::ECONOMY},
                                         {"icon_topbar_diplomacy", CDomesticView::DIPLOMACY}}) {
+        // The flag stands on the toolpane, the others on the top bar.
         CButton* open = screen.GetHudWindow()->GetButton(button);
+        if (open == nullptr)
+            open = screen.GetHudWindow()->GetWindow("toolpane")->GetButton(button);
         ASSERT_NE(open, nullptr) << button;
         open->GetListeners().NotifyClick();
         RunFrames(1);
