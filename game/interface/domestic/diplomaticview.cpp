@@ -519,9 +519,6 @@ void CDiplomaticView::OnDiplomaticAction()
     if (screen == nullptr)
         return;
     m_actionView = std::make_unique<CDiplomaticActionView>(*screen, GetOwner().GetPlayerTag(), m_selected, province);
-    // Over the view that opened it: drawn in the views' own parent, after them.
-    if (CFixedWindow* window = m_actionView->GetWindow())
-        window->SetDrawParent(GetOwner().GetWindowParent());
 }
 
 void CDiplomaticView::OnRulerPortrait()
