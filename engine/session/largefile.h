@@ -85,6 +85,9 @@ public:
     // happens once the transfer is complete.
     void AppendChunk(const CByteBuffer& chunk);
 
+    // The owner gives the transfer up (it made no progress): the reason
+    // becomes its failure, to be shown once.
+    void GiveUp(const std::string& reason) { Fail(reason); }
     bool IsOk() const { return m_ok; }
     const std::string& GetErrorText() const { return m_errorText; }
     // Whether the current error has been reported; it counts as reported

@@ -29,6 +29,7 @@
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/lobbylink.h"
+#include "game/interface/frontend/savetransfer.h"
 #include "game/interface/ingame/chat.h"
 #include "game/map/province.h"
 #include "game/state/bookmarkcommands.h"
@@ -155,6 +156,17 @@ CGameSetup::CGameSetup(CFrontEnd& frontEnd, CFixedWindow* window) : m_frontEnd(f
     m_date = GetGameState()->GetDate();
     m_localSeat = {m_frontEnd.GetLaunchInfo().name, GetLocalMachineId(), CCountryTag()};
     m_keepAliveClock = GetSystem()->CreateClock();
+    CSaveTransfer::SHooks hooks;
+    hooks.session = [this] { return GetSession(); };
+    hooks.notice = [this](const std::string& text) { AddChatNotice(text); };
+    hooks.progress = [this](int32_t machineId, double progress, bool finished) {
+        if (CListBox* list = GetPlayerRows())
+            for (CListEntry* entry : list->GetRows())
+                if (auto* row = dynamic_cast<CSetupPlayerEntry*>(entry); row != nullptr && row->GetPlayerId() == machineId)
+                    row->ShowProgress(progress, finished);
+    };
+    hooks.loaded = [this](bool loaded) { OnSaveLoaded(loaded); };
+    m_saveTransfer = std::make_unique<CSaveTransfer>(GetSavesFolder(), std::move(hooks));
 }
 
 CGameSetup::~CGameSetup()
@@ -255,6 +267,8 @@ void CGameSetup::Prepare()
     if (m_window != nullptr)
         m_window->Hide();
     m_transferInProgress = false;
+    m_saveTransfer->Reset();
+    m_saveTransfer->SetFolder(GetSavesFolder());
     m_selectedSave.clear();
     m_saveLoaded = false;
     GetGameState()->ClearLoadedGame();
@@ -540,6 +554,8 @@ void CGameSetup::OnRevertSave(bool)
     options.SetMapMode(SETUP_MAP_MODE);
     m_selectedSave.clear();
     m_saveLoaded = false;
+    m_transferInProgress = false;
+    m_saveTransfer->Reset();
     AddChatNotice(LocalText("REVERT_SAVE_CAL"));
     m_refresh = true;
 }
@@ -570,6 +586,7 @@ void CGameSetup::Update()
                 ShowSummary(seat.country);
         }
     }
+    UpdateSaveTransfer();
     const CSession* session = GetSession();
     if (CButton* play = FindButton(m_window, "play_button")) {
         const bool enabled = CanLaunch() && (session == nullptr || session->IsHost());
@@ -864,7 +881,7 @@ std::vector<std::string> CGameSetup::GetChatRows() const
 
 bool CGameSetup::CanLaunch() const
 {
-    if (m_transferInProgress)
+    if (IsTransferring())
         return false;
     const std::vector<CPlayerEntry>& seats = GetGameState()->GetPlayers();
     if (seats.empty())

@@ -82,6 +82,7 @@ class CGameSetup;
 class CGuiManager;
 class CIcon;
 class CListBox;
+class CSaveTransfer;
 class CSession;
 class CWidget;
 
@@ -235,8 +236,16 @@ public:
     void OnSaveGameSelected(CSaveGameEntry& row);
     // Loads the chosen save: at once on one machine, and on a host alone in
     // its session; a failed load ("LOAD_GAME_FAILED") gives the start date's
-    // world back instead of a half-read game.
+    // world back instead of a half-read game. A host with players sends it
+    // to each ("TRANSERING_SAVE") and loads it once all have it
+    // ("SAVE_TRANSFER_DONE"); a player who joins meanwhile, or later, gets
+    // it too (savetransfer.h).
     void LoadSelectedSave();
+    // The world after a save was loaded, or failed to load.
+    void OnSaveLoaded(bool loaded);
+    // Whether a saved game is still on its way to or from this machine.
+    bool IsTransferring() const;
+    CSaveTransfer& GetSaveTransfer() const { return *m_saveTransfer; }
     std::string GetSavesFolder() const;
     const std::string& GetSelectedSaveName() const { return m_selectedSave; }
     bool IsSaveLoaded() const { return m_saveLoaded; }
@@ -357,6 +366,7 @@ private:
     void ShowSummary(const CCountryTag& tag);
     void ShowNoCountry();
     void ShowWindowByName(const char* name, bool shown);
+    void UpdateSaveTransfer();
     // One row of shields for the tags from the position entry.
     void LayOutShieldRow(const std::vector<CCountryTag>& tags, const char* positionName, bool allies,
                          std::vector<CIcon*>& icons);
@@ -423,4 +433,5 @@ private:
     // The chosen saved game's file name, and whether it is loaded.
     std::string m_selectedSave;
     bool m_saveLoaded = false;
+    std::unique_ptr<CSaveTransfer> m_saveTransfer;
 };

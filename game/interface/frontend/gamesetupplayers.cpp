@@ -27,6 +27,7 @@
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/gamesetup.h"
+#include "game/interface/frontend/savetransfer.h"
 #include "game/interface/ingame/savegame.h"
 #include "game/map/province.h"
 #include "game/state/bookmarkcommands.h"
@@ -204,30 +205,45 @@ void CGameSetup::LoadSelectedSave()
 {
     if (m_selectedSave.empty())
         return;
-    // A saved game goes to the joined machines once they can receive it;
-    // until then only a host alone in its session loads one.
     CSession* session = GetSession();
-    if (GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER && session != nullptr &&
-        (!session->IsHost() || GetGameState()->GetPlayers().size() > 1)) {
+    if (GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER && session != nullptr) {
+        // Only the host chooses; the save goes to every joined machine
+        // first, and the host loads it once all have it.
+        if (!session->IsHost())
+            return;
+        m_saveLoaded = false;
+        m_frontEnd.SetCursor(1);
+        const bool prepared = m_saveTransfer->Prepare(m_selectedSave);
+        m_frontEnd.SetCursor(0);
+        if (!prepared)
+            return;
+        bool others = false;
+        for (const CPlayerEntry& seat : GetGameState()->GetPlayers())
+            if (seat.playerId != GetLocalMachineId()) {
+                if (!others)
+                    AddChatNotice(LocalText("TRANSERING_SAVE"));
+                others = true;
+                m_saveTransfer->SendTo(seat.playerId);
+            }
+        if (others) {
+            m_transferInProgress = true;
+            return;
+        }
+    }
+    m_frontEnd.SetCursor(1);
+    const bool loaded = CSaveTransfer::LoadFile(GetSavesFolder() + m_selectedSave);
+    m_frontEnd.SetCursor(0);
+    OnSaveLoaded(loaded);
+    if (!loaded) {
         AddChatNotice(LocalText("LOAD_GAME_FAILED"));
         return;
     }
-    m_frontEnd.SetCursor(1);
-    const std::string path = GetSavesFolder() + m_selectedSave;
+    AddChatNotice(LocalText("SAVE_LOADED"));
+}
+
+void CGameSetup::OnSaveLoaded(bool loaded)
+{
     CGameState* game = GetGameState();
-    bool loaded = false;
-    // The load's draws are not the game's: it runs outside the counted
-    // section.
-    SetInSyncSection(false);
-    try {
-        loaded = game->LoadGameFile(path);
-    } catch (const CException& exception) {
-        TARN_LOG(LOG_ERROR) << "Error loading savegame: " << exception.GetDescription() << std::endl;
-    } catch (...) {
-        TARN_LOG(LOG_ERROR) << "Error loading savegame: " << path << std::endl;
-    }
-    SetInSyncSection(true);
-    m_frontEnd.SetCursor(0);
     if (!loaded) {
         // Nothing half-read is played: the world of the start date again.
         m_saveLoaded = false;
@@ -242,15 +258,48 @@ void CGameSetup::LoadSelectedSave()
     options.SetMask(SETUP_MAP_MASK);
     options.SetMapMode(SETUP_MAP_MODE);
     m_refresh = true;
-    if (!loaded) {
-        AddChatNotice(LocalText("LOAD_GAME_FAILED"));
+    if (!loaded)
         return;
-    }
     if (CListBox* list = GetSaveRows())
         for (CListEntry* entry : list->GetRows())
             if (auto* row = dynamic_cast<CSaveGameEntry*>(entry); row != nullptr && row->GetFileName() == m_selectedSave)
                 row->Select();
-    AddChatNotice(LocalText("SAVE_LOADED"));
+}
+
+bool CGameSetup::IsTransferring() const
+{
+    return m_transferInProgress || m_saveTransfer->HasIncoming();
+}
+
+// The transfers' step of the update: the host waits for every joined
+// machine, then loads the save itself; a joined machine loads what came.
+void CGameSetup::UpdateSaveTransfer()
+{
+    const CSession* session = GetSession();
+    if (session != nullptr && session->IsHost()) {
+        const bool all = m_saveTransfer->UpdateOutgoing();
+        if (!m_transferInProgress || !all)
+            return;
+        m_transferInProgress = false;
+        if (m_saveLoaded)
+            return;
+        if (CSession* own = GetSession())
+            own->ExecuteCommands();
+        m_frontEnd.SetCursor(1);
+        const bool loaded = CSaveTransfer::LoadFile(GetSavesFolder() + m_selectedSave);
+        m_frontEnd.SetCursor(0);
+        OnSaveLoaded(loaded);
+        AddChatNotice(LocalText(loaded ? "SAVE_TRANSFER_DONE" : "LOAD_GAME_FAILED"));
+        if (loaded)
+            AddChatNotice(LocalText("SAVE_LOADED"));
+        return;
+    }
+    const std::string name = m_saveTransfer->GetIncomingName();
+    bool loaded = false;
+    if (m_saveTransfer->UpdateIncoming(loaded)) {
+        m_selectedSave = name;
+        m_transferInProgress = false;
+    }
 }
 
 // --- The rows of the players --------------------------------------------------------
@@ -341,6 +390,12 @@ void CGameSetup::OnPlayerJoined(const CPlayerEntry& seat)
     if (m_window == nullptr || !m_window->IsShown())
         row->Hide();
     AddChatNotice(PlayerText("PLR_CONNECT", seat.name));
+    // A player who joins while the host holds a chosen save gets it too.
+    if (host && !own && m_saveTransfer->IsPrepared()) {
+        AddChatNotice(LocalText("TRANSERING_SAVE"));
+        m_saveTransfer->SendTo(seat.playerId);
+        m_transferInProgress = true;
+    }
     if (own && m_connected) {
         const std::string difficulty = GetDifficultyName(GetSettings().GetDifficulty());
         AddChatNotice(LocalText("FE_DIFFICULTY") + " " + LocalText(difficulty.c_str()));
@@ -351,6 +406,8 @@ void CGameSetup::OnPlayerLeft(const CPlayerEntry& seat)
 {
     if (GetFrontEndGameMode() == FRONT_END_SINGLE_PLAYER)
         return;
+    // The host waits no longer for a player who went.
+    m_saveTransfer->Forget(seat.playerId);
     CListBox* list = GetPlayerRows();
     if (list == nullptr)
         return;

@@ -18,23 +18,37 @@
 #include "engine/gui/guibutton.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/textbox.h"
+#include "engine/platform/compression.h"
+#include "engine/platform/discfile.h"
+#include "engine/session/largefile.h"
 #include "engine/session/lanfinder.h"
+#include "engine/session/tcpclient.h"
+#include "engine/session/tcplargefile.h"
+#include "engine/session/tcpserver.h"
+#include "engine/session/transfercommands.h"
 #include "engine/session/session.h"
 #include "engine/session/transport.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/gamesetup.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/multiplayerpanel.h"
+#include "game/interface/frontend/savetransfer.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/state/controlcommands.h"
 #include "game/state/gameidler.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <thread>
 
 namespace
@@ -658,3 +672,247 @@ TEST_F(MultiplayerTest, TheScanListsTheHostOnceAndDropsItWhenItGoes)
     EXPECT_EQ(SessionName(), "InitialSession");
 }
 } // namespace
+
+// --- The saved game sent to the joined machines -------------------------------------
+
+TEST(SaveTransferNames, OnlyABareSaveNameIsTaken)
+{
+    const struct
+    {
+        std::string name;
+        bool taken;
+    } cases[] = {
+        {"my.game.tarn", true},
+        {"Alda 1453.tarn", true},
+        {"../evil.tarn", false},
+        {"..\\evil.tarn", false},
+        {"a/b.tarn", false},
+        {"a\\b.tarn", false},
+        {"c:x.tarn", false},
+        {".x.tarn", false},
+        {"x.txt", false},
+        {"xtarn", false},
+        {".tarn", false},
+        {"", false},
+        {std::string("a\0b.tarn", 8), false},
+        {std::string(95, 'a') + ".tarn", true},
+        {std::string(96, 'a') + ".tarn", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CSaveTransfer::IsSafeSaveName(c.name), c.taken) << c.name;
+}
+
+// A joined machine's end on one machine: the host's announcement and its
+// bytes come as the chunk form's commands of the local session; what the
+// machine shows, keeps on disc and reports back.
+TEST_F(MultiplayerTest, AJoinedMachineTakesOnlyASaveThatUnpacksAndLoads)
+{
+    CSession* session = m_frontEnd->GetSession();
+    ASSERT_NE(session, nullptr);
+    std::filesystem::create_directories("taken saves");
+    GetGameState()->SaveGameFile("taken saves/source.tarn");
+    CByteBuffer good;
+    ASSERT_TRUE(CSaveTransfer::PackFile("taken saves\\source.tarn", good));
+    CByteBuffer corrupt = good;
+    for (int32_t i = 20; i < corrupt.GetSize(); i += 7)
+        corrupt.GetData()[i] ^= 0x5A;
+    const std::string kept = "the player's own file";
+
+    const struct
+    {
+        const char* title;
+        std::string name;
+        const CByteBuffer* bytes;
+        // The chat line; what the local file holds after; completion told.
+        const char* notice;
+        bool replaced;
+        bool complete;
+    } cases[] = {
+        {"a good save", "mine.tarn", &good, "SAVE_TRANSFER_DONE", true, true},
+        {"a corrupt stream", "mine.tarn", &corrupt, "COMPRESS_ERROR", false, false},
+        {"a name out of the folder", "../mine.tarn", &good, nullptr, false, false},
+    };
+    int32_t handler = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        {
+            std::ofstream own("taken saves/mine.tarn", std::ios::binary | std::ios::trunc);
+            own << kept;
+        }
+        std::vector<std::string> notices;
+        std::vector<bool> completions;
+        bool loadedHook = false;
+        CSaveTransfer::SHooks hooks;
+        hooks.session = [session] { return session; };
+        hooks.notice = [&](const std::string& line) { notices.push_back(line); };
+        hooks.progress = [&](int32_t, double, bool finished) { completions.push_back(finished); };
+        hooks.loaded = [&](bool loaded) { loadedHook = loaded; };
+        CSaveTransfer receiver("taken saves\\", std::move(hooks));
+        const CId id(kRunTimeIdTypeBase + 9, handler++);
+        const int32_t chunks = (c.bytes->GetSize() + CLargeFile::kChunkSize - 1) / CLargeFile::kChunkSize;
+        session->PostCommand(std::make_unique<CStartFileTransfer>(*session, session->GetLocalPlayer(), chunks, id,
+                                                                  ChecksumFile("taken saves\\source.tarn"), c.name,
+                                                                  CLargeFile::FORM_CHUNKS));
+        for (int32_t i = 0; i < chunks; ++i)
+            session->PostCommand(std::make_unique<CSendChunkCommand>(
+                *session, session->GetLocalPlayer(),
+                c.bytes->GetRange(i * CLargeFile::kChunkSize,
+                                  std::min((i + 1) * CLargeFile::kChunkSize, c.bytes->GetSize())),
+                id));
+        session->ExecuteCommands();
+        bool loaded = false;
+        const bool ended = receiver.UpdateIncoming(loaded);
+        session->ExecuteCommands();
+        EXPECT_EQ(ended, c.notice != nullptr);
+        EXPECT_EQ(loaded, c.replaced);
+        EXPECT_EQ(loadedHook, c.replaced);
+        ASSERT_FALSE(notices.empty());
+        if (c.notice != nullptr)
+            EXPECT_EQ(notices.back(), Text(c.notice));
+        else
+            EXPECT_NE(notices.back().find("../mine.tarn"), std::string::npos) << notices.back();
+        std::ifstream own("taken saves/mine.tarn", std::ios::binary);
+        const std::string held((std::istreambuf_iterator<char>(own)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(held != kept, c.replaced);
+        if (c.replaced)
+            EXPECT_EQ(ChecksumFile("taken saves\\mine.tarn"), ChecksumFile("taken saves\\source.tarn"));
+        EXPECT_FALSE(std::filesystem::exists("taken saves/mine.tarn.tmp"));
+        EXPECT_FALSE(std::filesystem::exists("mine.tarn"));
+        EXPECT_EQ(std::count(completions.begin(), completions.end(), true), c.complete ? 1 : 0);
+    }
+}
+
+// The game's state as a number: its save's text without the run-time ids,
+// which name objects of the machine that wrote it.
+std::string MachineFreeDigest(const std::string& saved)
+{
+    const std::string game = std::regex_replace(saved, std::regex("\\s*id=\\{\\s*id=\\d+\\s*type=\\d+\\s*\\}"), "");
+    return std::to_string(std::hash<std::string>{}(game)) + "/" + std::to_string(game.size());
+}
+
+// The host in this process chooses a saved game; a machine of a child
+// process joins, receives it, loads it and stores it; both reach the same
+// game. Chosen again, the joined machine finds its own copy and nothing is
+// sent. Its own file of the same byte sum (the bytes reversed) is not the
+// same save.
+TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
+{
+    const CGameVersion version = m_application->GetGameVersion();
+    const uint16_t transferPort = static_cast<uint16_t>(TestPort() + 4001);
+    SetTransferSocketMaker([transferPort](CSession& session) -> std::unique_ptr<CTcpSocket> {
+        if (session.IsHost())
+            return std::make_unique<CTcpServer>(transferPort, MakeSessionIdCheck(session.GetName()),
+                                                htonl(0x7F000001u));
+        return std::make_unique<CTcpClient>(htonl(0x7F000001u), transferPort, session.GetLocalPlayer());
+    });
+    std::filesystem::create_directories("save games");
+    std::filesystem::create_directories("joined saves");
+    GetGameState()->SaveGameFile("save games/shared.tarn");
+    {
+        // The joined machine's own "shared.tarn": the same bytes reversed.
+        std::ifstream in("save games/shared.tarn", std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::reverse(bytes.begin(), bytes.end());
+        std::ofstream("joined saves/shared.tarn", std::ios::binary | std::ios::trunc) << bytes;
+    }
+    ASSERT_EQ(ChecksumFile("joined saves\\shared.tarn"), ChecksumFile("save games\\shared.tarn"));
+
+    Type(Menu(), "playername", "Alda");
+    Click(Menu(), "host");
+    Type(Naming(), "edit", "Test");
+    Click(Naming(), "ok_host_button");
+    CSession* hosted = m_frontEnd->GetSession();
+    ASSERT_NE(hosted, nullptr);
+    hosted->GetTransport().SetServiceTimeout(1);
+    auto* setup = dynamic_cast<CGameSetup*>(m_frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+    ASSERT_NE(setup, nullptr);
+    hosted->ExecuteCommands();
+
+    const auto countInChat = [&](const char* key) {
+        const std::string line = Text(key);
+        const std::vector<std::string> rows = setup->GetChatRows();
+        return std::count_if(rows.begin(), rows.end(), [&](const std::string& row) {
+            return row.find(line.substr(0, 20)) != std::string::npos;
+        });
+    };
+    const auto choose = [&] {
+        setup->OnSavedGameTab();
+        for (CListEntry* entry : setup->GetSaveRows()->GetRows())
+            if (auto* row = dynamic_cast<CSaveGameEntry*>(entry); row != nullptr && row->GetFileName() == "shared.tarn")
+                setup->OnSaveGameSelected(*row);
+    };
+    int32_t round = 0;
+    std::string hostDigest;
+    const auto host = [&] {
+        hosted->ExecuteCommands();
+        setup->Update();
+        if (round == 0 && setup->GetPlayerRows()->GetRows().size() == 2) {
+            round = 1;
+            choose();
+            EXPECT_TRUE(setup->IsTransferring());
+            EXPECT_FALSE(setup->CanLaunch());
+        } else if (round == 1 && !setup->IsTransferring()) {
+            round = 2;
+            EXPECT_TRUE(setup->IsSaveLoaded());
+            hostDigest = MachineFreeDigest(GameDigest("host state.txt"));
+            choose();
+        }
+    };
+    const SChildProcessRun run = RunChildProcess(
+        [&] {
+            CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, version);
+            client.GetTransport().SetServiceTimeout(1);
+            if (!client.Connect(0))
+                return std::string("no join");
+            client.Synchronise();
+            client.PostCommand(std::make_unique<CAddPlayerCommand>("Bert", client.GetLocalPlayer(), true));
+            std::string report;
+            CSaveTransfer::SHooks hooks;
+            hooks.session = [&client] { return &client; };
+            hooks.notice = [&](const std::string& line) { report += line.substr(0, 20) + ";"; };
+            CSaveTransfer receiver("joined saves\\", std::move(hooks));
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            for (int32_t taken = 0; taken < 2 && std::chrono::steady_clock::now() < end;) {
+                client.ExecuteCommands();
+                bool loaded = false;
+                if (receiver.UpdateIncoming(loaded)) {
+                    ++taken;
+                    report += loaded ? "loaded;" : "failed;";
+                    if (taken == 1) {
+                        report += MachineFreeDigest(GameDigest("joined state.txt")) + ";";
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            for (int32_t pass = 0; pass < 100; ++pass) {
+                client.ExecuteCommands();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            report += std::to_string(ChecksumFile("joined saves\\shared.tarn"));
+            client.Disconnect(500);
+            return report;
+        },
+        host, std::chrono::seconds(120));
+    SetTransferSocketMaker(nullptr);
+    ASSERT_TRUE(run.ended);
+    ASSERT_TRUE(run.succeeded);
+    const auto start = [](const char* key) { return Text(key).substr(0, 20) + ";"; };
+    EXPECT_EQ(run.report, start("TRANSERING_SAVE") + start("SAVE_TRANSFER_DONE") + "loaded;" + hostDigest + ";" +
+                              start("LOADING_LOCAL_SAVE") + "loaded;" +
+                              std::to_string(ChecksumFile("save games\\shared.tarn")));
+    // The joined machine now holds the host's file itself.
+    std::ifstream hostFile("save games/shared.tarn", std::ios::binary);
+    std::ifstream joinedFile("joined saves/shared.tarn", std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(hostFile)), std::istreambuf_iterator<char>()),
+              std::string((std::istreambuf_iterator<char>(joinedFile)), std::istreambuf_iterator<char>()));
+    // The host: both rounds done, the save loaded, the launch free again.
+    for (int32_t pass = 0; pass < 50 && setup->IsTransferring(); ++pass) {
+        hosted->ExecuteCommands();
+        setup->Update();
+    }
+    EXPECT_EQ(round, 2);
+    EXPECT_FALSE(setup->IsTransferring());
+    EXPECT_EQ(countInChat("TRANSERING_SAVE"), 2);
+    EXPECT_EQ(countInChat("SAVE_TRANSFER_DONE"), 2);
+    EXPECT_EQ(countInChat("SAVE_LOADED"), 2);
+}
