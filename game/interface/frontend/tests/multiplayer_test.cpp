@@ -916,3 +916,47 @@ TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
     EXPECT_EQ(countInChat("SAVE_TRANSFER_DONE"), 2);
     EXPECT_EQ(countInChat("SAVE_LOADED"), 2);
 }
+
+// A joined machine that never takes its save: after the stall limit the
+// host tells why, once, and waits on; once that machine's transfer is
+// forgotten (its player kicked) the host waits no longer.
+TEST_F(MultiplayerTest, AStalledTransferIsToldOnceAndItsPlayerCanBeLetGo)
+{
+    CSession* session = m_frontEnd->GetSession();
+    ASSERT_NE(session, nullptr);
+    SetTransferSocketMaker([](CSession&) -> std::unique_ptr<CTcpSocket> {
+        return std::make_unique<CTcpServer>(0, [](int32_t, uint32_t) { return false; }, htonl(0x7F000001u));
+    });
+    std::filesystem::create_directories("save games");
+    GetGameState()->SaveGameFile("save games/slow.tarn");
+    auto now = std::chrono::steady_clock::now();
+    std::vector<std::string> notices;
+    CSaveTransfer::SHooks hooks;
+    hooks.session = [session] { return session; };
+    hooks.notice = [&](const std::string& line) { notices.push_back(line); };
+    hooks.now = [&now] { return now; };
+    {
+        CSaveTransfer sender("save games\\", std::move(hooks));
+        ASSERT_TRUE(sender.Prepare("slow.tarn"));
+        EXPECT_EQ(sender.GetChecksum(), ChecksumFile("save games\\slow.tarn"));
+        sender.SendTo(2);
+        const size_t before = notices.size();
+        EXPECT_FALSE(sender.UpdateOutgoing());
+        now += CSaveTransfer::STALL_LIMIT - std::chrono::seconds(1);
+        EXPECT_FALSE(sender.UpdateOutgoing());
+        EXPECT_EQ(notices.size(), before);
+        now += std::chrono::seconds(2);
+        for (int32_t pass = 0; pass < 3; ++pass)
+            EXPECT_FALSE(sender.UpdateOutgoing()) << "still waiting";
+        ASSERT_EQ(notices.size(), before + 1) << "told once";
+        EXPECT_NE(notices.back().find('2'), std::string::npos) << notices.back();
+        sender.Forget(2);
+        EXPECT_TRUE(sender.UpdateOutgoing());
+        // Nothing to read: "COMPRESS_ERROR", and nothing prepared.
+        EXPECT_FALSE(sender.Prepare("gone.tarn"));
+        EXPECT_EQ(notices.back(), Text("COMPRESS_ERROR"));
+        EXPECT_FALSE(sender.IsPrepared());
+    }
+    SetTransferSocketMaker(nullptr);
+    ReleaseTransferSocket();
+}
