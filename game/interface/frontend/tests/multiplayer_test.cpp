@@ -855,6 +855,11 @@ TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
             round = 2;
             EXPECT_TRUE(setup->IsSaveLoaded());
             hostDigest = MachineFreeDigest(GameDigest("host state.txt"));
+            // The set-up of two players with the save sent: the joined
+            // player's row at 100% in green, the chat telling of it.
+            const std::vector<uint32_t> picture = ReadInterfaceOverBlack(true);
+            ExpectScreenshot(picture, 1024, {16, 16, 300, 520}, "frontend_setup_two_players", 8, 40);
+            ExpectScreenshot(picture, 1024, {708, 360, 300, 256}, "frontend_setup_save_sent", 8, 40);
             choose();
         }
     };
