@@ -925,6 +925,8 @@ void CGameSetup::Launch()
 {
     m_launched = true;
     StopListening();
+    // Every machine has the save: the transfers and their socket go.
+    m_saveTransfer->Reset();
     const bool multiplayer = GetFrontEndGameMode() != FRONT_END_SINGLE_PLAYER;
     CGameState* game = GetGameState();
     // The new game starts afresh at the set-up's date, as a game without a

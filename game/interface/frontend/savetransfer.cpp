@@ -39,7 +39,10 @@ CSaveTransfer::CSaveTransfer(std::string folder, SHooks hooks) : m_folder(std::m
 {
 }
 
-CSaveTransfer::~CSaveTransfer() = default;
+CSaveTransfer::~CSaveTransfer()
+{
+    Reset();
+}
 
 bool CSaveTransfer::IsSafeSaveName(const std::string& name)
 {
