@@ -172,6 +172,22 @@ protected:
         Click(Naming(), "ok_host_button");
     }
 
+    // This process hosts "Test" as "Alda" through the panel: the hosted
+    // session, serviced without waiting, and the set-up (null when missing).
+    std::pair<CSession*, CGameSetup*> HostAsAlda()
+    {
+        Type(Menu(), "playername", "Alda");
+        Click(Menu(), "host");
+        Type(Naming(), "edit", "Test");
+        Click(Naming(), "ok_host_button");
+        CSession* hosted = m_frontEnd->GetSession();
+        if (hosted != nullptr) {
+            hosted->GetTransport().SetServiceTimeout(1);
+            hosted->ExecuteCommands();
+        }
+        return {hosted, dynamic_cast<CGameSetup*>(m_frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP))};
+    }
+
     CSteppedFrontEnd* m_frontEnd = nullptr;
 };
 
@@ -252,6 +268,18 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
     for (const CPlayerEntry& seated : GetGameState()->GetPlayers())
         names += seated.name + ";";
     return names;
+}
+
+// A machine of the child process joins the test's host as "Bert"; false
+// when it cannot.
+bool JoinAsBert(CSession& client)
+{
+    client.GetTransport().SetServiceTimeout(1);
+    if (!client.Connect(0))
+        return false;
+    client.Synchronise();
+    client.PostCommand(std::make_unique<CAddPlayerCommand>("Bert", client.GetLocalPlayer(), true));
+    return true;
 }
 
 // The longest the parent waits for the child's host to listen.
@@ -468,16 +496,11 @@ TEST_F(MultiplayerTest, TheHostListsThePlayersAndBansOne)
     // This process hosts through the panel; a machine of a child process
     // joins as "Bert", is banned, and tries to join again.
     const CGameVersion version = m_application->GetGameVersion();
-    Type(Menu(), "playername", "Alda");
-    Click(Menu(), "host");
-    Type(Naming(), "edit", "Test");
-    Click(Naming(), "ok_host_button");
-    CSession* hosted = m_frontEnd->GetSession();
+    const std::pair<CSession*, CGameSetup*> hosting = HostAsAlda();
+    CSession* hosted = hosting.first;
+    CGameSetup* setup = hosting.second;
     ASSERT_NE(hosted, nullptr);
-    hosted->GetTransport().SetServiceTimeout(1);
-    auto* setup = dynamic_cast<CGameSetup*>(m_frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
     ASSERT_NE(setup, nullptr);
-    hosted->ExecuteCommands();
     // The transfer's share a row shows: truncated, yellow until finished.
     const struct
     {
@@ -521,11 +544,8 @@ TEST_F(MultiplayerTest, TheHostListsThePlayersAndBansOne)
     const SChildProcessRun run = RunChildProcess(
         [&] {
             CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, version);
-            client.GetTransport().SetServiceTimeout(1);
-            if (!client.Connect(0))
+            if (!JoinAsBert(client))
                 return std::string("no join");
-            client.Synchronise();
-            client.PostCommand(std::make_unique<CAddPlayerCommand>("Bert", client.GetLocalPlayer(), true));
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(45);
             while (client.GetState() != SESSION_STATE_KICKED && std::chrono::steady_clock::now() < end) {
                 client.ExecuteCommands();
@@ -817,16 +837,11 @@ TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
     }
     ASSERT_EQ(ChecksumFile("joined saves\\shared.tarn"), ChecksumFile("save games\\shared.tarn"));
 
-    Type(Menu(), "playername", "Alda");
-    Click(Menu(), "host");
-    Type(Naming(), "edit", "Test");
-    Click(Naming(), "ok_host_button");
-    CSession* hosted = m_frontEnd->GetSession();
+    const std::pair<CSession*, CGameSetup*> hosting = HostAsAlda();
+    CSession* hosted = hosting.first;
+    CGameSetup* setup = hosting.second;
     ASSERT_NE(hosted, nullptr);
-    hosted->GetTransport().SetServiceTimeout(1);
-    auto* setup = dynamic_cast<CGameSetup*>(m_frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
     ASSERT_NE(setup, nullptr);
-    hosted->ExecuteCommands();
 
     const auto countInChat = [&](const char* key) {
         const std::string line = Text(key);
@@ -866,11 +881,8 @@ TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
     const SChildProcessRun run = RunChildProcess(
         [&] {
             CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, version);
-            client.GetTransport().SetServiceTimeout(1);
-            if (!client.Connect(0))
+            if (!JoinAsBert(client))
                 return std::string("no join");
-            client.Synchronise();
-            client.PostCommand(std::make_unique<CAddPlayerCommand>("Bert", client.GetLocalPlayer(), true));
             std::string report;
             CSaveTransfer::SHooks hooks;
             hooks.session = [&client] { return &client; };
