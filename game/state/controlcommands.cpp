@@ -1,6 +1,7 @@
 #include "game/state/controlcommands.h"
 
 #include "engine/platform/log.h"
+#include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
@@ -471,6 +472,71 @@ std::unique_ptr<CCommand> CConquerCommand::Clone(const std::string&) const
     return std::make_unique<CConquerCommand>(*this);
 }
 
+// --- playerconnected -----------------------------------------------------------
+
+CPlayerConnectedCommand::CPlayerConnectedCommand() : CCommand(KEYWORD_PLAYERCONNECTED, false)
+{
+}
+
+CPlayerConnectedCommand::CPlayerConnectedCommand(std::string name, int32_t machineId, bool connected,
+                                                 const CId& lobby)
+    : CCommand(KEYWORD_PLAYERCONNECTED, false), m_name(std::move(name)), m_machineId(machineId),
+      m_connected(connected), m_lobby(lobby)
+{
+}
+
+void CPlayerConnectedCommand::Write(CScriptWriter& writer) const
+{
+    CCommand::Write(writer);
+    writer.WriteString(KEYWORD_NAME, m_name);
+    writer.WriteInt(KEYWORD_MACHINEID, m_machineId);
+    writer.WriteBool(KEYWORD_VALUE, m_connected);
+    writer.WriteKeyedId(KEYWORD_OBJECT, m_lobby);
+}
+
+void CPlayerConnectedCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_NAME:
+        reader.ReadString(m_name);
+        break;
+    case KEYWORD_MACHINEID:
+        reader.ReadInt(m_machineId);
+        break;
+    case KEYWORD_VALUE:
+        reader.ReadBool(m_connected);
+        break;
+    case KEYWORD_OBJECT:
+        m_lobby = reader.ReadId();
+        break;
+    default:
+        CCommand::HandleToken(reader, keyId);
+        break;
+    }
+}
+
+bool CPlayerConnectedCommand::IsValid() const
+{
+    // The id comes from another machine: it must name a lobby.
+    return !m_name.empty() && FindObjectById<CPlayerArrivals>(m_lobby) != nullptr;
+}
+
+void CPlayerConnectedCommand::Execute()
+{
+    CPlayerArrivals* lobby = FindObjectById<CPlayerArrivals>(m_lobby);
+    if (lobby == nullptr)
+        return;
+    if (m_connected)
+        lobby->PlayerArrived(m_name, m_machineId);
+    else
+        lobby->PlayerLeft(m_name, m_machineId);
+}
+
+std::unique_ptr<CCommand> CPlayerConnectedCommand::Clone(const std::string&) const
+{
+    return std::make_unique<CPlayerConnectedCommand>(*this);
+}
+
 namespace
 {
 template <typename Command>
@@ -484,6 +550,7 @@ void InstallControlCommandTypes()
 {
     SetCommandTypeMaker(KEYWORD_SET_CONTROLLER, &Make<CSetControllerCommand>);
     SetCommandTypeMaker(KEYWORD_ADDPLAYER, &Make<CAddPlayerCommand>);
+    SetCommandTypeMaker(KEYWORD_PLAYERCONNECTED, &Make<CPlayerConnectedCommand>);
     SetCommandTypeMaker(KEYWORD_STARTGAME, &Make<CStartGameCommand>);
     SetCommandTypeMaker(KEYWORD_CLEAR_ALL_CONTROLLERS, &Make<CClearAllControllersCommand>);
     SetCommandTypeMaker(KEYWORD_QUIT, &Make<CQuitCommand>);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/platform/bytebuffer.h"
+#include "engine/script/idholder.h"
 #include "engine/session/command.h"
 #include "engine/script/date.h"
 #include "engine/session/commandauthority.h"
@@ -82,6 +83,56 @@ private:
     int32_t m_machineId = -1; // "machineid"
     bool m_join = true;       // "value"
     std::string m_token;      // "password", only when there is one
+};
+
+// The in-game lobby as "playerconnected" finds it: registered under
+// PLAYER_ARRIVALS_ID, the same on every machine, while the players of a
+// loaded game of several machines gather again (the lobby stands above the
+// world and derives from this).
+class CPlayerArrivals : public CIdHolder
+{
+public:
+    static constexpr CId PLAYER_ARRIVALS_ID{0, 38};
+
+    ~CPlayerArrivals() override = default;
+    // A player's machine connected, or lost its connection.
+    virtual void PlayerArrived(const std::string& name, int32_t machineId) = 0;
+    virtual void PlayerLeft(const std::string& name, int32_t machineId) = 0;
+
+protected:
+    CPlayerArrivals() : CIdHolder(PLAYER_ARRIVALS_ID) {}
+};
+
+// "playerconnected": a player of a loaded game of several machines came
+// back (the flag set) or was lost, on every machine in the same order; the
+// lobby the command names hears it. A machine names only its own player
+// (the authority table's machine rule). Kept.
+class CPlayerConnectedCommand final : public CCommand, public CMachineActor
+{
+public:
+    CPlayerConnectedCommand();
+    CPlayerConnectedCommand(std::string name, int32_t machineId, bool connected, const CId& lobby);
+
+    // The base keys, "name", "machineid", "value", "object".
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    void Execute() override;
+    bool KeepsCopy() const override { return true; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // A name, and a lobby registered under the id it names.
+    bool IsValid() const override;
+
+    const std::string& GetName() const { return m_name; }
+    int32_t GetMachineId() const { return m_machineId; }
+    bool IsConnected() const { return m_connected; }
+    const CId& GetLobby() const { return m_lobby; }
+    int32_t GetActingMachine() const override { return m_machineId; }
+
+private:
+    std::string m_name;       // "name"
+    int32_t m_machineId = -1; // "machineid"
+    bool m_connected = true;  // "value"
+    CId m_lobby;              // "object"
 };
 
 // "startgame": the game of several machines starts; the current screen

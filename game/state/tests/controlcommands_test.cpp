@@ -336,4 +336,55 @@ TEST_F(ControlCommandsTest, AConquestNeedsARealOwnerAndAProvinceOfTheGame)
     EXPECT_EQ(FindProvince(province)->GetOwner(), Tag(taker));
     EXPECT_EQ(FindProvince(province)->GetController(), Tag(taker));
 }
+// A lobby that keeps what it hears.
+class CHeardArrivals final : public CPlayerArrivals
+{
+public:
+    void PlayerArrived(const std::string& name, int32_t machineId) override
+    {
+        heard.push_back("+" + name + "@" + std::to_string(machineId));
+    }
+    void PlayerLeft(const std::string& name, int32_t machineId) override
+    {
+        heard.push_back("-" + name + "@" + std::to_string(machineId));
+    }
+    std::vector<std::string> heard;
+};
+
+// Some other object under the lobby's id.
+class CNoLobby final : public CIdHolder
+{
+public:
+    CNoLobby() : CIdHolder(CPlayerArrivals::PLAYER_ARRIVALS_ID) {}
+};
+
+TEST_F(ControlCommandsTest, APlayerConnectedReachesTheLobbyItNamesOnly)
+{
+    const CPlayerConnectedCommand back("Livia", 2, true, CPlayerArrivals::PLAYER_ARRIVALS_ID);
+    const CPlayerConnectedCommand lost("Livia", 2, false, CPlayerArrivals::PLAYER_ARRIVALS_ID);
+    {
+        // Without a lobby, or with something else under its id, the
+        // command is refused.
+        EXPECT_FALSE(back.IsValid());
+        CNoLobby other;
+        EXPECT_FALSE(back.IsValid());
+    }
+    CHeardArrivals lobby;
+    for (const bool binary : {false, true}) {
+        std::unique_ptr<CCommand> read = commandtest::RoundTrip(back, binary);
+        ASSERT_NE(dynamic_cast<CPlayerConnectedCommand*>(read.get()), nullptr) << binary;
+        EXPECT_TRUE(read->IsValid());
+        read->Execute();
+        std::unique_ptr<CCommand> gone = commandtest::RoundTrip(lost, binary);
+        gone->Execute();
+    }
+    EXPECT_EQ(lobby.heard, (std::vector<std::string>{"+Livia@2", "-Livia@2", "+Livia@2", "-Livia@2"}));
+    EXPECT_FALSE(CPlayerConnectedCommand("", 2, true, CPlayerArrivals::PLAYER_ARRIVALS_ID).IsValid());
+    // A machine names only its own player.
+    std::unique_ptr<CCommand> own = std::make_unique<CPlayerConnectedCommand>(back);
+    EXPECT_TRUE(AuthoriseCommand(own, 2));
+    std::unique_ptr<CCommand> other = std::make_unique<CPlayerConnectedCommand>(back);
+    EXPECT_FALSE(AuthoriseCommand(other, 3));
+}
+
 } // namespace
