@@ -25,6 +25,11 @@
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
 #include "game/military/war.h"
+#include "game/definitions/characterview.h"
+#include "game/definitions/tradegoods.h"
+#include "game/economy/trademanager.h"
+#include "game/map/province.h"
+#include "game/state/gamestate.h"
 #include "game/interface/diplomacy/senatevote.h"
 
 namespace
@@ -122,6 +127,67 @@ std::string DescribeProposal(const CDiplomaticAction& action)
             text.AddVariable("LIST", FormatCountryList(enemies, {}));
         return text.GetString(format) +
                GetText(TARN_SOURCE_LOCATION, attacking ? "WCRD_ATT" : "WCRD_DEF").GetString(format);
+    }
+    case KEYWORD_TRADE_ROUTE_ACTION: {
+        const auto* route = dynamic_cast<const CTradeRouteAction*>(&action);
+        CProvince* from = route != nullptr ? route->GetFrom() : nullptr;
+        CProvince* to = route != nullptr ? route->GetTo() : nullptr;
+        if (from == nullptr || to == nullptr)
+            return {};
+        // Each end's effect is that of the goods it receives.
+        const CFixedPoint income = GetTradeManager().EstimateRouteIncome(*from, *to);
+        return render("TRADEROUTEOFFDESC", {{"COUNTRY", sender},
+                                            {"FROM", from->GetName()},
+                                            {"TO", to->GetName()},
+                                            {"FROM_GOODS", from->GetTradeGoods().GetName()},
+                                            {"TO_GOODS", to->GetTradeGoods().GetName()},
+                                            {"CASH", FixedPointToStringFixed(income.GetThousandths(), 2)},
+                                            {"FROM_EFFECT", to->GetTradeGoods().GetDescription()},
+                                            {"TO_EFFECT", from->GetTradeGoods().GetDescription()}});
+    }
+    case KEYWORD_ASSASSINATE:
+    case KEYWORD_REDUCE_CHARACTER_POPULARITY:
+    case KEYWORD_REDUCE_CHARACTER_LOYALTY: {
+        const auto* plot = dynamic_cast<const CCharacterIntrigueAction*>(&action);
+        if (plot == nullptr)
+            return {};
+        const CCharacter* target = plot->GetTarget();
+        const char* key = action.GetSaveKeyword() == KEYWORD_ASSASSINATE ? "ASSASSIN_INFORM"
+                          : action.GetSaveKeyword() == KEYWORD_REDUCE_CHARACTER_POPULARITY ? "REDUCEPOPULARITY_INFORM"
+                                                                                             : "REDUCELOYALTY_INFORM";
+        return render(key, {{"ACTOR", sender},
+                            {"TARGET", (target != nullptr ? *target : CCharacter::GetNullCharacter()).GetName()},
+                            {"SUCCESS", GetText(TARN_SOURCE_LOCATION,
+                                                plot->HasSucceeded() ? "ASSASSIN_SUCCESS" : "ASSASSIN_FAIL")
+                                            .GetString(format)}});
+    }
+    case KEYWORD_SUPPORTREBELS:
+    case KEYWORD_DESECRATEHOLYSITE:
+    case KEYWORD_SEDUCEGOVERNOR: {
+        const CProvince* province = action.GetTargetProvince();
+        const CCharacter* agent = action.GetCharacter();
+        const std::string target = province != nullptr ? province->GetName() : std::string();
+        const std::string agentName = (agent != nullptr ? *agent : CCharacter::GetNullCharacter()).GetName();
+        if (action.GetSaveKeyword() == KEYWORD_SUPPORTREBELS)
+            return render("SUPPORTREBINFORMDESC", {{"TARGET", target}, {"NAME", agentName}});
+        if (action.GetSaveKeyword() == KEYWORD_DESECRATEHOLYSITE)
+            return render("DESECREATEINFORMDESC", {{"TARGET", target}, {"NAME", agentName}});
+        const CCharacterView* governor = province != nullptr ? province->GetGovernor() : nullptr;
+        return render("SEDUCE_INFORMDESC",
+                      {{"TARGET", target},
+                       {"GOVNAME", governor != nullptr ? governor->GetName() : CCharacter::GetNullCharacter().GetName()},
+                       {"NAME", agentName},
+                       {"ACTOR", sender}});
+    }
+    case KEYWORD_SELLPROV: {
+        const auto* sale = dynamic_cast<const CSellProvinceAction*>(&action);
+        if (sale == nullptr)
+            return {};
+        const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
+        const CProvince* province = GetGameState() != nullptr ? GetGameState()->GetProvince(sale->GetProvinceId()) : nullptr;
+        return render("SELLPROV_REQDESC", {{"ACTOR", actor != nullptr ? actor->GetName() : sender},
+                                           {"PROV", province != nullptr ? province->GetName() : std::string()},
+                                           {"PRICE", IntToString(sale->GetAmount())}});
     }
     case KEYWORD_RANSOM: {
         const auto* ransom = dynamic_cast<const CRansomAction*>(&action);
