@@ -31,6 +31,8 @@
 #include "game/map/province.h"
 #include "game/state/gamestate.h"
 #include "game/interface/diplomacy/senatevote.h"
+#include "game/interface/portrait.h"
+#include "engine/gui/guitype.h"
 
 namespace
 {
@@ -213,12 +215,34 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
     for (int32_t option = 0; option < OPTION_COUNT; ++option)
         m_optionCallbacks[static_cast<size_t>(option)].onClick = [this, option] { OnOption(option); };
     CFixedWindow* window = GetWindow();
-    if (const CCharacter* envoy = m_action->GetCharacter(); envoy != nullptr && window != nullptr)
+    const CCharacter* envoy = m_action->GetCharacter();
+    if (envoy != nullptr && window != nullptr)
         if (CTextBox* name = window->GetTextBox("name"))
             name->SetText(envoy->GetName());
+    ShowFace();
+    // A declaration of war keeps its elements out of the dialog's tooltips:
+    // its imprison and kill buttons tell what they do to the relation with
+    // the sender.
+    const bool war = m_action->GetSaveKeyword() == KEYWORD_DECLAREWAR;
+    if (window != nullptr)
+        window->SetName(war ? DECLARE_WAR_TOOLTIP_CONTEXT : TOOLTIP_CONTEXT);
+    if (war && window != nullptr)
+        for (const char* seizure : {OPTION_BUTTONS[ANSWER_DECLINE_IMPRISON], OPTION_BUTTONS[ANSWER_DECLINE_KILL]})
+            if (CButton* button = window->GetButton(seizure))
+                button->SetIndex(m_action->GetActor().GetIndex());
     SetTitle(m_action->GetTitle());
     const std::string described = DescribeProposal(*m_action);
     SetDescription(described.empty() ? m_action->GetRequestText() : described);
+    switch (m_action->GetSaveKeyword()) {
+    case KEYWORD_ANNEXATIONACTION:
+    case KEYWORD_SELLPROV:
+    case KEYWORD_CALLACTION:
+        GrowToText(PLAIN_GROWTH_THRESHOLD, {"AgreeButton", "DeclineButton", OPTION_BUTTONS[0], OPTION_BUTTONS[1],
+                                            OPTION_BUTTONS[2], OPTION_BUTTONS[3], SENATE_INDICATOR});
+        break;
+    default:
+        break;
+    }
     if (!m_action->IsRequest()) {
         TARN_LOG(LOG_ERROR) << "Atempted to open proposal screen when not actually a proposal" << std::endl;
         return;
@@ -258,12 +282,27 @@ void CDiplomaticOfferDialog::OnOption(int32_t option)
     Decline();
 }
 
+void CDiplomaticOfferDialog::ShowFace()
+{
+    // The envoy's face; a ransom shows the prisoner it is asked for.
+    const CCharacter* face = m_action->GetCharacter();
+    if (const auto* ransom = dynamic_cast<const CRansomAction*>(m_action.get()))
+        face = ransom->GetPrisoner();
+    CFixedWindow* window = GetWindow();
+    if (CIcon* portrait = window != nullptr ? window->GetIcon("CharacterFace") : nullptr;
+        portrait != nullptr && face != nullptr)
+        SetCharacterPortrait(portrait, face);
+}
+
 void CDiplomaticOfferDialog::Show()
 {
     CPopupDialog::Show();
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
+    // The face is put on again: a portrait hidden with its dialog comes
+    // back only so.
+    ShowFace();
     for (int32_t option = 0; option < OPTION_COUNT; ++option) {
         CButton* button = window->GetButton(OPTION_BUTTONS[static_cast<size_t>(option)]);
         if (button == nullptr)
@@ -299,6 +338,38 @@ CTooltipText CDiplomaticOfferDialog::GetTooltip(const CWidget* element) const
         tooltip.SetHeader(vote.GetText());
     }
     return tooltip;
+}
+
+int32_t CDiplomaticOfferDialog::GetGrowth(int32_t height, int32_t threshold)
+{
+    // The excess over the room the template keeps, and a margin.
+    return height > threshold ? height - GROWTH_ROOM + GROWTH_MARGIN : 0;
+}
+
+int32_t CDiplomaticOfferDialog::GrowToText(int32_t threshold, std::initializer_list<const char*> moved)
+{
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return 0;
+    int32_t height = 0;
+    for (const char* text : {"Description", "Title"})
+        if (CTextBox* box = window->GetTextBox(text))
+            height += box->GetSize().y;
+    const int32_t growth = GetGrowth(height, threshold);
+    if (growth == 0)
+        return 0;
+    const CPoint size = window->GetSize();
+    window->SetSize({size.x, size.y + growth});
+    for (const char* name : moved) {
+        CButton* element = window->GetButton(name);
+        if (element == nullptr)
+            element = window->GetIcon(name);
+        if (element == nullptr)
+            continue;
+        const CPoint at = element->GetPosition();
+        element->SetPosition(PackPoint(at.x, at.y + growth));
+    }
+    return growth;
 }
 
 bool CDiplomaticOfferDialog::IsStillValid() const
@@ -426,6 +497,10 @@ CPeaceOfferDialog::CPeaceOfferDialog(CPopupOwner& owner, const CDiplomaticAction
     SetDescription(Describe(action));
     SetAgreeButtonText(GetWindow(), RenderKey("ACCEPT"));
     SetDeclineButtonText(GetWindow(), RenderKey("DECLINE"));
+    // The answers move down with a long text; the agree and decline buttons
+    // stay.
+    GrowToText(PEACE_GROWTH_THRESHOLD,
+               {OPTION_BUTTONS[0], OPTION_BUTTONS[1], OPTION_BUTTONS[2], OPTION_BUTTONS[3], SENATE_INDICATOR});
 }
 
 std::string CPeaceOfferDialog::Describe(const CDiplomaticAction& action)

@@ -392,19 +392,28 @@ TEST_F(InGameCountryViewsTest, TheActionsWindowOpensOverTheDiplomacyView)
     ASSERT_EQ(view.GetSelectedNation().GetIndex(), other->GetNation().GetIndex());
     press(view.GetWindow()->GetButton("button_diplomaticaction"));
     ASSERT_NE(view.GetActionView(), nullptr);
-    CFixedWindow* actions = view.GetActionView()->GetWindow();
-    ASSERT_NE(actions, nullptr);
-    ASSERT_TRUE(actions->IsShown());
+    ASSERT_NE(view.GetActionView()->GetWindow(), nullptr);
+    ASSERT_TRUE(view.GetActionView()->GetWindow()->IsShown());
     // The window's cancel button lies over the view and is the window's own
     // under the mouse.
-    CButton* cancel = actions->GetButton("cancel_button");
+    CButton* cancel = view.GetActionView()->GetWindow()->GetButton("cancel_button");
     ASSERT_NE(cancel, nullptr);
     const CPoint corner = cancel->GetScreenPosition();
     mouse.cursor = {corner.x + 4, corner.y + 4};
     frame();
     EXPECT_EQ(screen.GetGui().GetTopmostUnderMouse(), cancel);
+    // The view shown again keeps the window over it.
+    view.Show();
+    frame();
+    ASSERT_NE(view.GetActionView(), nullptr);
+    ASSERT_TRUE(view.GetActionView()->GetWindow()->IsShown());
+    cancel = view.GetActionView()->GetWindow()->GetButton("cancel_button");
+    mouse.cursor = {cancel->GetScreenPosition().x + 4, cancel->GetScreenPosition().y + 4};
+    frame();
+    EXPECT_EQ(screen.GetGui().GetTopmostUnderMouse(), cancel);
     press(cancel);
-    EXPECT_FALSE(actions->IsShown()) << "the window's cancel button took the click";
+    EXPECT_FALSE(view.GetActionView() != nullptr && view.GetActionView()->GetWindow()->IsShown())
+        << "the window's cancel button took the click";
 }
 
 TEST_F(InGameCountryViewsTest, TheEconomyViewShowsTheBudgetAndCancelsATradeRoute)

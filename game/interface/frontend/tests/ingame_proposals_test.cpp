@@ -267,7 +267,7 @@ TEST_F(InGameProposalsTest, TheDialogOfAnOfferOfAlliance)
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
-    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 290}, "ingame_alliance_offer", 8, 40);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 320}, "ingame_alliance_offer", 8, 40);
 }
 } // namespace
 
