@@ -55,6 +55,17 @@ protected:
     }
 };
 
+// The joined machine's session admitted to the host's game and in step
+// with it.
+bool Joined(CSession& client)
+{
+    client.GetTransport().SetServiceTimeout(1);
+    if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+        return false;
+    client.Synchronise();
+    return true;
+}
+
 // The buffer's lines, one per row.
 std::string Lines(const CChatBuffer& buffer)
 {
@@ -89,10 +100,8 @@ TEST_F(TwoMachinesTest, ChatSpeedAndAKilledClientOnTheHostsScreen)
         buffer.RemoveObserver(screen.GetChat());
         GetGameState()->SetIdler(nullptr);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
-        client.GetTransport().SetServiceTimeout(1);
-        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+        if (!Joined(client))
             return "not admitted";
-        client.Synchronise();
         if (client.GetLocalPlayer() != 2)
             return "machine " + std::to_string(client.GetLocalPlayer());
         client.PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
@@ -200,10 +209,8 @@ TEST_F(TwoMachinesTest, APeaceOfferedOnOneMachineIsAcceptedOnTheOther)
     const auto joinedMachine = [&]() -> std::string {
         GetGameState()->SetIdler(nullptr);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
-        client.GetTransport().SetServiceTimeout(1);
-        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+        if (!Joined(client))
             return "not admitted";
-        client.Synchronise();
         CPeaceAction offer(envoy, eastfold, PlayerTag(), GetToday(), CPeaceOffer());
         if (!offer.CanSend())
             return "may not offer";
