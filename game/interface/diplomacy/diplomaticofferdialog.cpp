@@ -25,7 +25,14 @@
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
 #include "game/military/war.h"
+#include "game/definitions/characterview.h"
+#include "game/definitions/tradegoods.h"
+#include "game/economy/trademanager.h"
+#include "game/map/province.h"
+#include "game/state/gamestate.h"
 #include "game/interface/diplomacy/senatevote.h"
+#include "game/interface/portrait.h"
+#include "engine/gui/guitype.h"
 
 namespace
 {
@@ -123,6 +130,67 @@ std::string DescribeProposal(const CDiplomaticAction& action)
         return text.GetString(format) +
                GetText(TARN_SOURCE_LOCATION, attacking ? "WCRD_ATT" : "WCRD_DEF").GetString(format);
     }
+    case KEYWORD_TRADE_ROUTE_ACTION: {
+        const auto* route = dynamic_cast<const CTradeRouteAction*>(&action);
+        CProvince* from = route != nullptr ? route->GetFrom() : nullptr;
+        CProvince* to = route != nullptr ? route->GetTo() : nullptr;
+        if (from == nullptr || to == nullptr)
+            return {};
+        // Each end's effect is that of the goods it receives.
+        const CFixedPoint income = GetTradeManager().EstimateRouteIncome(*from, *to);
+        return render("TRADEROUTEOFFDESC", {{"COUNTRY", sender},
+                                            {"FROM", from->GetName()},
+                                            {"TO", to->GetName()},
+                                            {"FROM_GOODS", from->GetTradeGoods().GetName()},
+                                            {"TO_GOODS", to->GetTradeGoods().GetName()},
+                                            {"CASH", FixedPointToStringFixed(income.GetThousandths(), 2)},
+                                            {"FROM_EFFECT", to->GetTradeGoods().GetDescription()},
+                                            {"TO_EFFECT", from->GetTradeGoods().GetDescription()}});
+    }
+    case KEYWORD_ASSASSINATE:
+    case KEYWORD_REDUCE_CHARACTER_POPULARITY:
+    case KEYWORD_REDUCE_CHARACTER_LOYALTY: {
+        const auto* plot = dynamic_cast<const CCharacterIntrigueAction*>(&action);
+        if (plot == nullptr)
+            return {};
+        const CCharacter* target = plot->GetTarget();
+        const char* key = action.GetSaveKeyword() == KEYWORD_ASSASSINATE ? "ASSASSIN_INFORM"
+                          : action.GetSaveKeyword() == KEYWORD_REDUCE_CHARACTER_POPULARITY ? "REDUCEPOPULARITY_INFORM"
+                                                                                             : "REDUCELOYALTY_INFORM";
+        return render(key, {{"ACTOR", sender},
+                            {"TARGET", (target != nullptr ? *target : CCharacter::GetNullCharacter()).GetName()},
+                            {"SUCCESS", GetText(TARN_SOURCE_LOCATION,
+                                                plot->HasSucceeded() ? "ASSASSIN_SUCCESS" : "ASSASSIN_FAIL")
+                                            .GetString(format)}});
+    }
+    case KEYWORD_SUPPORTREBELS:
+    case KEYWORD_DESECRATEHOLYSITE:
+    case KEYWORD_SEDUCEGOVERNOR: {
+        const CProvince* province = action.GetTargetProvince();
+        const CCharacter* agent = action.GetCharacter();
+        const std::string target = province != nullptr ? province->GetName() : std::string();
+        const std::string agentName = (agent != nullptr ? *agent : CCharacter::GetNullCharacter()).GetName();
+        if (action.GetSaveKeyword() == KEYWORD_SUPPORTREBELS)
+            return render("SUPPORTREBINFORMDESC", {{"TARGET", target}, {"NAME", agentName}});
+        if (action.GetSaveKeyword() == KEYWORD_DESECRATEHOLYSITE)
+            return render("DESECREATEINFORMDESC", {{"TARGET", target}, {"NAME", agentName}});
+        const CCharacterView* governor = province != nullptr ? province->GetGovernor() : nullptr;
+        return render("SEDUCE_INFORMDESC",
+                      {{"TARGET", target},
+                       {"GOVNAME", governor != nullptr ? governor->GetName() : CCharacter::GetNullCharacter().GetName()},
+                       {"NAME", agentName},
+                       {"ACTOR", sender}});
+    }
+    case KEYWORD_SELLPROV: {
+        const auto* sale = dynamic_cast<const CSellProvinceAction*>(&action);
+        if (sale == nullptr)
+            return {};
+        const CCountry* actor = action.GetActor().IsValid() ? action.GetActor().GetCountry() : nullptr;
+        const CProvince* province = GetGameState() != nullptr ? GetGameState()->GetProvince(sale->GetProvinceId()) : nullptr;
+        return render("SELLPROV_REQDESC", {{"ACTOR", actor != nullptr ? actor->GetName() : sender},
+                                           {"PROV", province != nullptr ? province->GetName() : std::string()},
+                                           {"PRICE", IntToString(sale->GetAmount())}});
+    }
     case KEYWORD_RANSOM: {
         const auto* ransom = dynamic_cast<const CRansomAction*>(&action);
         if (ransom == nullptr)
@@ -147,12 +215,34 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
     for (int32_t option = 0; option < OPTION_COUNT; ++option)
         m_optionCallbacks[static_cast<size_t>(option)].onClick = [this, option] { OnOption(option); };
     CFixedWindow* window = GetWindow();
-    if (const CCharacter* envoy = m_action->GetCharacter(); envoy != nullptr && window != nullptr)
+    const CCharacter* envoy = m_action->GetCharacter();
+    if (envoy != nullptr && window != nullptr)
         if (CTextBox* name = window->GetTextBox("name"))
             name->SetText(envoy->GetName());
+    ShowFace();
+    // A declaration of war keeps its elements out of the dialog's tooltips:
+    // its imprison and kill buttons tell what they do to the relation with
+    // the sender.
+    const bool war = m_action->GetSaveKeyword() == KEYWORD_DECLAREWAR;
+    if (window != nullptr)
+        window->SetName(war ? DECLARE_WAR_TOOLTIP_CONTEXT : TOOLTIP_CONTEXT);
+    if (war && window != nullptr)
+        for (const char* seizure : {OPTION_BUTTONS[ANSWER_DECLINE_IMPRISON], OPTION_BUTTONS[ANSWER_DECLINE_KILL]})
+            if (CButton* button = window->GetButton(seizure))
+                button->SetIndex(m_action->GetActor().GetIndex());
     SetTitle(m_action->GetTitle());
     const std::string described = DescribeProposal(*m_action);
     SetDescription(described.empty() ? m_action->GetRequestText() : described);
+    switch (m_action->GetSaveKeyword()) {
+    case KEYWORD_ANNEXATIONACTION:
+    case KEYWORD_SELLPROV:
+    case KEYWORD_CALLACTION:
+        GrowToText(PLAIN_GROWTH_THRESHOLD, {"AgreeButton", "DeclineButton", OPTION_BUTTONS[0], OPTION_BUTTONS[1],
+                                            OPTION_BUTTONS[2], OPTION_BUTTONS[3], SENATE_INDICATOR});
+        break;
+    default:
+        break;
+    }
     if (!m_action->IsRequest()) {
         TARN_LOG(LOG_ERROR) << "Atempted to open proposal screen when not actually a proposal" << std::endl;
         return;
@@ -192,12 +282,27 @@ void CDiplomaticOfferDialog::OnOption(int32_t option)
     Decline();
 }
 
+void CDiplomaticOfferDialog::ShowFace()
+{
+    // The envoy's face; a ransom shows the prisoner it is asked for.
+    const CCharacter* face = m_action->GetCharacter();
+    if (const auto* ransom = dynamic_cast<const CRansomAction*>(m_action.get()))
+        face = ransom->GetPrisoner();
+    CFixedWindow* window = GetWindow();
+    if (CIcon* portrait = window != nullptr ? window->GetIcon("CharacterFace") : nullptr;
+        portrait != nullptr && face != nullptr)
+        SetCharacterPortrait(portrait, face);
+}
+
 void CDiplomaticOfferDialog::Show()
 {
     CPopupDialog::Show();
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
+    // The face is put on again: a portrait hidden with its dialog comes
+    // back only so.
+    ShowFace();
     for (int32_t option = 0; option < OPTION_COUNT; ++option) {
         CButton* button = window->GetButton(OPTION_BUTTONS[static_cast<size_t>(option)]);
         if (button == nullptr)
@@ -233,6 +338,38 @@ CTooltipText CDiplomaticOfferDialog::GetTooltip(const CWidget* element) const
         tooltip.SetHeader(vote.GetText());
     }
     return tooltip;
+}
+
+int32_t CDiplomaticOfferDialog::GetGrowth(int32_t height, int32_t threshold)
+{
+    // The excess over the room the template keeps, and a margin.
+    return height > threshold ? height - GROWTH_ROOM + GROWTH_MARGIN : 0;
+}
+
+int32_t CDiplomaticOfferDialog::GrowToText(int32_t threshold, std::initializer_list<const char*> moved)
+{
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return 0;
+    int32_t height = 0;
+    for (const char* text : {"Description", "Title"})
+        if (CTextBox* box = window->GetTextBox(text))
+            height += box->GetSize().y;
+    const int32_t growth = GetGrowth(height, threshold);
+    if (growth == 0)
+        return 0;
+    const CPoint size = window->GetSize();
+    window->SetSize({size.x, size.y + growth});
+    for (const char* name : moved) {
+        CButton* element = window->GetButton(name);
+        if (element == nullptr)
+            element = window->GetIcon(name);
+        if (element == nullptr)
+            continue;
+        const CPoint at = element->GetPosition();
+        element->SetPosition(PackPoint(at.x, at.y + growth));
+    }
+    return growth;
 }
 
 bool CDiplomaticOfferDialog::IsStillValid() const
@@ -360,6 +497,10 @@ CPeaceOfferDialog::CPeaceOfferDialog(CPopupOwner& owner, const CDiplomaticAction
     SetDescription(Describe(action));
     SetAgreeButtonText(GetWindow(), RenderKey("ACCEPT"));
     SetDeclineButtonText(GetWindow(), RenderKey("DECLINE"));
+    // The answers move down with a long text; the agree and decline buttons
+    // stay.
+    GrowToText(PEACE_GROWTH_THRESHOLD,
+               {OPTION_BUTTONS[0], OPTION_BUTTONS[1], OPTION_BUTTONS[2], OPTION_BUTTONS[3], SENATE_INDICATOR});
 }
 
 std::string CPeaceOfferDialog::Describe(const CDiplomaticAction& action)

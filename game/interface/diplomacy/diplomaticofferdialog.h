@@ -40,6 +40,7 @@
 #include "engine/script/date.h"
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -73,6 +74,20 @@ public:
     static bool IsExpired(const CDiplomaticAction& action, const CDate& today);
     // "OptionButtonA" and "senate_approval_A": the senate's vote.
     CTooltipText GetTooltip(const CWidget* element) const override;
+    // The tooltip contexts of the dialogs' elements.
+    static constexpr const char* TOOLTIP_CONTEXT = "diplo_offer_dialog";
+    static constexpr const char* DECLARE_WAR_TOOLTIP_CONTEXT = "declare_war_dialog";
+    // A text ("Title" and "Description" together) taller than the
+    // threshold grows the window by its excess over the room the template
+    // keeps for it and a margin, and moves the buttons down by as much: the
+    // offers to join, to sell a province and the calls to arms grow only
+    // beyond twice the room, a peace offer beyond the room.
+    static constexpr int32_t GROWTH_ROOM = 133;
+    static constexpr int32_t GROWTH_MARGIN = 30;
+    static constexpr int32_t PLAIN_GROWTH_THRESHOLD = 2 * GROWTH_ROOM;
+    static constexpr int32_t PEACE_GROWTH_THRESHOLD = GROWTH_ROOM;
+    // The growth for a text of the height; 0 for none.
+    static int32_t GetGrowth(int32_t height, int32_t threshold);
     // The frame the senate's indicator took as the dialog opened.
     int32_t GetSenateFrame() const { return m_senateFrame; }
 
@@ -85,8 +100,13 @@ protected:
     // Declined, and the dialog finished.
     void DeclineAndClose();
     CDiplomaticAction& GetOwnAction() { return *m_action; }
+    // The growth for the window's text, applied to the window and the named
+    // elements; the growth.
+    int32_t GrowToText(int32_t threshold, std::initializer_list<const char*> moved);
 
 private:
+    // "CharacterFace": the envoy, or the prisoner of a ransom.
+    void ShowFace();
 
     std::array<CMemberCallback, OPTION_COUNT> m_optionCallbacks;
     std::unique_ptr<CDiplomaticAction> m_action;

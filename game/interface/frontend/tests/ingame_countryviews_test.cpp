@@ -13,6 +13,8 @@
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/tests/guitest.h"
+#include "engine/gui/guimanager.h"
 #include "engine/gui/textbox.h"
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
@@ -352,6 +354,66 @@ TEST_F(InGameCountryViewsTest, TheDiplomacyViewListsEveryNationAndActsOnTheChose
     CButton* nation = view.GetWindow()->GetWindow("nation_list")->GetButton("sortbutton_nation");
     EXPECT_EQ(view.GetTooltip(*nation).GetHeader(), ingametest::Text("NATION_IRO"));
     EXPECT_TRUE(view.GetTooltip(*nation).GetBody().empty());
+}
+
+// The player's clicks through the screen's input: the nation's row, then the
+// action button; the actions window opens over the view, and what lies
+// under the mouse on it is the window's own.
+TEST_F(InGameCountryViewsTest, TheActionsWindowOpensOverTheDiplomacyView)
+{
+    CTestInGameIdler& screen = Enter();
+    guitest::CFakeMouse mouse;
+    screen.SetContext(&mouse, m_application->GetKeyboard());
+    const auto frame = [&screen] { screen.CInGameIdler::Update(); };
+    const auto press = [&](CWidget* widget) {
+        ASSERT_NE(widget, nullptr);
+        const CPoint at = widget->GetScreenPosition();
+        mouse.cursor = {at.x + 4, at.y + 4};
+        frame();
+        mouse.left = true;
+        CGuiEvent down(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+        screen.HandleInput(down);
+        frame();
+        mouse.left = false;
+        CGuiEvent up(&mouse, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+        screen.HandleInput(up);
+        frame();
+    };
+    press(screen.GetHudWindow()->GetButton("icon_topbar_diplomacy"));
+    CDiplomaticView& view = View<CDiplomaticView>(screen, CDomesticView::DIPLOMACY);
+    ASSERT_TRUE(view.IsShown());
+    CNationEntry* other = nullptr;
+    for (CListEntry* row : view.GetNationList()->GetRows())
+        if (auto* entry = dynamic_cast<CNationEntry*>(row);
+            other == nullptr && entry != nullptr && entry->GetNation().GetIndex() != PlayerTag().GetIndex())
+            other = entry;
+    ASSERT_NE(other, nullptr);
+    press(other->GetWindow()->GetButton("name"));
+    ASSERT_EQ(view.GetSelectedNation().GetIndex(), other->GetNation().GetIndex());
+    press(view.GetWindow()->GetButton("button_diplomaticaction"));
+    ASSERT_NE(view.GetActionView(), nullptr);
+    ASSERT_NE(view.GetActionView()->GetWindow(), nullptr);
+    ASSERT_TRUE(view.GetActionView()->GetWindow()->IsShown());
+    // The window's cancel button lies over the view and is the window's own
+    // under the mouse.
+    CButton* cancel = view.GetActionView()->GetWindow()->GetButton("cancel_button");
+    ASSERT_NE(cancel, nullptr);
+    const CPoint corner = cancel->GetScreenPosition();
+    mouse.cursor = {corner.x + 4, corner.y + 4};
+    frame();
+    EXPECT_EQ(screen.GetGui().GetTopmostUnderMouse(), cancel);
+    // The view shown again keeps the window over it.
+    view.Show();
+    frame();
+    ASSERT_NE(view.GetActionView(), nullptr);
+    ASSERT_TRUE(view.GetActionView()->GetWindow()->IsShown());
+    cancel = view.GetActionView()->GetWindow()->GetButton("cancel_button");
+    mouse.cursor = {cancel->GetScreenPosition().x + 4, cancel->GetScreenPosition().y + 4};
+    frame();
+    EXPECT_EQ(screen.GetGui().GetTopmostUnderMouse(), cancel);
+    press(cancel);
+    EXPECT_FALSE(view.GetActionView() != nullptr && view.GetActionView()->GetWindow()->IsShown())
+        << "the window's cancel button took the click";
 }
 
 TEST_F(InGameCountryViewsTest, TheEconomyViewShowsTheBudgetAndCancelsATradeRoute)

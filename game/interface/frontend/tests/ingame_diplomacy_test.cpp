@@ -34,6 +34,7 @@
 #include "engine/platform/strings.h"
 #include "game/map/gamelink.h"
 #include "game/state/gamestate.h"
+#include "game/render/portrait.h"
 
 #include <gtest/gtest.h>
 
@@ -618,5 +619,110 @@ TEST_F(InGameDiplomacyTest, AProposalExpiresTwoMonthsAfterItsDate)
     answered.SetType(ACTION_ACCEPTED);
     CDiplomaticOfferDialog stale(screen, answered, PROPOSAL_KIND_ALLIANCE);
     EXPECT_FALSE(stale.Update());
+}
+} // namespace
+
+namespace
+{
+// The growth of a proposal's window by its text (title and description):
+// the offers to join and to sell a province and the calls to arms beyond
+// 266 pixels, a peace offer beyond 133; each by the excess over 133 and 30
+// more.
+TEST(ProposalDialogGrowth, TheTextsHeightAgainstTheDialogsThreshold)
+{
+    struct SCase
+    {
+        int32_t height;
+        int32_t threshold;
+        int32_t growth;
+    };
+    const int32_t plain = CDiplomaticOfferDialog::PLAIN_GROWTH_THRESHOLD;
+    const int32_t peace = CDiplomaticOfferDialog::PEACE_GROWTH_THRESHOLD;
+    for (const SCase& row : {SCase{260, plain, 0}, SCase{266, plain, 0}, SCase{270, plain, 167}, SCase{133, peace, 0},
+                             SCase{134, peace, 31}, SCase{260, peace, 157}}) {
+        SCOPED_TRACE(std::to_string(row.height) + " against " + std::to_string(row.threshold));
+        EXPECT_EQ(CDiplomaticOfferDialog::GetGrowth(row.height, row.threshold), row.growth);
+    }
+}
+
+// A dialog that lets the test grow it.
+class CGrowingDialog final : public CDiplomaticOfferDialog
+{
+public:
+    using CDiplomaticOfferDialog::CDiplomaticOfferDialog;
+    using CDiplomaticOfferDialog::GrowToText;
+};
+
+// The envoy's face, or the prisoner's for a ransom; the tooltip context of
+// the elements, a declaration of war's own with the sender on its imprison
+// and kill buttons; and a long text that grows the window and moves the
+// answers down by as much.
+TEST_F(InGameDiplomacyTest, AProposalShowsItsEnvoyOrPrisonerAndGrowsWithItsText)
+{
+    CTestInGameIdler& screen = Enter();
+    const CCountry& offering = *Tag(OTHER).GetCountry();
+    // The envoy, and another man of the sender's as the prisoner.
+    CIdRef envoy;
+    std::vector<CIdRef> others;
+    for (const CIdRef& member : offering.GetCharacters())
+        if (const CCharacter* character = member.Get<CCharacter>(); character != nullptr) {
+            if (envoy.GetId().GetNumber() == 0 && CanActAsEnvoy(*character, Tag(OTHER)))
+                envoy = member;
+            else
+                others.push_back(member);
+        }
+    ASSERT_NE(envoy.GetId().GetNumber(), 0u);
+    ASSERT_FALSE(others.empty());
+    CCharacter& prisoner = *others.front().Get<CCharacter>();
+    const auto faceOf = [](const CDiplomaticOfferDialog& dialog) {
+        CIcon* face = dialog.GetWindow()->GetIcon("CharacterFace");
+        EXPECT_NE(face, nullptr);
+        const auto* portrait = face != nullptr ? dynamic_cast<const CPortrait*>(face->GetVisual()) : nullptr;
+        return portrait != nullptr ? portrait->GetCharacterId() : CId();
+    };
+
+    CAllianceAction alliance(envoy, Tag(OTHER), PlayerTag(), GetToday());
+    CDiplomaticOfferDialog allied(screen, alliance, PROPOSAL_KIND_ALLIANCE);
+    EXPECT_EQ(faceOf(allied), envoy.GetId());
+    EXPECT_EQ(allied.GetWindow()->GetButton("OptionButtonA")->GetName(), "diplo_offer_dialog");
+
+    CRansomAction ransom(envoy, Tag(OTHER), PlayerTag(), GetToday(), CFixedPoint::FromThousandths(5000),
+                         CIdRef(prisoner.GetId(), prisoner.GetName()));
+    CDiplomaticOfferDialog ransomed(screen, ransom, 15);
+    EXPECT_EQ(faceOf(ransomed), prisoner.GetId());
+
+    CWarAction declaration(envoy, Tag(OTHER), PlayerTag(), false, GetToday());
+    CDiplomaticOfferDialog war(screen, declaration, PROPOSAL_KIND_WAR_OR_INTRIGUE);
+    for (const char* seizure : {"OptionButtonC", "OptionButtonD"}) {
+        SCOPED_TRACE(seizure);
+        CButton* button = war.GetWindow()->GetButton(seizure);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetName(), "declare_war_dialog");
+        EXPECT_EQ(button->GetIndex(), Tag(OTHER).GetIndex());
+        EXPECT_NE(screen.GetTooltip(*button).GetHeader().find(offering.GetName()), std::string::npos)
+            << screen.GetTooltip(*button).GetHeader();
+    }
+
+    // A short text leaves the window; a long one grows it by the excess.
+    CGrowingDialog growing(screen, alliance, PROPOSAL_KIND_ALLIANCE);
+    CFixedWindow& window = *growing.GetWindow();
+    const CPoint size = window.GetSize();
+    CButton* accept = window.GetButton("OptionButtonA");
+    CButton* decline = window.GetButton("OptionButtonB");
+    const CPoint acceptAt = accept->GetPosition();
+    const CPoint declineAt = decline->GetPosition();
+    EXPECT_EQ(growing.GrowToText(CDiplomaticOfferDialog::PEACE_GROWTH_THRESHOLD, {"OptionButtonA"}), 0);
+    EXPECT_EQ(window.GetSize(), size);
+    std::string longText;
+    for (int32_t line = 0; line < 12; ++line)
+        longText += "A line of the terms.\n";
+    growing.SetDescription(longText);
+    const int32_t height = window.GetTextBox("Title")->GetSize().y + window.GetTextBox("Description")->GetSize().y;
+    ASSERT_GT(height, CDiplomaticOfferDialog::PEACE_GROWTH_THRESHOLD);
+    const int32_t growth = growing.GrowToText(CDiplomaticOfferDialog::PEACE_GROWTH_THRESHOLD, {"OptionButtonA"});
+    EXPECT_EQ(growth, height - 103);
+    EXPECT_EQ(window.GetSize(), (CPoint{size.x, size.y + growth}));
+    EXPECT_EQ(accept->GetPosition(), (CPoint{acceptAt.x, acceptAt.y + growth}));
+    EXPECT_EQ(decline->GetPosition(), declineAt);
 }
 } // namespace

@@ -20,6 +20,12 @@
 #include "game/diplomacy/captiveactions.h"
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/diplomacy/offeractions.h"
+#include "game/diplomacy/intrigueactions.h"
+#include "game/definitions/characterview.h"
+#include "game/definitions/tradegoods.h"
+#include "game/economy/trademanager.h"
+#include "game/map/province.h"
+#include "engine/platform/strings.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countrytexts.h"
 #include "game/military/war.h"
@@ -261,7 +267,7 @@ TEST_F(InGameProposalsTest, TheDialogOfAnOfferOfAlliance)
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
-    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 290}, "ingame_alliance_offer", 8, 40);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 320}, "ingame_alliance_offer", 8, 40);
 }
 } // namespace
 
@@ -388,6 +394,60 @@ TEST_F(InGameProposalsTest, EachKindOfProposalSaysWhatItIsWithItsFigures)
         {std::make_unique<CAllianceAction>(envoy, sender, PlayerTag(), today), ""},
     };
     for (const SCase& row : cases) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(DescribeProposal(*row.action), row.text);
+    }
+
+    // The trade route, the discovered plots and the sale of a province: a
+    // route's end gains the goods of the other end; a plot tells whether it
+    // succeeded, names the target it aimed at (the null character once he
+    // is gone) and the agent; a price reads as a whole number.
+    CProvince* theirs = Country(OFFERING).GetCapitalProvince();
+    CProvince* ours = Player().GetCapitalProvince();
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(ours, nullptr);
+    ASSERT_NE(&theirs->GetTradeGoods(), &ours->GetTradeGoods()) << "the fixture's two ends trade the same goods";
+    const CCharacter* agent = envoy.Get<CCharacter>();
+    ASSERT_FALSE(Player().GetCharacters().empty());
+    const CIdRef aimed = Player().GetCharacters().front();
+    const CCharacter* ruler = aimed.Get<CCharacter>();
+    ASSERT_NE(agent, nullptr);
+    ASSERT_NE(ruler, nullptr);
+    const std::string display = Country(OFFERING).GetName();
+    const std::string nobody = CCharacter::GetNullCharacter().GetName();
+    const auto plot = [&](std::unique_ptr<CCharacterIntrigueAction> action, bool succeeded) {
+        action->SetOutcome(succeeded, true);
+        return action;
+    };
+    const CIdRef gone(CId(aimed.GetId().GetType(), 1u << 28), "Gone");
+    const CCharacterView* governor = ours->GetGovernor();
+    const std::string governorName = governor != nullptr ? governor->GetName() : nobody;
+    const std::string income = FixedPointToStringFixed(GetTradeManager().EstimateRouteIncome(*theirs, *ours).GetThousandths(), 2);
+    SCase more[] = {
+        {std::make_unique<CTradeRouteAction>(envoy, sender, PlayerTag(), today, theirs, ours),
+         name + " proposes a trade route from " + theirs->GetName() + " (" + theirs->GetTradeGoods().GetName() + ") to " +
+             ours->GetName() + " (" + ours->GetTradeGoods().GetName() + "), worth " + income + " gold a month.\n" +
+             theirs->GetName() + " would gain: " + ours->GetTradeGoods().GetDescription() + "\n" + ours->GetName() +
+             " would gain: " + theirs->GetTradeGoods().GetDescription()},
+        {plot(std::make_unique<CAssassinateAction>(envoy, sender, PlayerTag(), today, aimed), true),
+         "Agents of " + name + " were caught: their attempt on the life of " + ruler->GetName() + " succeeded."},
+        {plot(std::make_unique<CAssassinateAction>(envoy, sender, PlayerTag(), today, gone), false),
+         "Agents of " + name + " were caught: their attempt on the life of " + nobody + " failed."},
+        {plot(std::make_unique<CReducePopularityAction>(envoy, sender, PlayerTag(), today, aimed), false),
+         "Agents of " + name + " were caught: their attempt to blacken the name of " + ruler->GetName() + " failed."},
+        {plot(std::make_unique<CReduceLoyaltyAction>(envoy, sender, PlayerTag(), today, aimed), true),
+         "Agents of " + name + " were caught: their attempt to turn " + ruler->GetName() + " against us succeeded."},
+        {std::make_unique<CSupportRebelsAction>(envoy, sender, PlayerTag(), today, ours),
+         agent->GetName() + " was caught stirring up rebels in " + ours->GetName() + "."},
+        {std::make_unique<CDesecrateAction>(envoy, sender, PlayerTag(), today, ours),
+         agent->GetName() + " was caught defiling the holy places of " + ours->GetName() + "."},
+        {std::make_unique<CSeduceAction>(envoy, sender, PlayerTag(), today, ours),
+         agent->GetName() + ", sent by " + name + ", was caught trying to buy " + governorName + ", governor of " +
+             ours->GetName() + "."},
+        {std::make_unique<CSellProvinceAction>(envoy, sender, PlayerTag(), today, 250, theirs->GetId()),
+         display + " offers to sell us " + theirs->GetName() + " for 250 gold."},
+    };
+    for (const SCase& row : more) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(DescribeProposal(*row.action), row.text);
     }

@@ -21,6 +21,17 @@
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/playerlostwindow.h"
+#include "engine/gui/guibutton.h"
+#include "game/character/character.h"
+#include "game/character/job.h"
+#include "game/country/country.h"
+#include "game/country/countryrelation.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/diplomacy/diplomaticactions.h"
+#include "game/interface/diplomacy/diplomaticofferdialog.h"
+#include "game/interface/diplomacy/diplomessagehandler.h"
+#include "game/military/war.h"
+#include "game/state/gamestate.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +54,17 @@ protected:
         return false;
     }
 };
+
+// The joined machine's session admitted to the host's game and in step
+// with it.
+bool Joined(CSession& client)
+{
+    client.GetTransport().SetServiceTimeout(1);
+    if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+        return false;
+    client.Synchronise();
+    return true;
+}
 
 // The buffer's lines, one per row.
 std::string Lines(const CChatBuffer& buffer)
@@ -78,10 +100,8 @@ TEST_F(TwoMachinesTest, ChatSpeedAndAKilledClientOnTheHostsScreen)
         buffer.RemoveObserver(screen.GetChat());
         GetGameState()->SetIdler(nullptr);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
-        client.GetTransport().SetServiceTimeout(1);
-        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+        if (!Joined(client))
             return "not admitted";
-        client.Synchronise();
         if (client.GetLocalPlayer() != 2)
             return "machine " + std::to_string(client.GetLocalPlayer());
         client.PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
@@ -142,5 +162,103 @@ TEST_F(TwoMachinesTest, ChatSpeedAndAKilledClientOnTheHostsScreen)
     EXPECT_NE(chat.find("Tester(Aldmoor): The connection to Livia was lost. The computer takes over the country."),
               std::string::npos)
         << chat;
+}
+
+// What each machine's world says of the two countries: whether they fight,
+// the wars left and their relation.
+std::string PeaceState(const CCountryTag& a, const CCountryTag& b)
+{
+    const CCountry& country = *a.GetCountry();
+    return std::string(country.IsAtWarWith(b) ? "at war" : "at peace") + ", wars " +
+           std::to_string(GetActiveWars().GetCount()) + ", relation " +
+           std::to_string(country.GetRelation(b).GetValue().GetThousandths()) + ", " +
+           std::to_string(b.GetCountry()->GetRelation(a).GetValue().GetThousandths());
+}
+
+// The joined machine's player offers a white peace; it waits in the host's
+// message bar, opens into its dialog and the host's player accepts it; the
+// war ends on both machines, which then agree on the two countries.
+TEST_F(TwoMachinesTest, APeaceOfferedOnOneMachineIsAcceptedOnTheOther)
+{
+    const CCountryTag eastfold = GetCountryDatabase().FindTag("EAS");
+    GetGameState()->AddPlayer({"Livia", 2, eastfold});
+    GetGameState()->SetController(eastfold, CGameState::CONTROLLER_REMOTE_HUMAN);
+    PrepareGame();
+    auto fought = std::make_unique<CWar>();
+    CWar& war = *fought;
+    GetActiveWars().Add(std::move(fought));
+    war.AddAttacker(PlayerTag());
+    war.AddDefender(eastfold);
+    war.SetStartDate(GetToday());
+    ASSERT_TRUE(Player().IsAtWarWith(eastfold));
+    CIdRef envoy;
+    for (const CIdRef& member : eastfold.GetCountry()->GetCharacters())
+        if (const CCharacter* character = member.Get<CCharacter>();
+            !envoy.GetId().GetNumber() && character != nullptr && CanActAsEnvoy(*character, eastfold))
+            envoy = member;
+    ASSERT_NE(envoy.GetId().GetNumber(), 0u);
+
+    const CGameVersion version("Tarn 1.0");
+    int32_t port = 0;
+    CTestInGameIdler& screen = HostGame(version, port);
+    ASSERT_NE(port, 0);
+    CSession& host = *screen.GetSession();
+
+    // The joined machine: it offers the peace and waits until its world
+    // has ended the war; it reports what its world then says.
+    const auto joinedMachine = [&]() -> std::string {
+        GetGameState()->SetIdler(nullptr);
+        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
+        if (!Joined(client))
+            return "not admitted";
+        CPeaceAction offer(envoy, eastfold, PlayerTag(), GetToday(), CPeaceOffer());
+        if (!offer.CanSend())
+            return "may not offer";
+        client.PostCommand(offer.CreateCommand());
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (eastfold.GetCountry()->IsAtWarWith(PlayerTag()) && std::chrono::steady_clock::now() < end) {
+            client.ExecuteCommands();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // A few more rounds, so that the host sees the machine go after it
+        // has seen the answer's effect.
+        for (int32_t round = 0; round < 50; ++round) {
+            client.ExecuteCommands();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return PeaceState(eastfold, PlayerTag());
+    };
+
+    // The host: its frames; the offer's icon opened once it is there, its
+    // dialog accepted once it is open.
+    bool opened = false;
+    bool accepted = false;
+    const auto hostTurn = [&] {
+        screen.CInGameIdler::Update();
+        if (!opened && screen.GetDiploMessageHandler() != nullptr &&
+            screen.GetDiploMessageHandler()->GetIcons().size() == 1) {
+            CDiploMessageIcon& icon = *screen.GetDiploMessageHandler()->GetIcons().front();
+            EXPECT_EQ(icon.GetKind(), PROPOSAL_KIND_PEACE);
+            icon.OnOpen();
+            opened = true;
+        } else if (opened && !accepted) {
+            for (CDialogInterface* popup : screen.GetTrackedPopups())
+                if (auto* dialog = dynamic_cast<CPeaceOfferDialog*>(popup); dialog != nullptr && !accepted) {
+                    CButton* accept = dialog->GetWindow()->GetButton("OptionButtonA");
+                    ASSERT_NE(accept, nullptr);
+                    accept->GetListeners().NotifyClick();
+                    accepted = true;
+                }
+        }
+    };
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(60));
+    ASSERT_TRUE(run.ended) << "the joined machine did not end";
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_TRUE(opened) << "no peace icon on the host";
+    EXPECT_TRUE(accepted) << "no peace dialog on the host";
+    EXPECT_FALSE(host.GetMachines().empty());
+    EXPECT_FALSE(Player().IsAtWarWith(eastfold));
+    EXPECT_EQ(run.report, PeaceState(eastfold, PlayerTag()));
+    EXPECT_EQ(run.report.rfind("at peace", 0), 0u) << run.report;
 }
 } // namespace
