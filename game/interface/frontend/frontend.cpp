@@ -97,6 +97,25 @@ std::string TooltipText(const char* key)
 }
 } // namespace
 
+namespace
+{
+CFrontEnd::EditorMaker& EditorMakerSlot()
+{
+    static CFrontEnd::EditorMaker maker;
+    return maker;
+}
+} // namespace
+
+void CFrontEnd::SetEditorMaker(EditorMaker maker)
+{
+    EditorMakerSlot() = std::move(maker);
+}
+
+bool CFrontEnd::HasEditorMaker()
+{
+    return static_cast<bool>(EditorMakerSlot());
+}
+
 void CFrontEnd::SetPanelMaker(int32_t index, PanelMaker maker)
 {
     if (index >= 0 && index < PANEL_COUNT)
@@ -450,6 +469,8 @@ std::string CFrontEnd::LaunchText(bool multiplayer, bool host, const std::string
 
 void CFrontEnd::LaunchGame()
 {
+    if (m_editorInstalled)
+        return;
     if (m_launchRequested) {
         if (m_inputHandler != nullptr)
             m_inputHandler->SetCursor(1);
@@ -472,8 +493,17 @@ void CFrontEnd::LaunchGame()
         return;
     }
     if (m_nudgeRequested) {
-        TARN_LOG(LOG_GAME) << "Front end: no map-object placement editor yet; passed over.\n";
         m_nudgeRequested = false;
+        if (!HasEditorMaker()) {
+            TARN_LOG(LOG_GAME) << "Front end: no map-object placement editor; passed over.\n";
+            return;
+        }
+        if (m_inputHandler != nullptr)
+            m_inputHandler->SetCursor(1);
+        if (CFrontEndPanel* current = GetPanel(m_current))
+            current->Hide();
+        m_editorInstalled = true;
+        m_application.SetIdler(EditorMakerSlot()(m_application));
         return;
     }
     if (CFrontEndPanel* current = GetPanel(m_current))
@@ -525,7 +555,7 @@ void CFrontEnd::Update()
     CIdler::Update();
     if (m_mainWindow != nullptr)
         if (CFixedWindow* menu = m_mainWindow->GetWindow("mainmenu_panel"))
-            if (CButton* nudge = menu->GetButton("nudge_button"))
+            if (CButton* nudge = menu->GetButton("nudge_button"); nudge != nullptr && !HasEditorMaker())
                 nudge->Hide();
 
     const double now = static_cast<double>(GetSystem()->GetTime());
@@ -551,7 +581,7 @@ void CFrontEnd::Update()
     m_tooltipEye = m_camera.GetEyePoint();
 
     LaunchGame();
-    if (m_launchRequested) {
+    if (m_launchRequested || m_editorInstalled) {
         events.clear();
         return;
     }
