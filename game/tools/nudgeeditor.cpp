@@ -664,7 +664,7 @@ void CNudgeEditor::SavePositions()
     if (CMap* map = GetMap()) {
         map->WritePositions();
         if (m_console != nullptr)
-            m_console->Print(SAVED);
+            m_console->PrintLines(SAVED);
     }
 }
 

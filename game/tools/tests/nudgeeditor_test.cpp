@@ -282,7 +282,11 @@ TEST_F(NudgeEditorTest, SavingWritesThePositionsFileAndSaysSo)
     editor.HandleClick(land.GetId(), land.GetDefaultPosition());
     editor.PressButton("nudge_x_plus");
     editor.PressButton("nudge_save");
-    EXPECT_EQ(editor.GetConsole()->GetLines().back(), CNudgeEditor::SAVED);
+    // The text's line break leaves an empty line under it.
+    const std::vector<std::string> lines = editor.GetConsole()->GetLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{"Positions saved!.", ""}));
     std::ifstream in("map/positions.txt", std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const CFloatPoint city = land.GetCityPosition();
