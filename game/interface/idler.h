@@ -43,6 +43,8 @@
 
 class CGraphics;
 class CGuiManager;
+class CMapObjects;
+class IMapViewCamera;
 class CTextBox;
 class CUnit;
 class CWidget;
@@ -201,6 +203,14 @@ protected:
     // The screen's world (the map), drawn after its 3D objects and before
     // the interface; nothing in the base.
     virtual void DrawWorld() {}
+
+    // The frame of a screen over the world map: the models' shadows, the
+    // map through the camera and the screen's viewport, the screen's 3D
+    // objects, the default tree and the interface on top; presented and
+    // paced, then the timed objects step. Without map objects the frame
+    // holds the rest. Nothing while the device cannot draw; answers whether
+    // the frame was drawn.
+    bool DrawMapFrame(CMapObjects* objects, IMapViewCamera& camera);
 
     // The pause after a frame that the display did not hold back; virtual
     // for the tests.

@@ -355,22 +355,7 @@ void CNudgeEditor::Draw()
     CMapObjects* objects = GetMapObjects();
     if (objects != nullptr && viewport != nullptr && GetGraphics().IsDeviceReady())
         objects->Update(m_camera, *viewport);
-    if (!GetGraphics().CheckDevice())
-        return;
-    if (objects != nullptr && viewport != nullptr)
-        objects->RenderShadowMap(m_camera, *viewport);
-    GetGraphics().BeginScene(false);
-    GetGraphics().Clear();
-    if (objects != nullptr && viewport != nullptr)
-        objects->Draw(m_camera, *viewport);
-    if (viewport != nullptr)
-        GetGraphics().Render(*viewport, GetScene(), false);
-    GetGraphics().DrawDefaultTree(false);
-    GetGraphics().DrawGui(false);
-    GetGraphics().EndScene();
-    GetGraphics().Present();
-    PaceFrame();
-    GetGraphics().UpdateTimedObjects();
+    DrawMapFrame(objects, m_camera);
 }
 
 // --- Choosing and moving ----------------------------------------------------------

@@ -626,23 +626,8 @@ void CFrontEnd::Draw()
     const bool showMap = m_current == PANEL_GAME_SETUP && objects != nullptr && viewport != nullptr;
     if (showMap && GetGraphics().IsDeviceReady())
         objects->Update(m_camera, *viewport);
-    if (!GetGraphics().CheckDevice())
+    if (!DrawMapFrame(showMap ? objects : nullptr, m_camera))
         return;
-    // The models' shadows, drawn into their own target before the frame.
-    if (showMap)
-        objects->RenderShadowMap(m_camera, *viewport);
-    GetGraphics().BeginScene(false);
-    GetGraphics().Clear();
-    if (showMap)
-        objects->Draw(m_camera, *viewport);
-    if (viewport != nullptr)
-        GetGraphics().Render(*viewport, GetScene(), false);
-    GetGraphics().DrawDefaultTree(false);
-    GetGraphics().DrawGui(false);
-    GetGraphics().EndScene();
-    GetGraphics().Present();
-    PaceFrame();
-    GetGraphics().UpdateTimedObjects();
     if (!m_presented) {
         m_presented = true;
         TARN_LOG(LOG_GAME) << "First frame presented.\n";
