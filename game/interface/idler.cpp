@@ -314,3 +314,14 @@ bool CIdler::DrawMapFrame(CMapObjects* objects, IMapViewCamera& camera)
     GetGraphics().UpdateTimedObjects();
     return true;
 }
+
+void CIdler::CreateMapViewport(const CMapCamera& camera)
+{
+    constexpr float MAP_NEAR_PLANE = 25.0f;
+    constexpr float MAP_FAR_PLANE = 650.0f;
+    CreateViewport(camera.GetEyePoint(), camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE, MAP_FAR_PLANE);
+    if (m_viewport != nullptr) {
+        m_viewport->CopyCamera(camera);
+        m_viewport->Update();
+    }
+}

@@ -43,6 +43,7 @@
 
 class CGraphics;
 class CGuiManager;
+class CMapCamera;
 class CMapObjects;
 class IMapViewCamera;
 class CTextBox;
@@ -193,6 +194,9 @@ protected:
     void CreateViewport(const CVector3& eye, const CVector3& target, const CVector3& up, float nearPlane,
                         float farPlane);
     void DeleteViewport();
+    // The viewport of a screen over the world map, seen through its map
+    // camera: up along the map's depth axis, the planes of the map's depth.
+    void CreateMapViewport(const CMapCamera& camera);
     // One frame, then picking and the events. Answers whether the frame was
     // drawn (not while the device is lost).
     bool RunFrame();

@@ -40,8 +40,6 @@
 
 namespace
 {
-constexpr float MAP_NEAR_PLANE = 25.0f;
-constexpr float MAP_FAR_PLANE = 650.0f;
 constexpr int32_t RENDER_MASK = 0xFFFF;
 constexpr float MOVE_STEP = 1.0f;
 
@@ -173,12 +171,7 @@ void CNudgeEditor::Enter()
         else
             m_camera.CenterOn(width / 2.0f, height / 2.0f);
     }
-    CreateViewport(m_camera.GetEyePoint(), m_camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE,
-                   MAP_FAR_PLANE);
-    if (CViewport* viewport = GetViewport()) {
-        viewport->CopyCamera(m_camera);
-        viewport->Update();
-    }
+    CreateMapViewport(m_camera);
     if (CMapObjects* objects = GetMapObjects())
         objects->SetCamera(&m_camera);
 

@@ -47,9 +47,6 @@
 
 namespace
 {
-// The map viewport's planes.
-constexpr float MAP_NEAR_PLANE = 25.0f;
-constexpr float MAP_FAR_PLANE = 650.0f;
 // The map options of the front end: the political colours.
 constexpr int32_t FRONT_END_MAP_MASK = 0xFF9A;
 constexpr int32_t FRONT_END_MAP_MODE = 2;
@@ -248,12 +245,7 @@ void CFrontEnd::Enter()
     if (const CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetLoadedMap() != nullptr)
         m_camera.CenterOn(static_cast<float>(objects->GetMapWidth()) / 2.0f,
                           static_cast<float>(objects->GetMapHeight()) / 2.0f);
-    CreateViewport(m_camera.GetEyePoint(), m_camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE,
-                   MAP_FAR_PLANE);
-    if (CViewport* viewport = GetViewport()) {
-        viewport->CopyCamera(m_camera);
-        viewport->Update();
-    }
+    CreateMapViewport(m_camera);
     LogMemory("Used RAM after flags [", "Used video memory after flags: ");
     LogMemory("Used RAM Map before first restore device [", "Used video memory  before first restore device: ");
     CreateTooltipWindow();
