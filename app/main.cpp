@@ -28,6 +28,7 @@
 #include "game/state/controlcommands.h"
 #include "game/state/tarnapplication.h"
 #include "game/tools/console.h"
+#include "game/tools/nudgeeditor.h"
 
 #include <cstdlib>
 #include <exception>
@@ -143,6 +144,7 @@ int CProgram::StartAndRun()
     InstallMetaserverPanel();
     InstallGameCommandTypes();
     InstallConsole();
+    InstallNudgeEditor();
     InstallTutorial();
     m_application->Run();
 

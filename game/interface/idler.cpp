@@ -11,6 +11,8 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/map/gamelink.h"
+#include "game/render/mapcamera.h"
+#include "game/render/mapobjects.h"
 
 #include <algorithm>
 #include <thread>
@@ -286,4 +288,40 @@ CPoint CIdler::PlaceTooltip(const CTooltipText& tip, const CPoint& size, const C
     x = std::max(0, std::min(x, screen.x - size.x));
     y = std::max(0, std::min(y, screen.y - size.y));
     return {x, y};
+}
+
+bool CIdler::DrawMapFrame(CMapObjects* objects, IMapViewCamera& camera)
+{
+    CViewport* viewport = GetViewport();
+    if (viewport == nullptr)
+        objects = nullptr;
+    if (!GetGraphics().CheckDevice())
+        return false;
+    // The models' shadows, drawn into their own target before the frame.
+    if (objects != nullptr)
+        objects->RenderShadowMap(camera, *viewport);
+    GetGraphics().BeginScene(false);
+    GetGraphics().Clear();
+    if (objects != nullptr)
+        objects->Draw(camera, *viewport);
+    if (viewport != nullptr)
+        GetGraphics().Render(*viewport, GetScene(), false);
+    GetGraphics().DrawDefaultTree(false);
+    GetGraphics().DrawGui(false);
+    GetGraphics().EndScene();
+    GetGraphics().Present();
+    PaceFrame();
+    GetGraphics().UpdateTimedObjects();
+    return true;
+}
+
+void CIdler::CreateMapViewport(const CMapCamera& camera)
+{
+    constexpr float MAP_NEAR_PLANE = 25.0f;
+    constexpr float MAP_FAR_PLANE = 650.0f;
+    CreateViewport(camera.GetEyePoint(), camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE, MAP_FAR_PLANE);
+    if (m_viewport != nullptr) {
+        m_viewport->CopyCamera(camera);
+        m_viewport->Update();
+    }
 }

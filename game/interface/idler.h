@@ -43,6 +43,9 @@
 
 class CGraphics;
 class CGuiManager;
+class CMapCamera;
+class CMapObjects;
+class IMapViewCamera;
 class CTextBox;
 class CUnit;
 class CWidget;
@@ -191,6 +194,9 @@ protected:
     void CreateViewport(const CVector3& eye, const CVector3& target, const CVector3& up, float nearPlane,
                         float farPlane);
     void DeleteViewport();
+    // The viewport of a screen over the world map, seen through its map
+    // camera: up along the map's depth axis, the planes of the map's depth.
+    void CreateMapViewport(const CMapCamera& camera);
     // One frame, then picking and the events. Answers whether the frame was
     // drawn (not while the device is lost).
     bool RunFrame();
@@ -201,6 +207,14 @@ protected:
     // The screen's world (the map), drawn after its 3D objects and before
     // the interface; nothing in the base.
     virtual void DrawWorld() {}
+
+    // The frame of a screen over the world map: the models' shadows, the
+    // map through the camera and the screen's viewport, the screen's 3D
+    // objects, the default tree and the interface on top; presented and
+    // paced, then the timed objects step. Without map objects the frame
+    // holds the rest. Nothing while the device cannot draw; answers whether
+    // the frame was drawn.
+    bool DrawMapFrame(CMapObjects* objects, IMapViewCamera& camera);
 
     // The pause after a frame that the display did not hold back; virtual
     // for the tests.

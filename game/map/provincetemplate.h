@@ -3,8 +3,9 @@
 // the map draws its city, units, port, siege, manufactory and name, its port,
 // its climate, its neighbours and the pixel paths to them. The map makes one
 // template per province id, 0 (the null province) included, and keeps them
-// for the whole run; only the fog flag, the changed mark and the adjacency
-// kinds that the path costs correct once at load ever change afterwards.
+// for the whole run; only the fog flag, the changed mark, the adjacency
+// kinds that the path costs correct once at load and, in the placement
+// editor, the map objects' places ever change afterwards.
 //
 // Coordinates are pixels of the province bitmap, row 0 at the bottom.
 //
@@ -147,6 +148,21 @@ public:
     // false for a key that is not a position.
     bool ReadPositionKey(CScriptReader& reader, int32_t keyId);
     void SetPortPosition(const CFloatPoint& position) { m_portPosition = position; }
+    // The placement editor's changes; what the map draws only, never read
+    // by the simulation.
+    void SetCityPosition(const CFloatPoint& position) { m_cityPosition = position; }
+    void SetSiegePosition(const CFloatPoint& position) { m_siegePosition = position; }
+    void SetManufactoryPosition(const CFloatPoint& position) { m_manufactoryPosition = position; }
+    void SetTextPosition(const CFloatPoint& position) { m_textPosition = position; }
+    void SetTextRotation(float radians) { m_textRotation = radians; }
+    void SetTextScale(float scale) { m_textScale = scale; }
+    void SetPortRotation(float radians) { m_portRotation = radians; }
+    void SetCityNudge(float height) { m_cityNudge = height; }
+    void SetSiegeNudge(float height) { m_siegeNudge = height; }
+    void SetManufactoryNudge(float height) { m_manufactoryNudge = height; }
+    // The unit figures' places around a new unit position, with the graphics
+    // and scene kept from the last ComputeModelPositions.
+    void UpdateObjectOffsets() { ComputeModelPositions(m_graphics, m_scene); }
 
     // Centre, origin and default position from the pixels, which become
     // relative to the origin, and every position's default.

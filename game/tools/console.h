@@ -61,6 +61,9 @@ public:
 
     // One output line, as it is.
     void Print(const std::string& text);
+    // One output line for each line of the text: a line break ends a line,
+    // so a text that ends in one leaves an empty line after it.
+    void PrintLines(const std::string& text);
     // Enter in the input line: its text is run (ExecuteLine) and emptied.
     void Execute();
     // Runs a typed line: trimmed, into the history, then the command.
@@ -96,7 +99,6 @@ private:
     static CInGameIdler* GetInGameScreen();
     // The command needs the in-game screen: null after printing a refusal.
     CInGameIdler* RequireInGameScreen();
-    void PrintLines(const std::string& text);
     // The province the command's second word names: null without one, and
     // null after printing "Invalid Province" for an index outside the
     // province table.

@@ -47,9 +47,6 @@
 
 namespace
 {
-// The map viewport's planes.
-constexpr float MAP_NEAR_PLANE = 25.0f;
-constexpr float MAP_FAR_PLANE = 650.0f;
 // The map options of the front end: the political colours.
 constexpr int32_t FRONT_END_MAP_MASK = 0xFF9A;
 constexpr int32_t FRONT_END_MAP_MODE = 2;
@@ -96,6 +93,25 @@ std::string TooltipText(const char* key)
     return text == "*" ? std::string() : text;
 }
 } // namespace
+
+namespace
+{
+CFrontEnd::EditorMaker& EditorMakerSlot()
+{
+    static CFrontEnd::EditorMaker maker;
+    return maker;
+}
+} // namespace
+
+void CFrontEnd::SetEditorMaker(EditorMaker maker)
+{
+    EditorMakerSlot() = std::move(maker);
+}
+
+bool CFrontEnd::HasEditorMaker()
+{
+    return static_cast<bool>(EditorMakerSlot());
+}
 
 void CFrontEnd::SetPanelMaker(int32_t index, PanelMaker maker)
 {
@@ -229,12 +245,7 @@ void CFrontEnd::Enter()
     if (const CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetLoadedMap() != nullptr)
         m_camera.CenterOn(static_cast<float>(objects->GetMapWidth()) / 2.0f,
                           static_cast<float>(objects->GetMapHeight()) / 2.0f);
-    CreateViewport(m_camera.GetEyePoint(), m_camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE,
-                   MAP_FAR_PLANE);
-    if (CViewport* viewport = GetViewport()) {
-        viewport->CopyCamera(m_camera);
-        viewport->Update();
-    }
+    CreateMapViewport(m_camera);
     LogMemory("Used RAM after flags [", "Used video memory after flags: ");
     LogMemory("Used RAM Map before first restore device [", "Used video memory  before first restore device: ");
     CreateTooltipWindow();
@@ -450,6 +461,8 @@ std::string CFrontEnd::LaunchText(bool multiplayer, bool host, const std::string
 
 void CFrontEnd::LaunchGame()
 {
+    if (m_editorInstalled)
+        return;
     if (m_launchRequested) {
         if (m_inputHandler != nullptr)
             m_inputHandler->SetCursor(1);
@@ -472,8 +485,17 @@ void CFrontEnd::LaunchGame()
         return;
     }
     if (m_nudgeRequested) {
-        TARN_LOG(LOG_GAME) << "Front end: no map-object placement editor yet; passed over.\n";
         m_nudgeRequested = false;
+        if (!HasEditorMaker()) {
+            TARN_LOG(LOG_GAME) << "Front end: no map-object placement editor; passed over.\n";
+            return;
+        }
+        if (m_inputHandler != nullptr)
+            m_inputHandler->SetCursor(1);
+        if (CFrontEndPanel* current = GetPanel(m_current))
+            current->Hide();
+        m_editorInstalled = true;
+        m_application.SetIdler(EditorMakerSlot()(m_application));
         return;
     }
     if (CFrontEndPanel* current = GetPanel(m_current))
@@ -525,7 +547,7 @@ void CFrontEnd::Update()
     CIdler::Update();
     if (m_mainWindow != nullptr)
         if (CFixedWindow* menu = m_mainWindow->GetWindow("mainmenu_panel"))
-            if (CButton* nudge = menu->GetButton("nudge_button"))
+            if (CButton* nudge = menu->GetButton("nudge_button"); nudge != nullptr && !HasEditorMaker())
                 nudge->Hide();
 
     const double now = static_cast<double>(GetSystem()->GetTime());
@@ -551,7 +573,7 @@ void CFrontEnd::Update()
     m_tooltipEye = m_camera.GetEyePoint();
 
     LaunchGame();
-    if (m_launchRequested) {
+    if (m_launchRequested || m_editorInstalled) {
         events.clear();
         return;
     }
@@ -596,23 +618,8 @@ void CFrontEnd::Draw()
     const bool showMap = m_current == PANEL_GAME_SETUP && objects != nullptr && viewport != nullptr;
     if (showMap && GetGraphics().IsDeviceReady())
         objects->Update(m_camera, *viewport);
-    if (!GetGraphics().CheckDevice())
+    if (!DrawMapFrame(showMap ? objects : nullptr, m_camera))
         return;
-    // The models' shadows, drawn into their own target before the frame.
-    if (showMap)
-        objects->RenderShadowMap(m_camera, *viewport);
-    GetGraphics().BeginScene(false);
-    GetGraphics().Clear();
-    if (showMap)
-        objects->Draw(m_camera, *viewport);
-    if (viewport != nullptr)
-        GetGraphics().Render(*viewport, GetScene(), false);
-    GetGraphics().DrawDefaultTree(false);
-    GetGraphics().DrawGui(false);
-    GetGraphics().EndScene();
-    GetGraphics().Present();
-    PaceFrame();
-    GetGraphics().UpdateTimedObjects();
     if (!m_presented) {
         m_presented = true;
         TARN_LOG(LOG_GAME) << "First frame presented.\n";

@@ -174,6 +174,12 @@ public:
     const CGameLaunchRecord& GetLaunchInfo() const { return m_launch; }
     void RequestLaunch() { m_launchRequested = true; }
     void RequestNudgeEditor() { m_nudgeRequested = true; }
+    // What builds the map-object placement editor that the main menu's
+    // editor button installs in place of a game; the program installs it.
+    // Without one the button stays hidden. Null takes it away.
+    using EditorMaker = std::function<std::unique_ptr<CIdler>(CTarnApplication&)>;
+    static void SetEditorMaker(EditorMaker maker);
+    static bool HasEditorMaker();
     void RequestStart() { m_startRequested = true; }
     bool IsStartRequested() const { return m_startRequested; }
     bool IsLaunchRequested() const { return m_launchRequested; }
@@ -224,6 +230,9 @@ private:
     bool m_startRequested = false;
     bool m_launchRequested = false;
     bool m_nudgeRequested = false;
+    // The editor is installed: the front end's frames until the switch do
+    // nothing more.
+    bool m_editorInstalled = false;
     bool m_quitRequested = false;
     bool m_firstFrameDone = false;
     // Whether a frame has been presented; the first is logged.

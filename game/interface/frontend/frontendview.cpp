@@ -54,7 +54,7 @@ void CMainMenuPanel::Show()
     if (m_window == nullptr)
         return;
     m_window->Show();
-    if (CButton* nudge = m_window->GetButton("nudge_button"))
+    if (CButton* nudge = m_window->GetButton("nudge_button"); nudge != nullptr && !CFrontEnd::HasEditorMaker())
         nudge->Hide();
 }
 

@@ -2,8 +2,9 @@
 // it. "single_player_button" resets and opens the game set-up (panel 3),
 // "multi_player_button" the multiplayer panel (4), "settings_button" the
 // settings (2), "tutorial_button" the tutorials (6), "credits_button" the
-// credits (7), "exit_button" ends the program; "nudge_button" would install
-// the map-object placement editor but is kept hidden.
+// credits (7), "exit_button" ends the program; "nudge_button" installs the
+// map-object placement editor, and is hidden when the program has none
+// (CFrontEnd::SetEditorMaker).
 //
 // The front end's game mode is one program-wide number: 0 single player, 1
 // multiplayer (hosting or choosing how to connect), 2 joined as a client.
@@ -46,7 +47,7 @@ public:
     // Takes the callbacks off the buttons.
     ~CMainMenuPanel() override;
 
-    // Shows the window; "nudge_button" stays hidden.
+    // Shows the window; "nudge_button" only with an editor to install.
     void Show() override;
     void Hide() override;
 

@@ -67,9 +67,6 @@
 
 namespace
 {
-// The map viewport: its planes, and up along the map's depth.
-constexpr float MAP_NEAR_PLANE = 25.0f;
-constexpr float MAP_FAR_PLANE = 650.0f;
 // The map rendering flags of the draw-list and interface passes.
 constexpr int32_t FLAG_INTERFACE = 0x800;
 // The top bar's pause icon and its second picture, shown by turns while the
@@ -219,12 +216,7 @@ void CInGameIdler::Enter()
     SetExclusive(false);
 
     // The map's viewport, once.
-    CreateViewport(m_camera.GetEyePoint(), m_camera.GetTargetPoint(), {0.0f, 0.0f, 1.0f}, MAP_NEAR_PLANE,
-                   MAP_FAR_PLANE);
-    if (CViewport* viewport = GetViewport()) {
-        viewport->CopyCamera(m_camera);
-        viewport->Update();
-    }
+    CreateMapViewport(m_camera);
     if (CMapObjects* objects = GetMapObjects())
         objects->SetCamera(&m_camera);
     // The map's screen points and texts see through the map camera.

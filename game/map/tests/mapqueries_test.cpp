@@ -167,6 +167,60 @@ TEST_F(MapTest, PositionsAreWrittenSafelyAndReadBack)
     }
 }
 
+TEST_F(MapTest, EveryEditedPlaceSurvivesAWriteAndARead)
+{
+    // What the placement editor changes, on a land province with a port and
+    // on a sea zone; points come back rounded to one decimal.
+    CMap& map = Load();
+    CProvinceTemplate& land = *map.GetProvinceTemplate(2);
+    land.MarkCoast();
+    land.SetCityPosition(CFloatPoint(14.0f, 50.5f));
+    land.SetCityNudge(0.15f);
+    land.SetUnitPosition(CPoint(16, 52));
+    land.SetPortPosition(CFloatPoint(12.3f, 47.0f));
+    land.SetPortRotation(1.5f);
+    land.SetSiegePosition(CFloatPoint(17.0f, 49.0f));
+    land.SetSiegeNudge(-0.05f);
+    land.SetManufactoryPosition(CFloatPoint(13.0f, 53.2f));
+    land.SetManufactoryNudge(0.1f);
+    land.SetTextPosition(CFloatPoint(15.5f, 44.0f));
+    land.SetTextRotation(0.25f);
+    land.SetTextScale(2.5f);
+    int32_t seaId = 0;
+    for (int32_t id = 1; id < map.GetProvinceCount() && seaId == 0; ++id)
+        if (!map.GetProvinceTemplate(id)->IsLand())
+            seaId = id;
+    ASSERT_NE(seaId, 0);
+    CProvinceTemplate& sea = *map.GetProvinceTemplate(seaId);
+    const CFloatPoint seaText(sea.GetTextPosition().x + 2.0f, sea.GetTextPosition().y + 1.0f);
+    sea.SetTextPosition(seaText);
+    sea.SetTextRotation(3.0f);
+    map.WritePositions();
+
+    CMap& again = Load();
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+    const CProvinceTemplate& read = *again.GetProvinceTemplate(2);
+    EXPECT_EQ(read.GetCityPosition(), CFloatPoint(14.0f, 50.5f));
+    EXPECT_FLOAT_EQ(read.GetCityNudge(), 0.15f);
+    EXPECT_EQ(read.GetUnitPosition(), CPoint(16, 52));
+    EXPECT_EQ(read.GetSiegePosition(), CFloatPoint(17.0f, 49.0f));
+    EXPECT_FLOAT_EQ(read.GetSiegeNudge(), -0.05f);
+    EXPECT_EQ(read.GetManufactoryPosition(), CFloatPoint(13.0f, 53.2f));
+    EXPECT_FLOAT_EQ(read.GetManufactoryNudge(), 0.1f);
+    EXPECT_EQ(read.GetTextPosition(), CFloatPoint(15.5f, 44.0f));
+    EXPECT_FLOAT_EQ(read.GetTextRotation(), 0.25f);
+    EXPECT_FLOAT_EQ(read.GetTextScale(), 2.5f);
+    if (read.HasPort()) {
+        EXPECT_EQ(read.GetPortPosition(), CFloatPoint(12.3f, 47.0f));
+        EXPECT_FLOAT_EQ(read.GetPortRotation(), 1.5f);
+    }
+    const CProvinceTemplate& readSea = *again.GetProvinceTemplate(seaId);
+    EXPECT_EQ(readSea.GetTextPosition(), CFloatPoint(std::round(seaText.x * 10.0f) / 10.0f,
+                                                     std::round(seaText.y * 10.0f) / 10.0f));
+    EXPECT_FLOAT_EQ(readSea.GetTextRotation(), 3.0f);
+    EXPECT_EQ(readSea.GetUnitPosition(), readSea.GetTextPosition().ToPoint()) << "a sea zone's unit stands at its name";
+}
+
 TEST_F(MapTest, PositionsOutsideTheMapAreRefusedWhenRead)
 {
     const CPoint unit = Load().GetProvinceTemplate(2)->GetUnitPosition();

@@ -3,6 +3,7 @@
 // of its commands.
 #include "game/tools/console.h"
 
+#include "engine/graphics/graphicssettings.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
@@ -265,16 +266,37 @@ TEST_F(ConsoleTest, EveryCommandAnswersWithItsOwnText)
         {"luado print(1)", {}},
         {"luarun", {}},
         {"rbord", {}},
+        {"rcorn", {}},
         {"stability", {"Stability for the people!"}},
         {"morehumans", {}},
     };
     for (const SCase& c : cases)
         EXPECT_EQ(Answer(console, c.line), c.printed) << '"' << c.line << '"';
     EXPECT_FALSE(CConsole::GetRbord());
+    EXPECT_FALSE(CConsole::GetRcorn());
     console.ExecuteLine("rbord");
     EXPECT_TRUE(CConsole::GetRbord());
+    EXPECT_FALSE(CConsole::GetRcorn()) << "each word its own flag";
+    console.ExecuteLine("rcorn");
+    EXPECT_TRUE(CConsole::GetRcorn());
     // A reloaded interface file keeps the console's types.
     EXPECT_NE(m_application->GetGuiManager()->FindType(CConsole::LIST_TYPE), nullptr);
+}
+
+TEST_F(ConsoleTest, FullscreenFlipsTheDisplayFlagAndResetsTheDeviceAtTheSameResolution)
+{
+    CConsole& console = EnterGame();
+    CGraphics& graphics = *m_application->GetGraphics();
+    CGraphicsSettings& settings = GetSettings().GetGraphicsSettings();
+    const bool before = settings.IsFullScreen();
+    const auto resolution = graphics.GetResolution();
+    for (const bool expected : {!before, before}) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(Answer(console, "fullscreen"), std::vector<std::string>{});
+        EXPECT_EQ(settings.IsFullScreen(), expected);
+        EXPECT_EQ(graphics.GetResolution(), resolution);
+        EXPECT_TRUE(graphics.IsDeviceUsable());
+    }
 }
 
 TEST_F(ConsoleTest, CheatsReachTheWorldThroughItsOwnRoutines)

@@ -119,6 +119,27 @@ private:
     SDriver& m_driver;
 };
 
+// What the main menu's editor button installs in the tests: a screen that
+// only counts its frames.
+class CDrivenEditor final : public CIdler
+{
+public:
+    CDrivenEditor(SDriver& driver, CTarnApplication& application)
+        : CIdler(*application.GetGraphics(), *application.GetGuiManager()), m_driver(driver)
+    {
+    }
+    void Enter() override {}
+    void Update() override
+    {
+        m_driver.BeforeFrame();
+        CIdler::Update();
+        m_driver.AfterFrame();
+    }
+
+private:
+    SDriver& m_driver;
+};
+
 class CDrivenFrontEnd final : public CFrontEnd
 {
 public:
@@ -230,6 +251,31 @@ TEST(FrontEndLaunchText, TheLaunchLines)
     for (const SCase& c : cases)
         EXPECT_EQ(CFrontEnd::LaunchText(c.multiplayer, c.host, "453.1.1", "Aldmark"), c.expected)
             << c.multiplayer << c.host;
+}
+
+TEST_F(FrontEndTest, TheEditorButtonShowsWithAnEditorAndInstallsItInPlaceOfAGame)
+{
+    CIdler* editor = nullptr;
+    CFrontEnd::SetEditorMaker([&](CTarnApplication& application) -> std::unique_ptr<CIdler> {
+        auto made = std::make_unique<CDrivenEditor>(m_driver, application);
+        editor = made.get();
+        return made;
+    });
+    InstallFrontEnd();
+    At(1, [&] {
+        CFixedWindow* menu = SubWindow("mainmenu_panel");
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->GetButton("nudge_button")->IsShown());
+        Click(menu, "nudge_button");
+    });
+    At(3, [&] {
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(m_application->GetIdler(), editor);
+        EXPECT_EQ(m_driver.frontEnd, nullptr) << "the front end is gone";
+        EXPECT_EQ(m_driver.game, nullptr) << "no game was launched";
+    });
+    Run();
+    CFrontEnd::SetEditorMaker(nullptr);
 }
 
 TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
