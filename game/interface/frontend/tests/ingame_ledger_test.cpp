@@ -16,6 +16,7 @@
 #include "engine/gui/tests/guitest.h"
 #include "engine/platform/localisation.h"
 #include "engine/script/idtables.h"
+#include "engine/script/tests/scriptroundtrip.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
@@ -43,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -526,18 +529,19 @@ TEST_F(InGameLedgerTest, ATableDrawsTheRowsThatFitFromItsSliderOn)
 
 namespace
 {
-// Three yearly points for every country of the table: the later a country
-// in the table, the larger it grows.
+// Three yearly points for every country, as a game three years on keeps
+// them (a stored fixture): the later a country in the table, the larger it
+// grows.
 void ThreeYearsOfStatistics()
 {
+    std::ifstream file(std::string(TARN_TEST_FIXTURES) + "/ledger_three_years.txt", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     CStatisticsSet& sizes = GetGameState()->GetNationSizeStatistics();
     sizes.Clear();
-    const CCountryDatabase& countries = GetCountryDatabase();
-    const int32_t year = GetToday().GetYear();
-    for (int32_t i = 0; i < countries.GetCount(); ++i)
-        if (const CCountry* country = countries.GetCountry(i))
-            for (int32_t step = 0; step < 3; ++step)
-                sizes.AddValue(country->GetTag().GetLetters(), 4 + i * (step + 1), year - 2 + step);
+    scripttest::ReadText(sizes, text);
+    ASSERT_EQ(sizes.GetSeries().size(), 8u);
+    ASSERT_EQ(GetToday().GetYear(), 474) << "the fixture's last year is the sample's first";
 }
 
 std::vector<uint32_t> PointCounts(const CLedgerGraph& graph)
