@@ -118,6 +118,10 @@ public:
                                                                  const std::array<int32_t, 2>& textureSize,
                                                                  const std::array<int32_t, 2>& boxSize,
                                                                  const std::array<int32_t, 2>& imageSize);
+    // The background of a texture of button frames: the image over the
+    // boxes of all frames.
+    void DrawFramesBackground(const std::array<int32_t, 2>& boxSize, int32_t textureHeight,
+                              const std::array<int32_t, 2>& imageSize);
     // Draws that geometry with the device's current texture and states.
     void DrawBackground(const std::array<int32_t, 2>& margins, const std::array<int32_t, 2>& textureSize,
                         const std::array<int32_t, 2>& boxSize, const std::array<int32_t, 2>& imageSize);

@@ -108,6 +108,27 @@ void CBitmapFont::DrawBackground(const std::array<int32_t, 2>& margins, const st
     device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 18, vertices.data(), sizeof(SSpriteVertex));
 }
 
+void CBitmapFont::DrawFramesBackground(const std::array<int32_t, 2>& boxSize, int32_t textureHeight,
+                                       const std::array<int32_t, 2>& imageSize)
+{
+    // The whole image, all its frames, over the boxes at the texture's top.
+    const auto f = [](int32_t value) { return static_cast<float>(value); };
+    const float uRight = f(imageSize[0]) / f(PowerOfTwo(imageSize[0]));
+    const float vBottom = f(imageSize[1]) / f(PowerOfTwo(imageSize[1]));
+    const float right = f(boxSize[0]);
+    const float top = f(textureHeight);
+    const float bottom = f(textureHeight - boxSize[1]);
+    const std::array<SSpriteVertex, 6> quad = {{{0.0f, top, 0.5f, 0.0f, 0.0f},
+                                                {right, top, 0.5f, uRight, 0.0f},
+                                                {0.0f, bottom, 0.5f, 0.0f, vBottom},
+                                                {0.0f, bottom, 0.5f, 0.0f, vBottom},
+                                                {right, top, 0.5f, uRight, 0.0f},
+                                                {right, bottom, 0.5f, uRight, vBottom}}};
+    CDevice& device = m_graphics.GetDevice();
+    device.SetFVF(SPRITE_VERTEX_FVF);
+    device.DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad.data(), sizeof(SSpriteVertex));
+}
+
 void CBitmapFont::DrawTextureText(const SScreenLayout& layout, int32_t x, int32_t anchor, int32_t y, bool fixedSize,
                                   int32_t alignment)
 {
@@ -210,11 +231,16 @@ std::shared_ptr<CTexture> CBitmapFont::RenderToTexture(CTextTextureRequest& requ
     const int32_t boxWidth = fixedSize ? width : contentWidth + 2 * mx;
     const int32_t boxHeight = fixedSize && request.height != 0 ? request.height : contentHeight + 2 * my;
     const std::array<int32_t, 2> imageSize = request.textSize;
-    if (fixedSize)
+    // The frames of a button's states side by side, each a box of the
+    // width over its own part of the background, each with the text.
+    const int32_t frames = fixedSize && request.height != 0 ? std::max(request.frameCount, 1) : 1;
+    if (frames > 1)
+        request.textSize = {boxWidth * frames, boxHeight};
+    else if (fixedSize)
         request.textSize = {boxWidth - mx, request.height != 0 ? request.height - my : boxHeight};
     else
         request.textSize = {boxWidth, boxHeight};
-    const int32_t TW = PowerOfTwo(boxWidth);
+    const int32_t TW = PowerOfTwo(boxWidth * frames);
     const int32_t TH = PowerOfTwo(boxHeight);
     request.textureSize = {TW, TH};
 
@@ -237,7 +263,10 @@ std::shared_ptr<CTexture> CBitmapFont::RenderToTexture(CTextTextureRequest& requ
         if (request.background != nullptr) {
             device.SetTexture(0, request.background);
             device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
-            DrawBackground(request.margins, request.textureSize, request.textSize, imageSize);
+            if (frames > 1)
+                DrawFramesBackground(request.textSize, TH, imageSize);
+            else
+                DrawBackground(request.margins, request.textureSize, request.textSize, imageSize);
         }
         device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -265,7 +294,8 @@ std::shared_ptr<CTexture> CBitmapFont::RenderToTexture(CTextTextureRequest& requ
             if (request.background != nullptr)
                 y = TH - (boxHeight - contentHeight) / 2;
         }
-        DrawTextureText(layout, x, anchor, y, fixedSize, request.alignment);
+        for (int32_t frame = 0; frame < frames; ++frame)
+            DrawTextureText(layout, x + frame * boxWidth, anchor + frame * boxWidth, y, fixedSize, request.alignment);
         device.SetTexture(0, nullptr);
         if (began)
             device.EndScene();

@@ -147,6 +147,9 @@ void CTextSprite::RenderText(CGraphics& graphics, const std::string& text, const
             m_texturePow2Width = static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(std::max(m_textureWidth, 0))));
             m_texturePow2Height =
                 static_cast<int32_t>(NextPowerOfTwo(static_cast<uint32_t>(std::max(m_textureHeight, 0))));
+            // Placed again, now that the frame's height is known.
+            if (backgroundChanged)
+                SetPosition(CPoint{static_cast<int32_t>(m_screenX), static_cast<int32_t>(m_screenY)});
         }
     }
     BuildVertices();

@@ -98,8 +98,11 @@ void CCheckbox::SetText(const std::string& text, const std::string* font)
 {
     m_text = text;
     const std::string& used = font != nullptr ? *font : m_font;
-    if (!used.empty() && m_visual != nullptr)
+    if (!used.empty() && m_visual != nullptr) {
         m_visual->SetFormattedText(*m_graphics, text, used, 2);
+        // The text is drawn into the box's picture, made anew.
+        m_visual->Rebuild();
+    }
 }
 
 void CCheckbox::SetPosition(const CPoint& position)

@@ -318,7 +318,10 @@ void CMultiplayerPanel::Connect()
     m_joinAnswered = false;
     const bool connected = session.Connect(0);
     const int32_t state = session.GetState();
-    if (connected && state != SESSION_STATE_BANNED && state != SESSION_STATE_VERSION_MISMATCH) {
+    // A ban, a refusal or another version ends the join at once; only a
+    // session that runs waits for its synchronisation.
+    if (connected && state != SESSION_STATE_BANNED && state != SESSION_STATE_REFUSED &&
+        state != SESSION_STATE_VERSION_MISMATCH) {
         // Once the session runs, its event settles the join (the set-up, or
         // "NAME_TAKEN").
         session.Synchronise();

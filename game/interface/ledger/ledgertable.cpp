@@ -1,5 +1,6 @@
 #include "game/interface/ledger/ledgertable.h"
 
+#include "engine/graphics/font.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/textelement.h"
 #include "engine/gui/fixedwindow.h"
@@ -149,6 +150,28 @@ CInstantTextBox* CLedgerTable::MakeText(const std::string& type, const std::stri
     return box;
 }
 
+void CLedgerTable::WidenColumn(size_t column, int32_t extra)
+{
+    // Only as far as the table's width allows; the later columns move on.
+    int32_t right = 0;
+    for (const CLedgerRect& rect : m_headerRects)
+        right = std::max(right, rect.right);
+    const int32_t room = m_widthLimit - right;
+    extra = std::min(extra, room);
+    if (extra <= 0)
+        return;
+    const auto widen = [column, extra](std::vector<CLedgerRect>& rects) {
+        for (size_t j = column; j < rects.size(); ++j) {
+            if (j > column)
+                rects[j].left += extra;
+            rects[j].right += extra;
+        }
+    };
+    widen(m_headerRects);
+    if (column < m_cellRects.size())
+        widen(m_cellRects);
+}
+
 void CLedgerTable::BuildHeader()
 {
     const std::vector<CTableColumn>& columns = m_data->GetColumns();
@@ -185,10 +208,18 @@ void CLedgerTable::BuildHeader()
             }
         }
         const bool shown = !columns[i].text.empty();
-        if (CInstantTextBox* text = MakeText("TableHeaderText", columns[i].text, shown ? x + offset : -10000,
-                                             shown ? y : -10000, rect.right - rect.left, rect.bottom - rect.top))
+        CInstantTextBox* text = MakeText("TableHeaderText", columns[i].text, shown ? x + offset : -10000,
+                                         shown ? y : -10000, rect.right - rect.left, rect.bottom - rect.top);
+        if (text != nullptr) {
             m_headerTexts.push_back(text);
-        m_headerAreas.push_back({x, y, m_origin.x + rect.right, m_origin.y + rect.bottom});
+            if (shown && i < m_headerRects.size() && text->GetVisual()->GetFont() != nullptr) {
+                const int32_t need = offset + text->GetVisual()->GetFont()->GetTextWidth(columns[i].text) + HEADER_GAP;
+                WidenColumn(i, need - (rect.right - rect.left));
+                text->SetWidth(m_headerRects[i].right - m_headerRects[i].left);
+            }
+        }
+        const CLedgerRect& placed = i < m_headerRects.size() ? m_headerRects[i] : rect;
+        m_headerAreas.push_back({x, y, m_origin.x + placed.right, m_origin.y + placed.bottom});
     }
 }
 

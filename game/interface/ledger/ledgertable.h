@@ -87,7 +87,13 @@ public:
     void OnValueChanged(CValueControl& control, int32_t value) override;
 
 private:
+    // Pixels after a header's text before the next column.
+    static constexpr int32_t HEADER_GAP = 6;
+
     void BuildHeader();
+    // Widens a column by up to `extra` pixels, as far as the width limit
+    // allows, and moves the later columns' headers and cells on.
+    void WidenColumn(size_t column, int32_t extra);
     CIcon* MakeIcon(const std::string& type, int32_t x, int32_t y);
     CInstantTextBox* MakeText(const std::string& type, const std::string& text, int32_t x, int32_t y, int32_t width,
                               int32_t height);

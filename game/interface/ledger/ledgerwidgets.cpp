@@ -198,28 +198,29 @@ CLedgerPieChart::CLedgerPieChart(const std::vector<CLedgerPieEntry>& entries, CG
     : CWidget(nullptr, &gui), m_gui(gui), m_graphics(graphics), m_window(window), m_ledger(ledger)
 {
     const auto [width, height] = graphics.GetResolution();
-    // The pie lies around its parent's place: the ellipse's centre. A
-    // screen object counts its place from the screen's middle.
-    const CPoint corner = window.GetPosition();
+    // The pie lies around its parent's place: the ellipse's centre.
     m_anchor = std::make_unique<CTextElement>(Packed(width, height));
     m_anchor->AttachTo(&graphics.GetGuiTree());
-    m_anchor->SetPosition({corner.x + x, corner.y + y + radiusY});
+    m_anchor->SetPosition({x, y + radiusY});
     m_anchor->Show();
     m_pie = dynamic_cast<CPieChart*>(graphics.CreateChartObject(m_anchor.get()));
     if (m_pie != nullptr)
         m_pie->SetSize(Packed(radiusX, radiusY));
-    m_headingText = MakeText("pie_heading", "Test", x - 70, y - 170);
+    // The texts stand in the window, counted from its corner.
+    const CPoint corner = window.GetPosition();
+    const int32_t left = x - corner.x;
+    const int32_t top = y - corner.y;
+    m_headingText = MakeText("pie_heading", "Test", left - 70, top - 170);
     std::vector<CPieSlice> slices;
-    const CPoint screen = window.GetPosition();
     int32_t offset = 0;
     for (const CLedgerPieEntry& entry : entries) {
         slices.push_back({entry.percent, entry.colour});
-        CInstantTextBox* text = MakeText("pie_text", entry.label, x - radiusX + 30, y + offset - 140);
+        CInstantTextBox* text = MakeText("pie_text", entry.label, left - radiusX + 30, top + offset - 140);
         if (text != nullptr)
             m_texts.push_back(text);
         if (auto* swatch = dynamic_cast<CLineStrip*>(graphics.CreateLineObject(&graphics.GetGuiTree()))) {
-            swatch->AddPoint(screen.x + x - radiusX + 10, screen.y + y + offset - 132);
-            swatch->AddPoint(screen.x + x - radiusX + 15, screen.y + y + offset - 132);
+            swatch->AddPoint(x - radiusX + 10, y + offset - 132);
+            swatch->AddPoint(x - radiusX + 15, y + offset - 132);
             swatch->SetColor(entry.colour);
             swatch->SetLineWidth(10.0f);
             swatch->Hide();
@@ -360,9 +361,15 @@ void CLedgerBlockList::Build()
         ++r;
         for (size_t i = 0; i + 1 < block.texts.size(); i += 2) {
             const int32_t y = r * line + m_origin.y;
-            if (CInstantTextBox* label = MakeText(block.entryType, block.texts[i], x, y); label != nullptr &&
-                                                                                          i < block.names.size())
-                label->SetName(block.names[i]);
+            if (CInstantTextBox* label = MakeText(block.entryType, block.texts[i], x, y)) {
+                // The label ends before its value begins: a long one is cut
+                // to its line, never drawn under the value or wrapped over
+                // the next line.
+                label->SetWidth(std::max(1, label->GetWidth() - 30 - LABEL_GAP));
+                label->SetText(block.texts[i]);
+                if (i < block.names.size())
+                    label->SetName(block.names[i]);
+            }
             if (CInstantTextBox* value = MakeText(block.entryType, block.texts[i + 1], x, y)) {
                 value->SetPosition({x + value->GetWidth() - 30, y});
                 if (i + 1 < block.names.size())

@@ -95,7 +95,8 @@ struct CLedgerPieEntry
 class CLedgerPieChart final : public CWidget
 {
 public:
-    // `x` the ellipse's horizontal centre and `y` its top, in the window.
+    // `x` the ellipse's horizontal centre and `y` its top, on the screen;
+    // the heading and the legend are drawn in the window, above the pie.
     CLedgerPieChart(const std::vector<CLedgerPieEntry>& entries, CGuiManager& gui, CGraphics& graphics,
                     CFixedWindow& window, int32_t radiusX, int32_t radiusY, int32_t x, int32_t y,
                     CLedgerWindow* ledger);
@@ -142,6 +143,8 @@ class CLedgerBlockList final : public CWidget
 {
 public:
     static constexpr const char* TYPE_NAME = "GraphicalTableLedger";
+    // Pixels between a line's label and its value.
+    static constexpr int32_t LABEL_GAP = 4;
 
     // `origin`: the first column's upper-left corner in the window; a column
     // takes lines until the next would pass `heightLimit`. At least one

@@ -315,16 +315,19 @@ void CLedgerWindow::ShowPiePage(const CCountry& player)
         ShowElement(NO_GRAPH_DATA, true);
         return;
     }
-    // The first pie's place and, less the second position, the radii.
+    // The first pie stands "pie_UL" left of and above the screen's middle;
+    // the radii are what "pie_LR" lies short of it.
     const CPoint at = PositionOf(m_gui, "pie_UL");
     const CPoint low = PositionOf(m_gui, "pie_LR");
     const int32_t radiusX = at.x - low.x;
     const int32_t radiusY = at.y - low.y;
+    const auto [width, height] = graphics->GetResolution();
+    const CPoint first{width / 2 - at.x, height / 2 - at.y};
     static constexpr const char* HEADINGS[] = {"LEDGER_PIE_RELIGON", "LEDGER_PIE_PRODUCTION", "LEDGER_PIE_CULTURES",
                                                "LEDGER_PIE_PROVINCES"};
     for (size_t i = 0; i < pies.size() && i < 4; ++i) {
-        const int32_t x = at.x + (i % 2 == 1 ? 330 : 0);
-        const int32_t y = at.y + (i >= 2 ? 230 : 0);
+        const int32_t x = first.x + (i % 2 == 1 ? 330 : 0);
+        const int32_t y = first.y + (i >= 2 ? 230 : 0);
         auto* pie = new CLedgerPieChart(pies[i], m_gui, *graphics, *m_window, radiusX, radiusY, x, y, this);
         pie->SetHeading(LedgerText(HEADINGS[i]));
         pie->Show();

@@ -9,11 +9,14 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/graphics/font.h"
 #include "engine/gui/instanttextbox.h"
+#include "engine/gui/layouttype.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/tests/guitest.h"
 #include "engine/platform/localisation.h"
 #include "engine/script/idtables.h"
+#include "engine/script/tests/scriptroundtrip.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
@@ -41,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -407,6 +412,73 @@ TEST_F(InGameLedgerTest, TheProvincePageAsThePlayerSeesIt)
                      "ingame_ledger_provinces", 8, 60);
 }
 
+namespace
+{
+int32_t TextWidth(const CInstantTextBox& box)
+{
+    CFont* font = box.GetVisual()->GetFont();
+    return font != nullptr ? font->GetTextWidth(box.GetVisual()->GetText()) : 0;
+}
+} // namespace
+
+// The comparison's headers and the technology blocks as the player sees
+// them: no header runs into its neighbour ("Manpower" fills its column and
+// widens it), no block line under its value or over the next.
+TEST_F(InGameLedgerTest, TheComparisonAndTechnologyPagesAsThePlayerSeesThem)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    const auto [width, height] = screen.GetGui().GetResolution();
+
+    ledger.ShowPage(0);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    const std::vector<CInstantTextBox*>& headers = ledger.GetTable()->GetHeaderTexts();
+    const std::vector<CLedgerRect>& areas = ledger.GetTable()->GetHeaderAreas();
+    ASSERT_EQ(headers.size(), 6u);
+    ASSERT_EQ(areas.size(), 6u);
+    EXPECT_EQ(headers[3]->GetText(), Text("LEDGER_MANPOWER"));
+    EXPECT_GT(TextWidth(*headers[3]) + 6, 75) << "the font leaves the header no gap in its column of 75";
+    for (size_t i = 0; i + 1 < headers.size(); ++i) {
+        EXPECT_LT(headers[i]->GetPosition().x + TextWidth(*headers[i]), headers[i + 1]->GetPosition().x) << i;
+        EXPECT_LE(areas[i].right, areas[i + 1].left) << i;
+    }
+    // The columns before the wide one keep their places; the table keeps
+    // its width.
+    EXPECT_EQ(areas[3].left - areas[0].left, 325);
+    const auto* limit = dynamic_cast<const CPositionType*>(screen.GetGui().FindType("ledger_LR"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_LE(areas.back().right - areas[0].left, limit->GetPosition().x);
+    // A cell stands under its header.
+    ASSERT_FALSE(ledger.GetTable()->GetItemTexts().empty());
+    EXPECT_EQ(ledger.GetTable()->GetItemTexts()[4]->GetPosition().x, headers[4]->GetPosition().x);
+
+    ledger.ShowPage(7);
+    ASSERT_NE(ledger.GetBlockList(), nullptr);
+    const std::vector<CInstantTextBox*>& texts = ledger.GetBlockList()->GetTexts();
+    // After a header come pairs of label and value; a label ends before its
+    // value, on one line.
+    size_t pairs = 0;
+    for (size_t i = 0; i + 1 < texts.size(); ++i) {
+        const CInstantTextBox& label = *texts[i];
+        const CInstantTextBox& value = *texts[i + 1];
+        if (label.GetPosition().y != value.GetPosition().y || label.GetFontName() != value.GetFontName())
+            continue;
+        EXPECT_LT(label.GetPosition().x + TextWidth(label), value.GetPosition().x) << label.GetText();
+        ++pairs;
+        ++i;
+    }
+    EXPECT_GE(pairs, 40u);
+
+    for (const auto& [page, picture] : {std::pair{0, "ingame_ledger_comparison"}, std::pair{7, "ingame_ledger_technology"}}) {
+        ledger.ShowPage(page);
+        Frame(screen);
+        const CPoint at = ledger.GetWindow()->GetPosition();
+        ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                         {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 600u, 540u}, picture, 8, 60);
+    }
+}
+
 TEST_F(InGameLedgerTest, ATableDrawsTheRowsThatFitFromItsSliderOn)
 {
     CTestInGameIdler& screen = Enter();
@@ -457,18 +529,19 @@ TEST_F(InGameLedgerTest, ATableDrawsTheRowsThatFitFromItsSliderOn)
 
 namespace
 {
-// Three yearly points for every country of the table: the later a country
-// in the table, the larger it grows.
+// Three yearly points for every country, as a game three years on keeps
+// them (a stored fixture): the later a country in the table, the larger it
+// grows.
 void ThreeYearsOfStatistics()
 {
+    std::ifstream file(std::string(TARN_TEST_FIXTURES) + "/ledger_three_years.txt", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     CStatisticsSet& sizes = GetGameState()->GetNationSizeStatistics();
     sizes.Clear();
-    const CCountryDatabase& countries = GetCountryDatabase();
-    const int32_t year = GetToday().GetYear();
-    for (int32_t i = 0; i < countries.GetCount(); ++i)
-        if (const CCountry* country = countries.GetCountry(i))
-            for (int32_t step = 0; step < 3; ++step)
-                sizes.AddValue(country->GetTag().GetLetters(), 4 + i * (step + 1), year - 2 + step);
+    scripttest::ReadText(sizes, text);
+    ASSERT_EQ(sizes.GetSeries().size(), 8u);
+    ASSERT_EQ(GetToday().GetYear(), 474) << "the fixture's last year is the sample's first";
 }
 
 std::vector<uint32_t> PointCounts(const CLedgerGraph& graph)

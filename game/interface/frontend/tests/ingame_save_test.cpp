@@ -3,6 +3,7 @@
 // autosave's frames and backup.
 #include "ingamescreentest.h"
 
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/listbox.h"
@@ -56,6 +57,16 @@ TEST_F(InGameSaveTest, TheSavePageSavesUnderTheTypedNameAndAsksBeforeOverwriting
     // The page lists it; the name asks before it is written over.
     screen.OpenSaveDialog();
     ASSERT_EQ(SavePage()->GetListBox("games")->GetRowCount(), 1);
+    // What the player sees: the save's row with its name in the list.
+    RunFrames(1);
+    const CPoint at = screen.GetMenuWindow()->GetPosition();
+    const CPoint size = screen.GetMenuWindow()->GetSize();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ASSERT_TRUE(at.x >= 0 && at.y >= 0 && at.x + size.x <= width && at.y + size.y <= height);
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                      static_cast<uint32_t>(size.y)},
+                     "ingame_save_page", 8, 40);
     std::filesystem::resize_file(m_root / "save games" / "first.tarn", 3);
     screen.SaveUnderName("first.tarn");
     ASSERT_EQ(screen.GetPopupCount(), 1u);

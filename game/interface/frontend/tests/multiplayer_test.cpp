@@ -27,6 +27,7 @@
 #include "engine/session/tcpserver.h"
 #include "engine/session/transfercommands.h"
 #include "engine/session/session.h"
+#include "engine/session/setrandomcommand.h"
 #include "engine/session/transport.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/gamesetup.h"
@@ -47,6 +48,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <thread>
@@ -232,9 +234,12 @@ private:
 // raises `stop`, or the time given is up; then it leaves the network and
 // reports the players it seats. `ready` is raised once it listens and
 // seats its own player.
+// `prepare` runs once the host seats its own player, `pass` on every pass
+// of its service.
 std::string RunHost(const CGameVersion& version, const std::string& player, std::chrono::milliseconds time,
                     bool untilSecondPlayer, CProcessSignal* ready = nullptr, CProcessSignal* stop = nullptr,
-                    IGameIdler* screen = nullptr)
+                    IGameIdler* screen = nullptr, const std::function<void(CSession&)>& prepare = {},
+                    const std::function<void(CSession&)>& pass = {})
 {
     GetGameState()->SetIdler(screen);
     GetGameState()->ResetControllers();
@@ -250,12 +255,16 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
         host.ExecuteCommands();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (prepare)
+        prepare(host);
     if (ready != nullptr)
         ready->Raise();
     while (std::chrono::steady_clock::now() < end &&
            !(untilSecondPlayer && GetGameState()->GetPlayers().size() >= 2) &&
            !(stop != nullptr && stop->IsRaised())) {
         host.ExecuteCommands();
+        if (pass)
+            pass(host);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The last commands reach the joined machine before the host leaves.
@@ -405,11 +414,31 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
         const char* failure;
         // What the host seats at the end.
         const char* seated;
+        std::function<void(CSession&)> prepare;
+        std::function<void(CSession&)> pass;
+    };
+    // A host that bans the machines that join (a first machine of this
+    // address comes before the panel's), and one whose game has grown past
+    // what a joining machine could replay, which refuses every join.
+    const std::function<void(CSession&)> fillHistory = [](CSession& host) {
+        for (size_t batch = 0; batch * 8192 <= CSession::kMaxKeptCommands; ++batch) {
+            for (int32_t i = 0; i < 8192; ++i)
+                host.PostCommand(std::make_unique<CSetRandomCommand>(i, 0));
+            host.ExecuteCommands();
+        }
+    };
+    const std::function<void(CSession&)> banJoiners = [](CSession& host) {
+        for (const int32_t machine : host.GetMachines())
+            if (machine != host.GetLocalPlayer() && host.GetMachineAddress(machine) != -1 &&
+                !host.IsBanned(static_cast<uint32_t>(host.GetMachineAddress(machine))))
+                host.BanMachine(machine);
     };
     const SCase cases[] = {
         {"a join", ours, "Bert", nullptr, "Alda;Bert;"},
         {"another version", other, "Bert", "BAD_VERSION", "Alda;"},
         {"a name the host seats", ours, "Alda", "NAME_TAKEN", "Alda;"},
+        {"a banned address", ours, "Bert", "BANNED", "Alda;", {}, banJoiners},
+        {"a refused join", ours, "Bert", "CONNECTION_FAILED", "Alda;", fillHistory, {}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.title);
@@ -423,6 +452,17 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
             if (!joined) {
                 joined = true;
                 ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
+                if (c.pass) {
+                    // A first machine of this address, which the host bans.
+                    CSession first("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, ours);
+                    first.GetTransport().SetServiceTimeout(1);
+                    ASSERT_TRUE(first.Connect(0));
+                    for (int32_t pass = 0; pass < 200; ++pass) {
+                        first.ExecuteCommands();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }
+                    first.Disconnect(500);
+                }
                 JoinByAddress(c.player, "127.0.0.1");
                 return;
             }
@@ -436,7 +476,10 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
         const SChildProcessRun run = RunChildProcess(
             // A join ends the host at once, a refusal once the log shows it;
             // the time is only a bound.
-            [&] { return RunHost(c.hostVersion, "Alda", std::chrono::seconds(45), c.failure == nullptr, &ready, &stop); },
+            [&] {
+                return RunHost(c.hostVersion, "Alda", std::chrono::seconds(45), c.failure == nullptr, &ready, &stop,
+                               nullptr, c.prepare, c.pass);
+            },
             join, std::chrono::seconds(90));
         ASSERT_TRUE(run.ended);
         ASSERT_TRUE(run.succeeded);
@@ -663,8 +706,15 @@ TEST_F(MultiplayerTest, TheScanListsTheHostOnceAndDropsItWhenItGoes)
     const auto scan = [&] {
         Panel().Update();
         mostRows = std::max(mostRows, games->GetRowCount());
-        if (checked && games->GetRowCount() == 1)
+        if (checked && games->GetRowCount() == 1) {
+            if (!joinEnabled && !Menu()->GetButton("join")->IsDisabled()) {
+                // What the player sees: the picked row with the game's name
+                // in the list, "join" enabled.
+                ExpectScreenshot(ReadInterfaceOverBlack(false), 1024, {332, 150, 360, 430}, "frontend_found_game", 8,
+                                 40);
+            }
             joinEnabled = joinEnabled || !Menu()->GetButton("join")->IsDisabled();
+        }
         if (!checked && games->GetRowCount() == 1) {
             CCheckbox* box = dynamic_cast<CLocalGameEntry&>(*games->GetRows()[0]).GetCheckbox();
             shownName = box->GetText();
