@@ -232,6 +232,11 @@ public:
     }
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
+    // While the screen shows its own tooltip for the element under the
+    // mouse, the widgets keep their own tooltip boxes hidden: one box at a
+    // time.
+    void SetScreenTooltipShown(bool shown) { m_screenTooltipShown = shown; }
+    bool IsScreenTooltipShown() const { return m_screenTooltipShown; }
     const std::string& GetClipboard() const { return m_clipboard; }
     void SetClipboard(std::string text) { m_clipboard = std::move(text); }
     // The clipboard the edit boxes copy to and paste from.
@@ -285,6 +290,7 @@ private:
     CWidget* m_focus = nullptr;
     CDirectInput* m_keyboard = nullptr;
     bool m_busy = false;
+    bool m_screenTooltipShown = false;
     CTextAttributes m_textAttributes;
     ClockFactory m_clockFactory;
     std::function<bool(const std::string&)> m_scriptRunner;

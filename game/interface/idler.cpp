@@ -219,6 +219,7 @@ void CIdler::CloseTooltipWindow()
     }
     m_tooltipWindow = nullptr;
     m_tooltipText.clear();
+    m_gui.SetScreenTooltipShown(false);
 }
 
 void CIdler::UpdateTooltip(double now, const CVector3& camera)
@@ -246,6 +247,8 @@ void CIdler::UpdateTooltip(double now, const CVector3& camera)
     std::string text = tip.GetHeader();
     if (now - g_tooltip.restStart > TOOLTIP_REST_SECONDS && !tip.GetBody().empty())
         text += TOOLTIP_SEPARATOR + tip.GetBody();
+    // The screen's box alone: the widgets' own boxes stay hidden under it.
+    m_gui.SetScreenTooltipShown(m_tooltipWindow != nullptr && !text.empty());
     if (m_tooltipWindow == nullptr) {
         m_tooltipText = text;
         return;

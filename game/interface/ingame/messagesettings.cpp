@@ -19,6 +19,8 @@ CMessageSettingItem::CMessageSettingItem(CGuiManager& manager, CGraphicalObject*
                                          const std::string& templateName, CMessageType& type)
     : CListEntry(manager, parent, templateName), m_manager(manager), m_type(&type), m_flagListener(*this)
 {
+    // The screen's tooltip knows the row's elements by this source name.
+    SetName(SOURCE_NAME);
     Refresh();
     for (const char* name : SWITCHES)
         if (CCheckbox* box = GetSwitch(name))

@@ -26,6 +26,8 @@ class CMessageSettingItem final : public CListEntry
 {
 public:
     static constexpr const char* TEMPLATE = "message_entry";
+    // The tooltip source name of every element of a row.
+    static constexpr const char* SOURCE_NAME = "message_setting_item";
 
     // The row of the template for the type, its switches set from the
     // type's flags.

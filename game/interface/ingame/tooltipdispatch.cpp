@@ -250,7 +250,7 @@ CTooltipText CInGameIdler::GetTooltip(CWidget& element)
         const std::vector<std::string> parts = Split(S, '.');
         if (parts.size() >= 3)
             if (const CSubunit* regiment = FindOfKind<CSubunit>(parts[1], parts[2]))
-                tooltip = tooltips::RegimentMaintenance(*regiment);
+                tooltip.SetHeader(regiment->GetTooltip());
     } else if (StartsWith(T, "EventOptionButton")) {
         tooltip = GetEventOptionTooltip(S);
     } else if (T == "disbandbutton") {

@@ -94,6 +94,7 @@ TEST_F(InGameScreenTest, EachElementReachesTheBuilderItsNamesChoose)
         // Window tests come before type tests: the outliner and the message
         // icons answer for their elements, even with nothing to say.
         {"closebutton", "outliner", "", ""},
+        {"closebutton", "message_setting_item", "", ""},
         {"icon_stability", "diplo_message", "", ""},
         {"closebutton", "", Localised("CLOSE"), ""},
         {"remove_unit_from_selection_button", "", Localised("CLOSE"), ""},
