@@ -9,7 +9,7 @@
 #include "game/interface/ingame/ingameidler.h"
 #include "game/interface/ingame/siegeview.h"
 #include "game/interface/ingame/singleunitview.h"
-#include "game/interface/ingame/tooltipbuilders.h"
+#include "game/interface/tooltipbuilders.h"
 #include "game/interface/ingame/unitpanel.h"
 
 #include "engine/gui/popupdialog.h"

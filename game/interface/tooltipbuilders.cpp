@@ -1,4 +1,4 @@
-#include "game/interface/ingame/tooltipbuilders.h"
+#include "game/interface/tooltipbuilders.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
