@@ -20,6 +20,7 @@
 
 #include "engine/graphics/objectgroup.h"
 #include "engine/platform/guievent.h"
+#include "engine/platform/recordlist.h"
 #include "engine/gui/guitype.h"
 #include "engine/platform/localisedtext.h"
 #include "engine/script/persistent.h"
@@ -141,6 +142,9 @@ public:
     // The frame's input: deletes the closed widgets, offers each event
     // (consumed ones are taken out of the list), runs the shown widgets'
     // updates and grants a focus request. See the .cpp for the order.
+    void DispatchEvents(CInputHandler* handler, CDirectInput* keyboard, CFixedRecordList& events);
+    // The same for records gathered in a vector (a test's frame): the
+    // records left stay in it, in their order.
     void DispatchEvents(CInputHandler* handler, CDirectInput* keyboard, std::vector<CGuiEvent>& events);
     // DispatchEvents with one key event.
     void DispatchKey(CInputHandler* handler, CDirectInput* keyboard, const CInputEvent& key);

@@ -151,7 +151,7 @@ bool CIdler::RunFrame()
     const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
     m_graphics.PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     m_gui.DispatchEvents(m_inputHandler, m_keyboard, m_events);
-    m_events.clear();
+    m_events.Clear();
     m_graphics.UpdateTimedObjects();
     return drawn;
 }

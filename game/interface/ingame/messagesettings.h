@@ -53,19 +53,8 @@ public:
     CCheckbox* GetSwitch(const char* name) const;
 
 private:
-    // Hears of every change of the row's switches.
-    class CFlagListener final : public CCheckListener
-    {
-    public:
-        explicit CFlagListener(CMessageSettingItem& row) : m_row(row) {}
-        void OnCheckedNotify() override { m_row.StoreFlags(); }
-        void OnUncheckedNotify() override { m_row.StoreFlags(); }
-
-    private:
-        CMessageSettingItem& m_row;
-    };
-
     CGuiManager& m_manager;
     CMessageType* m_type;
-    CFlagListener m_flagListener;
+    // Hears of every change of the row's switches.
+    CMultiCallback m_flagListener;
 };
