@@ -37,13 +37,21 @@ void CButtonTooltip::Hover(const CPoint& position, bool keepFirstText)
     const double t = m_clock->GetTime();
     if (m_box == nullptr)
         return;
+    // The screen's tooltip stands for the element: no second box beside it.
+    if (m_manager->IsScreenTooltipShown()) {
+        Hide();
+        return;
+    }
     if (t > SHOW_AFTER && t < DELAYED_AFTER) {
         m_box->SetTooltipText(m_text);
         m_box->ShowTooltipBox();
         MoveTo(position);
-    } else if (t > DELAYED_AFTER && !keepFirstText && !m_delayedText.empty()) {
-        // Without a delayed text the first one stays.
-        m_box->SetTooltipText(m_delayedText);
+    } else if (t > DELAYED_AFTER) {
+        // Without a delayed text the first one stays. Shown here too: the
+        // box held hidden under the screen's tooltip comes back.
+        if (!keepFirstText && !m_delayedText.empty())
+            m_box->SetTooltipText(m_delayedText);
+        m_box->ShowTooltipBox();
         MoveTo(position);
     }
     // Over every window, those raised since the box was made among them (a

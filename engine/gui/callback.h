@@ -1,6 +1,9 @@
-// Listeners of buttons: the screens attach a listener to a button and hear of
+// Listeners of widgets: the screens attach a listener to a button and hear of
 // its presses, clicks, releases, double clicks, right clicks, holds and the
-// mouse entering it. CCallbackList is the button's list of them.
+// mouse entering it (CMemberCallbackBase; CCallbackList is the button's list
+// of them), to a check box and hear of its checks (CMultiCallbackBase), to an
+// edit box and hear of its text (CEditCallbackBase). The ...Callback classes
+// run functions of their owner, one place per operation.
 #pragma once
 
 #include <cstddef>
@@ -132,6 +135,46 @@ private:
 
     std::vector<CMemberCallbackBase*> m_listeners;
     int m_walking = 0;
+};
+
+// Listeners of check boxes, told in this order of operations: a press that
+// checks a box fires OnChecked then OnClickWidget with the box, one that
+// unchecks it OnUnchecked; the firing setters fire OnChecked or OnUnchecked,
+// the silent ones nothing. Check boxes never send Notify; a radio group's
+// listener resets the group on it. A listener overrides what it needs.
+class CMultiCallbackBase
+{
+public:
+    virtual ~CMultiCallbackBase() = default;
+
+    virtual void Notify() {}
+    virtual void OnChecked() {}
+    virtual void OnUnchecked() {}
+    virtual void OnClickWidget(CWidget*) {}
+};
+
+// A check-box listener whose handlers are functions of its owner; an unset
+// place does nothing.
+class CMultiCallback : public CMultiCallbackBase
+{
+public:
+    std::function<void()> onNotify;
+    std::function<void()> onChecked;
+    std::function<void()> onUnchecked;
+    std::function<void(CWidget*)> onClickWidget;
+
+    void Notify() override { Call(onNotify); }
+    void OnChecked() override { Call(onChecked); }
+    void OnUnchecked() override { Call(onUnchecked); }
+    void OnClickWidget(CWidget* widget) override { Call(onClickWidget, widget); }
+
+private:
+    template <typename F, typename... Args>
+    static void Call(const F& function, Args... args)
+    {
+        if (function)
+            function(args...);
+    }
 };
 
 // Listeners of edit boxes: told when the text changed and when Enter was

@@ -52,12 +52,12 @@ void CCheckbox::Notify(F call)
 {
     // A listener may remove itself: its entry goes null and is dropped after.
     for (size_t i = 0; i < m_listeners.size(); ++i)
-        if (CCheckListener* listener = m_listeners[i])
+        if (CMultiCallbackBase* listener = m_listeners[i])
             call(*listener);
     std::erase(m_listeners, nullptr);
 }
 
-void CCheckbox::RemoveListener(CCheckListener* listener)
+void CCheckbox::RemoveListener(CMultiCallbackBase* listener)
 {
     const auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
     if (it != m_listeners.end())
@@ -84,14 +84,14 @@ void CCheckbox::CheckAndNotify()
     m_checked = 1;
     if (m_inGroup)
         m_changed = true;
-    Notify([](CCheckListener& listener) { listener.OnCheckedNotify(); });
+    Notify([](CMultiCallbackBase& listener) { listener.OnChecked(); });
 }
 
 void CCheckbox::UncheckAndNotify()
 {
     m_state = STATE_UNCHECKED;
     m_checked = 0;
-    Notify([](CCheckListener& listener) { listener.OnUncheckedNotify(); });
+    Notify([](CMultiCallbackBase& listener) { listener.OnUnchecked(); });
 }
 
 void CCheckbox::SetText(const std::string& text, const std::string* font)
@@ -120,11 +120,11 @@ void CCheckbox::HandleInput(CGuiEvent& event, CInputHandler*)
         return;
     if (m_state == STATE_UNCHECKED || m_state == STATE_UNCHECKED_OVER) {
         m_state = STATE_CHECKED;
-        Notify([](CCheckListener& listener) { listener.OnCheckedNotify(); });
-        Notify([this](CCheckListener& listener) { listener.OnChecked(this); });
+        Notify([](CMultiCallbackBase& listener) { listener.OnChecked(); });
+        Notify([this](CMultiCallbackBase& listener) { listener.OnClickWidget(this); });
     } else if (m_state == STATE_CHECKED && !m_inGroup) {
         m_state = STATE_UNCHECKED;
-        Notify([](CCheckListener& listener) { listener.OnUncheckedNotify(); });
+        Notify([](CMultiCallbackBase& listener) { listener.OnUnchecked(); });
     }
     m_clickedThisFrame = true;
     event.Consume();
@@ -247,8 +247,11 @@ std::vector<CCheckbox*> CRadioButtonGroup::GetMembers() const
     return m_order;
 }
 
-void CRadioButtonGroup::CMemberListener::OnChecked(CCheckbox* checkbox)
+void CRadioButtonGroup::CMemberListener::OnClickWidget(CWidget* widget)
 {
+    auto* checkbox = dynamic_cast<CCheckbox*>(widget);
+    if (checkbox == nullptr)
+        return;
     m_group.m_selected = checkbox;
     for (CCheckbox* member : m_group.m_order)
         member->Uncheck();
@@ -258,7 +261,7 @@ void CRadioButtonGroup::CMemberListener::OnChecked(CCheckbox* checkbox)
         listener->OnSelectionChanged();
 }
 
-void CRadioButtonGroup::CMemberListener::OnReset()
+void CRadioButtonGroup::CMemberListener::Notify()
 {
     for (CCheckbox* member : m_group.m_order)
         if (!member->TakeChanged())

@@ -14,6 +14,7 @@
 // them is checked; it owns neither the boxes nor their visuals.
 #pragma once
 
+#include "engine/gui/callback.h"
 #include "engine/gui/guitype.h"
 #include "engine/gui/spritewidget.h"
 #include "engine/script/nametable.h"
@@ -26,18 +27,6 @@ class CButtonTooltip;
 class CCheckbox;
 class CFixedWindow;
 class CGuiButtonType;
-
-// Told of a check box's changes, in this order of operations.
-class CCheckListener
-{
-public:
-    virtual ~CCheckListener() = default;
-    // Check boxes never send it; a group's listener resets the group.
-    virtual void OnReset() {}
-    virtual void OnCheckedNotify() {}
-    virtual void OnUncheckedNotify() {}
-    virtual void OnChecked(CCheckbox*) {}
-};
 
 class CCheckbox : public CSpriteWidget
 {
@@ -80,8 +69,8 @@ public:
     const std::string& GetText() const { return m_text; }
     bool WasClickedThisFrame() const { return m_clickedThisFrame; }
 
-    void AddListener(CCheckListener* listener) { m_listeners.push_back(listener); }
-    void RemoveListener(CCheckListener* listener);
+    void AddListener(CMultiCallbackBase* listener) { m_listeners.push_back(listener); }
+    void RemoveListener(CMultiCallbackBase* listener);
 
     // The visual placed at the position moved by the orientation.
     void SetPosition(const CPoint& position);
@@ -100,7 +89,7 @@ private:
     template <typename F>
     void Notify(F call);
 
-    std::vector<CCheckListener*> m_listeners;
+    std::vector<CMultiCallbackBase*> m_listeners;
     int32_t m_state = STATE_UNCHECKED;
     CPoint m_basePosition;
     std::unique_ptr<CButtonTooltip> m_tooltip;
@@ -159,12 +148,12 @@ public:
     void Hide() override { m_shown = false; }
 
 private:
-    class CMemberListener : public CCheckListener
+    class CMemberListener : public CMultiCallbackBase
     {
     public:
         explicit CMemberListener(CRadioButtonGroup& group) : m_group(group) {}
-        void OnReset() override;
-        void OnChecked(CCheckbox* checkbox) override;
+        void Notify() override;
+        void OnClickWidget(CWidget* widget) override;
 
     private:
         CRadioButtonGroup& m_group;

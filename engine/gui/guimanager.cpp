@@ -329,6 +329,15 @@ void CGuiManager::DeleteClosed()
 // A DestroyAll from a handler ends the walks.
 void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard, std::vector<CGuiEvent>& events)
 {
+    CFixedRecordList records;
+    for (const CGuiEvent& event : events)
+        records.PushBack(event);
+    DispatchEvents(handler, keyboard, records);
+    events.assign(records.begin(), records.end());
+}
+
+void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard, CFixedRecordList& events)
+{
     m_keyboard = keyboard;
     DeleteClosed();
     m_dispatching = true;
@@ -358,11 +367,11 @@ void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard,
         else
             OfferMouseEvent(event, picked);
     }
-    std::erase_if(events, [](const CGuiEvent& event) { return event.IsConsumed(); });
+    events.RemoveHandled();
     for (CGuiEvent& event : events)
         if (!m_stop)
             HandleUnconsumedEvent(event);
-    std::erase_if(events, [](const CGuiEvent& event) { return event.IsConsumed(); });
+    events.RemoveHandled();
 
     for (CWidget* widget : GetObjects()) {
         if (m_stop)
@@ -416,8 +425,10 @@ void CGuiManager::GrantFocusRequest()
 
 void CGuiManager::DispatchKey(CInputHandler* handler, CDirectInput* keyboard, const CInputEvent& key)
 {
-    std::vector<CGuiEvent> events{CGuiEvent(key)};
-    DispatchEvents(handler, keyboard, events);
+    // A list of its own: a handler of the key may dispatch another.
+    CFixedRecordList records;
+    records.PushBack(CGuiEvent(key));
+    DispatchEvents(handler, keyboard, records);
 }
 
 bool CGuiManager::HandleUnconsumedEvent(CGuiEvent& event)

@@ -20,6 +20,7 @@
 
 #include "engine/graphics/objectgroup.h"
 #include "engine/platform/guievent.h"
+#include "engine/platform/recordlist.h"
 #include "engine/gui/guitype.h"
 #include "engine/platform/localisedtext.h"
 #include "engine/script/persistent.h"
@@ -141,6 +142,9 @@ public:
     // The frame's input: deletes the closed widgets, offers each event
     // (consumed ones are taken out of the list), runs the shown widgets'
     // updates and grants a focus request. See the .cpp for the order.
+    void DispatchEvents(CInputHandler* handler, CDirectInput* keyboard, CFixedRecordList& events);
+    // The same for records gathered in a vector (a test's frame): the
+    // records left stay in it, in their order.
     void DispatchEvents(CInputHandler* handler, CDirectInput* keyboard, std::vector<CGuiEvent>& events);
     // DispatchEvents with one key event.
     void DispatchKey(CInputHandler* handler, CDirectInput* keyboard, const CInputEvent& key);
@@ -232,6 +236,11 @@ public:
     }
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
+    // While the screen shows its own tooltip for the element under the
+    // mouse, the widgets keep their own tooltip boxes hidden: one box at a
+    // time.
+    void SetScreenTooltipShown(bool shown) { m_screenTooltipShown = shown; }
+    bool IsScreenTooltipShown() const { return m_screenTooltipShown; }
     const std::string& GetClipboard() const { return m_clipboard; }
     void SetClipboard(std::string text) { m_clipboard = std::move(text); }
     // The clipboard the edit boxes copy to and paste from.
@@ -285,6 +294,7 @@ private:
     CWidget* m_focus = nullptr;
     CDirectInput* m_keyboard = nullptr;
     bool m_busy = false;
+    bool m_screenTooltipShown = false;
     CTextAttributes m_textAttributes;
     ClockFactory m_clockFactory;
     std::function<bool(const std::string&)> m_scriptRunner;

@@ -670,7 +670,9 @@ public:
     CFixedPoint GetLandOverLimitShare() const;
     // Stores the maximum manpower of the provinces' manpower.
     void RecalculateMaxManpower();
-    CFixedPoint GetMonthlyManpower() const;
+    // The month's gain of the manpower pool: the provinces' manpower with
+    // the global_manpower value, over 12. Reads only.
+    CFixedPoint GetManpowerGain() const;
     // Monthly manpower plus one per regiment.
     CFixedPoint GetMilitaryStrength() const;
     // The monthly upkeep of the army at the land maintenance setting.
@@ -1278,10 +1280,10 @@ private:
     void FitIdeaSlots();
     // The manpower of the provinces, before the global modifier.
     int64_t SumProvinceManpower() const;
-    // RecalculateMaxManpower and GetMonthlyManpower from a sum already made:
+    // RecalculateMaxManpower and GetManpowerGain from a sum already made:
     // the month needs both while the sum stays the same.
     void RecalculateMaxManpower(int64_t provinceManpower);
-    CFixedPoint GetMonthlyManpower(int64_t provinceManpower) const;
+    CFixedPoint GetManpowerGain(int64_t provinceManpower) const;
     // ---- The month (countrymonthly.cpp) ----
     // Applies the effects of every active invention again, in list order;
     // one that an earlier invention took away is not applied.

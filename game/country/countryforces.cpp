@@ -129,19 +129,19 @@ void CCountry::RecalculateMaxManpower(int64_t provinceManpower)
     m_maxManpower = FixedFromThousandths(std::max(manpower.GetThousandths(), 1000));
 }
 
-CFixedPoint CCountry::GetMonthlyManpower() const
+CFixedPoint CCountry::GetManpowerGain() const
 {
-    return GetMonthlyManpower(SumProvinceManpower());
+    return GetManpowerGain(SumProvinceManpower());
 }
 
-CFixedPoint CCountry::GetMonthlyManpower(int64_t provinceManpower) const
+CFixedPoint CCountry::GetManpowerGain(int64_t provinceManpower) const
 {
     return DivideFixed(FixedFromThousandths(provinceManpower), FixedFromThousandths(12000));
 }
 
 CFixedPoint CCountry::GetMilitaryStrength() const
 {
-    return FixedFromThousandths(int64_t{GetMonthlyManpower().GetThousandths()} + GetNumOfRegiments().GetThousandths());
+    return FixedFromThousandths(int64_t{GetManpowerGain().GetThousandths()} + GetNumOfRegiments().GetThousandths());
 }
 
 CFixedPoint CCountry::GetArmyMaintenance(const CUnit& army) const

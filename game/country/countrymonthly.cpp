@@ -160,7 +160,7 @@ void CCountry::MonthlyUpdate()
     AddIncome(INCOME_TAX, MonthlyShare(GetTotalTaxIncome()));
     AddIncome(INCOME_TRADE, GetTradeIncome());
 
-    int64_t manpower = GetMonthlyManpower(provinceManpower).GetThousandths();
+    int64_t manpower = GetManpowerGain(provinceManpower).GetThousandths();
     if (::IsAIControlled(m_tag))
         manpower *= int64_t{GetGameDifficulty()} + 1;
     manpower = std::min(manpower, int64_t{m_maxManpower.GetThousandths()} - m_manpower.GetThousandths());

@@ -153,7 +153,7 @@ bool CIdler::RunFrame()
     const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
     m_graphics.PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     m_gui.DispatchEvents(m_inputHandler, m_keyboard, m_events);
-    m_events.clear();
+    m_events.Clear();
     m_graphics.UpdateTimedObjects();
     return drawn;
 }
@@ -221,6 +221,7 @@ void CIdler::CloseTooltipWindow()
     }
     m_tooltipWindow = nullptr;
     m_tooltipText.clear();
+    m_gui.SetScreenTooltipShown(false);
 }
 
 void CIdler::UpdateTooltip(double now, const CVector3& camera)
@@ -248,6 +249,8 @@ void CIdler::UpdateTooltip(double now, const CVector3& camera)
     std::string text = tip.GetHeader();
     if (now - g_tooltip.restStart > TOOLTIP_REST_SECONDS && !tip.GetBody().empty())
         text += TOOLTIP_SEPARATOR + tip.GetBody();
+    // The screen's box alone: the widgets' own boxes stay hidden under it.
+    m_gui.SetScreenTooltipShown(m_tooltipWindow != nullptr && !text.empty());
     if (m_tooltipWindow == nullptr) {
         m_tooltipText = text;
         return;

@@ -30,6 +30,7 @@
 #include "engine/gui/dialoginterface.h"
 #include "engine/platform/application/applicationidler.h"
 #include "engine/platform/guievent.h"
+#include "engine/platform/recordlist.h"
 #include "engine/graphics/device/vector3.h"
 #include "engine/gui/tooltiptext.h"
 #include "game/country/countrytag.h"
@@ -80,7 +81,7 @@ public:
     // are deleted (UpdatePopups).
     void Update() override;
     // Kept for the next frame's dispatch.
-    void HandleInput(CGuiEvent& event) override { m_events.push_back(event); }
+    void HandleInput(CGuiEvent& event) override { m_events.PushBack(event); }
 
     CGraphics& GetGraphics() const { return m_graphics; }
     CGuiManager& GetGui() const { return m_gui; }
@@ -201,7 +202,7 @@ protected:
     // drawn (not while the device is lost).
     bool RunFrame();
     // The events the window gave since the last dispatch.
-    std::vector<CGuiEvent>& GetInputEvents() { return m_events; }
+    CFixedRecordList& GetInputEvents() { return m_events; }
     void SetHasUpdated(bool updated) { m_hasUpdated = updated; }
 
     // The screen's world (the map), drawn after its 3D objects and before
@@ -229,7 +230,7 @@ private:
     CGuiManager& m_gui;
     CObjectGroup m_scene;
     CViewport* m_viewport = nullptr;
-    std::vector<CGuiEvent> m_events;
+    CFixedRecordList m_events;
     std::chrono::steady_clock::time_point m_lastPresent{};
     bool m_multiplayer = false;
     bool m_hasUpdated = false;

@@ -21,6 +21,7 @@
 #include <string>
 
 class CCountryTag;
+class CIdHolder;
 class CProvince;
 class CScope;
 class CUnit;
@@ -93,6 +94,13 @@ public:
     // becomes the selection alone and the camera looks at where it stands;
     // false when the screen does not accept it (the default).
     virtual bool GoToUnit(CUnit& /*unit*/) { return false; }
+    // The province becomes the selection alone, unless it is selected
+    // already, and the camera looks at it. Nothing by default.
+    virtual void SelectPlace(int32_t /*provinceId*/) {}
+    // The view of the object opens (the dynastic view of a character, a
+    // unit alone in the selection); an object without a view, or null, does
+    // nothing. Nothing by default.
+    virtual void OpenObjectView(CIdHolder* /*object*/) {}
     // The text rises over the province on the map, in the look of the
     // month's income texts. Nothing by default.
     virtual void FloatProvinceText(int32_t /*provinceId*/, const std::string& /*text*/) {}

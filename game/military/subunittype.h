@@ -57,6 +57,9 @@ public:
     bool IsLandType() const { return !IsShip(); }
     // "MILITIA" ... "TRIREME".
     const char* GetCategoryKey() const { return GetSubunitCategoryKey(m_category); }
+    // The manoeuvre and one line of efficiency against each land category,
+    // coloured by whether it beats 1.000; empty for a ship type.
+    std::string GetTooltip() const;
 
     // "type", "technology_group", the seven efficiencies by the category's
     // word and "maneuver"; other keys are passed over.

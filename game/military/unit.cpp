@@ -468,7 +468,7 @@ int32_t CUnit::CountSubunitsOfCategory(int32_t category) const
                                               [&](const auto& held) { return held->GetCategory() == category; }));
 }
 
-CFixedPoint CUnit::GetCategoryStrength(int32_t category) const
+CFixedPoint CUnit::GetStrengthOfCategory(int32_t category) const
 {
     int64_t sum = 0;
     for (const auto& held : m_subunits)

@@ -63,6 +63,9 @@ class CUnit;
 // ("1,005"), "K" for thousands from 100000 on ("123K"); negative amounts
 // and those below 1000 as plain numbers.
 std::string FormatAmount(CFixedPoint amount);
+// A modifier value as a coloured per cent without decimals: "\xA7G+15" above
+// 0, "\xA7R-5" below, "\xA7Y0" at 0.
+std::string FormatColouredPercent(CFixedPoint value);
 
 // The regiments whose soldiers follow the character; ships are not counted.
 int32_t CountLoyalRegiments(const CCharacter& character);
@@ -89,6 +92,10 @@ public:
     // What a casualty weighs: a regiment counts men (1000.000), a ship
     // itself (1.000).
     virtual CFixedPoint GetSizeModifier() const = 0;
+    // Its name, the character it follows, its size and morale, its type,
+    // home and experience, and its owner's discipline, morale, offensive
+    // and defensive bonuses of its category.
+    std::string GetTooltip() const;
 
     const std::string& GetName() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
@@ -347,7 +354,7 @@ public:
     // ---- Sums over the subunits ----
     int32_t CountSubunitsOfCategory(int32_t category) const;
     int32_t CountCategory(int32_t category) const { return CountSubunitsOfCategory(category); }
-    CFixedPoint GetCategoryStrength(int32_t category) const;
+    CFixedPoint GetStrengthOfCategory(int32_t category) const;
     CFixedPoint GetInfantryStrength() const;
     // Its mercenary subunits whose soldiers follow a real character.
     int32_t CountLoyalMercenaries() const;

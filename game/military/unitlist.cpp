@@ -116,11 +116,11 @@ int32_t CUnitList::CountCategory(int32_t category) const
     return count;
 }
 
-CFixedPoint CUnitList::GetCategoryStrength(int32_t category) const
+CFixedPoint CUnitList::GetStrengthOfCategory(int32_t category) const
 {
     int64_t sum = 0;
     for (const CUnit* unit : *this)
-        sum += unit->GetCategoryStrength(category).GetThousandths();
+        sum += unit->GetStrengthOfCategory(category).GetThousandths();
     return FixedFromThousandths(sum);
 }
 

@@ -32,7 +32,7 @@ public:
     int32_t CountSubunits() const;
     int32_t CountSubunitsWalked() const;
     int32_t CountCategory(int32_t category) const;
-    CFixedPoint GetCategoryStrength(int32_t category) const;
+    CFixedPoint GetStrengthOfCategory(int32_t category) const;
     CFixedPoint GetInfantryStrength() const;
     CFixedPoint GetTotalStrength() const;
     CFixedPoint GetEarmarkedStrength() const;

@@ -201,7 +201,7 @@ CFixedPoint CUnit::GetSpeed() const
                                                                           {SUBUNIT_HEAVY_INFANTRY, 15},
                                                                           {SUBUNIT_WARELEPHANTS, 19},
                                                                           {SUBUNIT_HORSE_ARCHERS, 17}}};
-    // Each category's strength as GetCategoryStrength gives it, summed in
+    // Each category's strength as GetStrengthOfCategory gives it, summed in
     // one pass over the subunits.
     std::array<int64_t, SUBUNIT_CATEGORY_COUNT> strengths{};
     for (const auto& held : m_subunits)

@@ -3,6 +3,7 @@
 #include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/graphics.h"
 #include "engine/platform/input.h"
+#include "engine/platform/recordlist.h"
 #include "engine/platform/os/keys.h"
 #include "game/definitions/gamesettings.h"
 
@@ -134,7 +135,7 @@ void CMapCamera::ZoomOut()
     Apply();
 }
 
-void CMapCamera::Scroll(const CDirectInput& keyboard, const CInputHandler& input, std::vector<CGuiEvent>& events,
+void CMapCamera::Scroll(const CDirectInput& keyboard, const CInputHandler& input, CFixedRecordList& events,
                         float frameTime)
 {
     const CGameSettings& settings = GetSettings();

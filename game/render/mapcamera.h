@@ -25,7 +25,7 @@
 
 class CDirectInput;
 class CGraphics;
-class CGuiEvent;
+class CFixedRecordList;
 class CInputHandler;
 
 // What the camera reads of the map: its size in pixels and the terrain
@@ -87,7 +87,7 @@ public:
     CMapCamera(int32_t screenWidth, int32_t screenHeight, const IMapCameraOwner* owner);
 
     // The frame's update: keys, screen edge, wheel and turning.
-    void Scroll(const CDirectInput& keyboard, const CInputHandler& input, std::vector<CGuiEvent>& events,
+    void Scroll(const CDirectInput& keyboard, const CInputHandler& input, CFixedRecordList& events,
                 float frameTime);
 
     float GetEyeHeight() const { return m_eyePoint.y; }

@@ -204,6 +204,13 @@ public:
     // alone and the map looks at it; no id (0, 0), an id of type 0xFFFE and
     // an id that names no unit do nothing.
     static void SelectUnit(int32_t owner, const CMessage& message);
+    // GoToAndSelectPlace: the message's place (FindMessagePlace) becomes the
+    // selection alone, unless it is selected, and the map looks at it;
+    // nothing without a place.
+    static void GoToAndSelectPlace(int32_t owner, const CMessage& message);
+    // OpenObject: the view of the object of the message's id opens, the id
+    // resolved now; the ids that SelectUnit passes over do nothing.
+    static void OpenObject(int32_t owner, const CMessage& message);
     static constexpr uint32_t NO_OBJECT_TYPE = 0xFFFE;
 
     // The key's text in the settings' language.

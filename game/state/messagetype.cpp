@@ -272,3 +272,21 @@ void CMessageHandler::SelectUnit(int32_t, const CMessage& message)
     if (CUnit* unit = FindObjectById<CUnit>(id))
         screen->GoToUnit(*unit);
 }
+
+void CMessageHandler::GoToAndSelectPlace(int32_t, const CMessage& message)
+{
+    IGameScreen* screen = GetGameScreen();
+    const int32_t place = FindMessagePlace(message);
+    if (screen != nullptr && place > 0)
+        screen->SelectPlace(place);
+}
+
+void CMessageHandler::OpenObject(int32_t, const CMessage& message)
+{
+    const CId& id = message.GetObjectId();
+    IGameScreen* screen = GetGameScreen();
+    if (screen == nullptr || id.IsNull() || id.GetType() == NO_OBJECT_TYPE)
+        return;
+    if (CIdHolder* object = FindObjectById(id))
+        screen->OpenObjectView(object);
+}

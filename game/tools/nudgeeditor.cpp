@@ -274,14 +274,14 @@ void CNudgeEditor::Update()
     const float step = static_cast<float>(now - m_lastFrameTime);
     m_lastFrameTime = now;
 
-    std::vector<CGuiEvent>& events = GetInputEvents();
+    CFixedRecordList& events = GetInputEvents();
     const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
     GetGraphics().PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     if (m_inputHandler != nullptr && m_inputHandler->GetCursor() == 1) {
-        events.clear();
+        events.Clear();
     } else {
         // One empty key event: the camera polls the arrow keys for it.
-        events.emplace_back(CInputEvent{});
+        events.PushBack(CGuiEvent(CInputEvent{}));
         GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
         HandleEvents();
     }
@@ -289,7 +289,7 @@ void CNudgeEditor::Update()
         m_camera.Scroll(*m_keyboard, *m_inputHandler, events, step);
     if (CViewport* viewport = GetViewport())
         viewport->CopyCamera(m_camera);
-    events.clear();
+    events.Clear();
     if (m_keyboard != nullptr)
         m_keyboard->Update();
     Draw();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,15 @@ namespace {
 
 using namespace guitest;
 
-class CRecordingCheckListener final : public CCheckListener
+class CRecordingCheckListener final : public CMultiCallbackBase
 {
 public:
-    void OnCheckedNotify() override { calls.push_back("checked"); }
-    void OnUncheckedNotify() override { calls.push_back("unchecked"); }
-    void OnChecked(CCheckbox* box) override
+    void OnChecked() override { calls.push_back("checked"); }
+    void OnUnchecked() override { calls.push_back("unchecked"); }
+    void OnClickWidget(CWidget* widget) override
     {
         calls.push_back("on");
-        last = box;
+        last = dynamic_cast<CCheckbox*>(widget);
     }
     std::vector<std::string> calls;
     CCheckbox* last = nullptr;
@@ -90,6 +91,49 @@ TEST_F(CheckboxTest, APressTogglesTheBoxAndTellsItsListeners)
     EXPECT_EQ(box->GetVisual()->GetFrame(), 4);
     EXPECT_EQ(listener.calls.size(), 3u);
     box->RemoveListener(&listener);
+}
+
+// The owner's function places: each operation runs its own, an unset place
+// nothing; the firing setters fire, the silent ones do not.
+TEST_F(CheckboxTest, AnOwnersCallbackRunsThePlaceOfEachOperation)
+{
+    CCheckbox* box = Box("widget_test_checkbox");
+    ASSERT_NE(box, nullptr);
+    std::vector<std::string> heard;
+    CWidget* clicked = nullptr;
+    CMultiCallback full;
+    full.onNotify = [&] { heard.push_back("notify"); };
+    full.onChecked = [&] { heard.push_back("checked"); };
+    full.onUnchecked = [&] { heard.push_back("unchecked"); };
+    full.onClickWidget = [&](CWidget* widget) {
+        heard.push_back("widget");
+        clicked = widget;
+    };
+    CMultiCallback onlyChecked;
+    onlyChecked.onChecked = [&] { heard.push_back("only-checked"); };
+    box->AddListener(&full);
+    box->AddListener(&onlyChecked);
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> heard;
+    };
+    const SCase cases[] = {
+        {"a press that checks", [&] { Press(box); }, {"checked", "only-checked", "widget"}},
+        {"a press that unchecks", [&] { Press(box); }, {"unchecked"}},
+        {"the firing check", [&] { box->CheckAndNotify(); }, {"checked", "only-checked"}},
+        {"the firing uncheck", [&] { box->UncheckAndNotify(); }, {"unchecked"}},
+        {"the silent setters", [&] { box->Check(); box->Uncheck(); }, {}},
+    };
+    for (const SCase& c : cases) {
+        heard.clear();
+        c.act();
+        EXPECT_EQ(heard, c.heard) << c.what;
+    }
+    EXPECT_EQ(clicked, box);
+    box->RemoveListener(&onlyChecked);
+    box->RemoveListener(&full);
 }
 
 TEST_F(CheckboxTest, AnUncheckedBoxUnderTheMouseShowsItsFrameOfOne)

@@ -270,6 +270,33 @@ TEST_F(WindowTest, TooltipsShowAfterHalfASecondAndSwitchAfterTwo)
     EXPECT_FALSE(tooltip->IsTooltipShown());
 }
 
+// While the screen shows its own tooltip for the element under the mouse,
+// the button's box stays hidden, and it comes back once the screen's goes.
+TEST_F(WindowTest, AButtonShowsNoBoxOfItsOwnBesideTheScreensTooltip)
+{
+    CGuiButton* button = m_gui->CreateButton("standard_button");
+    ASSERT_NE(button, nullptr);
+    button->Show();
+    CTextBox* tooltip = button->GetTooltip().GetBox();
+    ASSERT_NE(tooltip, nullptr);
+    Frame();
+    m_gui->picked = std::vector<CWidget*>{button};
+    Input();
+    m_gui->now = 1.0;
+    Input();
+    ASSERT_TRUE(tooltip->IsTooltipShown());
+    m_gui->SetScreenTooltipShown(true);
+    for (const double now : {1.2, 3.0}) {
+        m_gui->now = now;
+        Input();
+        EXPECT_FALSE(tooltip->IsTooltipShown()) << now;
+    }
+    m_gui->SetScreenTooltipShown(false);
+    m_gui->now = 3.5;
+    Input();
+    EXPECT_TRUE(tooltip->IsTooltipShown());
+}
+
 // A sticky button its owner holds in the over state (a folded toolpane's
 // button) shows its tooltip only while the mouse is on it.
 TEST_F(WindowTest, AStickyButtonHeldOverShowsItsTooltipOnlyUnderTheMouse)

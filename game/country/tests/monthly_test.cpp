@@ -243,7 +243,7 @@ TEST_P(ManpowerTest, ComputersGainByTheDifficultyButNeverBeyondTheMaximum)
     Grant(aldmoor, "global_manpower = 24");
     aldmoor.RecalculateModifier();
     aldmoor.RecalculateMaxManpower();
-    const int32_t gain = aldmoor.GetMonthlyManpower().GetThousandths();
+    const int32_t gain = aldmoor.GetManpowerGain().GetThousandths();
     const int32_t most = aldmoor.GetMaxManpower().GetThousandths();
     ASSERT_GT(gain, 0);
     ASSERT_GT(most, 3 * gain);

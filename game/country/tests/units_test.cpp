@@ -543,14 +543,14 @@ TEST_F(UnitsTest, CivilWarSidesShareTheirManpowerAtHalfWeight)
     const int32_t own = Province(1).GetManpower().GetThousandths();
     const int32_t other = Province(6).GetManpower().GetThousandths();
     ASSERT_GT(own, 0);
-    EXPECT_EQ(country.GetMonthlyManpower(), Fixed(own * 1000 / 12000));
+    EXPECT_EQ(country.GetManpowerGain(), Fixed(own * 1000 / 12000));
     country.SetCivilWarOpponent(Tag("EAS"));
-    EXPECT_EQ(country.GetMonthlyManpower(), Fixed((own / 2 + other / 2) * 1000 / 12000));
+    EXPECT_EQ(country.GetManpowerGain(), Fixed((own / 2 + other / 2) * 1000 / 12000));
     EXPECT_EQ(country.GetLandForceLimit().GetThousandths(),
               std::max(country.GetBaseNavalForceLimit().GetThousandths() +
                            rebels.GetBaseNavalForceLimit().GetThousandths(), 1000));
     // Without land the opponent no longer counts.
     rebels.GetOwnedProvinces().Clear();
-    EXPECT_EQ(country.GetMonthlyManpower(), Fixed(own * 1000 / 12000));
+    EXPECT_EQ(country.GetManpowerGain(), Fixed(own * 1000 / 12000));
 }
 } // namespace

@@ -155,7 +155,7 @@ private:
 
 // A row of the term list: the province's name, its cost ("score") and a
 // check box whose click toggles the province in the offer.
-class CPeaceTermEntry : public CListEntry, private CCheckListener
+class CPeaceTermEntry : public CListEntry, private CMultiCallbackBase
 {
 public:
     CPeaceTermEntry(CGuiManager& manager, const char* templateName, CProvince& province, CPeaceView& view,
@@ -169,8 +169,8 @@ protected:
     CProvince& m_province;
 
 private:
-    void OnCheckedNotify() override { Toggle(); }
-    void OnUncheckedNotify() override { Toggle(); }
+    void OnChecked() override { Toggle(); }
+    void OnUnchecked() override { Toggle(); }
 };
 
 // A province the giving side may cede: its value, doubled again while its

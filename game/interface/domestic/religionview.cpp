@@ -22,6 +22,7 @@
 #include "game/interface/domestic/domesticviewowner.h"
 #include "game/interface/domestic/viewelements.h"
 #include "game/interface/idler.h"
+#include "game/interface/tooltipbuilders.h"
 #include "game/map/province.h"
 #include "game/state/gamestate.h"
 
@@ -66,14 +67,6 @@ void ShowElement(CWidget* element, bool shown)
         element->Show();
     else
         element->Hide();
-}
-
-std::string ScaledDescription(const COmen& omen, CFixedPoint factor)
-{
-    CModifier scaled;
-    scaled.Add(omen);
-    scaled.Multiply(factor);
-    return scaled.GetDescription();
 }
 } // namespace
 
@@ -139,6 +132,8 @@ CReligionEntry::CReligionEntry(CDomesticViewOwner& owner, CGraphicalObject* pare
     : CListEntry(owner.GetViewIdler().GetGui(), parent, "religion_entry"), m_key(key), m_provinces(provinces),
       m_countries(countries)
 {
+    // The elements' source name is the religion they show.
+    SetName(key);
     const CReligion* religion = RealReligion(key);
     CFixedWindow* window = GetWindow();
     if (religion == nullptr || window == nullptr)
@@ -153,6 +148,8 @@ COmenEntry::COmenEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, std:
     : CListEntry(owner.GetViewIdler().GetGui(), parent, "omen_entry"), m_owner(owner), m_omen(std::move(omen))
 {
     m_invokeCallback.onClick = [this] { OnInvoke(); };
+    // The elements' source name is the omen they show.
+    SetName(m_omen);
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
@@ -253,6 +250,8 @@ void CReligionView::Build()
         const CReligion& religion = country->GetReligion();
         SetElementText(window, "religion",
                        "\xA7" "b" + religion.GetLocalisedName() + " (" + religion.GetGroup().GetLocalisedName() + ")");
+        if (CWidget* shown = window->FindElement("religion"))
+            shown->SetName(religion.GetName());
     }
     RefreshReligionList();
     window->Hide();
@@ -354,8 +353,11 @@ void CReligionView::RefreshOmenPanel()
         if (list != nullptr)
             list->Hide();
         const COmen& omen = country->GetOmen();
+        for (CIcon* icon : {good, bad})
+            if (icon != nullptr)
+                icon->SetName(omen.GetOmenName());
         SetElementText(omens, "active_omen_name", omen.GetNameForReligion(country->GetReligion()));
-        SetElementText(omens, "active_omen_effect", ScaledDescription(omen, country->GetOmenPower()));
+        SetElementText(omens, "active_omen_effect", tooltips::ActiveOmen(*country, omen.GetOmenName()).GetHeader());
         CDate end = country->GetOmenStart();
         end.SetMonth(end.GetMonth() + 12);
         SetElementText(omens, "active_omen_duration",
@@ -394,7 +396,7 @@ CTooltipText CReligionView::GetTooltip(const CWidget& element) const
         return tooltip;
     const std::string& name = element.GetTypeName();
     // The religion of the row (or the player's) and the omen of the row (or
-    // the active one).
+    // the active one); the texts are the screen's tooltip builders'.
     const auto rowOf = [&element](const CListBox* list) -> const CListEntry* {
         if (list != nullptr)
             for (const CListEntry* row : list->GetRows())
@@ -406,26 +408,16 @@ CTooltipText CReligionView::GetTooltip(const CWidget& element) const
         return tooltip;
     if (name == "religion" || name == "rel_name") {
         const auto* row = dynamic_cast<const CReligionEntry*>(rowOf(GetReligionList()));
-        const CReligion* religion = RealReligion(row != nullptr ? row->GetKey() : country->GetReligion().GetName());
-        if (religion != nullptr) {
-            tooltip.SetHeader(religion->GetLocalisedName());
-            tooltip.SetBody(religion->GetCountryModifier().GetDescription());
-        }
-    } else if (name == "omen_name" || name == "omen_invoke" || name == "omen_chance") {
-        const auto* row = dynamic_cast<const COmenEntry*>(rowOf(GetOmenList()));
-        const COmen* omen = row != nullptr ? RealOmen(row->GetOmen()) : nullptr;
-        if (omen == nullptr)
-            return tooltip;
-        if (name == "omen_chance") {
-            tooltip.SetHeader(country->GetModifier().GetBreakdownText(FindModifierKindIndex(KEYWORD_OMEN_CHANCE),
-                                                                      CFixedPoint::FromThousandths(1000)));
-        } else {
-            tooltip.SetHeader(omen->GetNameForReligion(country->GetReligion()));
-            tooltip.SetBody(ScaledDescription(*omen, country->GetModifierValue(KEYWORD_OMEN_POWER)));
-        }
-    } else if ((name == "active_good_omen" || name == "active_bad_omen") && country->HasOmen() &&
-               country->GetOmen().IsValid()) {
-        tooltip.SetHeader(ScaledDescription(country->GetOmen(), country->GetOmenPower()));
+        return tooltips::ReligionTooltip(row != nullptr ? row->GetKey() : country->GetReligion().GetName());
     }
+    if (name == "omen_name" || name == "omen_invoke" || name == "omen_chance") {
+        const auto* row = dynamic_cast<const COmenEntry*>(rowOf(GetOmenList()));
+        if (row == nullptr)
+            return tooltip;
+        return name == "omen_chance" ? tooltips::OmenChance(*country, row->GetOmen())
+                                     : tooltips::InvokableOmen(*country, row->GetOmen());
+    }
+    if ((name == "active_good_omen" || name == "active_bad_omen") && country->HasOmen())
+        return tooltips::ActiveOmen(*country, country->GetOmen().GetOmenName());
     return tooltip;
 }

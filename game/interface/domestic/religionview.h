@@ -101,7 +101,10 @@ public:
 
     void Show() override;
     void Update() override;
-    // The religion and omen elements: what the religion or omen does.
+    // The religion and omen elements: what the religion or omen does, by the
+    // screen's tooltip builders (tooltipbuilders.h). The rows, the active
+    // omen's icons and the religion's name carry what they show as their
+    // source name.
     CTooltipText GetTooltip(const CWidget& element) const override;
     void GetName(std::string& name) const override { name = "RELIGION"; }
 

@@ -563,10 +563,10 @@ void CFrontEnd::Update()
         if (CMapObjects* objects = GetMapObjects())
             objects->RecolourByOwner();
 
-    std::vector<CGuiEvent>& events = GetInputEvents();
+    CFixedRecordList& events = GetInputEvents();
     const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
     GetGraphics().PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
-    events.emplace_back(CInputEvent{});
+    events.PushBack(CGuiEvent(CInputEvent{}));
     GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
     UpdateTooltip(now, m_camera.GetEyePoint());
     UpdateElementTooltip(now);
@@ -574,7 +574,7 @@ void CFrontEnd::Update()
 
     LaunchGame();
     if (m_launchRequested || m_editorInstalled) {
-        events.clear();
+        events.Clear();
         return;
     }
 
@@ -584,7 +584,7 @@ void CFrontEnd::Update()
     if (CViewport* viewport = GetViewport())
         viewport->CopyCamera(m_camera);
     HandleMapInput(events);
-    events.clear();
+    events.Clear();
     // Keys are down only while held (see the in-game screen).
     if (m_keyboard != nullptr)
         m_keyboard->Update();
@@ -595,7 +595,7 @@ void CFrontEnd::Update()
         m_application.GetMessageQueue().PostQuitMessage(0);
 }
 
-void CFrontEnd::HandleMapInput(std::vector<CGuiEvent>& events)
+void CFrontEnd::HandleMapInput(CFixedRecordList& events)
 {
     for (const CGuiEvent& event : events) {
         if (event.IsKeyEvent() || event.IsConsumed())

@@ -213,7 +213,7 @@ private:
     // The frame's element tooltip in the front end's own window.
     void UpdateElementTooltip(double now);
     void ServeRefreshRequests();
-    void HandleMapInput(std::vector<CGuiEvent>& events);
+    void HandleMapInput(CFixedRecordList& events);
     void Draw();
     // The music and the sounds pause while the device cannot draw.
     void FollowDevice();

@@ -146,12 +146,12 @@ private:
     private:
         CSettingsMenu& m_menu;
     };
-    class CTreesListener final : public CCheckListener
+    class CTreesListener final : public CMultiCallbackBase
     {
     public:
         explicit CTreesListener(CSettingsMenu& menu) : m_menu(menu) {}
-        void OnCheckedNotify() override { m_menu.OnTreesToggled(); }
-        void OnUncheckedNotify() override { m_menu.OnTreesToggled(); }
+        void OnChecked() override { m_menu.OnTreesToggled(); }
+        void OnUnchecked() override { m_menu.OnTreesToggled(); }
 
     private:
         CSettingsMenu& m_menu;

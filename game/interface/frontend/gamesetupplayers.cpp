@@ -76,12 +76,12 @@ void ReadSaveHeader(const std::string& path, CDate& date, CCountryTag& tag, bool
 // --- The rows of the saved games ----------------------------------------------------
 
 // Every click of the row's box chooses the row.
-class CSaveGameEntry::CCheckFollower final : public CCheckListener
+class CSaveGameEntry::CCheckFollower final : public CMultiCallbackBase
 {
 public:
     explicit CCheckFollower(CSaveGameEntry& row) : m_row(row) {}
-    void OnCheckedNotify() override { m_row.m_setup.OnSaveGameSelected(m_row); }
-    void OnUncheckedNotify() override { m_row.m_setup.OnSaveGameSelected(m_row); }
+    void OnChecked() override { m_row.m_setup.OnSaveGameSelected(m_row); }
+    void OnUnchecked() override { m_row.m_setup.OnSaveGameSelected(m_row); }
 
 private:
     CSaveGameEntry& m_row;

@@ -41,12 +41,12 @@ void SetButtonText(CFixedWindow* window, const char* button, const std::string& 
 // --- The rows of the scan's list ----------------------------------------------------
 
 // Checking the row's box selects the row, unchecking deselects it.
-class CLocalGameEntry::CCheckFollower final : public CCheckListener
+class CLocalGameEntry::CCheckFollower final : public CMultiCallbackBase
 {
 public:
     explicit CCheckFollower(CLocalGameEntry& entry) : m_entry(entry) {}
-    void OnCheckedNotify() override { m_entry.Select(); }
-    void OnUncheckedNotify() override { m_entry.Deselect(); }
+    void OnChecked() override { m_entry.Select(); }
+    void OnUnchecked() override { m_entry.Deselect(); }
 
 private:
     CLocalGameEntry& m_entry;

@@ -98,12 +98,12 @@ private:
 };
 
 // A player's shield: checking or unchecking it refreshes the recipients.
-class CInGameChat::CShieldListener final : public CCheckListener
+class CInGameChat::CShieldListener final : public CMultiCallbackBase
 {
 public:
     explicit CShieldListener(CInGameChat& chat) : m_chat(chat) {}
-    void OnCheckedNotify() override { m_chat.SyncChatRecipients(); }
-    void OnUncheckedNotify() override { m_chat.SyncChatRecipients(); }
+    void OnChecked() override { m_chat.SyncChatRecipients(); }
+    void OnUnchecked() override { m_chat.SyncChatRecipients(); }
 
 private:
     CInGameChat& m_chat;

@@ -179,7 +179,7 @@ private:
     CListBox* m_chatList = nullptr;
     CEditField* m_chatMessage = nullptr;
     std::vector<CFixedWindow*> m_entries;
-    std::vector<std::unique_ptr<CCheckListener>> m_shieldListeners;
+    std::vector<std::unique_ptr<CMultiCallbackBase>> m_shieldListeners;
     std::vector<std::unique_ptr<CMemberCallback>> m_callbacks;
     std::unique_ptr<CEditListener> m_editListener;
     double m_lastChange = 0.0;

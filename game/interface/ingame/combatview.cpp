@@ -358,7 +358,7 @@ CTooltipText CCombatView::GetTooltip(const CWidget& element) const
         const CCountryTag player = m_screen.GetUnitIdler().GetPlayerTag();
         if (const CCountry* country = player.IsValid() ? player.GetCountry() : nullptr)
             if (const CSubunitType* type = country->GetSubunitType(category))
-                header += GetUnitTypeName(*type, country);
+                header += type->GetTooltip();
         tooltip.SetHeader(header);
         return tooltip;
     }

@@ -46,7 +46,7 @@ std::string ProvinceName(const CGameState& game, int32_t index)
 // --- CGoToEntry -------------------------------------------------------------
 
 CGoToEntry::CGoToEntry(CGuiManager& gui, CGraphicalObject* parent, int32_t province, const std::string& name,
-                       CCheckListener* listener)
+                       CMultiCallbackBase* listener)
     : CListEntry(gui, parent, TEMPLATE), m_gui(gui), m_province(province), m_name(name), m_listener(listener)
 {
     CFixedWindow* window = GetWindow();

@@ -45,7 +45,7 @@ public:
 
     // The listener hears the check box's clicks; it is not owned.
     CGoToEntry(CGuiManager& gui, CGraphicalObject* parent, int32_t province, const std::string& name,
-               CCheckListener* listener);
+               CMultiCallbackBase* listener);
     ~CGoToEntry() override;
 
     int32_t GetProvince() const { return m_province; }
@@ -57,7 +57,7 @@ private:
     int32_t m_province;
     std::string m_name;
     CCheckbox* m_checkbox = nullptr;
-    CCheckListener* m_listener;
+    CMultiCallbackBase* m_listener;
 };
 
 class CGoToBox
@@ -103,11 +103,15 @@ public:
     std::vector<int32_t> GetListedProvinces() const;
 
 private:
-    class CRowListener final : public CCheckListener
+    class CRowListener final : public CMultiCallbackBase
     {
     public:
         explicit CRowListener(CGoToBox& box) : m_box(box) {}
-        void OnChecked(CCheckbox* checkbox) override { m_box.OnEntryChosen(checkbox); }
+        void OnClickWidget(CWidget* widget) override
+        {
+            if (auto* checkbox = dynamic_cast<CCheckbox*>(widget))
+                m_box.OnEntryChosen(checkbox);
+        }
 
     private:
         CGoToBox& m_box;

@@ -553,11 +553,11 @@ void CInGameIdler::Update()
         ServeRefreshRequests();
 
     // The interface takes the events it wants, once the map is ready.
-    std::vector<CGuiEvent>& events = GetInputEvents();
+    CFixedRecordList& events = GetInputEvents();
     const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
     GetGraphics().PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
     // One empty key event: the camera polls the arrow keys for it.
-    events.emplace_back(CInputEvent{});
+    events.PushBack(CGuiEvent(CInputEvent{}));
     if (m_mapReady)
         GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
 
@@ -595,7 +595,7 @@ void CInGameIdler::Update()
     UpdateUnitPanels();
     UpdateTutorial();
     UpdateTopBar();
-    events.clear();
+    events.Clear();
     if (m_chat != nullptr)
         m_chat->ExpireChatLines();
     ShowPostedMessages();

@@ -327,6 +327,12 @@ public:
     // A message's answer goes to the unit: a unit the player may select now
     // becomes the selection alone and the map looks at its province.
     bool GoToUnit(CUnit& unit) override;
+    // A message's answer selects its place alone (unless it is selected)
+    // and looks at it; an id of no province does nothing.
+    void SelectPlace(int32_t provinceId) override;
+    // A message's answer opens its object's view: a character's dynastic
+    // view, a unit alone in the selection; other objects do nothing.
+    void OpenObjectView(CIdHolder* object) override;
 
     // --- Speed and pause ---
     // The speed buttons and keys: the host posts the command (in a game of
@@ -926,7 +932,7 @@ private:
     bool m_autosaveNotice = false;
     int32_t m_savesWritten = 0;
     int32_t m_saveFailures = 0;
-    std::vector<std::unique_ptr<CCheckListener>> m_saveRowListeners;
+    std::vector<std::unique_ptr<CMultiCallbackBase>> m_saveRowListeners;
     std::unique_ptr<CInGameChat> m_chat;
     std::unique_ptr<CMessageLog> m_messageLog;
     // The settings window the settings page opened, and the listeners of

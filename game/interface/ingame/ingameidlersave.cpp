@@ -27,15 +27,15 @@ constexpr int32_t CURSOR_NORMAL = 0;
 constexpr int32_t CURSOR_BUSY = 1;
 
 // A save row's check box: a click, checking or unchecking it, selects the row.
-class CSaveRowListener final : public CCheckListener
+class CSaveRowListener final : public CMultiCallbackBase
 {
 public:
     CSaveRowListener(CCheckbox& box, std::function<void(CWidget*)> onSelect)
         : m_box(box), m_onSelect(std::move(onSelect))
     {
     }
-    void OnCheckedNotify() override { m_onSelect(&m_box); }
-    void OnUncheckedNotify() override { m_onSelect(&m_box); }
+    void OnChecked() override { m_onSelect(&m_box); }
+    void OnUnchecked() override { m_onSelect(&m_box); }
 
 private:
     CCheckbox& m_box;

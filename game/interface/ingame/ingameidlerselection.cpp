@@ -14,6 +14,7 @@
 #include "engine/platform/input.h"
 #include "engine/script/idtables.h"
 #include "engine/session/session.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/interface/ingame/ingameidler.h"
 #include "game/interface/ingame/ingameidlerselection.h"
@@ -453,4 +454,26 @@ bool CInGameIdler::GoToUnit(CUnit& unit)
         selection.Add(unit);
     CenterOnProvince(unit.GetLocation());
     return true;
+}
+
+void CInGameIdler::SelectPlace(int32_t provinceId)
+{
+    const CProvince* province = FindProvince(provinceId);
+    if (province == nullptr || provinceId < 1)
+        return;
+    if (!IsProvinceSelected(*province)) {
+        ClearSelection();
+        SelectProvince(*province);
+    }
+    CenterMapOn(*province);
+}
+
+void CInGameIdler::OpenObjectView(CIdHolder* object)
+{
+    if (auto* character = dynamic_cast<CCharacter*>(object)) {
+        if (character->IsValid())
+            OpenDynasticView(*character);
+    } else if (auto* unit = dynamic_cast<CUnit*>(object)) {
+        GoToUnit(*unit);
+    }
 }

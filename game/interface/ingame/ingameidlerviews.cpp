@@ -34,7 +34,7 @@
 #include "game/interface/domestic/technologyview.h"
 #include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/gotobox.h"
-#include "game/interface/ingame/tooltipbuilders.h"
+#include "game/interface/tooltipbuilders.h"
 #include "engine/script/keywordids.h"
 #include "game/interface/minimap.h"
 #include "game/interface/panels/cityviewwindow.h"

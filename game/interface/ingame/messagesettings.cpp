@@ -17,8 +17,12 @@ constexpr const char* SWITCHES[] = {LOG_SWITCH, POPUP_SWITCH, MAP_SWITCH, PAUSE_
 
 CMessageSettingItem::CMessageSettingItem(CGuiManager& manager, CGraphicalObject* parent,
                                          const std::string& templateName, CMessageType& type)
-    : CListEntry(manager, parent, templateName), m_manager(manager), m_type(&type), m_flagListener(*this)
+    : CListEntry(manager, parent, templateName), m_manager(manager), m_type(&type)
 {
+    m_flagListener.onChecked = [this] { StoreFlags(); };
+    m_flagListener.onUnchecked = [this] { StoreFlags(); };
+    // The screen's tooltip knows the row's elements by this source name.
+    SetName(SOURCE_NAME);
     Refresh();
     for (const char* name : SWITCHES)
         if (CCheckbox* box = GetSwitch(name))

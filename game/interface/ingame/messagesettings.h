@@ -26,6 +26,8 @@ class CMessageSettingItem final : public CListEntry
 {
 public:
     static constexpr const char* TEMPLATE = "message_entry";
+    // The tooltip source name of every element of a row.
+    static constexpr const char* SOURCE_NAME = "message_setting_item";
 
     // The row of the template for the type, its switches set from the
     // type's flags.
@@ -51,19 +53,8 @@ public:
     CCheckbox* GetSwitch(const char* name) const;
 
 private:
-    // Hears of every change of the row's switches.
-    class CFlagListener final : public CCheckListener
-    {
-    public:
-        explicit CFlagListener(CMessageSettingItem& row) : m_row(row) {}
-        void OnCheckedNotify() override { m_row.StoreFlags(); }
-        void OnUncheckedNotify() override { m_row.StoreFlags(); }
-
-    private:
-        CMessageSettingItem& m_row;
-    };
-
     CGuiManager& m_manager;
     CMessageType* m_type;
-    CFlagListener m_flagListener;
+    // Hears of every change of the row's switches.
+    CMultiCallback m_flagListener;
 };

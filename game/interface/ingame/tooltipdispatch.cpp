@@ -9,7 +9,7 @@
 #include "game/interface/ingame/ingameidler.h"
 #include "game/interface/ingame/siegeview.h"
 #include "game/interface/ingame/singleunitview.h"
-#include "game/interface/ingame/tooltipbuilders.h"
+#include "game/interface/tooltipbuilders.h"
 #include "game/interface/ingame/unitpanel.h"
 
 #include "engine/gui/popupdialog.h"
@@ -250,7 +250,7 @@ CTooltipText CInGameIdler::GetTooltip(CWidget& element)
         const std::vector<std::string> parts = Split(S, '.');
         if (parts.size() >= 3)
             if (const CSubunit* regiment = FindOfKind<CSubunit>(parts[1], parts[2]))
-                tooltip = tooltips::RegimentMaintenance(*regiment);
+                tooltip.SetHeader(regiment->GetTooltip());
     } else if (StartsWith(T, "EventOptionButton")) {
         tooltip = GetEventOptionTooltip(S);
     } else if (T == "disbandbutton") {

@@ -53,7 +53,7 @@ int64_t CategoryStrength(const CCombatSide& side, int32_t category)
     int64_t total = 0;
     for (const CUnit* unit : side.GetUnits())
         if (unit != nullptr)
-            total += unit->GetCategoryStrength(category).GetThousandths();
+            total += unit->GetStrengthOfCategory(category).GetThousandths();
     return total;
 }
 

@@ -38,7 +38,7 @@ class CLineStrip;
 class CPieChart;
 class CTextElement;
 
-class CLedgerGraph final : public CWidget, public CCheckListener
+class CLedgerGraph final : public CWidget, public CMultiCallbackBase
 {
 public:
     // `plot`: the plot's upper-left corner in the window, from which the
@@ -58,8 +58,8 @@ public:
     void RebuildLines();
     // Rereads the legend's check boxes.
     void OnCheckboxToggled();
-    void OnCheckedNotify() override { OnCheckboxToggled(); }
-    void OnUncheckedNotify() override { OnCheckboxToggled(); }
+    void OnChecked() override { OnCheckboxToggled(); }
+    void OnUnchecked() override { OnCheckboxToggled(); }
 
     const std::vector<std::string>& GetSelected() const { return m_selected; }
     const std::vector<CFixedWindow*>& GetLegendEntries() const { return m_entries; }

@@ -52,7 +52,7 @@ struct COutlinerGroup
 };
 
 // A row of the configuration: the group's check box and its name.
-class COutlinerConfigurationEntry final : public CListEntry, private CCheckListener
+class COutlinerConfigurationEntry final : public CListEntry, private CMultiCallbackBase
 {
 public:
     COutlinerConfigurationEntry(COutliner& outliner, IOutlinerScreen& screen, int32_t group, bool checked);
@@ -66,8 +66,8 @@ public:
     void OnUncheck();
 
 private:
-    void OnCheckedNotify() override { OnCheck(); }
-    void OnUncheckedNotify() override { OnUncheck(); }
+    void OnChecked() override { OnCheck(); }
+    void OnUnchecked() override { OnUncheck(); }
 
     COutliner& m_outliner;
     int32_t m_group;

@@ -613,3 +613,90 @@ TEST_F(ArmiesTest, TheSupplyTextNamesWhereTheAttritionComesFrom)
               "Regiments here: 2\nSupply limit: \xA7Y" + limit + "\xA7W\nAttrition above the supply limit: " + most + "%");
 }
 } // namespace
+
+TEST_F(ArmiesTest, ATypesTooltipColoursEachEfficiencyAgainstOneAndAShipTypeHasNone)
+{
+    CUnit& army = MakeUnit("ALD", false, 1, {"hoplites"});
+    CUnit& navy = MakeUnit("ALD", true, 1, {"triremes"});
+    // The sample's hoplites: 1.3 against militia, 1.0 against heavy
+    // infantry, 0.9 against horse archers; manoeuvre 1.
+    const std::string tooltip = First(army).GetType()->GetTooltip();
+    EXPECT_THAT(tooltip, ::testing::StartsWith(Localise("maneuver") + ": \xA7Y" "1\xA7W\n"));
+    const std::vector<std::pair<int32_t, const char*>> cases = {
+        {SUBUNIT_MILITIA, "\xA7G" "130"}, {SUBUNIT_HEAVY_INFANTRY, "\xA7Y" "100"}, {SUBUNIT_HORSE_ARCHERS, "\xA7R" "90"}};
+    for (const auto& [category, shown] : cases) {
+        CInternationalizedText line = GetText(TARN_SOURCE_LOCATION, "UNIT_TYPE_VERSUS");
+        line.AddVariable("NAME", GetSubunitCategoryName(category));
+        line.AddVariable("COL", std::string(shown, 2));
+        line.AddVariable("EFFICIENCY", std::string(shown + 2));
+        EXPECT_NE(tooltip.find(line.GetString(GetSettings().GetTextFormat()) + "\xA7W\n"), std::string::npos) << category;
+    }
+    // Six land lines and no line for ships.
+    EXPECT_EQ(std::count(tooltip.begin(), tooltip.end(), '\n'), 7);
+    EXPECT_EQ(First(navy).GetType()->GetTooltip(), "");
+}
+
+TEST_F(ArmiesTest, ARegimentsTooltipNamesItsFollowingItsMoraleAndExperienceByTheirBands)
+{
+    CUnit& army = MakeUnit("ALD", false, 1, {"hoplites"});
+    CSubunit& regiment = First(army);
+    regiment.SetName("Old Guard");
+    const std::string plain = regiment.GetTooltip();
+    EXPECT_THAT(plain, ::testing::StartsWith("Old Guard\n" + Localise("REGIMENT_SIZE").substr(0, 3)));
+    EXPECT_EQ(plain.find(Localise("SU_DISC_FROM_LOYALTY")), std::string::npos);
+    // The four bonus lines close it: discipline, morale, offence, defence.
+    EXPECT_THAT(plain, ::testing::EndsWith(Localise("SU_DEF") + "\n"));
+
+    const int32_t maximum = regiment.GetMaxMorale().GetThousandths();
+    ASSERT_GT(maximum, 0);
+    struct SCase
+    {
+        int32_t morale;
+        int32_t experience;
+        const char* moraleColour;
+        const char* experienceColour;
+    };
+    const std::vector<SCase> cases = {
+        {maximum / 2, 25000, "\xA7R ", "\xA7R +"},
+        {maximum / 2 + 10, 25001, "\xA7Y ", "\xA7Y +"},
+        {maximum * 9 / 10, 70000, "\xA7Y ", "\xA7Y +"},
+        {maximum, 70001, "\xA7G ", "\xA7G +"},
+    };
+    for (const SCase& c : cases) {
+        regiment.SetMorale(Fixed(c.morale));
+        regiment.SetExperience(Fixed(c.experience));
+        CInternationalizedText morale = GetText(TARN_SOURCE_LOCATION, "CURRENT_MORALE");
+        morale.AddVariable("COL", c.moraleColour);
+        morale.AddVariable("SIZE", FixedPointToStringFixed(c.morale, 2) + "/" + FixedPointToStringFixed(maximum, 2));
+        CInternationalizedText experience = GetText(TARN_SOURCE_LOCATION, "SU_EXPERIENCE");
+        experience.AddVariable("COL", c.experienceColour);
+        experience.AddVariable("SIZE", FixedPointToStringFixed(c.experience, 1) + "%");
+        const std::string tooltip = regiment.GetTooltip();
+        EXPECT_NE(tooltip.find(morale.GetString(GetSettings().GetTextFormat())), std::string::npos) << c.morale;
+        EXPECT_NE(tooltip.find(experience.GetString(GetSettings().GetTextFormat())), std::string::npos)
+            << c.experience;
+    }
+
+    // Soldiers who follow their own commander say so, with the bonus.
+    auto general = std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 903));
+    general->SetCountryTag(Tag("ALD"));
+    regiment.SetPersonalLoyalty(general.get());
+    CInternationalizedText loyal = GetText(TARN_SOURCE_LOCATION, "PERSONAL_LOYALTY");
+    loyal.AddVariable("WHO", general->GetName());
+    EXPECT_THAT(regiment.GetTooltip(),
+                ::testing::StartsWith("Old Guard\n" + loyal.GetString(GetSettings().GetTextFormat()) + "\n"));
+    EXPECT_EQ(regiment.GetTooltip().find(Localise("SU_DISC_FROM_LOYALTY")), std::string::npos);
+    army.SetLeader(general.get());
+    ASSERT_EQ(army.GetCommander(), general.get());
+    EXPECT_NE(regiment.GetTooltip().find(Localise("SU_DISC_FROM_LOYALTY")), std::string::npos);
+    army.SetLeader(nullptr);
+    regiment.ClearPersonalLoyalty();
+}
+
+TEST(FormatColouredPercentTest, SignsAndColoursAModifierAsAWholePerCent)
+{
+    const std::vector<std::pair<int32_t, const char*>> cases = {
+        {150, "\xA7G+15"}, {-50, "\xA7R-5"}, {0, "\xA7Y" "0"}, {1000, "\xA7G+100"}};
+    for (const auto& [thousandths, shown] : cases)
+        EXPECT_EQ(FormatColouredPercent(CFixedPoint::FromThousandths(thousandths)), shown) << thousandths;
+}

@@ -6,6 +6,7 @@
 #include "engine/platform/guievent.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/keys.h"
+#include "engine/platform/recordlist.h"
 #include "game/render/mapcamera.h"
 
 #include <gtest/gtest.h>
@@ -83,11 +84,11 @@ protected:
     // the arrows are to be read).
     void Frame(bool withArrowEvent = false, float seconds = 0.02f)
     {
-        std::vector<CGuiEvent> events;
+        CFixedRecordList events;
         if (withArrowEvent)
-            events.emplace_back(CInputEvent{});
+            events.PushBack(CGuiEvent(CInputEvent{}));
         m_camera.Scroll(m_keyboard, m_mouse, events, seconds);
-        m_arrowEventConsumed = withArrowEvent && events.front().IsConsumed();
+        m_arrowEventConsumed = withArrowEvent && events.GetHead()->GetValue().IsConsumed();
     }
 
     void Wheel(int32_t delta)
@@ -165,12 +166,12 @@ TEST_F(MapCameraTest, EdgeAndKeysScrollByTheStepAlongTheScreenDirections)
         m_keyboard.m_down.reset();
         if (test.key != 0)
             m_keyboard.m_down.set(test.key);
-        std::vector<CGuiEvent> events;
-        events.emplace_back(CInputEvent{});
+        CFixedRecordList events;
+        events.PushBack(CGuiEvent(CInputEvent{}));
         camera.Scroll(m_keyboard, m_mouse, events, test.seconds);
         const bool moves = test.expectedDx != 0.0f || test.expectedDz != 0.0f;
         EXPECT_EQ(camera.HasMoved(), moves);
-        EXPECT_EQ(events.front().IsConsumed(), test.key != 0);
+        EXPECT_EQ(events.GetHead()->GetValue().IsConsumed(), test.key != 0);
         EXPECT_NEAR(camera.GetTargetPoint().x - 400.0f, test.expectedDx, 1e-3f);
         EXPECT_NEAR(camera.GetTargetPoint().z - 350.0f, test.expectedDz, 1e-3f);
         // The eye goes with the target.
@@ -220,7 +221,7 @@ TEST_F(MapCameraTest, WheelKeepsTheDistanceBetween200And800)
         ASSERT_NEAR(Length(camera.GetEyePoint() - camera.GetTargetPoint()), test.distance, 1e-2f);
         m_mouse.m_wheel = test.wheel;
         camera.RequestZoom();
-        std::vector<CGuiEvent> events;
+        CFixedRecordList events;
         camera.Scroll(m_keyboard, m_mouse, events, 0.02f);
         EXPECT_TRUE(camera.HasMoved());
         EXPECT_NEAR(Length(camera.GetEyePoint() - camera.GetTargetPoint()), test.expected, 1e-2f);
@@ -276,7 +277,7 @@ TEST_F(MapCameraTest, TargetStopsAtTheMapEdgesAndTheEyeWithIt)
         SCOPED_TRACE(test.name);
         CMapCamera camera{SCREEN_WIDTH, SCREEN_HEIGHT, &m_ground};
         m_mouse.m_position = test.cursor;
-        std::vector<CGuiEvent> events;
+        CFixedRecordList events;
         for (int32_t frame = 0; frame < 20; ++frame)
             camera.Scroll(m_keyboard, m_mouse, events, 2.0f);
         if (test.targetX >= 0.0f) {
@@ -389,7 +390,7 @@ TEST_F(MapCameraTest, WithoutAMapNothingIsClamped)
     camera.SetEyeHeight(10.0f);
     m_mouse.m_wheel = 1;
     camera.RequestZoom();
-    std::vector<CGuiEvent> events;
+    CFixedRecordList events;
     camera.Scroll(m_keyboard, m_mouse, events, 0.02f);
     EXPECT_LT(camera.GetEyeHeight(), 80.0f);
 }

@@ -37,7 +37,11 @@ public:
         offered.push_back(unit.GetName());
         return refused.count(unit.GetName()) == 0;
     }
+    void SelectPlace(int32_t provinceId) override { selected.push_back(provinceId); }
+    void OpenObjectView(CIdHolder* object) override { opened.push_back(object); }
     std::vector<int32_t> centred;
+    std::vector<int32_t> selected;
+    std::vector<CIdHolder*> opened;
     std::vector<std::string> offered;
     std::set<std::string> refused;
 };
@@ -187,5 +191,53 @@ TEST_F(MessageAnswerTest, TheHandlersAnswersGoToThePlaceOrTheUnitOfTheId)
         message.Answer();
         EXPECT_EQ(screen.offered, c.offered) << c.name;
     }
+}
+
+// Selecting the place follows the place rule; opening the object resolves
+// its id at the answer, so that an id of nothing, no id or the id type of
+// none opens nothing.
+TEST_F(MessageAnswerTest, SelectingThePlaceAndOpeningTheObjectFindWhatTheMessageNamesWhenAnswered)
+{
+    CAnswerScreen screen;
+    CCountry& redmarsh = Country("RED");
+    const int32_t capital = redmarsh.GetCapital();
+    ASSERT_GT(capital, 0);
+    CMessage withProvince = Message("PEACEACCEPT", redmarsh.GetTag(), 5);
+    CMessage withCountry = Message("PEACEACCEPT", redmarsh.GetTag());
+    CMessage withNothing = Message("PEACEACCEPT", CCountryTag());
+    for (CMessage* message : {&withProvince, &withCountry, &withNothing}) {
+        message->SetAnswer(0, &CMessageHandler::GoToAndSelectPlace);
+        message->Answer();
+    }
+    EXPECT_EQ(screen.selected, (std::vector<int32_t>{5, capital}));
+
+    CArmy* army = &Raise<CArmy>("Wanted", "RED", capital);
+    const CId id = army->GetId();
+    struct SCase
+    {
+        const char* name;
+        CId id;
+        std::vector<CIdHolder*> opened;
+    };
+    for (const SCase& c : {SCase{"the unit's id", id, {army}}, SCase{"no id", CId(), {}},
+                           SCase{"the id type of none", CId(CMessageHandler::NO_OBJECT_TYPE, id.GetNumber()), {}},
+                           SCase{"an id of nothing", CId(id.GetType(), id.GetNumber() + 1000), {}}}) {
+        screen.opened.clear();
+        CMessage message = Message("UNITARRIVED", redmarsh.GetTag());
+        message.SetObjectId(c.id);
+        message.SetAnswer(0, &CMessageHandler::OpenObject);
+        message.Answer();
+        EXPECT_EQ(screen.opened, c.opened) << c.name;
+    }
+    // A message kept while its unit went names nothing at the answer.
+    CMessage kept = Message("UNITARRIVED", redmarsh.GetTag());
+    kept.SetObjectId(id);
+    kept.SetAnswer(0, &CMessageHandler::OpenObject);
+    std::unique_ptr<CUnit> gone = redmarsh.RemoveUnit(*army);
+    ASSERT_NE(gone, nullptr);
+    gone.reset();
+    screen.opened.clear();
+    kept.Answer();
+    EXPECT_TRUE(screen.opened.empty());
 }
 } // namespace

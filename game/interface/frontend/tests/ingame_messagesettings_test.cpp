@@ -524,6 +524,12 @@ TEST_F(InGameMessageSettingsTest, TheSwitchesTooltipsTellTheirFlags)
     EXPECT_TRUE(tech->IsSettingIcon(*tech->GetSwitch("messageicon_map")));
     EXPECT_FALSE(tech->IsSettingIcon(*tech->GetSwitch("messageicon_pause")));
     EXPECT_EQ(screen.BuildMessageSettingTooltip(*tech->GetMessageButton()).GetHeader(), "");
-    // The screen's tooltip builder finds them.
-    EXPECT_EQ(screen.GetTooltip(*tech->GetSwitch("messageicon_log")).GetHeader(), "Shown in the message log: yes");
+    // The screen's tooltip builder finds them by the rows' source name, and
+    // its answer stands even when empty.
+    for (const auto& c : cases) {
+        EXPECT_EQ(tech->GetSwitch(c.element)->GetName(), "message_setting_item") << c.element;
+        const CTooltipText tooltip = screen.GetTooltip(*tech->GetSwitch(c.element));
+        EXPECT_EQ(tooltip.GetHeader() + tooltip.GetBody(), c.text) << c.element;
+    }
+    EXPECT_EQ(tech->GetMessageButton()->GetName(), "message_setting_item");
 }

@@ -29,6 +29,7 @@
 #include "game/interface/domestic/technologyview.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/panels/characterselectionview.h"
+#include "game/interface/tooltipbuilders.h"
 #include "game/map/mapitem.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/unit.h"
@@ -367,7 +368,20 @@ TEST_F(InGameMilitaryViewsTest, TheReligionViewSacrificesCallsOmensAndFlipsItsPa
     const std::vector<const CCallOmenCommand*> called = Posted<CCallOmenCommand>();
     ASSERT_EQ(called.size(), 1u);
     EXPECT_EQ(called[0]->GetOmen(), expected.back());
-    EXPECT_FALSE(view.GetTooltip(*row->GetWindow()->GetInstantTextBox("omen_name")).GetHeader().empty());
+    // The rows' tooltips are the screen's builders' texts (the omen's values
+    // at the player's omen power, none at a power of 0), and the screen
+    // finds the same by the row's source name, the omen's name.
+    CWidget* omenName = row->GetWindow()->GetInstantTextBox("omen_name");
+    ASSERT_NE(omenName, nullptr);
+    EXPECT_EQ(omenName->GetName(), expected.back());
+    EXPECT_EQ(view.GetTooltip(*omenName).GetHeader(), tooltips::InvokableOmen(player, expected.back()).GetHeader());
+    EXPECT_EQ(screen.GetTooltip(*omenName).GetHeader(), view.GetTooltip(*omenName).GetHeader());
+    const auto* religionRow = dynamic_cast<const CReligionEntry*>(view.GetReligionList()->GetRows().front());
+    CWidget* religionName = religionRow->GetWindow()->GetInstantTextBox("rel_name");
+    ASSERT_NE(religionName, nullptr);
+    const CTooltipText religionTip = view.GetTooltip(*religionName);
+    EXPECT_EQ(religionTip.GetHeader(), tooltips::ReligionTooltip(religionRow->GetKey()).GetHeader());
+    EXPECT_FALSE(religionTip.GetHeader().empty());
 
     // An omen of power 0 starts: the first frame shows it with the bad icon,
     // the advice is the good one, the list is hidden.

@@ -9,6 +9,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/ledger.h"
 #include "game/definitions/building.h"
@@ -19,7 +20,7 @@
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/timedmodifier.h"
 #include "game/definitions/triggeredmodifier.h"
-#include "game/interface/ingame/tooltipbuilders.h"
+#include "game/interface/tooltipbuilders.h"
 #include "game/military/subunitcategory.h"
 #include "game/military/unit.h"
 
@@ -94,6 +95,7 @@ TEST_F(InGameScreenTest, EachElementReachesTheBuilderItsNamesChoose)
         // Window tests come before type tests: the outliner and the message
         // icons answer for their elements, even with nothing to say.
         {"closebutton", "outliner", "", ""},
+        {"closebutton", "message_setting_item", "", ""},
         {"icon_stability", "diplo_message", "", ""},
         {"closebutton", "", Localised("CLOSE"), ""},
         {"remove_unit_from_selection_button", "", Localised("CLOSE"), ""},
@@ -279,6 +281,58 @@ TEST_F(InGameScreenTest, TheCountrysFiguresExplainTheirValues)
                             {{"CURRENT", FloatToStringFixed(static_cast<float>(player.GetLandMorale().GetThousandths()) /
                                                                 1000.0f,
                                                             2)}}));
+}
+
+TEST_F(InGameScreenTest, UnitsAndRegimentsTellTheirStrengthAndUpkeep)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& player = Player();
+    const int32_t home = player.GetCapital();
+    ASSERT_GT(home, 0);
+    // A navy: its ships, then the regiments of the armies it carries.
+    CUnit& fleet = AddUnit(PLAYER, true, home, "Fleet", 5);
+    const std::string ships = " (" + Localised("UV_SHIPS") + " 5";
+    EXPECT_EQ(tooltips::UnitStrength(fleet).GetHeader(), ships + ")\n");
+    fleet.AsNavy()->AddCarriedArmy(*AddUnit(PLAYER, false, home, "First", 3).AsArmy());
+    fleet.AsNavy()->AddCarriedArmy(*AddUnit(PLAYER, false, home, "Second", 4).AsArmy());
+    EXPECT_EQ(tooltips::UnitStrength(fleet).GetHeader(), ships + ") - #7\n");
+    // An army: a line for each category with strength.
+    CUnit& army = AddUnit(PLAYER, false, home, "Legion", 3);
+    army.GetSubunits().front()->SetStrength(CFixedPoint::FromThousandths(500));
+    EXPECT_EQ(tooltips::UnitStrength(army).GetHeader(),
+              GetSubunitCategoryName(SUBUNIT_HEAVY_INFANTRY) + "  - " + FormatAmount(CFixedPoint::FromThousandths(2500)) +
+                  "\n");
+
+    // A full land regiment, loyal and hired: a month of economy define 0 at
+    // its cost, times military defines 51 and 6, each product truncated.
+    CSubunit& regiment = *army.GetSubunits().back();
+    auto general = std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 9041));
+    general->SetCountryTag(PlayerTag());
+    regiment.SetPersonalLoyalty(general.get());
+    regiment.SetMercenary(true);
+    const auto times = [](int64_t a, int64_t b) { return a * b / 1000; };
+    const int64_t cost = player.GetRegimentCost(SUBUNIT_HEAVY_INFANTRY, false).GetThousandths();
+    const int64_t month = GetDefines().GetEconomy(0).GetThousandths() * 1000 / 12000;
+    const int64_t upkeep = times(times(times(times(month, 1000), cost), GetDefines().GetMilitary(51).GetThousandths()),
+                                 GetDefines().GetMilitary(6).GetThousandths());
+    const std::string row = IntToString(static_cast<int32_t>(regiment.GetId().GetType())) + "_" +
+                            IntToString(static_cast<int32_t>(regiment.GetId().GetNumber()));
+    EXPECT_EQ(Hover(screen, "subunit_entry", row).GetHeader(),
+              regiment.GetTooltip() + "\n" + Localised("MAINTENANCE") + ": " +
+                  FixedPointToStringFixed(static_cast<int32_t>(upkeep), 3) + Localised("MAINTENANCE_DUC"));
+    // The combat panel's counter: the regiment's own tooltip; its type icon
+    // the category and the type's efficiencies.
+    EXPECT_EQ(Hover(screen, "counter", "c." + IntToString(static_cast<int32_t>(regiment.GetId().GetType())) + "." +
+                                           IntToString(static_cast<int32_t>(regiment.GetId().GetNumber())))
+                  .GetHeader(),
+              regiment.GetTooltip());
+    const CTooltipText type = Hover(screen, "icon_type", row);
+    EXPECT_EQ(type.GetHeader(), GetSubunitCategoryName(SUBUNIT_HEAVY_INFANTRY));
+    EXPECT_EQ(type.GetBody(), regiment.GetType()->GetTooltip());
+    CInternationalizedText loyal = GetText(TARN_SOURCE_LOCATION, "PERSONAL_LOYALTY");
+    loyal.AddVariable("WHO", general->GetName());
+    EXPECT_EQ(Hover(screen, "icon_loyal", row).GetHeader(), loyal.GetString(GetSettings().GetTextFormat()));
+    regiment.ClearPersonalLoyalty();
 }
 
 TEST_F(InGameScreenTest, HoveringChangingValuesNeverGrowsTheTextTable)

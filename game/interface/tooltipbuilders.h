@@ -83,11 +83,11 @@ CTooltipText PrimaryCulture(const CCountry& country);
 CTooltipText UnitStrength(const CUnit& unit);
 // The unit's morale against its owner's; the player's morale explained.
 CTooltipText UnitMorale(const CUnit& unit, const CCountry& player);
-// The category of the regiment's type and the type's description.
+// The category of the regiment's type and the type's tooltip.
 CTooltipText RegimentType(const CSubunit& regiment);
 // "PERSONAL_LOYALTY" with the character; empty for a regiment loyal to none.
 CTooltipText PersonalLoyalty(const CSubunit& regiment);
-// The regiment's description and its monthly maintenance.
+// The regiment's tooltip and its monthly maintenance.
 CTooltipText RegimentMaintenance(const CSubunit& regiment);
 
 // --- Sieges ---

@@ -1,4 +1,4 @@
-#include "game/interface/ingame/tooltipbuilders.h"
+#include "game/interface/tooltipbuilders.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
@@ -32,7 +32,7 @@ namespace tooltips
 {
 namespace
 {
-const CTextAttributes& Format()
+CTextAttributes Format()
 {
     return GetSettings().GetTextFormat();
 }
@@ -114,7 +114,7 @@ SManpowerUse GetManpowerUse(const CCountry& country)
 {
     SManpowerUse use;
     use.pool = country.GetManpower();
-    use.gain = country.GetMonthlyManpower();
+    use.gain = country.GetManpowerGain();
     const float gain = Units(use.gain);
     // The pool after the gain, what-if only: the country keeps its own.
     const CFixedPoint after = FixedFromThousandths(
@@ -245,15 +245,9 @@ CTooltipText UnitStrength(const CUnit& unit)
         return tooltip;
     }
     std::string header;
-    for (int32_t category = SUBUNIT_MILITIA; category < SUBUNIT_TRIREME; ++category) {
-        int64_t strength = 0;
-        for (const auto& regiment : unit.GetSubunits())
-            if (regiment != nullptr && regiment->GetCategory() == category)
-                strength += regiment->GetStrength().GetThousandths();
-        if (strength > 0)
-            header += GetSubunitCategoryName(category) + "  - " + FormatAmount(ClampedFixedFromThousandths(strength)) +
-                      "\n";
-    }
+    for (int32_t category = SUBUNIT_MILITIA; category < SUBUNIT_TRIREME; ++category)
+        if (const CFixedPoint strength = unit.GetStrengthOfCategory(category); strength.GetThousandths() > 0)
+            header += GetSubunitCategoryName(category) + "  - " + FormatAmount(strength) + "\n";
     tooltip.SetHeader(header);
     return tooltip;
 }
@@ -272,16 +266,6 @@ CTooltipText UnitMorale(const CUnit& unit, const CCountry& player)
     return tooltip;
 }
 
-namespace
-{
-// A regiment's line: its name and its type's.
-std::string RegimentText(const CSubunit& regiment)
-{
-    const CSubunitType* type = regiment.GetType();
-    return regiment.GetName() + (type != nullptr ? " (" + Localise(type->GetName()) + ")" : std::string());
-}
-} // namespace
-
 CTooltipText RegimentType(const CSubunit& regiment)
 {
     CTooltipText tooltip;
@@ -289,7 +273,7 @@ CTooltipText RegimentType(const CSubunit& regiment)
     if (type == nullptr)
         return tooltip;
     tooltip.SetHeader(GetSubunitCategoryName(type->GetCategory()));
-    tooltip.SetBody(Localise(type->GetName()));
+    tooltip.SetBody(type->GetTooltip());
     return tooltip;
 }
 
@@ -307,7 +291,7 @@ CTooltipText PersonalLoyalty(const CSubunit& regiment)
 CTooltipText RegimentMaintenance(const CSubunit& regiment)
 {
     CTooltipText tooltip;
-    std::string header = RegimentText(regiment);
+    std::string header = regiment.GetTooltip();
     const CUnit* unit = regiment.GetUnit();
     const CCountry* country = unit != nullptr && unit->GetOwner().IsValid() ? unit->GetOwner().GetCountry() : nullptr;
     const CFixedPoint cost = country != nullptr ? country->GetRegimentCost(regiment.GetCategory(), false) : CFixedPoint();
