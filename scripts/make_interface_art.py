@@ -532,6 +532,7 @@ TITLE_GLYPHS = [
     ("title_general", "flag"), ("title_admiral", "ferry"), ("title_ruler", "crown"),
     ("title_consort", "heart"), ("title_clan_chief", "account-multiple"), ("title_high_priest", "book-open-variant"),
     ("title_master_of_horse", "paw"), ("title_senator", "gavel"), ("title_friend_of_the_people", "trophy"),
+    ("title_censor", "eye"),
 ]
 
 # Single pictures: sprite name, icon, size.
@@ -539,7 +540,7 @@ EMBLEMS = [
     ("GFX_menu_emblem", "settings", 32),
     ("GFX_dialog_shield", "shield-outline", 32),
     ("GFX_character_dead", "close-octagon", 24),
-    ("GFX_icon_title_info", "information-outline", 20),
+    ("GFX_icon_title_info", "information-variant", 20),
 ]
 
 

@@ -1162,12 +1162,19 @@ void CCharacter::AddTitle(const CTitle& title, bool history)
 {
     if (!title.IsValid() || title.IsOfficeTitle() || !CanBeGrantedTitle(title, false))
         return;
+    CCountry* country = CountryOf(m_country);
+    // A country has at most grant_limit censors; one must leave first.
+    if (title.IsCensor() && (country == nullptr || static_cast<int32_t>(country->GetCensors().size()) >=
+                                                       title.GetGrantLimit()))
+        return;
     m_titles.PushBack(CHeldTitle(title.GetIndex(), GetToday()));
-    if (CCountry* country = CountryOf(m_country)) {
+    if (country != nullptr) {
         if (title.IsCourtier())
             country->SetTitleHolder(title.GetKey(), GetId());
         else if (title.IsSenatorial())
             country->GetSenators().push_back(GetId());
+        else if (title.IsCensor())
+            country->GetCensors().push_back(GetId());
     }
     if (history)
         AddHistoryEntry(KEYWORD_GIVE_TITLE, title.GetKey(), GetToday());
@@ -1189,10 +1196,10 @@ void CCharacter::RemoveTitle(const CTitle& title, bool history)
     if (CCountry* country = CountryOf(m_country)) {
         if (title.IsCourtier()) {
             country->SetTitleHolder(title.GetKey(), CId());
-        } else if (title.IsSenatorial()) {
-            std::vector<CId>& senators = country->GetSenators();
-            if (const auto found = std::find(senators.begin(), senators.end(), GetId()); found != senators.end())
-                senators.erase(found);
+        } else if (title.IsSenatorial() || title.IsCensor()) {
+            std::vector<CId>& holders = title.IsCensor() ? country->GetCensors() : country->GetSenators();
+            if (const auto found = std::find(holders.begin(), holders.end(), GetId()); found != holders.end())
+                holders.erase(found);
         }
     }
     if (history)
@@ -1202,7 +1209,9 @@ void CCharacter::RemoveTitle(const CTitle& title, bool history)
 
 void CCharacter::RemoveCourtTitles()
 {
-    RemoveTitlesWhere([](const CTitle& title) { return title.IsGrantable() || title.IsCourtier() || title.IsSenatorial(); });
+    RemoveTitlesWhere([](const CTitle& title) {
+        return title.IsGrantable() || title.IsCourtier() || title.IsSenatorial() || title.IsCensor();
+    });
 }
 
 void CCharacter::RemoveCourtAndSenateTitles()

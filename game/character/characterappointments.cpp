@@ -82,10 +82,11 @@ void CAppointToCourtCommand::Execute()
     CId formerId;
     if (title.IsCourtier()) {
         formerId = country->GetTitleHolderId(title.GetKey());
-    } else if (title.IsSenatorial()) {
-        const std::vector<CId>& senators = country->GetSenators();
-        if (m_value >= 0 && m_value < static_cast<int32_t>(senators.size()))
-            formerId = senators[static_cast<size_t>(m_value)];
+    } else if (title.IsSenatorial() || title.IsCensor()) {
+        // The value names the seat, or the censor's place.
+        const std::vector<CId>& holders = title.IsCensor() ? country->GetCensors() : country->GetSenators();
+        if (m_value >= 0 && m_value < static_cast<int32_t>(holders.size()))
+            formerId = holders[static_cast<size_t>(m_value)];
     }
     if (CCharacter* former = formerId.IsNull() ? nullptr : FindCharacter(CCharacterRef(formerId, std::string()));
         former != nullptr && former->IsValid()) {

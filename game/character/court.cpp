@@ -528,6 +528,7 @@ void CCourt::FillVacantPosts(CCountry& country)
 void CCourt::RebuildPostHolders(CCountry& country)
 {
     std::vector<CId>& senators = country.GetSenators();
+    std::vector<CId>& censors = country.GetCensors();
     for (CCharacter* character : CourtOf(country))
         for (const CHeldTitle& held : character->GetTitles()) {
             const CTitle& title = CTitleDatabase::GetInstance().GetTitleByIndex(held.GetIndex());
@@ -535,6 +536,8 @@ void CCourt::RebuildPostHolders(CCountry& country)
                 country.SetTitleHolder(title.GetKey(), character->GetId());
             if (title.IsSenatorial() && std::find(senators.begin(), senators.end(), character->GetId()) == senators.end())
                 senators.push_back(character->GetId());
+            if (title.IsCensor() && std::find(censors.begin(), censors.end(), character->GetId()) == censors.end())
+                censors.push_back(character->GetId());
         }
 }
 

@@ -70,6 +70,10 @@ public:
     bool IsCourtier() const { return m_courtier; }
     bool IsSenatorial() const { return m_senatorial; }
     bool IsGrantable() const { return m_grantable; }
+    // The censor's title ("title_censor"): its holders are the country's
+    // censors, at most grant_limit of them.
+    bool IsCensor() const { return GetKey() == CENSOR_TITLE; }
+    static constexpr const char* CENSOR_TITLE = "title_censor";
     int32_t GetGrantLimit() const { return m_grantLimit; }
     // A gain condition with at least one condition: the title can be gained
     // by itself.

@@ -73,6 +73,7 @@ CFixedPoint Thousandths(int32_t value)
 // to: "party_shifts={ 12 -40 0 0 7 }", party by party. Older saves lack it
 // and start the accumulators at 0.
 constexpr const char* PARTY_SHIFTS_KEY = "party_shifts";
+constexpr const char* CENSORS_KEY = "censors";
 
 
 // A whole count as a fixed-point number, wrapping like every 32-bit rule.
@@ -128,6 +129,7 @@ CCountry::~CCountry()
     m_governors.clear();
     m_titledPosts.clear();
     m_senators.clear();
+    m_censors.clear();
     while (!m_units.IsEmpty())
         RemoveUnit(*m_units.GetHead()->GetValue());
     ClearProposalInbox();
@@ -212,6 +214,7 @@ void CCountry::Reset()
     m_reignStart = CDate();
     m_heirs.clear();
     m_senators.clear();
+    m_censors.clear();
     m_titledPosts.clear();
     m_shiftAccumulators = {};
     m_activeTriggeredModifiers.clear();
@@ -581,6 +584,10 @@ void CCountry::Write(CScriptWriter& writer) const
         writer.WriteObject(KEYWORD_GOVERNOR, *governor);
     if (m_government->GetKind() == GOVERNMENT_TRIBAL)
         WriteCharacters(writer, KEYWORD_CLAN_CHIEF, m_clanChiefs);
+    std::vector<int32_t> censors;
+    for (const CId& censor : m_censors)
+        censors.push_back(static_cast<int32_t>(censor.GetNumber()));
+    WriteNamedIntegerList(writer, CENSORS_KEY, censors);
 }
 
 void CCountry::LogDataError(int32_t line, const std::string& text) const
@@ -861,6 +868,22 @@ void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
     const std::string key(reader.GetKey().GetTextView());
     if (key == PARTY_SHIFTS_KEY) {
         ReadIntegerBlock(reader, m_shiftAccumulators);
+        return;
+    }
+    if (key == CENSORS_KEY) {
+        // Only characters the file holds, each once, at most the places of
+        // the title; the titles read with the characters settle the rest
+        // (CCourt::RebuildPostHolders).
+        const int32_t places = CTitleDatabase::GetInstance().GetTitle(CTitle::CENSOR_TITLE).GetGrantLimit();
+        ReadValueBlock(reader, [&](const CToken& token) {
+            int number = 0;
+            if (!token.ToIntAnyBase(number) || number <= 0 || static_cast<int32_t>(m_censors.size()) >= places)
+                return;
+            const CId id(CCharacter::ID_TYPE, static_cast<uint32_t>(number));
+            if (CIdRef(id, std::string()).Get() != nullptr &&
+                std::find(m_censors.begin(), m_censors.end(), id) == m_censors.end())
+                m_censors.push_back(id);
+        });
         return;
     }
     if (const CIdea* idea = GetIdeaDatabase().GetIdea(key); idea != nullptr && idea->IsValid()) {

@@ -683,6 +683,9 @@ public:
     CFixedPoint GetLandMaintenanceBase() const;
     // The base with its part above the force limit, at the setting.
     CFixedPoint GetLandMaintenanceCost(CFixedPoint setting) const;
+    // The monthly upkeep of the regiments loyal to the character, as the
+    // land maintenance cost counts them; 0 when he has none.
+    CFixedPoint GetLoyalCohortsCost(const CCharacter& character) const;
     // What the land maintenance setting does, scaled by the factor.
     std::string GetLandMaintenanceText(CFixedPoint factor) const;
 
@@ -886,6 +889,10 @@ public:
     CId GetPrimaryHeirId() const;
     // The senators' ids, in the order their titles were found.
     std::vector<CId>& GetSenators() { return m_senators; }
+    // The censors' ids, in the order of their appointment (saved as
+    // "censor" entries, so a load keeps the order).
+    std::vector<CId>& GetCensors() { return m_censors; }
+    const std::vector<CId>& GetCensors() const { return m_censors; }
     // The court posts: the courtier title's name and its holder's id (the
     // null id while vacant), one per courtier title.
     std::vector<std::pair<std::string, CId>>& GetTitledPosts() { return m_titledPosts; }
@@ -1421,6 +1428,7 @@ private:
     CDate m_reignStart;
     std::vector<CIdRef> m_heirs;
     std::vector<CId> m_senators;
+    std::vector<CId> m_censors;
     std::vector<std::pair<std::string, CId>> m_titledPosts;
     std::array<int32_t, PARTY_COUNT> m_shiftAccumulators{};
     std::vector<const CTriggeredModifier*> m_activeTriggeredModifiers;

@@ -2,6 +2,7 @@
 // armies cost.
 #include "game/country/country.h"
 #include "game/country/countrytexts.h"
+#include "game/character/character.h"
 
 #include "engine/script/keywordids.h"
 #include "engine/script/token.h"
@@ -186,6 +187,24 @@ CFixedPoint CCountry::GetLandMaintenanceBase() const
         sum += MultiplyFixed(weighed, base).GetThousandths();
     }
     return FixedFromThousandths(sum);
+}
+
+CFixedPoint CCountry::GetLoyalCohortsCost(const CCharacter& character) const
+{
+    const CDefines& defines = GetDefines();
+    const CFixedPoint base = MultiplyFixed(DivideFixed(defines.GetEconomy(0), FixedFromThousandths(12000)),
+                                           OnePlus(GetModifierValue(KEYWORD_MAINTENANCE_COST)));
+    int64_t sum = 0;
+    for (const CSubunit* regiment : character.GetLoyalSubunits()) {
+        const int32_t category = regiment != nullptr && regiment->IsRegiment() ? regiment->GetCategory() : -1;
+        if (category < 0 || category >= SUBUNIT_TRIREME)
+            continue;
+        const CFixedPoint weight = regiment->IsMercenary() ? defines.GetMilitary(6) : FixedFromThousandths(1000);
+        sum += MultiplyFixed(MultiplyFixed(GetRegimentCost(category, false), weight), base).GetThousandths();
+    }
+    const CFixedPoint level =
+        FixedFromThousandths(int64_t{DivideFixed(m_landMaintenance, FixedFromThousandths(2000)).GetThousandths()} + 500);
+    return MultiplyFixed(FixedFromThousandths(sum), level);
 }
 
 CFixedPoint CCountry::GetLandMaintenanceCost(CFixedPoint setting) const

@@ -576,6 +576,38 @@ TEST_F(AppointmentsTest, ACourtTitleMovesFromItsHolderAndASeatOutsideTheSenateDi
     EXPECT_EQ(Country("NOR").GetSenators().size(), 2u);
 }
 
+TEST_F(AppointmentsTest, CensorsFillTwoPlacesAndAnAppointmentReplacesTheCensorOfItsPlace)
+{
+    const CTitle& censor = CTitleDatabase::GetInstance().GetTitle("title_censor");
+    ASSERT_TRUE(censor.IsValid());
+    ASSERT_EQ(censor.GetGrantLimit(), 2);
+    CCharacter& first = Member(160, "NOR", false, 40, "juni");
+    CCharacter& second = Member(161, "NOR", false, 40, "juni");
+    CCharacter& third = Member(162, "NOR", false, 40, "juni");
+    std::vector<CId>& censors = Country("NOR").GetCensors();
+    CAppointToCourtCommand(Tag("NOR"), &first, "title_censor", 0).Execute();
+    CAppointToCourtCommand(Tag("NOR"), &second, "title_censor", 1).Execute();
+    EXPECT_THAT(censors, ::testing::ElementsAre(first.GetId(), second.GetId()));
+
+    // Both places taken: a place past them dismisses nobody and admits nobody.
+    CAppointToCourtCommand(Tag("NOR"), &third, "title_censor", 2).Execute();
+    EXPECT_FALSE(third.HoldsTitle(censor));
+    EXPECT_THAT(censors, ::testing::ElementsAre(first.GetId(), second.GetId()));
+
+    // The first place changes hands; the newcomer stands last.
+    CAppointToCourtCommand(Tag("NOR"), &third, "title_censor", 0).Execute();
+    EXPECT_FALSE(first.HoldsTitle(censor));
+    EXPECT_TRUE(third.HoldsTitle(censor));
+    EXPECT_THAT(censors, ::testing::ElementsAre(second.GetId(), third.GetId()));
+
+    // Nobody empties a place; a censor who leaves the court leaves it too.
+    CAppointToCourtCommand(Tag("NOR"), nullptr, "title_censor", 1).Execute();
+    EXPECT_FALSE(third.HoldsTitle(censor));
+    second.RemoveCourtTitles();
+    EXPECT_TRUE(censors.empty());
+    EXPECT_FALSE(second.HoldsTitle(censor));
+}
+
 // --- Every machine ---
 
 // The state a machine's game holds after the actions, as text.

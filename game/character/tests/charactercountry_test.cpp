@@ -167,6 +167,42 @@ TEST_F(CharacterModifiersTest, ARepublicsOfficeSeekerRivalOfTheRulerWithLoyalCoh
             << kind;
 }
 
+TEST_F(CharacterModifiersTest, AnAttributesModifierCountsInWholePointsTowardZero)
+{
+    constexpr int32_t KIND_MARTIAL = 110;
+    CCharacter& ruler = Roman(1, "Consul");
+    ruler.SetMartial(4);
+    ruler.RecalculateModifiers();
+    const struct
+    {
+        int32_t thousandths, effective;
+    } cases[] = {{-999, 4}, {-1000, 3}, {-1999, 3}, {999, 4}, {1000, 5}, {-9000, 0}};
+    for (const auto& c : cases) {
+        ruler.GetModifierPart(CCharacter::MODIFIER_TOTAL).SetValue(KIND_MARTIAL, CFixedPoint::FromThousandths(c.thousandths));
+        EXPECT_EQ(ruler.GetEffectiveAttribute(ATTRIBUTE_MARTIAL), c.effective) << c.thousandths;
+    }
+}
+
+TEST_F(CharacterModifiersTest, LoyalCohortsCostTheirShareOfTheLandUpkeep)
+{
+    CCharacter& general = Roman(1, "General");
+    Rome().SetMaintenance(CFixedPoint::FromThousandths(1000), Rome().GetNavalMaintenance());
+    EXPECT_EQ(Rome().GetLoyalCohortsCost(general).GetThousandths(), 0);
+    std::vector<std::unique_ptr<CSubunit>> cohorts;
+    cohorts.push_back(std::make_unique<CRegiment>());
+    cohorts.back()->SetPersonalLoyalty(&general);
+    const int32_t one = Rome().GetLoyalCohortsCost(general).GetThousandths();
+    ASSERT_GT(one, 0);
+    for (int32_t i = 0; i < 2; ++i) {
+        cohorts.push_back(std::make_unique<CRegiment>());
+        cohorts.back()->SetPersonalLoyalty(&general);
+    }
+    EXPECT_NEAR(Rome().GetLoyalCohortsCost(general).GetThousandths(), 3 * one, 2);
+    // A lower maintenance setting lowers it.
+    Rome().SetMaintenance(CFixedPoint::FromThousandths(0), Rome().GetNavalMaintenance());
+    EXPECT_LT(Rome().GetLoyalCohortsCost(general).GetThousandths(), 3 * one);
+}
+
 TEST_F(CharacterModifiersTest, TyrannyMakesCourtiersDisloyal)
 {
     CCharacter& courtier = Roman(1, "Courtier");

@@ -1,5 +1,6 @@
 #include "game/interface/domestic/countryview.h"
 
+#include "engine/graphics/color.h"
 #include "engine/graphics/graphics.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -40,6 +41,8 @@ constexpr const char* SORT_BUTTONS[5] = {"sortbutton_name", "sortbutton_citizens
                                          "sortbutton_slaves", "sortbutton_tradegoods"};
 // The stability a replaced idea costs.
 constexpr int32_t IDEA_CHANGE_HIT = 3;
+// The colour a disabled idea of the selection is drawn in.
+const CColor DISABLED_IDEA_TINT(0.45f, 0.45f, 0.45f, 1.0f);
 
 std::string Localised(const char* key)
 {
@@ -467,8 +470,11 @@ void CCountryView::OnIdeaSlotClicked(CWidget* button)
             CButton* choice = AddIdeaButton(idea, &m_chosenCallback, n, x, y, *listing, "idea_button");
             m_selectionIdeas.push_back({idea, choice});
             if (choice != nullptr &&
-                (!idea->IsAllowed(GetOwner().GetPlayerTag()) || HoldsIdea(*country, *idea) || (replacing && unstable)))
+                (!idea->IsAllowed(GetOwner().GetPlayerTag()) || HoldsIdea(*country, *idea) || (replacing && unstable))) {
                 choice->Disable();
+                // The idea sprites have one frame: a disabled one is drawn grey.
+                choice->SetColor(DISABLED_IDEA_TINT);
+            }
             x += step.x;
             ++n;
         }

@@ -306,17 +306,9 @@ CTooltipText CCharacterStatEntry::GetValueTooltip(const CCharacter& character) c
                  CharacterModifierText(character, ATTRIBUTE_MODIFIERS[attribute]);
         break;
     }
-    case PARTY: {
-        const int32_t party = character.GetParty();
-        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "PARTY_IN_POWER");
-        const CCountry* country = character.GetCountryTag().GetCountry();
-        text.AddVariable("RULERTITLE", country != nullptr ? country->GetRulerTitle() : "");
-        text.AddVariable("PARTY", GetPartyColorCode(party) + GetPartyName(party) + "\xA7W");
-        header = text.GetString(GetSettings().GetTextFormat()) + "\n\n";
-        if (const CStaticModifier* modifier = GetPartyStaticModifier(party))
-            header += modifier->GetDescriptionText();
+    case PARTY:
+        header = PartyTooltipText(character.GetCountryTag().GetCountry(), character.GetParty());
         break;
-    }
     case POPULARITY:
         return GetCharacterPopularityTooltip(character);
     case PROMINENCE:
@@ -341,6 +333,10 @@ CTooltipText CCharacterStatEntry::GetValueTooltip(const CCharacter& character) c
             header += "\n" + ViewText("STAT_HOLDINGS") + ": \xA7G+" +
                       FixedPointToStringFixed(static_cast<int32_t>(HoldingsIncome(character)), 1) + "\xA7W (" +
                       ViewText("MOD_MONTHLY") + ")";
+        if (const CCountry* country = CountryOf(character.GetCountryTag()))
+            if (const int32_t cost = country->GetLoyalCohortsCost(character).GetThousandths(); cost != 0)
+                header += "\n" + ViewText("loyal_cohorts") + ": \xA7R" + FixedPointToStringFixed(-cost, 1) + "\xA7W (" +
+                          ViewText("MOD_MONTHLY") + ")";
         break;
     }
     case RELIGION:

@@ -546,8 +546,11 @@ CTooltipText CDynasticView::GetInfoTooltip(const CWidget& element, const CCharac
             return tooltip;
         }
         if (name == "loyal_cohorts") {
+            const CCountry* country = CountryOf(character.GetCountryTag());
+            const int32_t cost = country != nullptr ? country->GetLoyalCohortsCost(character).GetThousandths() : 0;
             tooltip.SetHeader(ViewText("NO_OF_LOYAL_REGIMENTS") + ": \xA7Y" +
-                              IntToString(character.GetLoyalSubunitCount()) + "\xA7W\n");
+                              IntToString(character.GetLoyalSubunitCount()) + "\xA7W\n" + ViewText("MAINTENANCE_COST") +
+                              ": \xA7Y" + FixedPointToStringFixed(cost, 1) + "\xA4\xA7W\n");
             return tooltip;
         }
     }

@@ -28,6 +28,8 @@
 #include "game/interface/portrait.h"
 #include "game/state/gamestate.h"
 
+#include <algorithm>
+
 namespace
 {
 // "select_button" of a law: pass, revoke.
@@ -110,6 +112,27 @@ CCourtierEntry::CCourtierEntry(CDomesticViewOwner& owner, CGraphicalObject* pare
     : CListEntry(owner.GetViewIdler().GetGui(), parent, "courtier_entry"), m_owner(owner),
       m_holder(holder.IsValid() ? holder.GetId() : CId()), m_technology(technology), m_post(std::move(post))
 {
+    Connect();
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return;
+    const CTitle& title = CTitleDatabase::GetInstance().GetTitle(GetTitleKey());
+    SetElementText(window, "label_title", title.IsValid() ? title.GetNameForCountry(m_owner.GetPlayerTag()) : m_post);
+    Refresh();
+}
+
+CCourtierEntry::CCourtierEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, const CCharacter& holder,
+                               const char* templateName, const char* portraitName, int32_t censorSlot)
+    : CListEntry(owner.GetViewIdler().GetGui(), parent, templateName), m_owner(owner),
+      m_holder(holder.IsValid() ? holder.GetId() : CId()), m_technology(nullptr), m_post(CTitle::CENSOR_TITLE),
+      m_portraitName(portraitName), m_censorSlot(censorSlot)
+{
+    Connect();
+    Refresh();
+}
+
+void CCourtierEntry::Connect()
+{
     m_portraitCallback.onClick = [this] { OnPortraitClick(); };
     m_dynasticCallback.onClick = [this] {
         CCharacter& character = GetHolder();
@@ -119,20 +142,17 @@ CCourtierEntry::CCourtierEntry(CDomesticViewOwner& owner, CGraphicalObject* pare
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
-    if (CButton* portrait = FindClickable(window, "courtier_portrait"))
+    if (CButton* portrait = FindClickable(window, m_portraitName))
         portrait->AddListener(&m_portraitCallback);
     if (CButton* dynastic = FindClickable(window, "portrait_dynastic_button"))
         dynastic->AddListener(&m_dynasticCallback);
-    const CTitle& title = CTitleDatabase::GetInstance().GetTitle(GetTitleKey());
-    SetElementText(window, "label_title", title.IsValid() ? title.GetNameForCountry(m_owner.GetPlayerTag()) : m_post);
-    Refresh();
 }
 
 CCourtierEntry::~CCourtierEntry()
 {
     m_selection.reset();
     if (CFixedWindow* window = GetWindow(); window != nullptr && m_owner.GetViewIdler().GetGui().Contains(window)) {
-        if (CButton* portrait = FindClickable(window, "courtier_portrait"))
+        if (CButton* portrait = FindClickable(window, m_portraitName))
             portrait->RemoveListener(&m_portraitCallback);
         if (CButton* dynastic = FindClickable(window, "portrait_dynastic_button"))
             dynastic->RemoveListener(&m_dynasticCallback);
@@ -188,7 +208,9 @@ void CCourtierEntry::Refresh()
     if (window == nullptr)
         return;
     CCharacter& holder = GetHolder();
-    CButton* portrait = FindClickable(window, "courtier_portrait");
+    if (m_censorSlot >= 0)
+        SetElementText(window, "name", holder.IsValid() ? holder.GetName() : std::string());
+    CButton* portrait = FindClickable(window, m_portraitName);
     SetCharacterPortrait(dynamic_cast<CIcon*>(portrait), holder.IsValid() ? &holder : nullptr);
     if (CButton* dynastic = FindClickable(window, "portrait_dynastic_button")) {
         if (holder.IsValid())
@@ -204,13 +226,36 @@ void CCourtierEntry::Refresh()
         portrait->Disable();
 }
 
+void CCourtierEntry::Show()
+{
+    CListEntry::Show();
+    if (CButton* dynastic = FindClickable(GetWindow(), "portrait_dynastic_button"); dynastic != nullptr &&
+                                                                                   !GetHolder().IsValid())
+        dynastic->Hide();
+}
+
 void CCourtierEntry::Update()
 {
     const CCountry* country = CountryOf(m_owner.GetPlayerTag());
     if (country == nullptr)
         return;
-    const CId present = m_technology != nullptr ? country->GetTechLeader(*m_technology).GetId()
-                                                : country->GetTitleHolderId(m_post);
+    CId present;
+    if (m_censorSlot >= 0) {
+        // A censor who lost the title leaves his place empty for a frame;
+        // then the country's censor of that place takes it.
+        const CCharacter& holder = GetHolder();
+        if (holder.IsValid() && !holder.HoldsTitle(CTitleDatabase::GetInstance().GetTitle(m_post))) {
+            m_holder = CId();
+            Refresh();
+            return;
+        }
+        const std::vector<CId>& censors = country->GetCensors();
+        if (m_censorSlot < static_cast<int32_t>(censors.size()))
+            present = censors[static_cast<size_t>(m_censorSlot)];
+    } else {
+        present = m_technology != nullptr ? country->GetTechLeader(*m_technology).GetId()
+                                          : country->GetTitleHolderId(m_post);
+    }
     const CCharacter& now = ResolveCharacter(present);
     const CId shown = now.IsValid() ? now.GetId() : CId();
     if (!(shown == m_holder)) {
@@ -241,7 +286,7 @@ void CCourtierEntry::OnCharacterSelected(const CCharacter* character)
     if (m_technology != nullptr)
         m_owner.PostCommand(std::make_unique<CAppointToOfficeCommand>(player, chosen, m_technology->GetName()));
     else
-        m_owner.PostCommand(std::make_unique<CAppointToCourtCommand>(player, chosen, m_post, 0));
+        m_owner.PostCommand(std::make_unique<CAppointToCourtCommand>(player, chosen, m_post, std::max(m_censorSlot, 0)));
 }
 
 CTooltipText CCourtierEntry::GetTooltip(const CWidget& element) const
@@ -253,7 +298,7 @@ CTooltipText CCourtierEntry::GetTooltip(const CWidget& element) const
     CCharacter& holder = GetHolder();
     const std::string& name = element.GetTypeName();
     const CTitle& title = CTitleDatabase::GetInstance().GetTitle(GetTitleKey());
-    if (name == "courtier_portrait") {
+    if (name == m_portraitName) {
         const CDate end = GetTermEnd();
         if (holder.IsValid() && GetGameState()->GetDate() < end)
             tooltip.SetHeader(ViewText("CANNOT_DISMISS_UNTIL") + "\xA7Y" +

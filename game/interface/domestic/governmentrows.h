@@ -10,6 +10,9 @@
 //   selection window; the choice posts "appoint_to_office" or
 //   "appoint_to_court". A holder may not be replaced before the minimum
 //   term of his post has run.
+// - CCensorEntry ("censor_entry"): one censor's place of a republic
+//   ("censor_box"), a court row on the title "title_censor" whose choice
+//   posts "appoint_to_court" with the place's index.
 // - CChiefEntry ("chief_entry"): a clan chief of a tribe.
 //
 // The rows keep their characters by id and resolve them before each use: a
@@ -60,7 +63,7 @@ private:
     CMemberCallback m_selectCallback;
 };
 
-class CCourtierEntry final : public CListEntry
+class CCourtierEntry : public CListEntry
 {
 public:
     // A technology's leader: `technology` set; a court title's holder:
@@ -75,6 +78,8 @@ public:
     // Takes the post's present holder when he changed.
     void Update();
     void Refresh();
+    // The list shows the whole row; the dynastic button only with a holder.
+    void Show() override;
     // Opens the selection window, unless it is open.
     void OnPortraitClick();
     // The selection window's choice (null for nobody) as the appointment.
@@ -91,14 +96,34 @@ public:
     // when no term binds him.
     CDate GetTermEnd() const;
 
+protected:
+    // A censor's place: the row of `templateName` whose portrait is
+    // `portraitName`, on the country's censor at `censorSlot`.
+    CCourtierEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, const CCharacter& holder,
+                   const char* templateName, const char* portraitName, int32_t censorSlot);
+
 private:
+    void Connect();
+
     CDomesticViewOwner& m_owner;
     CId m_holder;
     const CTechnology* m_technology;
     std::string m_post;
+    std::string m_portraitName = "courtier_portrait";
+    // The censor's place, -1 for the other posts.
+    int32_t m_censorSlot = -1;
     std::unique_ptr<CCharacterSelectionView> m_selection;
     CMemberCallback m_portraitCallback;
     CMemberCallback m_dynasticCallback;
+};
+
+class CCensorEntry final : public CCourtierEntry
+{
+public:
+    CCensorEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, const CCharacter& holder, int32_t slot)
+        : CCourtierEntry(owner, parent, holder, "censor_entry", "portrait", slot)
+    {
+    }
 };
 
 class CChiefEntry final : public CListEntry

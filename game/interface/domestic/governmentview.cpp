@@ -86,6 +86,11 @@ CGovernmentView::CGovernmentView(const std::string& templateName, CDomesticViewO
                 leader->AddListener(&m_portraitCallbacks[static_cast<size_t>(LEADER_MILITARY + p)]);
             SetElementText(senate, std::string("label_") + PARTY_NAMES[p], GetPartyShortName(p));
         }
+        if (const CTitle& censor = CTitleDatabase::GetInstance().GetTitle(CTitle::CENSOR_TITLE); censor.IsValid()) {
+            CInternationalizedText label = GetText(TARN_SOURCE_LOCATION, "CENSORS_LABEL");
+            label.AddVariable("TITLE", censor.GetNameForCountry(GetOwner().GetPlayerTag()));
+            SetElementText(senate, "censors_label", label.GetString(GetSettings().GetTextFormat()));
+        }
         BuildSenateSeats();
     }
 }
@@ -192,6 +197,18 @@ void CGovernmentView::ShowRepublicSenate()
         m_leaders[static_cast<size_t>(p)] = IdOf(leader);
         if (leader.IsValid())
             SetPortrait(panel, std::string("leader_") + PARTY_NAMES[p], leader);
+    }
+    // One row per censor's place; the country's censors fill them in order.
+    if (CListBox* censors = panel->GetListBox("censor_box")) {
+        censors->DestroyAllRows();
+        const CTitle& censor = CTitleDatabase::GetInstance().GetTitle(CTitle::CENSOR_TITLE);
+        for (int32_t slot = 0; country != nullptr && censor.IsValid() && slot < censor.GetGrantLimit(); ++slot) {
+            const std::vector<CId>& holders = country->GetCensors();
+            const CCharacter& holder = slot < static_cast<int32_t>(holders.size())
+                                           ? ResolveCharacter(holders[static_cast<size_t>(slot)])
+                                           : CCharacter::GetNullCharacter();
+            censors->AddRow(new CCensorEntry(GetOwner(), censors->GetContainer(), holder, slot));
+        }
     }
     PaintSenateSeats();
 }
@@ -417,6 +434,11 @@ void CGovernmentView::Update()
                       !(IdOf(ResolveCharacter(country->GetParty(p).GetLeader().GetId())) == m_leaders[static_cast<size_t>(p)]);
         if (changed)
             ShowRepublicSenate();
+        else
+            ForEachRow("senate_window", "censor_box", [](CListEntry* row) {
+                if (auto* entry = dynamic_cast<CCourtierEntry*>(row))
+                    entry->Update();
+            });
     } else if (kind == GOVERNMENT_MONARCHY) {
         if (changed) {
             ShowMonarchyCourt();
@@ -493,6 +515,7 @@ CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
             answered = true;
         }
     };
+    ForEachRow("senate_window", "censor_box", askSelection);
     ForEachRow("court_window", "magistrate_box", askSelection);
     ForEachRow("court_window", "courtier_box", askSelection);
     const auto ask = [&](CListEntry* row) {
@@ -506,6 +529,7 @@ CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
             tooltip = law->GetTooltip(element);
         answered = true;
     };
+    ForEachRow("senate_window", "censor_box", ask);
     ForEachRow("court_window", "magistrate_box", ask);
     ForEachRow("court_window", "courtier_box", ask);
     ForEachRow("clans_window", "chief_box", ask);
@@ -531,6 +555,17 @@ CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
             tooltip.SetBody(title.GetEffectsText());
         return tooltip;
     }
+    if (name == "label_spouse" && country != nullptr && country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY) {
+        const CTitle& consort = CTitleDatabase::GetInstance().GetTitle("title_consort");
+        if (consort.IsValid()) {
+            tooltip.SetHeader(consort.GetNameForCountry(country->GetTag()));
+            std::string body;
+            if (const CCharacter& spouse = GetPortraitCharacter(SPOUSE); spouse.IsValid())
+                body = spouse.GetName() + "\n";
+            tooltip.SetBody(body + consort.GetEffectsText());
+        }
+        return tooltip;
+    }
     if (country == nullptr || country->GetGovernment().GetKind() != GOVERNMENT_REPUBLIC)
         return tooltip;
     for (int32_t p = 0; p < PARTY_COUNT; ++p) {
@@ -544,9 +579,17 @@ CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
             return tooltip;
         }
         if (name == std::string("label_") + PARTY_NAMES[p]) {
-            tooltip.SetHeader(GetPartyName(p));
+            tooltip.SetHeader(PartyTooltipText(country, p));
             return tooltip;
         }
+    }
+    if (name == "censors_label") {
+        const CTitle& censor = CTitleDatabase::GetInstance().GetTitle(CTitle::CENSOR_TITLE);
+        if (censor.IsValid()) {
+            tooltip.SetHeader(censor.GetNameForCountry(country->GetTag()));
+            tooltip.SetBody(censor.GetEffectsText());
+        }
+        return tooltip;
     }
     // Every seat tells of all the parties.
     if (name.rfind("senator", 0) == 0)

@@ -8,6 +8,10 @@
 #include "engine/platform/localisation.h"
 #include "engine/script/idtables.h"
 #include "game/character/character.h"
+#include "game/country/country.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/party.h"
+#include "game/definitions/staticmodifier.h"
 #include "game/definitions/gamesettings.h"
 
 void SetElementText(CFixedWindow* window, const std::string& name, const std::string& text)
@@ -48,4 +52,15 @@ CCharacter& ResolveCharacter(const CId& id)
         if (CCharacter* character = FindObjectById<CCharacter>(id))
             return *character;
     return CCharacter::GetNullCharacter();
+}
+
+std::string PartyTooltipText(const CCountry* country, int32_t party)
+{
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "PARTY_IN_POWER");
+    text.AddVariable("RULERTITLE", country != nullptr ? country->GetRulerTitle() : "");
+    text.AddVariable("PARTY", GetPartyColorCode(party) + GetPartyName(party) + "\xA7W");
+    std::string tooltip = text.GetString(GetSettings().GetTextFormat()) + "\n\n";
+    if (const CStaticModifier* modifier = GetPartyStaticModifier(party))
+        tooltip += modifier->GetDescriptionText();
+    return tooltip;
 }

@@ -10,6 +10,7 @@
 
 class CButton;
 class CCharacter;
+class CCountry;
 class CFixedWindow;
 
 // The text of an instant text, else of a text box, of that name; nothing
@@ -24,3 +25,6 @@ std::string TrimmedText(const std::string& text);
 std::string ViewText(const std::string& key);
 // The character of the id now; the null character for none.
 CCharacter& ResolveCharacter(const CId& id);
+// A party of the country (0 to 4): "PARTY_IN_POWER" with the ruler title
+// and the party's coloured name, then what the party's modifier gives.
+std::string PartyTooltipText(const CCountry* country, int32_t party);

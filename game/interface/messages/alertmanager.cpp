@@ -172,12 +172,6 @@ bool Holds(const std::vector<CCountryTag>& list, const CCountryTag& tag)
     return std::any_of(list.begin(), list.end(),
                        [&tag](const CCountryTag& entry) { return entry.GetIndex() == tag.GetIndex(); });
 }
-
-// The court posts whose title names a censor.
-bool IsCensorPost(const std::string& title)
-{
-    return title.find("censor") != std::string::npos;
-}
 } // namespace
 
 CAlertManager::CAlertManager(IAlertScreen& screen) : m_screen(screen), m_clock(screen.GetWindowFactory().CreateClock())
@@ -888,20 +882,9 @@ void CAlertManager::EvaluateAllies(CCountry& country)
 
 void CAlertManager::EvaluateCensors(CCountry& country)
 {
-    // A republic whose court has censor posts with fewer than two holders; a
-    // court without such posts has none to fill.
-    bool condition = false;
-    if (country.GetGovernment().GetKind() == GOVERNMENT_REPUBLIC) {
-        int32_t posts = 0;
-        int32_t censors = 0;
-        for (const auto& [title, holder] : country.GetPostHolders())
-            if (IsCensorPost(title)) {
-                ++posts;
-                censors += FindCharacter(holder) != nullptr ? 1 : 0;
-            }
-        condition = posts > 0 && censors < 2;
-    }
-    Set(UNASSIGNED_CENSOR, condition);
+    // A republic with fewer than two censors.
+    Set(UNASSIGNED_CENSOR,
+        country.GetGovernment().GetKind() == GOVERNMENT_REPUBLIC && country.GetCensors().size() < 2);
 }
 
 void CAlertManager::EvaluateMinisters(CCountry& country)

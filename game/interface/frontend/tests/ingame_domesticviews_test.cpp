@@ -2,7 +2,8 @@
 // button, the toggle, "button_close" and a rebuild); the characters view's
 // sorts and filters, a row's values, buttons and tooltips and the execution
 // a row posts; the decisions view's order, its posted decision and its
-// rebuilds; the government view's senate chart, its laws and its offices.
+// rebuilds; the government view's senate chart, its laws, its offices and
+// its censors.
 
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -17,6 +18,7 @@
 #include "game/country/country.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/modifierkind.h"
+#include "game/definitions/party.h"
 #include "game/interface/domestic/charactersview.h"
 #include "game/interface/domestic/characterviewentry.h"
 #include "game/interface/domestic/decisionsview.h"
@@ -554,6 +556,100 @@ TEST_F(InGameGovernmentViewTest, APassedLawMovesToTheLawsInForce)
     // The same draws twice in a row's tooltip.
     CWidget& info = *passed.front()->GetWindow()->GetIcon("info_icon");
     EXPECT_EQ(screen.GetDomesticViewTooltip(info).GetHeader(), screen.GetDomesticViewTooltip(info).GetHeader());
+}
+
+TEST_F(InGameGovernmentViewTest, TheCensorAlertOpensTheSenateWhoseCensorPlacesFillInOrder)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& country = *PlayerTag().GetCountry();
+    ASSERT_TRUE(country.GetCensors().empty());
+    CAlertManager& alerts = *screen.GetAlertManager();
+    alerts.Evaluate();
+    ASSERT_TRUE(alerts.IsShown(CAlertManager::UNASSIGNED_CENSOR));
+    CButton* icon = alerts.GetWindow(CAlertManager::UNASSIGNED_CENSOR)->GetButton(CAlertManager::ICON);
+    ASSERT_NE(icon, nullptr);
+    icon->GetListeners().NotifyClicked(icon);
+    CGovernmentView& view = View(screen);
+    ASSERT_TRUE(view.IsShown());
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::GOVERNMENT);
+    EXPECT_EQ(view.GetWindow()->GetWindow("senate_window")->GetTextBox("censors_label")->GetText(), "Censors");
+
+    // Two empty places: the second one's pick goes to the first free place.
+    std::vector<CCensorEntry*> rows = Rows<CCensorEntry>(view, "senate_window", "censor_box");
+    ASSERT_EQ(rows.size(), 2u);
+    for (CCensorEntry* row : rows) {
+        EXPECT_FALSE(row->GetHolder().IsValid());
+        EXPECT_FALSE(row->GetWindow()->GetIcon("portrait_dynastic_button")->IsShown());
+    }
+    Click(rows[1]->GetWindow()->GetIcon("portrait"));
+    CCharacterSelectionView* selection = rows[1]->GetSelectionView();
+    ASSERT_NE(selection, nullptr);
+    ASSERT_GE(selection->GetEntries().size(), 2u);
+    const CCharacter* first = selection->GetEntries()[0]->GetCharacter();
+    const CCharacter* second = selection->GetEntries()[1]->GetCharacter();
+    screen.posted.clear();
+    selection->Choose(first);
+    ASSERT_EQ(screen.posted.size(), 1u);
+    const auto* command = dynamic_cast<const CAppointToCourtCommand*>(screen.posted.front().get());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->GetTag(), "title_censor");
+    EXPECT_EQ(command->GetValue(), 1);
+    EXPECT_EQ(command->GetCountry(), PlayerTag());
+    ASSERT_TRUE(command->IsValid());
+    screen.posted.front()->Execute();
+    screen.UpdateDomesticViews();
+    EXPECT_EQ(rows[0]->GetHolder().GetId(), first->GetId());
+    EXPECT_EQ(rows[0]->GetWindow()->GetInstantTextBox("name")->GetText(), first->GetName());
+    EXPECT_TRUE(rows[0]->GetWindow()->GetIcon("portrait_dynastic_button")->IsShown());
+    EXPECT_FALSE(rows[1]->GetHolder().IsValid());
+    // His term has begun: his place cannot change hands, and says until when
+    // once the selection window is closed (while open, it answers).
+    selection->Hide();
+    CButton* portrait = rows[0]->GetWindow()->GetIcon("portrait");
+    EXPECT_EQ(portrait->GetState(), CButton::STATE_DISABLED);
+    EXPECT_EQ(screen.GetDomesticViewTooltip(*portrait).GetHeader().rfind("Cannot be replaced before ", 0), 0u)
+        << screen.GetDomesticViewTooltip(*portrait).GetHeader();
+    alerts.Evaluate();
+    EXPECT_TRUE(alerts.IsShown(CAlertManager::UNASSIGNED_CENSOR));
+
+    CAppointToCourtCommand(PlayerTag(), second, "title_censor", 1).Execute();
+    screen.UpdateDomesticViews();
+    EXPECT_EQ(rows[1]->GetHolder().GetId(), second->GetId());
+    alerts.Evaluate();
+    EXPECT_FALSE(alerts.IsShown(CAlertManager::UNASSIGNED_CENSOR));
+
+    // A censor who leaves empties his row at the next frame; in a later one
+    // the other censor moves up to the first place.
+    CCharacter& gone = *FindObjectById<CCharacter>(first->GetId());
+    gone.RemoveCourtTitles();
+    screen.UpdateDomesticViews();
+    screen.UpdateDomesticViews();
+    EXPECT_EQ(rows[0]->GetHolder().GetId(), second->GetId());
+    EXPECT_FALSE(rows[1]->GetHolder().IsValid());
+}
+
+TEST_F(InGameGovernmentViewTest, PartyLabelsTellWhomTheRulerFavoursAndTheConsortLabelOnlyInAMonarchy)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    CGovernmentView& view = View(screen);
+    CFixedWindow& senate = *view.GetWindow()->GetWindow("senate_window");
+    const std::string military = screen.GetDomesticViewTooltip(*senate.FindElement("label_military")).GetHeader();
+    EXPECT_EQ(military.rfind("The " + PlayerTag().GetCountry()->GetRulerTitle() + " favours the ", 0), 0u) << military;
+    EXPECT_NE(military.find(GetPartyName(0)), std::string::npos) << military;
+    // The censors' label names the title and tells what it gives.
+    const CTooltipText censors = screen.GetDomesticViewTooltip(*senate.FindElement("censors_label"));
+    EXPECT_EQ(censors.GetHeader(), "Censor");
+    EXPECT_FALSE(censors.GetBody().empty());
+
+    CCountry& country = *PlayerTag().GetCountry();
+    CFixedWindow& court = *view.GetWindow()->GetWindow("court_window");
+    EXPECT_TRUE(screen.GetDomesticViewTooltip(*court.FindElement("label_spouse")).GetHeader().empty());
+    country.SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    ASSERT_TRUE(court.IsShown());
+    EXPECT_EQ(screen.GetDomesticViewTooltip(*court.FindElement("label_spouse")).GetHeader(), "Consort");
 }
 
 TEST_F(InGameGovernmentViewTest, AMagistratesPortraitAppointsThePick)
