@@ -467,6 +467,16 @@ protected:
         }
         SetSystem(std::make_unique<CWinSystem>());
     }
+    // The pixels of the frame drawn last.
+    std::vector<uint32_t> ReadFrame()
+    {
+        CDevice& device = m_game->GetDevice();
+        std::vector<uint32_t> pixels;
+        std::shared_ptr<CSurface> back;
+        device.GetBackBuffer(back);
+        EXPECT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
+        return pixels;
+    }
 
     CMapModelSet& Models(int32_t id)
     {
@@ -1482,12 +1492,7 @@ TEST_F(MapUnitsTest, ASelectedArmyStandsOnItsRing)
     const float z = at.m[3][2];
     const auto frame = [&] {
         DrawStillFrames(CVector3{x, 40.0f, z - 6.0f}, CVector3{x, 0.0f, z});
-        CDevice& device = m_game->GetDevice();
-        std::vector<uint32_t> pixels;
-        std::shared_ptr<CSurface> back;
-        device.GetBackBuffer(back);
-        EXPECT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
-        return pixels;
+        return ReadFrame();
     };
     // The ring has grown in by the frame drawn a second later.
     double now = 100.0;
