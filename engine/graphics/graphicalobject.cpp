@@ -1,6 +1,9 @@
 #include "engine/graphics/graphicalobject.h"
 
+#include "engine/graphics/objectgroup.h"
 #include "engine/graphics/objecttype.h"
+
+#include <utility>
 
 namespace {
 
@@ -22,6 +25,8 @@ CGraphicalObject::CGraphicalObject()
 CGraphicalObject::~CGraphicalObject()
 {
     --g_liveObjects;
+    for (CObjectGroup* group : std::exchange(m_drawQueues, {}))
+        group->Unqueue(this);
     CGraphicalObject::Detach();
     if (m_firstChild != nullptr)
         m_firstChild->SetPrevious(nullptr);

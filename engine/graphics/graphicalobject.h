@@ -46,6 +46,7 @@ class CDevice;
 class CShaderEffect;
 class CGraphics;
 class CGraphicalObject;
+class CObjectGroup;
 class CObjectType;
 
 // What the scene pass hands every part it draws: the object's world matrix,
@@ -312,6 +313,8 @@ public:
 
 protected:
     friend void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld);
+    // The groups keep the list of the draw queues that hold the object.
+    friend class CObjectGroup;
 
     CShaderEffect* m_effect = nullptr;
     std::string m_name;
@@ -331,6 +334,9 @@ protected:
     CGraphicalObject* m_next = nullptr;
     CObjectOwner* m_owner = nullptr;
     uint32_t m_mask = 0xFFFFFFFFu;
+    // The groups whose draw queue holds the object: it leaves them when it is
+    // destroyed, so that no queue is drawn with a dead entry.
+    std::vector<CObjectGroup*> m_drawQueues;
 };
 
 // Recomputes the world matrices of the sibling chain that starts at `first`

@@ -12,12 +12,12 @@ CObjectGroup::~CObjectGroup()
 
 void CObjectGroup::DeleteMembers()
 {
+    UnlinkQueue();
     for (CGraphicalObject* member : m_members) {
         member->Detach();
         delete member;
     }
     m_members.clear();
-    m_drawQueue.clear();
 }
 
 void CObjectGroup::ClearMembers()
@@ -25,7 +25,7 @@ void CObjectGroup::ClearMembers()
     for (CGraphicalObject* member : m_members)
         member->SetOwner(nullptr);
     m_members.clear();
-    m_drawQueue.clear();
+    UnlinkQueue();
 }
 
 void CObjectGroup::UpdateTransforms()
@@ -47,9 +47,7 @@ void CObjectGroup::RemoveMember(CGraphicalObject* object)
     object->Detach();
     if (m_members.erase(object) > 0 && object->GetOwner() == this)
         object->SetOwner(nullptr);
-    const auto queued = std::find(m_drawQueue.begin(), m_drawQueue.end(), object);
-    if (queued != m_drawQueue.end())
-        m_drawQueue.erase(queued);
+    EraseQueued(object);
 }
 
 void CObjectGroup::RemoveChild(CGraphicalObject* object)
@@ -59,12 +57,38 @@ void CObjectGroup::RemoveChild(CGraphicalObject* object)
 
 void CObjectGroup::ClearDrawQueue()
 {
-    m_drawQueue.clear();
+    UnlinkQueue();
 }
 
 void CObjectGroup::QueueMember(CGraphicalObject* object)
 {
     m_drawQueue.push_back(object);
+    std::vector<CObjectGroup*>& queues = object->m_drawQueues;
+    if (std::find(queues.begin(), queues.end(), this) == queues.end())
+        queues.push_back(this);
+}
+
+void CObjectGroup::Unqueue(CGraphicalObject* object)
+{
+    std::erase(m_drawQueue, object);
+}
+
+void CObjectGroup::UnlinkQueue()
+{
+    // Every entry is alive: a destroyed object has left the queue.
+    for (CGraphicalObject* object : m_drawQueue)
+        std::erase(object->m_drawQueues, this);
+    m_drawQueue.clear();
+}
+
+void CObjectGroup::EraseQueued(CGraphicalObject* object)
+{
+    const auto queued = std::find(m_drawQueue.begin(), m_drawQueue.end(), object);
+    if (queued == m_drawQueue.end())
+        return;
+    m_drawQueue.erase(queued);
+    if (std::find(m_drawQueue.begin(), m_drawQueue.end(), object) == m_drawQueue.end())
+        std::erase(object->m_drawQueues, this);
 }
 
 uint32_t CObjectGroup::ApplyLights(CDevice& device)
@@ -98,5 +122,7 @@ void CObjectGroup::ClearLights()
 
 void CObjectGroup::QueueAllMembers()
 {
-    m_drawQueue.assign(m_members.begin(), m_members.end());
+    UnlinkQueue();
+    for (CGraphicalObject* member : m_members)
+        QueueMember(member);
 }

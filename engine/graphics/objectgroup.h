@@ -8,7 +8,8 @@
 // Ownership: the group deletes its members in DeleteMembers and when it is
 // destroyed; ClearMembers and RemoveMember forget them without deleting them,
 // handing them back to the caller, which then owns them (their owner link is
-// cleared). The lights are never owned.
+// cleared). The lights are never owned. An object queued for drawing, member
+// or not, leaves every queue that holds it when it is destroyed.
 //
 // Main thread only.
 #pragma once
@@ -64,6 +65,14 @@ public:
     C3DObject& GetRoot() { return m_root; }
 
 private:
+    friend class CGraphicalObject;
+    // Takes every entry of the object out of the queue (it is going).
+    void Unqueue(CGraphicalObject* object);
+    // Takes the queue's links off its entries and empties it.
+    void UnlinkQueue();
+    // Takes the first entry of the object out, and the link once none is left.
+    void EraseQueued(CGraphicalObject* object);
+
     // In address order: fixed while the membership does not change.
     std::set<CGraphicalObject*> m_members;
     std::deque<CGraphicalObject*> m_drawQueue;

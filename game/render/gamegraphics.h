@@ -20,6 +20,7 @@ class CCityView;
 class CCountryTag;
 class CFont;
 class CGraphicalObject;
+class CMapObjects;
 class CProjection;
 class CObjectGroup;
 class CTexture;
@@ -92,6 +93,10 @@ public:
     // A projection of the named "projectionType" for the owner, handed to
     // the group; null (logged once) without such a type.
     CProjection* CreateProjection(const std::string& typeName, CObjectGroup& group, CGraphicalObject* owner);
+    // The world's map objects while they stand (they set and clear it): a
+    // projection owned by a province lays its picture onto their ground.
+    void SetMapObjects(CMapObjects* mapObjects) { m_mapObjects = mapObjects; }
+    CMapObjects* GetMapObjects() const { return m_mapObjects; }
     // The city view: made, its scenes loaded and hidden; destroyed when the
     // game is left (and with the graphics system).
     CCityView* CreateCityView();
@@ -114,4 +119,5 @@ private:
     CFlagTextureMap m_flags{64, 64};
     int32_t m_flagTexture = -1;
     std::unique_ptr<CCityView> m_cityView;
+    CMapObjects* m_mapObjects = nullptr;
 };

@@ -66,6 +66,7 @@ private:
 
 CMapObjects::CMapObjects(CGameGraphics& graphics) : m_graphics(graphics)
 {
+    m_graphics.SetMapObjects(this);
     for (std::unique_ptr<CObjectGroup>& group : m_groups)
         group = std::make_unique<CObjectGroup>();
     for (int32_t lit : {0, 1, 5}) {
@@ -86,6 +87,8 @@ CMapObjects::CMapObjects(CGameGraphics& graphics) : m_graphics(graphics)
 
 CMapObjects::~CMapObjects()
 {
+    if (m_graphics.GetMapObjects() == this)
+        m_graphics.SetMapObjects(nullptr);
     // The units keep their views; the models go with the groups.
     for (CUnitMapView* view : std::set<CUnitMapView*>(m_unitViews))
         view->Release();

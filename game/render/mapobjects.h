@@ -204,6 +204,9 @@ public:
     void PlaceOnTerrain(CMapModelSet& modelSet, CGraphicalObject& model, bool setHeight);
     void PlaceOnProvince(int32_t provinceId, CGraphicalObject& model, bool setHeight);
     bool IsPlacementChanged() const { return m_placementChanged; }
+    // A model hung under another (a marker, an arrow) is queued for drawing
+    // with the next update's walk.
+    void MarkPlacementChanged() { m_placementChanged = true; }
 
     // The units' views made on this map, released when it goes.
     void AddUnitView(CUnitMapView& view) { m_unitViews.insert(&view); }

@@ -10,6 +10,8 @@
 #include "engine/platform/system.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
+#include "game/render/gamegraphics.h"
+#include "game/render/mapobjects.h"
 #include "game/render/provincetypes.h"
 
 #include <cmath>
@@ -140,7 +142,7 @@ bool CProjectionType::DrawProjection(CGraphicalObject& owner, const CCamera& cam
     device.SetRenderState(D3DRS_ZENABLE, 0);
 
     // A province's ground lies in map coordinates already.
-    const bool province = dynamic_cast<CProvinceObjectBase*>(&owner) != nullptr;
+    const auto* province = dynamic_cast<const CProvinceObjectBase*>(&owner);
     const CMatrix4 world = province ? CMatrix4{} : owner.GetWorldTransform();
     const CMatrix4 texture = world * ComputeTextureMatrix(position, frame.size, frame.angle);
     effect->SetMatrix("TextureMatrix", texture);
@@ -154,7 +156,13 @@ bool CProjectionType::DrawProjection(CGraphicalObject& owner, const CCamera& cam
     for (uint32_t pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
         effect->CommitChanges();
-        owner.PrepareDraw(m_graphics, false);
+        // A province is drawn by the map with its neighbours' ground, as the
+        // picture may reach over its border; other owners draw themselves.
+        auto* game = dynamic_cast<CGameGraphics*>(&m_graphics);
+        if (province == nullptr)
+            owner.PrepareDraw(m_graphics, false);
+        else if (game != nullptr && game->GetMapObjects() != nullptr)
+            game->GetMapObjects()->DrawProvinceAndNeighbours(province->GetProvinceId());
         effect->EndPass();
     }
     effect->End();

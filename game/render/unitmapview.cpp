@@ -289,6 +289,7 @@ void CUnitMapView::OnSelected()
         m_marker->Detach();
         m_marker->AttachTo(m_avatar);
         m_marker->Show();
+        m_mapObjects->MarkPlacementChanged();
     }
     BuildMoveArrow();
 }
@@ -321,6 +322,7 @@ void CUnitMapView::ShowOrderMarker(int32_t provinceId, bool legal)
     m_orderMarker->Detach();
     m_orderMarker->AttachTo(&models->GetRoot());
     m_orderMarker->Show();
+    m_mapObjects->MarkPlacementChanged();
 }
 
 std::vector<CVector3> CUnitMapView::BuildArrowPath(const CUnit& unit, const CMap& map, const IMapGround* ground, bool& ok)
@@ -399,6 +401,7 @@ void CUnitMapView::BuildMoveArrow()
     m_arrow->SetLocalTransform(MatrixInverse(models->GetRoot().GetWorldTransform()).value_or(CMatrix4{}));
     m_arrow->Detach();
     m_arrow->AttachTo(&models->GetRoot());
+    m_mapObjects->MarkPlacementChanged();
     const int32_t progress = m_unit.GetAnimationPercent();
     m_arrowState = progress != 0 ? progress : m_unit.TakeArrowState();
     const int64_t cost = m_unit.GetPathCost().GetThousandths();

@@ -1,5 +1,7 @@
 #include "game/state/tarnapplication.h"
 
+#include "engine/graphics/animationkit/actormanager.h"
+#include "engine/graphics/emfxsystem.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/gui/guimanager.h"
@@ -54,7 +56,9 @@ const char* const CTarnApplication::CURSOR_FILES[CURSOR_FILE_COUNT] = {
 };
 
 CTarnApplication::CTarnApplication(CSystem* system, CGameSettings* settings, std::unique_ptr<IGameScreens> screens)
-    : CApplication(system, settings, NAME, VERSION_NAME), m_gameVersion(GAME_VERSION_NAME), m_gameSettings(settings),
+    : CApplication(system, settings, NAME, VERSION_NAME),
+      m_animationKit(GetActorManager() == nullptr ? std::make_unique<CEmfxSystem>() : nullptr),
+      m_gameVersion(GAME_VERSION_NAME), m_gameSettings(settings),
       m_screens(std::move(screens)), m_clock(system->CreateClock())
 {
     m_session = std::make_unique<CSession>("InitialSession", "NoAdress", 2, 666, 32, 0, 0, CGameVersion(), false);

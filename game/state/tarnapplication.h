@@ -23,6 +23,7 @@
 #include <vector>
 
 class CClock;
+class CEmfxSystem;
 class CGameSettings;
 class CGraphics;
 class CGuiManager;
@@ -122,6 +123,10 @@ private:
     void LoadGraphicsDefinitions();
     void LoadInterface();
 
+    // The animation kit that plays the map's figures: started first and
+    // stopped last, after every actor type and actor is gone; none when the
+    // kit runs already (a test's own).
+    std::unique_ptr<CEmfxSystem> m_animationKit;
     CGameVersion m_gameVersion;
     CGameSettings* m_gameSettings;
     std::unique_ptr<IGameScreens> m_screens;

@@ -96,6 +96,54 @@ TEST(CObjectGroup, QueueAllMembersOfAnEmptyGroupIsEmpty)
     EXPECT_TRUE(group.GetDrawQueue().empty());
 }
 
+// The map queues what hangs under a member (a figure's actor, a banner's
+// parts) as well as the members; whatever is destroyed leaves every queue
+// that holds it, so that drawing the queues meets only live objects.
+TEST(CObjectGroup, ADestroyedObjectLeavesEveryDrawQueue)
+{
+    int destroyed = 0;
+    CObjectGroup group;
+    CObjectGroup far;
+    auto* member = new CCountedObject(destroyed);
+    group.AddMember(member);
+    auto* child = new CCountedObject(destroyed);
+    child->AttachTo(member);
+    auto* part = new CCountedObject(destroyed);
+    part->SetOwner(&group);
+    part->AttachTo(&group.GetRoot());
+    for (CGraphicalObject* object : {static_cast<CGraphicalObject*>(member), static_cast<CGraphicalObject*>(child),
+                                     static_cast<CGraphicalObject*>(part), static_cast<CGraphicalObject*>(child)})
+        group.QueueMember(object);
+    far.QueueMember(child);
+    far.QueueMember(member);
+
+    delete child;
+    delete part;
+    // What the graphics manager does with each entry when it draws.
+    int drawable = 0;
+    for (const CObjectGroup* queued : {&group, &far})
+        for (CGraphicalObject* object : queued->GetDrawQueue())
+            drawable += object->IsDrawable() ? 1 : 0;
+    EXPECT_EQ(group.GetDrawQueue(), (std::deque<CGraphicalObject*>{member}));
+    EXPECT_EQ(far.GetDrawQueue(), (std::deque<CGraphicalObject*>{member}));
+    EXPECT_GE(drawable, 0);
+
+    // A member taken out and destroyed goes from the other group's queue too;
+    // a group cleared or gone leaves its former entries free to go.
+    auto* kept = new CCountedObject(destroyed);
+    far.QueueMember(kept);
+    group.RemoveMember(member);
+    delete member;
+    EXPECT_EQ(far.GetDrawQueue(), (std::deque<CGraphicalObject*>{kept}));
+    far.ClearDrawQueue();
+    {
+        CObjectGroup brief;
+        brief.QueueMember(kept);
+    }
+    delete kept;
+    EXPECT_EQ(destroyed, 4);
+}
+
 // Lights ------------------------------------------------------------------------
 
 void ExpectMatrixNear(const CMatrix4& actual, const CMatrix4& expected)

@@ -467,6 +467,16 @@ protected:
         }
         SetSystem(std::make_unique<CWinSystem>());
     }
+    // The pixels of the frame drawn last.
+    std::vector<uint32_t> ReadFrame()
+    {
+        CDevice& device = m_game->GetDevice();
+        std::vector<uint32_t> pixels;
+        std::shared_ptr<CSurface> back;
+        device.GetBackBuffer(back);
+        EXPECT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
+        return pixels;
+    }
 
     CMapModelSet& Models(int32_t id)
     {
@@ -1460,6 +1470,66 @@ TEST_F(MapUnitsTest, ASelectedArmyWithItsMoveArrowLooksAsStored)
     ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_selected_army_arrow", 8,
                      WIDTH * HEIGHT / 200);
     selection.Clear();
+}
+
+// The selected army stands on its ring: the frame with the army selected
+// differs from the same frame unselected around the army's feet, and only
+// there (the ring is 12 units wide).
+TEST_F(MapUnitsTest, ASelectedArmyStandsOnItsRing)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = 2;
+    CUnit& army = AddRegiment("ALD", here);
+    RunUpdates(2);
+    CUnitMapView* view = View(army);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetAvatar(), nullptr);
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    const int32_t flags = options.GetUserFlags();
+    options.SetUserFlags(flags & ~MAP_TREES);
+    const CMatrix4 at = view->GetAvatar()->GetWorldTransform();
+    const float x = at.m[3][0];
+    const float z = at.m[3][2];
+    const auto frame = [&] {
+        DrawStillFrames(CVector3{x, 40.0f, z - 6.0f}, CVector3{x, 0.0f, z});
+        return ReadFrame();
+    };
+    // The ring has grown in by the frame drawn a second later.
+    double now = 100.0;
+    CProjection::SetClock([&now] { return now; });
+    const std::vector<uint32_t> plain = frame();
+    CMapSelection selection;
+    selection.Add(army);
+    ASSERT_NE(view->GetSelectionMarker(), nullptr);
+    now = 101.0;
+    const std::vector<uint32_t> selected = frame();
+    selection.Clear();
+    const std::vector<uint32_t> cleared = frame();
+    CProjection::SetClock(nullptr);
+    options.SetUserFlags(flags);
+    ASSERT_EQ(plain.size(), static_cast<size_t>(WIDTH) * HEIGHT);
+    ASSERT_EQ(selected.size(), plain.size());
+    ASSERT_EQ(cleared.size(), plain.size());
+    // Pixels that differ near the screen's middle, where the army stands,
+    // and elsewhere (the flags wave on between frames).
+    const auto changed = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        const int32_t width = static_cast<int32_t>(WIDTH);
+        const int32_t height = static_cast<int32_t>(HEIGHT);
+        std::pair<size_t, size_t> counts{0, 0};
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+                const size_t i = static_cast<size_t>(y) * WIDTH + static_cast<size_t>(x);
+                if ((a[i] & 0xFFFFFFu) == (b[i] & 0xFFFFFFu))
+                    continue;
+                const bool near = std::abs(x - width / 2) < width / 4 && std::abs(y - height / 2) < height / 4;
+                ++(near ? counts.first : counts.second);
+            }
+        return counts;
+    };
+    const auto [ring, elsewhere] = changed(plain, selected);
+    EXPECT_GT(ring, static_cast<size_t>(WIDTH * HEIGHT / 100)) << "the ring around the army";
+    EXPECT_LT(elsewhere, ring / 4);
+    EXPECT_LT(changed(plain, cleared).first, ring / 10) << "the ring goes with the selection";
 }
 
 // --- Poses, headings, the loot wagon and the fleets' rocking ---------------------

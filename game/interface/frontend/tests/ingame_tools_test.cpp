@@ -147,6 +147,14 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
     std::vector<std::string> names;
     for (int32_t i = 1; i < GetGameState()->GetProvinceCount(); ++i)
         names.push_back(GetGameState()->GetProvince(i)->GetMapText().GetHeader());
+    // The figures standing on the map answer for their units.
+    std::vector<std::string> units;
+    for (int32_t i = 1; i < GetGameState()->GetProvinceCount(); ++i)
+        for (const CUnit* unit : GetGameState()->GetProvince(i)->GetUnits())
+            units.push_back(" - " + unit->GetName());
+    const auto namesUnit = [&units](const std::string& header) {
+        return std::any_of(units.begin(), units.end(), [&](const std::string& unit) { return header.find(unit) != std::string::npos; });
+    };
     int32_t ownersNamed = 0;
 
     // Across the screen: each point answers a province's name (a province
@@ -172,9 +180,9 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
                 }
             if (tooltip.GetHeader() == pti)
                 EXPECT_EQ(tooltip.GetBody(), ptiBody) << at;
-            else
+            else if (!namesUnit(tooltip.GetHeader()))
                 EXPECT_TRUE(province || tooltip.GetHeader() == offMap) << at;
-            if (tooltip.GetHeader() != pti)
+            if (tooltip.GetHeader() != pti && !namesUnit(tooltip.GetHeader()))
                 EXPECT_TRUE(tooltip.GetBody().empty()) << at;
             EXPECT_EQ(tooltip.GetFirstValue(), beside.x) << at;
             EXPECT_EQ(tooltip.GetSecondValue(), beside.y) << at;

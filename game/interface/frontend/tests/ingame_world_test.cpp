@@ -26,6 +26,13 @@
 #include "game/interface/minimap.h"
 #include "game/map/map.h"
 #include "game/render/mapcamera.h"
+#include "game/render/mapinstance.h"
+#include "game/render/mapobjects.h"
+#include "game/render/unitmapview.h"
+#include "engine/graphics/emfxactor.h"
+#include "game/interface/ingame/selection.h"
+#include "game/military/unit.h"
+#include <cstdio>
 
 #include <gtest/gtest.h>
 
@@ -328,4 +335,48 @@ TEST_F(PlayableWorldScreenTest, TheTopBarOpensTheCountryViewsFilledForThePlayer)
     EXPECT_EQ(diplomacy->GetSelectedNation().GetIndex(), PlayerTag().GetIndex());
 }
 
+} // namespace
+
+namespace
+{
+// The player's army stands in its province as a figure the player sees:
+// centred on it at the closest zoom, the frame with the figure differs from
+// the same frame with it hidden around the screen's middle, where it stands.
+TEST_F(PlayableWorldScreenTest, ThePlayersArmyStandsOnTheMapAsAFigure)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(3);
+    CUnit* army = nullptr;
+    for (CUnit* unit : Player().GetUnits())
+        if (unit->IsArmy() && army == nullptr)
+            army = unit;
+    ASSERT_NE(army, nullptr) << "the player starts with an army";
+    auto* view = dynamic_cast<CUnitMapView*>(army->GetMapView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetAvatar(), nullptr);
+    ASSERT_NE(view->GetAvatar()->GetInstance(), nullptr) << "the figure is played by the animation kit";
+    CMapCamera& camera = screen.GetMapCamera();
+    for (int32_t step = 0; step < 40; ++step)
+        camera.ZoomIn();
+    const CMatrix4 at = view->GetAvatar()->GetWorldTransform();
+    camera.CenterOn(at.m[3][0], at.m[3][2]);
+    if (CViewport* viewport = screen.GetViewport()) {
+        viewport->CopyCamera(camera);
+        viewport->Update();
+    }
+    RunFrames(2);
+    ASSERT_TRUE(view->IsAvatarVisible());
+    const std::vector<uint32_t> shown = Frame(screen, "world_army");
+    view->Hide();
+    const std::vector<uint32_t> hidden = Frame(screen, "world_army_hidden");
+    view->Show();
+    size_t changed = 0;
+    for (uint32_t y = 384 - 80; y < 384 + 40; ++y)
+        for (uint32_t x = 512 - 60; x < 512 + 60; ++x) {
+            const size_t pixel = static_cast<size_t>(y) * 1024 + x;
+            changed += (shown[pixel] & 0xFFFFFFu) != (hidden[pixel] & 0xFFFFFFu) ? 1 : 0;
+        }
+    EXPECT_GT(changed, 60u) << "the figure, its banner and its shield";
+}
 } // namespace
