@@ -24,6 +24,7 @@
 #include "game/interface/frontend/gamescreens.h"
 #include "game/interface/frontend/tutorial/tutorial.h"
 #include "game/lobby/client/metaserverpanel.h"
+#include "game/lobby/ingame/ingamelobby.h"
 #include "game/lobby/protocol/metaserverregistration.h"
 #include "game/state/controlcommands.h"
 #include "game/state/tarnapplication.h"
@@ -143,6 +144,7 @@ int CProgram::StartAndRun()
     InstallMetaserverPanel();
     InstallGameCommandTypes();
     InstallConsole();
+    InstallInGameLobby();
     InstallTutorial();
     m_application->Run();
 

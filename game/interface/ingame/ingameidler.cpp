@@ -77,9 +77,7 @@ constexpr int32_t FLAG_INTERFACE = 0x800;
 constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
-constexpr const char* NOT_YET_MADE[] = {
-    "in-game lobby",
-};
+constexpr std::array<const char*, 0> NOT_YET_MADE = {};
 
 // The console's toggle: the character "\xA7" (the window layer also types
 // it for the key left of "1" on keyboards without it).
@@ -88,6 +86,12 @@ constexpr uint32_t CONSOLE_CHARACTER = 0xA7;
 InGameConsoleMaker& ConsoleMaker()
 {
     static InGameConsoleMaker maker;
+    return maker;
+}
+
+InGameLobbyMaker& LobbyMaker()
+{
+    static InGameLobbyMaker maker;
     return maker;
 }
 
@@ -253,6 +257,11 @@ void CInGameIdler::Enter()
         m_console = ConsoleMaker()(*this);
     if (m_console != nullptr)
         m_console->Hide();
+    // A game of several machines waits in the lobby until the host starts.
+    if (IsMultiplayer() && LobbyMaker())
+        m_inGameLobby = LobbyMaker()(*this);
+    if (m_inGameLobby != nullptr)
+        m_inGameLobby->Show();
     BuildUnitPanel();
     BuildProvincePanels();
     BuildBuildPanels();
@@ -285,7 +294,7 @@ void CInGameIdler::Enter()
         const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
         OpenMessageSettingWindowAt(*CMessageHandler::GetInstance().FindMessageType(message.GetType()), mouse);
     });
-    if (!IsMultiplayer())
+    if (!IsMultiplayer() || m_inGameLobby == nullptr)
         if (CSession* session = GetSession())
             session->SetStarted(true);
 
@@ -475,6 +484,7 @@ void CInGameIdler::Leave()
     for (auto& view : m_domesticViews)
         view.reset();
     m_viewReshow = false;
+    m_inGameLobby.reset();
     m_chat.reset();
     m_settingsMenu.reset();
     m_console.reset();
@@ -615,6 +625,7 @@ void CInGameIdler::Update()
     SaveMapLook();
     RunAutosave();
     ReportToLobby(now);
+    UpdateInGameLobby();
     DrawFrame();
     GetGraphics().UpdateTimedObjects();
 
@@ -845,6 +856,30 @@ void CInGameIdler::SetConsoleMaker(InGameConsoleMaker maker)
 }
 
 // --- The tutorial -----------------------------------------------------------------
+
+void CInGameIdler::SetInGameLobbyMaker(InGameLobbyMaker maker)
+{
+    LobbyMaker() = std::move(maker);
+}
+
+void CInGameIdler::SetGameSession(std::unique_ptr<CSession> session)
+{
+    if (m_application != nullptr) {
+        m_application->SetSession(std::move(session));
+        return;
+    }
+    m_ownedSession = std::move(session);
+    m_session = m_ownedSession.get();
+}
+
+void CInGameIdler::UpdateInGameLobby()
+{
+    if (m_inGameLobby == nullptr)
+        return;
+    m_inGameLobby->Update();
+    if (m_inGameLobby != nullptr && m_inGameLobby->IsClosed())
+        m_inGameLobby->Hide();
+}
 
 void CInGameIdler::SetTutorialMaker(InGameTutorialMaker maker)
 {
@@ -1349,11 +1384,15 @@ void CInGameIdler::OpenResignDialog()
 void CInGameIdler::StartGame()
 {
     OpenPlayerLostDialog();
+    if (m_inGameLobby != nullptr && !m_inGameLobby->IsClosed()) {
+        m_inGameLobby->Close();
+        if (CSession* session = GetSession())
+            session->SetStarted(true);
+    }
 }
 
 void CInGameIdler::OpenPlayerLostDialog()
 {
-    // The in-game lobby, which the start would close, is not made yet.
     m_playerLostWindow = std::make_unique<CPlayerLostWindow>(*this);
 }
 
