@@ -209,6 +209,7 @@ TEST_F(InGameLobbyTest, AJoinedMachineTakesItsSeatChatsAndIsMissedOnceLost)
 {
     const CGameVersion version("Tarn 1.0");
     CIngameLobby& lobby = HostLobby(version);
+    lobby.GetSession()->GetTransport().SetServiceTimeout(1);
     // Marcus is not coming.
     lobby.RemovePlayer(Row(lobby, "Marcus")->GetSeat());
 
@@ -253,7 +254,7 @@ TEST_F(InGameLobbyTest, AJoinedMachineTakesItsSeatChatsAndIsMissedOnceLost)
         hostTurn();
 
     // Her seat was taken on the host, and both lines show on both.
-    EXPECT_TRUE(greeted);
+    EXPECT_TRUE(greeted) << run.report;
     EXPECT_TRUE(Shows(lobby, Text("ALL_PLAYERS_HERE")));
     EXPECT_NE(run.report.find("Ave"), std::string::npos) << run.report;
     EXPECT_NE(run.report.find("Salve"), std::string::npos) << run.report;
