@@ -7,6 +7,7 @@
 
 #include "engine/platform/tests/childprocess.h"
 
+#include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/icon.h"
@@ -140,6 +141,11 @@ TEST_F(InGameLobbyTest, SeatsAreTakenByNameAndTheHostStartsOnceNoneIsOpen)
     }
     m_screen->CInGameIdler::Update();
     EXPECT_EQ(StartState(lobby), CButton::STATE_DISABLED);
+
+    // The host's lobby with a seat open, a line of Livia's and the status
+    // lines.
+    lobby.AddChatLine(CStandardChatMessage("Ave", "Livia"));
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {232, 160, 560, 420}, "ingame_lobby_host", 8, 40);
 
     // Kicking the last open seat lets the host start.
     lobby.OnKick(*Row(lobby, "Marcus")->GetKickButton());
