@@ -1,7 +1,6 @@
 #include "game/lobby/ingame/ingamelobby.h"
 
 #include "engine/graphics/color.h"
-#include "engine/graphics/font.h"
 #include "engine/graphics/graphics.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
@@ -443,17 +442,8 @@ void CIngameLobby::AddChatLine(const CChatMessage& message)
     CListBox* log = GetChatLog();
     if (log == nullptr)
         return;
-    CFont* font = nullptr;
-    int32_t width = 0;
-    {
-        CListEntry measure(m_gui, log->GetContainer(), "ingame_lobby_chat_text");
-        if (CTextBox* text = measure.GetWindow() != nullptr ? measure.GetWindow()->GetTextBox("messagelogtext") : nullptr) {
-            font = dynamic_cast<CFont*>(m_screen.GetGraphics().FindObjectType(text->GetFontName()));
-            width = text->GetMaxWidth() - CHAT_WRAP_MARGIN;
-        }
-        measure.CloseWindow();
-    }
-    const std::vector<std::string> lines = WrapChatText(font, width, message.GetLine());
+    const std::vector<std::string> lines =
+        WrapChatRowText(m_gui, m_screen.GetGraphics(), *log, "ingame_lobby_chat_text", message.GetLine());
     for (size_t i = 0; i < lines.size(); ++i) {
         auto* row = new CListEntry(m_gui, log->GetContainer(), "ingame_lobby_chat_text");
         SetElementText(row->GetWindow(), "messagelogtext", i == 0 ? lines[i] : "\xA7W" + lines[i]);
