@@ -859,13 +859,7 @@ void CGameSetup::AddChatLine(const CChatMessage& message)
 
 std::vector<std::string> CGameSetup::GetChatRows() const
 {
-    std::vector<std::string> rows;
-    if (const CListBox* log = GetChatLog())
-        for (const CListEntry* row : log->GetRows()) {
-            const CTextBox* text = row->GetWindow() != nullptr ? row->GetWindow()->GetTextBox("messagelogtext") : nullptr;
-            rows.push_back(text != nullptr ? text->GetText() : std::string());
-        }
-    return rows;
+    return GetChatLogRows(GetChatLog());
 }
 
 // --- Start and leave --------------------------------------------------------------------

@@ -98,6 +98,17 @@ std::vector<std::string> WrapChatRowText(CGuiManager& gui, CGraphics& graphics, 
     return WrapChatText(font, width, text);
 }
 
+std::vector<std::string> GetChatLogRows(const CListBox* log)
+{
+    std::vector<std::string> rows;
+    if (log != nullptr)
+        for (const CListEntry* row : log->GetRows()) {
+            const CTextBox* text = row->GetWindow() != nullptr ? row->GetWindow()->GetTextBox("messagelogtext") : nullptr;
+            rows.push_back(text != nullptr ? text->GetText() : std::string());
+        }
+    return rows;
+}
+
 // "chat_message": Enter sends the line.
 class CInGameChat::CEditListener final : public CEditCallbackBase
 {

@@ -82,6 +82,8 @@ std::vector<std::string> WrapChatText(CFont* font, int32_t width, const std::str
 // on a row made and closed here.
 std::vector<std::string> WrapChatRowText(CGuiManager& gui, CGraphics& graphics, CListBox& log,
                                          const std::string& rowTemplate, const std::string& text);
+// The texts of a chat log's rows ("messagelogtext"), in order; none without a log.
+std::vector<std::string> GetChatLogRows(const CListBox* log);
 
 // One player as the chat reads him.
 struct SChatPlayer
