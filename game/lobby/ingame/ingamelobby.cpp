@@ -235,11 +235,11 @@ void CIngameLobby::Update()
     if (CButton* start = GetButton("start_button")) {
         if (!IsHost())
             start->Hide();
-        const bool usable = m_missing.empty() && IsHost() && start->GetState() == CButton::STATE_DISABLED;
+        const bool usable = m_missing.empty() && IsHost() && start->IsDisabled();
         if (usable)
-            start->SetState(CButton::STATE_UP);
-        else if (!m_missing.empty())
-            start->SetState(CButton::STATE_DISABLED);
+            start->Enable();
+        else if (!m_missing.empty() && !start->IsDisabled())
+            start->Disable();
     }
 }
 
