@@ -24,6 +24,7 @@
 #include "game/interface/frontend/gamescreens.h"
 #include "game/interface/frontend/tutorial/tutorial.h"
 #include "game/lobby/client/metaserverpanel.h"
+#include "game/lobby/ingame/ingamelobby.h"
 #include "game/lobby/protocol/metaserverregistration.h"
 #include "game/state/controlcommands.h"
 #include "game/state/tarnapplication.h"
@@ -145,6 +146,7 @@ int CProgram::StartAndRun()
     InstallGameCommandTypes();
     InstallConsole();
     InstallNudgeEditor();
+    InstallInGameLobby();
     InstallTutorial();
     m_application->Run();
 

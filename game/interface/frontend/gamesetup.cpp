@@ -837,17 +837,8 @@ void CGameSetup::AddChatLine(const CChatMessage& message)
         return;
     CGuiManager& gui = m_frontEnd.GetGui();
     // A row's text gives the font and the width the line is broken to.
-    CFont* font = nullptr;
-    int32_t width = 0;
-    {
-        CListEntry measure(gui, log->GetContainer(), "lobby_chat_text");
-        if (CTextBox* text = measure.GetWindow() != nullptr ? measure.GetWindow()->GetTextBox("messagelogtext") : nullptr) {
-            font = dynamic_cast<CFont*>(m_frontEnd.GetGraphics().FindObjectType(text->GetFontName()));
-            width = text->GetMaxWidth() - CHAT_WRAP_MARGIN;
-        }
-        measure.CloseWindow();
-    }
-    const std::vector<std::string> lines = WrapChatText(font, width, message.GetLine());
+    const std::vector<std::string> lines =
+        WrapChatRowText(gui, m_frontEnd.GetGraphics(), *log, "lobby_chat_text", message.GetLine());
     for (size_t i = 0; i < lines.size(); ++i) {
         CScrollbar* bar = log->GetScrollbar();
         const float place = bar != nullptr ? bar->GetValue() : -1.0f;
@@ -868,13 +859,7 @@ void CGameSetup::AddChatLine(const CChatMessage& message)
 
 std::vector<std::string> CGameSetup::GetChatRows() const
 {
-    std::vector<std::string> rows;
-    if (const CListBox* log = GetChatLog())
-        for (const CListEntry* row : log->GetRows()) {
-            const CTextBox* text = row->GetWindow() != nullptr ? row->GetWindow()->GetTextBox("messagelogtext") : nullptr;
-            rows.push_back(text != nullptr ? text->GetText() : std::string());
-        }
-    return rows;
+    return GetChatLogRows(GetChatLog());
 }
 
 // --- Start and leave --------------------------------------------------------------------

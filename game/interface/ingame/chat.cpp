@@ -84,6 +84,31 @@ std::vector<std::string> WrapChatText(CFont* font, int32_t width, const std::str
     return lines;
 }
 
+std::vector<std::string> WrapChatRowText(CGuiManager& gui, CGraphics& graphics, CListBox& log,
+                                         const std::string& rowTemplate, const std::string& text)
+{
+    CFont* font = nullptr;
+    int32_t width = 0;
+    CListEntry measure(gui, log.GetContainer(), rowTemplate);
+    if (CTextBox* box = measure.GetWindow() != nullptr ? measure.GetWindow()->GetTextBox("messagelogtext") : nullptr) {
+        font = dynamic_cast<CFont*>(graphics.FindObjectType(box->GetFontName()));
+        width = box->GetMaxWidth() - CHAT_WRAP_MARGIN;
+    }
+    measure.CloseWindow();
+    return WrapChatText(font, width, text);
+}
+
+std::vector<std::string> GetChatLogRows(const CListBox* log)
+{
+    std::vector<std::string> rows;
+    if (log != nullptr)
+        for (const CListEntry* row : log->GetRows()) {
+            const CTextBox* text = row->GetWindow() != nullptr ? row->GetWindow()->GetTextBox("messagelogtext") : nullptr;
+            rows.push_back(text != nullptr ? text->GetText() : std::string());
+        }
+    return rows;
+}
+
 // "chat_message": Enter sends the line.
 class CInGameChat::CEditListener final : public CEditCallbackBase
 {

@@ -77,6 +77,13 @@ EChatExpiry DecideChatExpiry(int32_t rows, int32_t displayLimit, double now, dou
 // The text broken into the lines a box of the font and width shows; a null
 // font breaks only at line feeds.
 std::vector<std::string> WrapChatText(CFont* font, int32_t width, const std::string& text);
+// The text broken as a chat log's row of the template shows it: the font and
+// the width (less CHAT_WRAP_MARGIN) of the row's "messagelogtext", measured
+// on a row made and closed here.
+std::vector<std::string> WrapChatRowText(CGuiManager& gui, CGraphics& graphics, CListBox& log,
+                                         const std::string& rowTemplate, const std::string& text);
+// The texts of a chat log's rows ("messagelogtext"), in order; none without a log.
+std::vector<std::string> GetChatLogRows(const CListBox* log);
 
 // One player as the chat reads him.
 struct SChatPlayer

@@ -74,9 +74,7 @@ constexpr int32_t FLAG_INTERFACE = 0x800;
 constexpr const char* PAUSE_SPRITE = "GFX_icon_topbar_pause";
 constexpr const char* PAUSE_SPRITE_2 = "GFX_icon_topbar_pause_2";
 // The later subsystems' windows the screen does not make yet.
-constexpr const char* NOT_YET_MADE[] = {
-    "in-game lobby",
-};
+constexpr std::array<const char*, 0> NOT_YET_MADE = {};
 
 // The console's toggle: the character "\xA7" (the window layer also types
 // it for the key left of "1" on keyboards without it).
@@ -85,6 +83,12 @@ constexpr uint32_t CONSOLE_CHARACTER = 0xA7;
 InGameConsoleMaker& ConsoleMaker()
 {
     static InGameConsoleMaker maker;
+    return maker;
+}
+
+InGameLobbyMaker& LobbyMaker()
+{
+    static InGameLobbyMaker maker;
     return maker;
 }
 
@@ -245,6 +249,11 @@ void CInGameIdler::Enter()
         m_console = ConsoleMaker()(*this);
     if (m_console != nullptr)
         m_console->Hide();
+    // A game of several machines waits in the lobby until the host starts.
+    if (IsMultiplayer() && LobbyMaker())
+        m_inGameLobby = LobbyMaker()(*this);
+    if (m_inGameLobby != nullptr)
+        m_inGameLobby->Show();
     BuildUnitPanel();
     BuildProvincePanels();
     BuildBuildPanels();
@@ -277,7 +286,7 @@ void CInGameIdler::Enter()
         const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
         OpenMessageSettingWindowAt(*CMessageHandler::GetInstance().FindMessageType(message.GetType()), mouse);
     });
-    if (!IsMultiplayer())
+    if (!IsMultiplayer() || m_inGameLobby == nullptr)
         if (CSession* session = GetSession())
             session->SetStarted(true);
 
@@ -467,6 +476,7 @@ void CInGameIdler::Leave()
     for (auto& view : m_domesticViews)
         view.reset();
     m_viewReshow = false;
+    m_inGameLobby.reset();
     m_chat.reset();
     m_settingsMenu.reset();
     m_console.reset();
@@ -607,6 +617,7 @@ void CInGameIdler::Update()
     SaveMapLook();
     RunAutosave();
     ReportToLobby(now);
+    UpdateInGameLobby();
     DrawFrame();
     GetGraphics().UpdateTimedObjects();
 
@@ -837,6 +848,30 @@ void CInGameIdler::SetConsoleMaker(InGameConsoleMaker maker)
 }
 
 // --- The tutorial -----------------------------------------------------------------
+
+void CInGameIdler::SetInGameLobbyMaker(InGameLobbyMaker maker)
+{
+    LobbyMaker() = std::move(maker);
+}
+
+void CInGameIdler::SetGameSession(std::unique_ptr<CSession> session)
+{
+    if (m_application != nullptr) {
+        m_application->SetSession(std::move(session));
+        return;
+    }
+    m_ownedSession = std::move(session);
+    m_session = m_ownedSession.get();
+}
+
+void CInGameIdler::UpdateInGameLobby()
+{
+    if (m_inGameLobby == nullptr)
+        return;
+    m_inGameLobby->Update();
+    if (m_inGameLobby != nullptr && m_inGameLobby->IsClosed())
+        m_inGameLobby->Hide();
+}
 
 void CInGameIdler::SetTutorialMaker(InGameTutorialMaker maker)
 {
@@ -1341,11 +1376,15 @@ void CInGameIdler::OpenResignDialog()
 void CInGameIdler::StartGame()
 {
     OpenPlayerLostDialog();
+    if (m_inGameLobby != nullptr && !m_inGameLobby->IsClosed()) {
+        m_inGameLobby->Close();
+        if (CSession* session = GetSession())
+            session->SetStarted(true);
+    }
 }
 
 void CInGameIdler::OpenPlayerLostDialog()
 {
-    // The in-game lobby, which the start would close, is not made yet.
     m_playerLostWindow = std::make_unique<CPlayerLostWindow>(*this);
 }
 

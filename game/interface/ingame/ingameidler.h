@@ -55,6 +55,7 @@
 #include "game/interface/ingame/gamesettingsmenu.h"
 #include "game/interface/domestic/domesticviewowner.h"
 #include "game/interface/ingame/ingameconsole.h"
+#include "game/interface/ingame/ingamelobby.h"
 #include "game/interface/ingame/ingametutorial.h"
 #include "game/interface/diplomacy/diplomacyscreen.h"
 #include "game/interface/idler.h"
@@ -453,6 +454,21 @@ public:
     // The console's keys of one key event (see the top of this file):
     // answers whether the event was the console's.
     bool HandleConsoleKey(const CInputEvent& key);
+    // --- The in-game lobby ---
+    // What every screen entered in a game of several machines builds its
+    // lobby with (the program installs it); without one the game runs at
+    // once.
+    static void SetInGameLobbyMaker(InGameLobbyMaker maker);
+    // Null before Enter, after Leave, in a game of one machine and without
+    // a maker.
+    IInGameLobby* GetInGameLobby() const { return m_inGameLobby.get(); }
+    // The game's session from now on, the screen's to own (the lobby's
+    // session on its own port); the one before goes.
+    void SetGameSession(std::unique_ptr<CSession> session);
+    // The record the front end launched the game with.
+    CGameLaunchRecord& GetLaunchRecord() { return m_launch; }
+    // Null for a screen on a session alone.
+    CTarnApplication* GetApplication() const { return m_application; }
     // --- The tutorial ---
     // What every screen builds its tutorial runner with (the program
     // installs it); without one no lesson runs.
@@ -507,6 +523,8 @@ public:
     // The frame's word to the lobby: the keep-alive when due; from the
     // host, the start once and the result once the calendar ended.
     void ReportToLobby(double now);
+    // The frame's step of the in-game lobby; hidden once closed.
+    void UpdateInGameLobby();
     bool IsAutosavePending() const { return m_autosaveDue; }
     bool IsAutosaveNoticeShown() const { return m_autosaveNotice; }
     // The saves and autosaves attempted, and the failures shown.
@@ -1008,6 +1026,9 @@ private:
     GameSettingsMenuFactory m_settingsMenuFactory;
     std::unique_ptr<IGameSettingsMenu> m_settingsMenu;
     std::unique_ptr<IInGameConsole> m_console;
+    std::unique_ptr<IInGameLobby> m_inGameLobby;
+    // The session given to a screen without an application.
+    std::unique_ptr<CSession> m_ownedSession;
     std::unique_ptr<IInGameTutorial> m_tutorial;
     // The runner was asked for once (a screen without a maker asks no more).
     bool m_tutorialTried = false;

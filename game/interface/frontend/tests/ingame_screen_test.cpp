@@ -153,7 +153,7 @@ TEST_F(InGameScreenTest, EnteringPreparesTheGameAndTheDisplayAndAsksForAWholeRed
     for (const std::string& text : m_log->GetTexts(LOG_GAME))
         if (text.rfind("In-game screen: no ", 0) == 0)
             ++passedOver;
-    EXPECT_EQ(passedOver, 1);
+    EXPECT_EQ(passedOver, 0);
     for (const std::string& text : m_log->GetTexts(LOG_ERROR))
         EXPECT_EQ(text.find("in-game screen's interface"), std::string::npos) << text;
 }

@@ -1,0 +1,155 @@
+// The in-game lobby: when a game of several machines is entered, its players
+// gather again in "ingame_lobby_window" before play goes on. The game's
+// player list holds one seat per player (a name and a country); a player who
+// connects takes the open seat that bears his name. The host sees which
+// seats are still open, may kick a seat, chats, and starts play once every
+// seat is taken; a client looks for the host on IN_GAME_LOBBY_PORT every
+// HOST_SEARCH_SECONDS, connects and waits for the host to start.
+//
+// The lobby meets the other machines only through its session (built from
+// the launch record on IN_GAME_LOBBY_PORT as "ingame_session", then owned by
+// the screen), the commands it posts ("playerconnected", "addplayer",
+// "startgame", "chatmessage") and the session's notifications.
+// "playerconnected" finds it by its fixed id on every machine
+// (CPlayerArrivals).
+//
+// Refusals: a name without an open seat, or one whose seat is bound to
+// another machine still in the game, is dropped (not banned: a mistyped
+// name may try again); only the host drops or kicks. The host's search is
+// the session's probe, which waits for the host's answer (up to the
+// transport's probe window).
+//
+// The chat: lines typed in "lobby_chat_edit" go as "chatmessage" to the
+// screen's chat buffer on every machine; every line the buffer hears, and
+// the lobby's own status lines, show in "chatlog", broken to the row's width.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include "engine/gui/callback.h"
+#include "engine/gui/popupdialog.h"
+#include "engine/session/chatbuffer.h"
+#include "engine/session/session.h"
+#include "game/interface/ingame/ingamelobby.h"
+#include "game/state/controlcommands.h"
+#include "game/state/gamestate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CButton;
+class CClock;
+class CEditField;
+class CFixedWindow;
+class CGuiManager;
+class CInGameIdler;
+class CListBox;
+
+inline constexpr int32_t IN_GAME_LOBBY_PORT = 1633;
+inline constexpr const char* IN_GAME_LOBBY_SESSION = "ingame_session";
+
+// One row of "multiplayer_list": a seat of the game's player list.
+class CIngameLobbyPlayerEntry final : public CListEntry
+{
+public:
+    CIngameLobbyPlayerEntry(CGuiManager& gui, CGraphicalObject* parent, bool kickLocked, size_t seat);
+
+    void Refresh();
+    // Shown with its kick button only where it is not locked.
+    void Show() override;
+    size_t GetSeat() const { return m_seat; }
+    bool IsKickLocked() const { return m_kickLocked; }
+    CButton* GetKickButton() const;
+    // The shield shows whether the seat's player is here.
+    void SetArrived(bool arrived);
+    bool HasArrived() const { return m_arrived; }
+
+private:
+    bool m_kickLocked = true;
+    size_t m_seat = 0;
+    bool m_arrived = false;
+};
+
+class CIngameLobby final : public CPlayerArrivals, public IInGameLobby, private CSessionListener,
+                           private CChatBufferListener
+{
+public:
+    static constexpr double HOST_SEARCH_SECONDS = 5.0;
+    // The session type a host of a game of players answers.
+    static constexpr int32_t HOSTED_GAME_TYPE = 6;
+
+    explicit CIngameLobby(CInGameIdler& screen);
+    ~CIngameLobby() override;
+
+    CIngameLobby(const CIngameLobby&) = delete;
+    CIngameLobby& operator=(const CIngameLobby&) = delete;
+
+    void Show() override;
+    void Hide() override;
+    void Update() override;
+    void Close() override;
+    bool IsClosed() const override { return m_closed; }
+
+    void OnSessionEvent(int32_t kind);
+    void PlayerArrived(const std::string& name, int32_t machineId) override;
+    void PlayerLeft(const std::string& name, int32_t machineId) override;
+    void RemovePlayer(size_t seat);
+    void OnKick(const CWidget& button);
+    void OnStart();
+    void OnBack();
+
+    // The chat.
+    void OnChatEnter();
+    void AddChatLine(const CChatMessage& message);
+
+    // What the window shows.
+    CFixedWindow* GetWindow() const { return m_window; }
+    const std::vector<std::string>& GetMissingPlayers() const { return m_missing; }
+    std::vector<CIngameLobbyPlayerEntry*> GetRows() const;
+    std::vector<std::string> GetChatRows() const;
+    CSession* GetSession() const { return m_session; }
+    bool IsConnected() const { return m_connected; }
+
+private:
+    void OnSessionNotification(int32_t code) override { OnSessionEvent(code); }
+    void OnChatMessage(const CChatMessage& message) override { AddChatLine(message); }
+
+    bool IsHost() const { return m_session != nullptr && m_session->IsHost(); }
+    CListBox* GetPlayerList() const;
+    CListBox* GetChatLog() const;
+    CButton* GetButton(const char* name) const;
+    CEditField* GetChatEdit() const;
+    std::vector<CPlayerEntry>& Seats() const;
+    std::string LocalSeatName() const;
+    int32_t LocalId() const;
+    void LogLocal(const std::string& what) const;
+    void AddStatusLine(const char* key);
+    void Post(std::unique_ptr<CCommand> command);
+    // Makes a fresh session on the lobby's port, the lobby's own until it is
+    // handed to the screen.
+    void MakeSession();
+    void HandSessionToScreen();
+    void SearchForHost();
+    void RemoveMissing(const std::string& name);
+
+    CInGameIdler& m_screen;
+    CGuiManager& m_gui;
+    CFixedWindow* m_window = nullptr;
+    CChatBuffer* m_chat = nullptr;
+    CEditCallback m_chatEdit;
+    CMemberCallback m_kick;
+    CMemberCallback m_start;
+    CMemberCallback m_back;
+    std::vector<std::string> m_missing;
+    std::unique_ptr<CClock> m_clock;
+    // The session the lobby made and the screen does not own yet.
+    std::unique_ptr<CSession> m_ownSession;
+    CSession* m_session = nullptr;
+    bool m_connected = false;
+    bool m_closed = false;
+    bool m_listening = false;
+};
+
+// The program's maker of the screen's lobby.
+void InstallInGameLobby();

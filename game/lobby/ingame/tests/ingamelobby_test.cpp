@@ -1,0 +1,299 @@
+// The in-game lobby on the in-game screen of the sample game, hosted on the
+// lobby's port of the loopback address. In one process: the seats, the
+// names refused and taken back, the kick, the start button and the chat's
+// rows. In two: a joined machine in a forked child takes its seat by name
+// and chats; once it is gone without a word, its seat is open again
+// ("LOST_PLAYER"), and the host goes on without it and starts.
+
+#include "engine/platform/tests/childprocess.h"
+
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/editfield.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/icon.h"
+#include "engine/session/chatmessage.h"
+#include "engine/session/chatmessagecommand.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/session.h"
+#include "engine/session/transport.h"
+#include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/ingame/chat.h"
+#include "game/lobby/ingame/ingamelobby.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+using ingametest::CTestInGameIdler;
+using ingametest::Text;
+
+class InGameLobbyTest : public ingametest::InGameScreenTest
+{
+protected:
+    void TearDown() override
+    {
+        CInGameIdler::SetInGameLobbyMaker(nullptr);
+        InGameScreenTest::TearDown();
+    }
+
+    // The saved game's seats: the host's, Livia's (Eastfold) and one
+    // without a country; the screen of a hosted game with the lobby,
+    // entered.
+    CIngameLobby& HostLobby(const CGameVersion& version)
+    {
+        GetGameState()->AddPlayer({"Livia", 2, GetCountryDatabase().FindTag("EAS")});
+        GetGameState()->AddPlayer({"Marcus", 3, CCountryTag()});
+        PrepareGame();
+        InstallInGameLobby();
+        CGameLaunchRecord launch;
+        launch.name = "Tester";
+        launch.host = true;
+        launch.gameInfo = CGameInfo("Host", "127.0.0.1", 0, "game", 0, CIngameLobby::HOSTED_GAME_TYPE,
+                                    SESSION_MODE_HOST, 0, version);
+        auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
+                                                        *m_application, true, launch);
+        owned->application = m_application.get();
+        m_screen = owned.get();
+        m_application->SetIdler(std::move(owned));
+        RunFrames(2);
+        auto* lobby = dynamic_cast<CIngameLobby*>(m_screen->GetInGameLobby());
+        EXPECT_NE(lobby, nullptr);
+        return *lobby;
+    }
+
+    static CIngameLobbyPlayerEntry* Row(CIngameLobby& lobby, const std::string& name)
+    {
+        for (CIngameLobbyPlayerEntry* row : lobby.GetRows())
+            if (GetGameState()->GetPlayers()[row->GetSeat()].name == name)
+                return row;
+        return nullptr;
+    }
+
+    // Whether a status line shows (its first row: a long one is broken).
+    static bool Shows(const CIngameLobby& lobby, const std::string& text)
+    {
+        const std::string start = text.substr(0, 12);
+        const std::vector<std::string> rows = lobby.GetChatRows();
+        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) { return row.rfind(start, 0) == 0; });
+    }
+
+    static int32_t StartState(const CIngameLobby& lobby)
+    {
+        return lobby.GetWindow()->GetButton("start_button")->GetState();
+    }
+
+    static void Type(CIngameLobby& lobby, const std::string& text)
+    {
+        CEditField* edit = lobby.GetWindow()->GetEditBox("lobby_chat_edit");
+        edit->SetText(text);
+        lobby.OnChatEnter();
+    }
+};
+
+TEST_F(InGameLobbyTest, SeatsAreTakenByNameAndTheHostStartsOnceNoneIsOpen)
+{
+    CIngameLobby& lobby = HostLobby(CGameVersion("Tarn 1.0"));
+    ASSERT_NE(lobby.GetWindow(), nullptr);
+    EXPECT_TRUE(lobby.GetWindow()->IsShown());
+    EXPECT_EQ(lobby.GetSession(), m_screen->GetSession());
+    EXPECT_EQ(lobby.GetSession()->GetGameInfo().GetSessionName(), "ingame_session");
+    EXPECT_EQ(lobby.GetSession()->GetGameInfo().GetPort(), IN_GAME_LOBBY_PORT);
+    EXPECT_TRUE(Shows(lobby, Text("WAITING_FOR_PLAYERS")));
+
+    // The host's own "playerconnected" took his seat; only the others' rows
+    // can be kicked; a seat without a country shows the rebels' shield.
+    EXPECT_EQ(lobby.GetMissingPlayers(), (std::vector<std::string>{"Livia", "Marcus"}));
+    EXPECT_TRUE(Row(lobby, "Tester")->HasArrived());
+    EXPECT_FALSE(Row(lobby, "Tester")->GetKickButton()->IsShown());
+    EXPECT_TRUE(Row(lobby, "Livia")->GetKickButton()->IsShown());
+    EXPECT_EQ(Row(lobby, "Marcus")->GetWindow()->GetIcon("player_shield")->GetIndex(),
+              GetCountryDatabase().FindTag("REB").GetIndex());
+    EXPECT_EQ(StartState(lobby), CButton::STATE_DISABLED);
+
+    // Arrivals and departures, in order: what stays missing after each.
+    struct SStep
+    {
+        bool arrives;
+        const char* name;
+        int32_t machine;
+        std::vector<std::string> missing;
+        int32_t liviaBound;
+    };
+    const SStep steps[] = {
+        {true, "Nobody", 7, {"Livia", "Marcus"}, 2},  // no such seat: dropped
+        {true, "Livia", 7, {"Marcus"}, 7},            // takes her seat
+        {true, "Livia", 8, {"Marcus"}, 7},            // a seated name is refused
+        {false, "Livia", 7, {"Marcus", "Livia"}, 7},  // gone: open again, her id kept
+        {true, "Livia", 9, {"Marcus"}, 9},            // back with a new id
+    };
+    for (const SStep& step : steps) {
+        if (step.arrives)
+            lobby.PlayerArrived(step.name, step.machine);
+        else
+            lobby.PlayerLeft(step.name, step.machine);
+        EXPECT_EQ(lobby.GetMissingPlayers(), step.missing) << step.name << " " << step.machine;
+        EXPECT_EQ(GetGameState()->GetPlayers()[Row(lobby, "Livia")->GetSeat()].playerId, step.liviaBound);
+        EXPECT_EQ(Row(lobby, "Livia")->HasArrived(), step.missing.size() == 1) << step.name << " " << step.machine;
+    }
+    m_screen->CInGameIdler::Update();
+    EXPECT_EQ(StartState(lobby), CButton::STATE_DISABLED);
+
+    // The host's lobby with a seat open, a line of Livia's and the status
+    // lines.
+    lobby.AddChatLine(CStandardChatMessage("Ave", "Livia"));
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {232, 160, 560, 420}, "ingame_lobby_host", 8, 40);
+
+    // Kicking the last open seat lets the host start.
+    lobby.OnKick(*Row(lobby, "Marcus")->GetKickButton());
+    EXPECT_EQ(Row(lobby, "Marcus"), nullptr);
+    EXPECT_TRUE(lobby.GetMissingPlayers().empty());
+    EXPECT_TRUE(Shows(lobby, Text("ALL_PLAYERS_HERE")));
+    m_screen->CInGameIdler::Update();
+    EXPECT_EQ(StartState(lobby), CButton::STATE_UP);
+
+    // "startgame" closes the lobby on its way round; the screen hides it.
+    lobby.OnStart();
+    for (int32_t frame = 0; frame < 3 && !lobby.IsClosed(); ++frame)
+        m_screen->CInGameIdler::Update();
+    EXPECT_TRUE(lobby.IsClosed());
+    EXPECT_FALSE(lobby.GetWindow()->IsShown());
+    EXPECT_TRUE(m_screen->GetSession()->IsStarted());
+}
+
+TEST_F(InGameLobbyTest, ChatRowsFitTheLogAndBlankLinesAreNotSent)
+{
+    CIngameLobby& lobby = HostLobby(CGameVersion("Tarn 1.0"));
+    const size_t before = lobby.GetChatRows().size();
+
+    // Blanks only: nothing goes, and the text stays.
+    Type(lobby, " \t\n ");
+    m_screen->CInGameIdler::Update();
+    EXPECT_EQ(lobby.GetChatRows().size(), before);
+    EXPECT_EQ(lobby.GetWindow()->GetEditBox("lobby_chat_edit")->GetText(), " \t\n ");
+
+    // A line comes back through the session under the sender's name.
+    Type(lobby, "Salve");
+    EXPECT_EQ(lobby.GetWindow()->GetEditBox("lobby_chat_edit")->GetText(), "");
+    m_screen->CInGameIdler::Update();
+    ASSERT_EQ(lobby.GetChatRows().size(), before + 1);
+    const std::string own = lobby.GetChatRows().back();
+    EXPECT_NE(own.find("Tester"), std::string::npos) << own;
+    EXPECT_NE(own.find("Salve"), std::string::npos) << own;
+
+    // Own line breaks give a row each, empty ones too; a line wider than
+    // the log gives several rows, the later ones white.
+    struct SCase
+    {
+        std::string text;
+        size_t minRows;
+        size_t maxRows;
+    };
+    const SCase cases[] = {
+        {"one\n\nthree", 3, 3},
+        {std::string(40, 'w') + " " + std::string(40, 'w') + " " + std::string(40, 'w'), 2, 6},
+    };
+    for (const SCase& line : cases) {
+        const size_t start = lobby.GetChatRows().size();
+        lobby.AddChatLine(CSystemChatMessage(line.text));
+        const std::vector<std::string> rows = lobby.GetChatRows();
+        const size_t added = rows.size() - start;
+        EXPECT_GE(added, line.minRows) << line.text;
+        EXPECT_LE(added, line.maxRows) << line.text;
+        EXPECT_EQ(rows[start], line.text.substr(0, rows[start].size()));
+        for (size_t i = start + 1; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].rfind("\xA7W", 0), 0u) << rows[i];
+    }
+    // The empty part of the first line.
+    EXPECT_EQ(lobby.GetChatRows()[before + 2], "\xA7W");
+}
+
+TEST_F(InGameLobbyTest, AJoinedMachineTakesItsSeatChatsAndIsMissedOnceLost)
+{
+    const CGameVersion version("Tarn 1.0");
+    CIngameLobby& lobby = HostLobby(version);
+    lobby.GetSession()->GetTransport().SetServiceTimeout(1);
+    // Marcus is not coming.
+    lobby.RemovePlayer(Row(lobby, "Marcus")->GetSeat());
+
+    // The joined machine: takes Livia's seat, says hello, waits for its
+    // own line to come back and for the host's.
+    CChatBuffer& buffer = m_screen->GetChat()->GetBuffer();
+    const auto joinedMachine = [&]() -> std::string {
+        buffer.RemoveObserver(m_screen->GetChat());
+        GetGameState()->SetIdler(nullptr);
+        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, IN_GAME_LOBBY_PORT, 1, 0, 0, version);
+        client.GetTransport().SetServiceTimeout(1);
+        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+            return "not admitted";
+        client.Synchronise();
+        client.PostCommand(std::make_unique<CPlayerConnectedCommand>("Livia", client.GetLocalPlayer(), true,
+                                                                     CPlayerArrivals::PLAYER_ARRIVALS_ID));
+        client.PostCommand(std::make_unique<CChatMessageCommand>(CHAT_BUFFER_ID, CStandardChatMessage("Ave", "Livia")));
+        const size_t had = buffer.GetMessages().size();
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (buffer.GetMessages().size() < had + 2 && std::chrono::steady_clock::now() < end) {
+            client.ExecuteCommands();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::string lines;
+        for (const auto& message : buffer.GetMessages())
+            lines += message->GetLine() + "\n";
+        // Ends at once, without leaving the session.
+        return lines;
+    };
+    bool greeted = false;
+    const auto hostTurn = [&] {
+        m_screen->CInGameIdler::Update();
+        if (!greeted && lobby.GetMissingPlayers().empty()) {
+            Type(lobby, "Salve");
+            greeted = true;
+        }
+    };
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(40));
+    ASSERT_TRUE(run.ended) << "the joined machine did not end";
+    ASSERT_TRUE(run.succeeded);
+    for (int32_t frame = 0; frame < 5; ++frame)
+        hostTurn();
+
+    // Her seat was taken on the host, and both lines show on both.
+    EXPECT_TRUE(greeted) << run.report;
+    EXPECT_TRUE(Shows(lobby, Text("ALL_PLAYERS_HERE")));
+    EXPECT_NE(run.report.find("Ave"), std::string::npos) << run.report;
+    EXPECT_NE(run.report.find("Salve"), std::string::npos) << run.report;
+    const std::vector<std::string> rows = lobby.GetChatRows();
+    const auto has = [&rows](const std::string& word) {
+        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+            return row.find(word) != std::string::npos && row.find("Livia") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("Ave"));
+    EXPECT_EQ(StartState(lobby), CButton::STATE_UP);
+
+    // Once the host's network layer gives the silent peer up, her seat is
+    // open again and the start waits.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!Shows(lobby, Text("LOST_PLAYER")) && std::chrono::steady_clock::now() < end) {
+        m_screen->CInGameIdler::Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(Shows(lobby, Text("LOST_PLAYER")));
+    for (int32_t frame = 0; frame < 3; ++frame)
+        m_screen->CInGameIdler::Update();
+    EXPECT_EQ(lobby.GetMissingPlayers(), std::vector<std::string>{"Livia"});
+    EXPECT_FALSE(Row(lobby, "Livia")->HasArrived());
+    EXPECT_EQ(StartState(lobby), CButton::STATE_DISABLED);
+
+    // The host goes on without her.
+    lobby.OnKick(*Row(lobby, "Livia")->GetKickButton());
+    m_screen->CInGameIdler::Update();
+    EXPECT_EQ(StartState(lobby), CButton::STATE_UP);
+    lobby.OnStart();
+    for (int32_t frame = 0; frame < 3 && !lobby.IsClosed(); ++frame)
+        m_screen->CInGameIdler::Update();
+    EXPECT_TRUE(lobby.IsClosed());
+}
+} // namespace
