@@ -166,6 +166,16 @@ void BM_FirstStartCaches(benchmark::State& state)
         CMap& map = *CreateMap(graphics.get());
         map.CheckCacheVersion();
         const double paths = SecondsSince(start);
+        // The naval table searched pair by pair on one thread, as it was
+        // built before its rows ran apart: the same table.
+        start = Clock::now();
+        std::vector<float> inOrder;
+        if (workers == 1)
+            map.SearchNavalDistancesInOrder(inOrder);
+        const double searchedInOrder = SecondsSince(start);
+        if (workers == 1)
+            std::printf("naval distances searched in order in %.2f s: %s the table built\n", searchedInOrder,
+                        inOrder == map.GetNavalDistanceTable() ? "the same as" : "NOT the same as");
         start = Clock::now();
         const int32_t across = (map.GetWidth() + QUAD_SIZE - 1) / QUAD_SIZE;
         const int32_t down = (map.GetHeight() + QUAD_SIZE - 1) / QUAD_SIZE;

@@ -107,10 +107,16 @@ public:
             const CCountry& country = *countries.GetCountry(index);
             const CMission& mission = country.GetActiveMission();
             SMissionState& before = m_missions[static_cast<size_t>(index)];
-            // A mission gone without a failure today was completed.
-            if (before.active && (!mission.IsActive() || mission.GetStartDate() != before.start) &&
-                country.GetLastMission() == before.type && country.GetLastMissionCancel() != GetToday())
+            // A mission ended today, completed or aborted, is the country's
+            // last mission from today; an abort also names it the failed
+            // type. (Aborted again after an earlier abort of the same type,
+            // it is counted as completed: the two leave the same marks.)
+            const bool ended = before.active && (!mission.IsActive() || mission.GetStartDate() != before.start) &&
+                               country.GetLastMission() == before.type && country.GetLastMissionCancel() == GetToday();
+            const bool failed = country.GetFailedMission() == before.type && before.failed != before.type;
+            if (ended && !failed)
                 ++m_figures.missionsCompleted;
+            before.failed = country.GetFailedMission();
             before.active = mission.IsActive();
             if (before.active) {
                 before.start = mission.GetStartDate();
@@ -154,6 +160,8 @@ private:
         bool active = false;
         CDate start;
         std::string type;
+        // The country's last failed type on the day before.
+        std::string failed;
     };
 
     static int32_t CountBattles()

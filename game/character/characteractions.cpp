@@ -109,6 +109,7 @@ void CSiezeEnvoyCommand::Execute()
     CCharacter* target = LookUpCharacter();
     if (seizing == nullptr || target == nullptr)
         return;
+    seizing->RemoveExposedAgent(target->GetId());
     target->Imprison(GetCountry());
     const CCountryTag& prisonerHome = target->GetPrisonerHome();
     const CCountryTag home = prisonerHome.IsValid() && prisonerHome.GetIndex() != GetCountry().GetIndex()

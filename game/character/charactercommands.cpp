@@ -301,8 +301,15 @@ bool CSiezeEnvoyCommand::IsValid() const
         return false;
     const CCharacter& envoy = *LookUpCharacter();
     const int32_t seizing = GetCountry().GetIndex();
-    if (envoy.IsPrisoner() || envoy.GetCountryTag().GetIndex() != seizing || !envoy.HasJob() ||
-        !envoy.GetJob().IsDiploJob())
+    if (envoy.IsPrisoner())
+        return false;
+    // An agent caught at an intrigue against the seizing country, still in
+    // the service of another.
+    if (const CCountry* seizer = GetCountry().GetCountry();
+        seizer != nullptr && seizer->HasExposedAgent(envoy.GetId()) && envoy.GetCountryTag().IsValid() &&
+        envoy.GetCountryTag().GetIndex() != seizing && envoy.GetCountryTag().GetLetters() != "XXX")
+        return true;
+    if (envoy.GetCountryTag().GetIndex() != seizing || !envoy.HasJob() || !envoy.GetJob().IsDiploJob())
         return false;
     const CDiploJob& post = static_cast<const CDiploJob&>(envoy.GetJob());
     return post.GetHost().GetIndex() == seizing && post.GetCountry().IsValid() &&

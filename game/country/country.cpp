@@ -74,6 +74,9 @@ CFixedPoint Thousandths(int32_t value)
 // and start the accumulators at 0.
 constexpr const char* PARTY_SHIFTS_KEY = "party_shifts";
 constexpr const char* CENSORS_KEY = "censors";
+// The agents exposed and not yet seized, each as its id's type and number:
+// "exposed_agents={ 3 17 3 40 }". Older saves lack it and hold none.
+constexpr const char* EXPOSED_AGENTS_KEY = "exposed_agents";
 
 
 // A whole count as a fixed-point number, wrapping like every 32-bit rule.
@@ -217,6 +220,7 @@ void CCountry::Reset()
     m_censors.clear();
     m_titledPosts.clear();
     m_shiftAccumulators = {};
+    m_exposedAgents.clear();
     m_activeTriggeredModifiers.clear();
     for (int32_t party = 0; party < PARTY_COUNT; ++party)
         SetPartyShift(party, 0, std::string());
@@ -580,6 +584,12 @@ void CCountry::Write(CScriptWriter& writer) const
     if (std::any_of(m_shiftAccumulators.begin(), m_shiftAccumulators.end(), [](int32_t value) { return value != 0; }))
         WriteNamedIntegerList(writer, PARTY_SHIFTS_KEY,
                               std::vector<int32_t>(m_shiftAccumulators.begin(), m_shiftAccumulators.end()));
+    std::vector<int32_t> exposed;
+    for (const CId& agent : m_exposedAgents) {
+        exposed.push_back(static_cast<int32_t>(agent.GetType()));
+        exposed.push_back(static_cast<int32_t>(agent.GetNumber()));
+    }
+    WriteNamedIntegerList(writer, EXPOSED_AGENTS_KEY, exposed);
     for (const auto& governor : m_governors)
         writer.WriteObject(KEYWORD_GOVERNOR, *governor);
     if (m_government->GetKind() == GOVERNMENT_TRIBAL)
@@ -588,6 +598,25 @@ void CCountry::Write(CScriptWriter& writer) const
     for (const CId& censor : m_censors)
         censors.push_back(static_cast<int32_t>(censor.GetNumber()));
     WriteNamedIntegerList(writer, CENSORS_KEY, censors);
+}
+
+void CCountry::AddExposedAgent(const CId& agent)
+{
+    if (agent.IsNull() || HasExposedAgent(agent))
+        return;
+    if (m_exposedAgents.size() >= MAX_EXPOSED_AGENTS)
+        m_exposedAgents.erase(m_exposedAgents.begin());
+    m_exposedAgents.push_back(agent);
+}
+
+bool CCountry::HasExposedAgent(const CId& agent) const
+{
+    return !agent.IsNull() && std::find(m_exposedAgents.begin(), m_exposedAgents.end(), agent) != m_exposedAgents.end();
+}
+
+void CCountry::RemoveExposedAgent(const CId& agent)
+{
+    std::erase(m_exposedAgents, agent);
 }
 
 void CCountry::LogDataError(int32_t line, const std::string& text) const
@@ -884,6 +913,18 @@ void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
                 std::find(m_censors.begin(), m_censors.end(), id) == m_censors.end())
                 m_censors.push_back(id);
         });
+        return;
+    }
+    if (key == EXPOSED_AGENTS_KEY) {
+        m_exposedAgents.clear();
+        std::vector<int32_t> words;
+        ReadValueBlock(reader, [&words](const CToken& token) {
+            // A word that is no number is passed over.
+            if (int value = 0; token.ToIntAnyBase(value))
+                words.push_back(value);
+        });
+        for (size_t i = 0; i + 1 < words.size(); i += 2)
+            AddExposedAgent(CId(static_cast<uint32_t>(words[i]), static_cast<uint32_t>(words[i + 1])));
         return;
     }
     if (const CIdea* idea = GetIdeaDatabase().GetIdea(key); idea != nullptr && idea->IsValid()) {

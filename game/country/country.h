@@ -908,6 +908,14 @@ public:
     // The accumulated political shift of a party (0 to 4).
     int32_t GetShiftAccumulator(int32_t party) const { return m_shiftAccumulators.at(static_cast<size_t>(party)); }
     void SetShiftAccumulator(int32_t party, int32_t value) { m_shiftAccumulators.at(static_cast<size_t>(party)) = value; }
+    // The agents of other countries caught at an intrigue against this
+    // country and not yet seized: it may seize each of them once. The
+    // newest MAX_EXPOSED_AGENTS are kept.
+    static constexpr size_t MAX_EXPOSED_AGENTS = 16;
+    void AddExposedAgent(const CId& agent);
+    bool HasExposedAgent(const CId& agent) const;
+    void RemoveExposedAgent(const CId& agent);
+    const std::vector<CId>& GetExposedAgents() const { return m_exposedAgents; }
 
     void AddCharacter(CCharacter& character);
     void AddDiplomat(const CIdRef& character) { m_diplomats.push_back(character); }
@@ -1431,6 +1439,7 @@ private:
     std::vector<CId> m_censors;
     std::vector<std::pair<std::string, CId>> m_titledPosts;
     std::array<int32_t, PARTY_COUNT> m_shiftAccumulators{};
+    std::vector<CId> m_exposedAgents;
     std::vector<const CTriggeredModifier*> m_activeTriggeredModifiers;
     CStaticModifier m_tyrannyModifier;
     std::array<int32_t, PARTY_COUNT> m_partyShifts{};

@@ -155,6 +155,11 @@ void CIntrigueAction::DrawIntrigueOutcome()
     if (!(succeeded && IsSeduction()))
         exposed = !(RandomFixed(RANDOM_TAG).GetThousandths() < GetHiddenChance(succeeded));
     SetOutcome(succeeded, exposed);
+    // The recipient may seize the agent it caught (the seizure's test asks
+    // this record, since an agent never comes to its court).
+    CCountry* recipient = CountryOf(GetRecipient());
+    if (exposed && recipient != nullptr && GetActor().GetIndex() != GetRecipient().GetIndex())
+        recipient->AddExposedAgent(GetCharacterRef().GetId());
 }
 
 std::string CIntrigueAction::GetIntrigueStatus(const char* key) const

@@ -134,6 +134,11 @@ public:
     // The sea distance between two naval nodes; 0 when either has no port
     // index.
     CFixedPoint GetNavalDistance(int32_t a, int32_t b) const;
+    // The naval distance table (port index rows) built one search at a time,
+    // each pair searched unless an earlier route gave it: the form the
+    // table's build on threads leaves, byte for byte.
+    void SearchNavalDistancesInOrder(std::vector<float>& table) const;
+    const std::vector<float>& GetNavalDistanceTable() const { return m_navalDistances; }
     int32_t GetPortCount() const { return m_portCount; }
 
     // The screen and picking.

@@ -7,12 +7,17 @@
 #include "engine/platform/list.h"
 #include "engine/platform/log.h"
 #include "engine/platform/path.h"
+#include "engine/platform/thread.h"
 #include "game/map/cachefile.h"
 #include "game/map/mapprovince.h"
 #include "game/map/pathfinder.h"
 #include "game/map/provincetemplate.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <queue>
 #include <system_error>
 
 namespace
@@ -97,15 +102,94 @@ void CMap::CheckCacheVersion() const
     }
 }
 
-void CMap::CalculateNavalDistances()
+namespace
+{
+// Whether a sea route may go on from the province: an open sea zone (no lake).
+bool IsOpenSea(const CProvinceTemplate& province)
+{
+    return !province.IsLand() && !province.IsEnclosedSea();
+}
+
+// The searches of one naval node's row of the table, in the order a one-row-
+// at-a-time build runs them. The rows before it have given a distance to
+// exactly the lower naval nodes whose sea search reaches this one, so those
+// are known without them; each cell the row writes is kept with the row's
+// last value for it.
+struct SNavalRow
+{
+    std::vector<float> values;
+    std::vector<uint8_t> written;
+};
+
+class CNavalRowSearch
+{
+public:
+    CNavalRowSearch(const CMap& map, const std::vector<std::vector<int32_t>>& sources)
+        : m_map(map), m_sources(sources), m_reaches(static_cast<size_t>(map.GetProvinceCount()))
+    {
+    }
+
+    void Search(int32_t start, int32_t nodes, SNavalRow& row)
+    {
+        const auto at = [](int32_t id) { return static_cast<size_t>(id); };
+        row.values.assign(static_cast<size_t>(nodes), 0.0f);
+        row.written.assign(static_cast<size_t>(nodes), 0);
+        // The provinces whose sea search reaches `start`: it ends there from
+        // any step before, and goes on only through open sea.
+        std::fill(m_reaches.begin(), m_reaches.end(), 0);
+        m_stack.assign(1, start);
+        while (!m_stack.empty()) {
+            const int32_t id = m_stack.back();
+            m_stack.pop_back();
+            for (const int32_t source : m_sources[at(id)]) {
+                if (m_reaches[at(source)] != 0)
+                    continue;
+                m_reaches[at(source)] = 1;
+                if (IsOpenSea(*m_map.GetProvinceTemplate(source)))
+                    m_stack.push_back(source);
+            }
+        }
+        const auto known = [&](int32_t id, int32_t u) {
+            return row.written[at(u)] != 0 ? row.values[at(u)] != 0.0f : id < start && m_reaches[at(id)] != 0;
+        };
+        const auto write = [&](int32_t u, float value) {
+            row.values[at(u)] = value;
+            row.written[at(u)] = 1;
+        };
+        for (int32_t to = 0; to < m_map.GetProvinceCount(); ++to) {
+            const int32_t u = m_map.GetProvinceTemplate(to)->GetPortIndex();
+            if (u < 0 || known(to, u))
+                continue;
+            CList<int32_t> path;
+            m_finder.FindSeaPath(*m_map.GetProvince(start), *m_map.GetProvince(to), path);
+            float sum = 0.0f;
+            int32_t previous = start;
+            for (const int32_t step : path) {
+                sum += static_cast<float>(m_map.GetDistance(previous, step).GetThousandths()) / 1000.0f;
+                const int32_t j = m_map.GetProvinceTemplate(step)->GetPortIndex();
+                if (j >= 0)
+                    write(j, sum);
+                previous = step;
+            }
+            write(u, sum);
+        }
+    }
+
+private:
+    const CMap& m_map;
+    const std::vector<std::vector<int32_t>>& m_sources;
+    std::vector<uint8_t> m_reaches;
+    std::vector<int32_t> m_stack;
+    CPathFinder m_finder;
+};
+} // namespace
+
+void CMap::SearchNavalDistancesInOrder(std::vector<float>& table) const
 {
     const size_t count = static_cast<size_t>(m_portCount);
-    m_navalDistances.assign(count * count, 0.0f);
-    if (!m_cacheOutdated && LoadNavalDistances())
-        return;
-    m_navalDistances.assign(count * count, 0.0f);
-    const auto entry = [this, count](int32_t row, int32_t column) -> float& {
-        return m_navalDistances[static_cast<size_t>(row) * count + static_cast<size_t>(column)];
+    table.assign(count * count, 0.0f);
+    const auto entry = [&table, count](int32_t row, int32_t column) -> float& {
+        return table[static_cast<size_t>(row) * count + static_cast<size_t>(column)];
     };
     CPathFinder finder;
     for (int32_t from = 0; from < m_provinceCount; ++from) {
@@ -133,6 +217,66 @@ void CMap::CalculateNavalDistances()
             entry(u, l) = sum;
         }
     }
+}
+
+void CMap::CalculateNavalDistances()
+{
+    const size_t count = static_cast<size_t>(m_portCount);
+    m_navalDistances.assign(count * count, 0.0f);
+    if (!m_cacheOutdated && LoadNavalDistances())
+        return;
+    // A step of negative cost may hide a province from a search: the rows
+    // are then searched one after another.
+    if (m_negativeMovementCost) {
+        SearchNavalDistancesInOrder(m_navalDistances);
+        SaveNavalDistances();
+        return;
+    }
+    // Every row's searches on the build's threads. A cell {a, b} is written
+    // by the rows of a and b alone, so the later row's last value is the
+    // one an in-order build leaves, else the earlier row's.
+    std::vector<std::vector<int32_t>> sources(static_cast<size_t>(m_provinceCount));
+    std::vector<int32_t> starts;
+    std::vector<int32_t> nodes(count, 0);
+    for (int32_t id = 0; id < m_provinceCount; ++id) {
+        const CProvinceTemplate& from = *m_templates[static_cast<size_t>(id)];
+        if (from.GetPortIndex() >= 0) {
+            starts.push_back(id);
+            nodes[static_cast<size_t>(from.GetPortIndex())] = id;
+        }
+        for (int32_t i = 0; i < from.GetAdjacencyCount(); ++i) {
+            const CAdjacency& adjacency = from.GetAdjacency(i);
+            if (adjacency.kind != ADJACENCY_IMPASSABLE && IsValidId(adjacency.neighbour) &&
+                adjacency.neighbour != id)
+                sources[static_cast<size_t>(adjacency.neighbour)].push_back(id);
+        }
+    }
+    std::vector<SNavalRow> rows(count);
+    const int32_t workers = std::min<int32_t>(GetBuildWorkers(), static_cast<int32_t>(starts.size()));
+    std::vector<std::unique_ptr<CNavalRowSearch>> searches(static_cast<size_t>(std::max(workers, 1)));
+    RunInParallel(static_cast<int32_t>(starts.size()), workers, [&](int32_t index, int32_t worker) {
+        std::unique_ptr<CNavalRowSearch>& search = searches[static_cast<size_t>(worker)];
+        if (search == nullptr)
+            search = std::make_unique<CNavalRowSearch>(*this, sources);
+        const int32_t start = starts[static_cast<size_t>(index)];
+        search->Search(start, m_portCount,
+                       rows[static_cast<size_t>(m_templates[static_cast<size_t>(start)]->GetPortIndex())]);
+    });
+    for (size_t a = 0; a < count; ++a)
+        for (size_t b = 0; b < count; ++b) {
+            // The row of the higher id runs later.
+            const bool later = nodes[b] > nodes[a] || (nodes[b] == nodes[a] && b >= a);
+            const SNavalRow& first = later ? rows[b] : rows[a];
+            const SNavalRow& second = later ? rows[a] : rows[b];
+            const size_t inFirst = later ? a : b;
+            const size_t inSecond = later ? b : a;
+            float value = 0.0f;
+            if (first.written[inFirst] != 0)
+                value = first.values[inFirst];
+            else if (second.written[inSecond] != 0)
+                value = second.values[inSecond];
+            m_navalDistances[a * count + b] = value;
+        }
     SaveNavalDistances();
 }
 

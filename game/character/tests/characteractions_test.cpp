@@ -215,6 +215,14 @@ TEST_F(CharacterActionsTest, OnlyAForeignEnvoyAtTheSeizingCourtCanBeSeized)
     CCharacter& freed = Member(313, "NOR", false, 40, "juni");
     CFamilyDatabase::SendEnvoy(freed, Tag("RED"));
     CFamilyDatabase::RecallDiplomat(freed);
+    // Agents caught at an intrigue: against the seizing country, against
+    // another, and one who has since come to serve the seizing country.
+    CCharacter& agent = Member(314, "NOR", false, 40, "juni");
+    CCharacter& caughtElsewhere = Member(315, "NOR", false, 40, "juni");
+    CCharacter& turned = Member(316, "RED", false, 40, "juni");
+    Country("RED").AddExposedAgent(agent.GetId());
+    Country("WES").AddExposedAgent(caughtElsewhere.GetId());
+    Country("RED").AddExposedAgent(turned.GetId());
 
     struct SCase
     {
@@ -228,6 +236,9 @@ TEST_F(CharacterActionsTest, OnlyAForeignEnvoyAtTheSeizingCourtCanBeSeized)
         {"an envoy at another country's court", &elsewhere, false},
         {"the seizing country's own character", &own, false},
         {"an envoy called home", &freed, false},
+        {"an agent caught by the seizing country", &agent, true},
+        {"an agent caught by another country", &caughtElsewhere, false},
+        {"a caught agent now serving the seizing country", &turned, false},
     };
     for (const SCase& row : cases) {
         SCOPED_TRACE(row.what);
@@ -266,6 +277,19 @@ TEST_F(CharacterActionsTest, OnlyAForeignEnvoyAtTheSeizingCourtCanBeSeized)
     EXPECT_TRUE(envoy.IsPrisoner());
     EXPECT_EQ(envoy.GetPrisonerHome().GetLetters(), "NOR");
     EXPECT_EQ(Country("RED").GetBadboy().GetThousandths(), 1000);
+
+    // The caught agent is seized at his home, once: released again, he is
+    // no longer on the record.
+    session.PostCommand(std::make_unique<CSiezeEnvoyCommand>(&agent, true, Tag("RED")));
+    for (int32_t pass = 0; pass < 3; ++pass)
+        session.ExecuteCommands();
+    EXPECT_TRUE(agent.IsPrisoner());
+    EXPECT_EQ(agent.GetPrisonerHome().GetLetters(), "NOR");
+    EXPECT_EQ(agent.GetCountryTag().GetLetters(), "RED");
+    EXPECT_FALSE(Country("RED").HasExposedAgent(agent.GetId()));
+    EXPECT_FALSE(Country("NOR").GetRelation(Tag("RED")).GetCasusBelli().IsEmpty());
+    agent.Release();
+    EXPECT_FALSE(CSiezeEnvoyCommand(&agent, true, Tag("RED")).IsValid());
     ClearCommandRegistry();
 }
 

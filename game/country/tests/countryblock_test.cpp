@@ -211,6 +211,41 @@ TEST_F(CountryBlockTest, LawsAreSavedByNameAndAddToTheSummedModifier)
     DestroyDecisionDatabase();
 }
 
+// The agents a country caught and may still seize travel in its block; a
+// save without the key holds none, and only the newest are kept.
+TEST_F(CountryBlockTest, TheExposedAgentsAreSavedAndTheNewestKept)
+{
+    CCountry& rome = Country("ALD");
+    EXPECT_EQ(scripttest::WriteText(rome).find("exposed_agents"), std::string::npos);
+    rome.AddExposedAgent(CId(3, 17));
+    rome.AddExposedAgent(CId(3, 40));
+    rome.AddExposedAgent(CId(3, 17)); // caught again
+    rome.AddExposedAgent(CId());
+    EXPECT_THAT(rome.GetExposedAgents(), ElementsAre(CId(3, 17), CId(3, 40)));
+    for (const bool binary : {false, true}) {
+        std::unique_ptr<CCountry> copy = Fresh("ALD");
+        copy->AddExposedAgent(CId(3, 99));
+        const auto [first, second] = WriteReadWrite(rome, *copy, binary);
+        EXPECT_EQ(first, second) << binary;
+        EXPECT_THAT(copy->GetExposedAgents(), ElementsAre(CId(3, 17), CId(3, 40))) << binary;
+    }
+    std::unique_ptr<CCountry> old = Fresh("ALD");
+    Read(*old, "badboy = 1.000\n");
+    EXPECT_TRUE(old->GetExposedAgents().empty());
+    // A word that is no number is passed over, and an odd last one.
+    Read(*old, "exposed_agents = { 3 5 x 3 7 3 }\n");
+    EXPECT_THAT(old->GetExposedAgents(), ElementsAre(CId(3, 5), CId(3, 7)));
+
+    rome.RemoveExposedAgent(CId(3, 17));
+    EXPECT_FALSE(rome.HasExposedAgent(CId(3, 17)));
+    EXPECT_TRUE(rome.HasExposedAgent(CId(3, 40)));
+    for (uint32_t number = 100; number < 100 + CCountry::MAX_EXPOSED_AGENTS + 2; ++number)
+        rome.AddExposedAgent(CId(3, number));
+    EXPECT_EQ(rome.GetExposedAgents().size(), CCountry::MAX_EXPOSED_AGENTS);
+    EXPECT_EQ(rome.GetExposedAgents().front(), CId(3, 102));
+    EXPECT_FALSE(rome.HasExposedAgent(CId(3, 40)));
+}
+
 TEST_F(CountryBlockTest, WrittenOnlyWhenTheyApply)
 {
     CIdHolder chief(CId(44, 3));

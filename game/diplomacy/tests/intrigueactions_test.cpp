@@ -302,6 +302,10 @@ TEST_P(IntrigueOutcomeTest, TheDrawsDecideTheOutcomeAlikeOnEveryMachine)
 
     EXPECT_EQ(plot->HasSucceeded(), entry.succeed);
     EXPECT_EQ(plot->IsExposed(), entry.expose);
+    // The recipient may seize the agent it caught, and only then.
+    EXPECT_EQ(Country("EAS").HasExposedAgent(m_agent->GetId()), entry.expose);
+    EXPECT_FALSE(Country("WES").HasExposedAgent(m_agent->GetId()));
+    EXPECT_EQ(CSiezeEnvoyCommand(m_agent, true, Tag("EAS")).IsValid(), entry.expose);
     EXPECT_EQ(GetSystem()->GetRandomCount(), entry.draws);
     EXPECT_EQ(Country("NOR").GetBadboy().GetThousandths(), entry.badboy);
     EXPECT_EQ(RecipientHasCasusBelli(), entry.casusBelli);

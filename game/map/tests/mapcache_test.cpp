@@ -108,6 +108,24 @@ TEST_F(MapTest, DamagedCacheFilesAreComputedAgain)
     EXPECT_EQ(Collect(Load()), computed);
 }
 
+// The table is built on threads, each naval node's searches apart, and holds
+// what searching the pairs one after another leaves: each pair searched
+// unless an earlier route gave it, the later route's value kept.
+TEST_F(MapTest, TheNavalTableBuiltOnThreadsIsTheOneSearchedInOrder)
+{
+    for (const int32_t workers : {1, 3, 8}) {
+        SCOPED_TRACE(workers);
+        std::filesystem::remove_all(MapFile("cache"));
+        SetBuildWorkers(workers);
+        const CMap& map = LoadAndStamp();
+        std::vector<float> inOrder;
+        map.SearchNavalDistancesInOrder(inOrder);
+        EXPECT_EQ(map.GetNavalDistanceTable(), inOrder);
+        EXPECT_GT(std::count_if(inOrder.begin(), inOrder.end(), [](float d) { return d > 0.0f; }), 100);
+    }
+    SetBuildWorkers(0);
+}
+
 // The searches of a first start run on several threads; the files they
 // leave are byte for byte those of a one-thread build, whatever the order the
 // threads took the provinces in.

@@ -113,6 +113,10 @@ TEST_F(PlayableWorldTest, TheMapCachesTheFirstLoadWritesAreReadBackUnchanged)
     {
         const CMap& map = LoadWorld();
         measure(map);
+        // The table built on threads is the one searched pair by pair.
+        std::vector<float> inOrder;
+        map.SearchNavalDistancesInOrder(inOrder);
+        EXPECT_TRUE(map.GetNavalDistanceTable() == inOrder);
         // As the map display does once it has built its own caches.
         map.CheckCacheVersion();
     }

@@ -16,6 +16,7 @@
 #include "game/country/country.h"
 #include "game/interface/ingame/selection.h"
 #include "game/interface/ingame/unitpanel.h"
+#include "game/military/revolts.h"
 #include "game/military/unit.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/worldorders.h"
@@ -29,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <functional>
@@ -430,8 +434,10 @@ protected:
 
     static constexpr int32_t DAYS = 30;
 
-    // Runs in the child: writes the digest to the file.
-    static void RunHeadless(const std::string& file)
+    // In the child: the game as the program enters it without a screen, the
+    // player's country human and the computer players on a session of one
+    // machine; `play` runs it.
+    static void RunEnteredGame(const std::function<void(CGameState*, CSession&)>& play)
     {
         // The commands the computer players post, as the program has them.
         InstallGameCommandTypes();
@@ -452,26 +458,34 @@ protected:
         game->SetWorldOrderPoster(&orders);
         game->StartAI();
         game->EnterGame();
-        // What the computer players post runs before the next day, as the
-        // screen's next frame runs it.
-        const auto executeCommands = [&session] {
-            SetInSyncSection(false);
-            session.ExecuteCommands();
-        };
-        // The clock holds the first day until the computer players' jobs of
-        // the entry are done, as it holds every day after.
-        while (game->GetAIJobCount() > 0)
-            game->RunAIJobs();
-        executeCommands();
-        for (int32_t day = 0; day < DAYS; ++day) {
-            game->StoreRandomState();
-            game->AdvanceDay();
+        play(game, session);
+        game->SetWorldOrderPoster(nullptr);
+    }
+
+    // Runs in the child: writes the digest to the file.
+    static void RunHeadless(const std::string& file)
+    {
+        RunEnteredGame([&file](CGameState* game, CSession& session) {
+            // What the computer players post runs before the next day, as the
+            // screen's next frame runs it.
+            const auto executeCommands = [&session] {
+                SetInSyncSection(false);
+                session.ExecuteCommands();
+            };
+            // The clock holds the first day until the computer players' jobs of
+            // the entry are done, as it holds every day after.
             while (game->GetAIJobCount() > 0)
                 game->RunAIJobs();
             executeCommands();
-        }
-        game->SaveGameFile(file);
-        game->SetWorldOrderPoster(nullptr);
+            for (int32_t day = 0; day < DAYS; ++day) {
+                game->StoreRandomState();
+                game->AdvanceDay();
+                while (game->GetAIJobCount() > 0)
+                    game->RunAIJobs();
+                executeCommands();
+            }
+            game->SaveGameFile(file);
+        });
     }
 };
 
@@ -537,6 +551,73 @@ TEST_F(InGameDigestTest, ThirtyDaysAtTopSpeedReachTheStateOfAGameWithoutAScreen)
     EXPECT_GT(opened, 0u);
     const std::string shown = GameDigest((m_root / "screen.tarn").string());
     EXPECT_TRUE(shown == headless) << FirstDifference(shown, headless);
+}
+
+// The rebels and the pirates act in the program's game: over a few years of
+// the sample world, with the screen's orders on the started session of the
+// host, a rebel army marches and a pirate ship is raised at sea.
+TEST_F(InGameDigestTest, InAFewYearsARebelArmyMarchesAndPiratesPutToSea)
+{
+    const std::string file = (m_root / "world_orders.txt").string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        RunEnteredGame([&file](CGameState* game, CSession& session) {
+            const CCountryTag rebels = GetCountryDatabase().FindTag("REB");
+            const CCountryTag pirates = GetCountryDatabase().FindTag("PIR");
+            // The sample's provinces hold no unrest: a large revolt breaks out
+            // in a computer country's province that is not its capital.
+            const CCountryTag player = GetCountryDatabase().FindTag(PLAYER);
+            for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+                CProvince& province = *GetMap()->GetProvince(id);
+                const CCountry* owner = province.GetOwner().GetCountry();
+                if (province.IsLand() && owner != nullptr && !(province.GetOwner() == player) &&
+                    owner->GetCapital() != id) {
+                    GetRevolts().SpawnRebels(province, 20);
+                    break;
+                }
+            }
+            // Each rebel army's place on the day before, by its id's key.
+            std::map<uint32_t, int32_t> places;
+            int32_t marches = 0;
+            int32_t shipsAtSea = 0;
+            int32_t day = 0;
+            for (; day < 8 * 365 && (marches == 0 || shipsAtSea == 0); ++day) {
+                while (game->GetAIJobCount() > 0)
+                    game->RunAIJobs();
+                SetInSyncSection(false);
+                session.ExecuteCommands();
+                game->AdvanceDay();
+                std::map<uint32_t, int32_t> now;
+                for (const CUnit* unit : rebels.GetCountry()->GetUnits())
+                    if (unit->IsArmy()) {
+                        const uint32_t key = unit->GetId().GetHashKey();
+                        now[key] = unit->GetLocation();
+                        if (const auto before = places.find(key); before != places.end() && before->second != now[key])
+                            ++marches;
+                    }
+                places = std::move(now);
+                for (const CUnit* unit : pirates.GetCountry()->GetUnits())
+                    if (unit->IsNavy() && !GetMap()->GetProvince(unit->GetLocation())->IsLand())
+                        ++shipsAtSea;
+            }
+            std::ofstream(file) << marches << " " << shipsAtSea << " " << day << "\n";
+        });
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(file);
+    int32_t marches = 0;
+    int32_t shipsAtSea = 0;
+    int32_t days = 0;
+    ASSERT_TRUE(in >> marches >> shipsAtSea >> days);
+    EXPECT_GT(marches, 0);
+    EXPECT_GT(shipsAtSea, 0);
+    EXPECT_LT(days, 3 * 365);
+    std::cout << "rebel army marches " << marches << ", pirate navies at sea " << shipsAtSea << " by day " << days
+              << "\n";
 }
 } // namespace
 
