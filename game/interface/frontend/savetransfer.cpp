@@ -209,7 +209,7 @@ void CSaveTransfer::OnTransferStarted(CLargeFile& transfer, std::unique_ptr<CLar
     const std::string name = transfer.GetName();
     if (!IsSafeSaveName(name)) {
         TARN_LOG(LOG_MESSAGING_DEBUG) << "Refused a save named " << name << std::endl;
-        Notice(PlayerNotice("SAVE_NAME_REFUSED", name));
+        Notice(PlayerNotice("SAVE_TRANSFER_NAME_REFUSED", name));
         return; // the receiving end goes, and reports nothing
     }
     m_incoming = std::move(created);

@@ -9,15 +9,15 @@
 // launch waits until the host kicks him). The host loads the save itself
 // once every transfer has finished (the set-up does that).
 //
-// Joined machine: the host's "starttransfer" hands the receiving end here.
-// Its name must be a bare save name (IsSafeSaveName), else the transfer is
-// refused ("SAVE_NAME_REFUSED") and reports nothing. A local file of that
-// name with the same byte sum and the same packed size is the same save:
-// its completion is reported at once ("LOADING_LOCAL_SAVE") and it is
-// loaded from the disc. Otherwise the received bytes are unpacked, loaded
-// into the game state and only then stored: written next to the old file
-// and renamed over it. A failure to unpack ("COMPRESS_ERROR") or to load
-// ("LOAD_GAME_FAILED") keeps the local file and reports no completion.
+// Joined machine: the host's "starttransfer" hands the receiving end here. Its
+// name must be a bare save name (IsSafeSaveName), else the transfer is refused
+// ("SAVE_TRANSFER_NAME_REFUSED") and reports nothing. A local file of that
+// name with the same byte sum and the same packed size is the same save: its
+// completion is reported at once ("LOADING_LOCAL_SAVE") and it is loaded from
+// the disc. Otherwise the received bytes are unpacked, loaded into the game
+// state and only then stored: written next to the old file and renamed over
+// it. A failure to unpack ("COMPRESS_ERROR") or to load ("LOAD_GAME_FAILED")
+// keeps the local file and reports no completion.
 //
 // Every load runs outside the counted section of the random generator.
 //

@@ -1448,6 +1448,10 @@ TEST_F(MapUnitsTest, ASelectedArmyWithItsMoveArrowLooksAsStored)
     CUnit& army = AddRegiment("ALD", here);
     army.AddMovement(Path({next}), true);
     RunUpdates(2);
+    // The ring starts on a clock of our own and is drawn a third of a
+    // second after it has grown in, at the top of its pulse.
+    double now = 100.0;
+    CProjection::SetClock([&now] { return now; });
     CMapSelection selection;
     selection.Add(army);
     ASSERT_NE(View(army)->GetMoveArrow(), nullptr);
@@ -1458,7 +1462,7 @@ TEST_F(MapUnitsTest, ASelectedArmyWithItsMoveArrowLooksAsStored)
     const CPoint to = Models(next).GetTemplate().GetUnitPosition();
     const float x = (static_cast<float>(from.x) + static_cast<float>(to.x)) * 0.5f;
     const float z = (static_cast<float>(from.y) + static_cast<float>(to.y)) * 0.5f;
-    CProjection::SetClock([] { return 100.0; });
+    now = 100.0 + 1.0 / 3.0;
     DrawStillFrames(CVector3{x, 30.0f, z - 10.0f}, CVector3{x, 0.0f, z});
     CProjection::SetClock(nullptr);
     options.SetUserFlags(flags);
