@@ -1254,12 +1254,30 @@ bool CAIArmy::CanTransport(const CProvince& target, int32_t& need, int32_t& have
 
 bool CAIArmy::CanReachByLand(const CProvince& target, bool strict) const
 {
+    return CanReachByLand(target, strict, SPathReach{});
+}
+
+void CAIArmy::MapLandReach(SPathReach& reach) const
+{
+    reach = SPathReach{};
+    const CUnit* main = GetMainArmy();
+    const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;
+    if (here != nullptr)
+        CCautiousPathFinder().MapReach(CUnitPathView(*main), *here, reach);
+}
+
+bool CAIArmy::CanReachByLand(const CProvince& target, bool strict, const SPathReach& reach) const
+{
     const CUnit* main = GetMainArmy();
     const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;
     if (here == nullptr)
         return false;
     const CUnitPathView view(*main);
     CCautiousPathFinder rules;
+    if (reach.start != nullptr && reach.start != here)
+        return CanReachByLand(target, strict);
+    if (!rules.MayReach(view, reach, target))
+        return false;
     // For our own land without a port only a path's existence counts, which
     // the army's own path may show without a search.
     if (target.GetPort() == nullptr && target.IsOwnedBy(GetCountryTag()) &&

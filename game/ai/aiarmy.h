@@ -26,6 +26,7 @@ class CCountry;
 class CPathFinder;
 class CTerritory;
 class IPathUnit;
+struct SPathReach;
 struct CAdjacency;
 
 // The neighbours of the province from the map's template; none without a
@@ -159,6 +160,13 @@ public:
     // A land path leads the main army to the target without crossing more
     // than two unowned provinces (and, when strict, in at most 7 steps).
     bool CanReachByLand(const CProvince& target, bool strict) const;
+    // The same, asked with the reach of the main army from where it stands
+    // (MapLandReach), made while nothing its searches read has changed: no
+    // search is made for a target out of it.
+    bool CanReachByLand(const CProvince& target, bool strict, const SPathReach& reach) const;
+    // Where the main army's land searches may lead from where it stands;
+    // empty (every target left to the search) without a main army.
+    void MapLandReach(SPathReach& reach) const;
     // Where the army should board ships: its own province when it has a
     // port, else the cheapest port near it; 0 when there is none.
     int32_t FindStagingProvince(const CUnit& army) const;

@@ -835,6 +835,23 @@ void CAIKing::AssignDefenceTargets()
                 }
             }
     }
+    // Nothing the land searches read changes over the walk: an agent asked
+    // a second time has its reach mapped, and no search is made for a
+    // target out of it.
+    std::vector<std::pair<const CAIArmy*, int32_t>> asked;
+    std::vector<SPathReach> reaches;
+    const auto canReach = [&](const CAIArmy& agent, const CProvince& target) {
+        auto at = std::find_if(asked.begin(), asked.end(), [&](const auto& entry) { return entry.first == &agent; });
+        if (at == asked.end()) {
+            asked.emplace_back(&agent, 0);
+            reaches.emplace_back();
+            at = asked.end() - 1;
+        }
+        SPathReach& reach = reaches[static_cast<size_t>(at - asked.begin())];
+        if (++at->second == 2)
+            agent.MapLandReach(reach);
+        return agent.CanReachByLand(target, false, reach);
+    };
     for (const CAIDefenceNeed& entry : needs.GetEntries()) {
         const CProvince* fought = FindProvince(entry.province);
         const CTerritory* territory = fought != nullptr ? fought->GetTerritory() : nullptr;
@@ -863,7 +880,7 @@ void CAIKing::AssignDefenceTargets()
             int32_t need = 0;
             int32_t have = 0;
             const bool canShip = agent->CanTransport(*nearest, need, have);
-            if (!canShip && !agent->CanReachByLand(*nearest, canShip))
+            if (!canShip && !canReach(*agent, *nearest))
                 continue;
             const float cost = Distance(*location, nearest->GetId());
             if (cost < best) {

@@ -133,7 +133,7 @@ bool CTradeRoute::FindPath(bool land)
         if (const CCountry* country = m_destination->GetOwner().GetCountry())
             found = finder.FindTradePath(CTradePassage(*country), *m_source, *m_destination, provinces);
     } else {
-        found = finder.FindSeaPath(*m_source, *m_destination, provinces);
+        found = finder.FindKeptSeaPath(*m_source, *m_destination, provinces);
     }
     if (!found) {
         provinces.Clear();

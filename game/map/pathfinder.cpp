@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -239,6 +240,50 @@ bool CPathFinder::FindSeaPath(const CProvince& start, const CProvince& goal, CLi
         [&](const CProvince& current) { return &current == &goal; });
 }
 
+namespace
+{
+// The sea paths one thread found, by start and goal, for the map and the
+// template revision they were found on.
+struct SKeptSeaPaths
+{
+    struct SAnswer
+    {
+        bool found = false;
+        std::vector<int32_t> steps;
+    };
+    const CMap* map = nullptr;
+    uint64_t revision = 0;
+    std::unordered_map<uint64_t, SAnswer> answers;
+};
+} // namespace
+
+bool CPathFinder::FindKeptSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path)
+{
+    thread_local SKeptSeaPaths kept;
+    const CMap* map = GetMap();
+    const uint64_t revision = CProvinceTemplate::GetRevision();
+    if (kept.map != map || kept.revision != revision || kept.answers.size() >= SEA_PATHS_KEPT) {
+        kept.answers.clear();
+        kept.map = map;
+        kept.revision = revision;
+    }
+    const uint64_t key = (uint64_t{static_cast<uint32_t>(start.GetId())} << 32) | static_cast<uint32_t>(goal.GetId());
+    auto [entry, added] = kept.answers.try_emplace(key);
+    SKeptSeaPaths::SAnswer& answer = entry->second;
+    if (added) {
+        CList<int32_t> found;
+        answer.found = FindSeaPath(start, goal, found);
+        answer.steps.assign(found.begin(), found.end());
+    }
+    if (!answer.found)
+        return false;
+    CList<int32_t> steps;
+    for (const int32_t step : answer.steps)
+        steps.PushBack(step);
+    path = std::move(steps);
+    return true;
+}
+
 bool CPathFinder::FindTradePath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
                                 CList<int32_t>& path)
 {
@@ -279,6 +324,66 @@ bool CPathFinder::IsOpenRoute(const IPathUnit& unit, const CProvince& start, con
         from = next;
     }
     return from == &goal;
+}
+
+bool CPathFinder::MapReach(const IPathUnit& unit, const CProvince& start, SPathReach& reach) const
+{
+    reach = SPathReach{};
+    const CMap* map = GetMap();
+    if (map == nullptr || map->HasNegativeMovementCost() || !map->HasSymmetricAdjacencies())
+        return false;
+    // With no step below nothing a search puts every step the rules pass on
+    // its open list, so it reaches the closure of those steps, in any order.
+    // Steps into the start are never asked (the search marks it first), so
+    // the start stands for a goal that no step leads into.
+    reach.start = &start;
+    reach.reached.assign(static_cast<size_t>(map->GetProvinceCount()), 0);
+    std::vector<const CProvince*> open{&start};
+    reach.reached.at(static_cast<size_t>(start.GetId())) = 1;
+    while (!open.empty()) {
+        const CProvince& from = *open.back();
+        open.pop_back();
+        const std::span<const CAdjacency> adjacencies(map->GetProvinceTemplate(from.GetId())->GetAdjacencies());
+        for (const CAdjacency& adjacency : adjacencies) {
+            const CProvince& to = *map->GetMapProvince(adjacency.neighbour);
+            uint8_t& reached = reach.reached[static_cast<size_t>(to.GetId())];
+            if (reached != 0 || adjacency.kind == ADJACENCY_IMPASSABLE ||
+                !CanPass(unit, start, from, to, adjacency))
+                continue;
+            reached = 1;
+            open.push_back(&to);
+        }
+    }
+    return true;
+}
+
+bool CPathFinder::MayReach(const IPathUnit& unit, const SPathReach& reach, const CProvince& goal) const
+{
+    const CMap* map = GetMap();
+    const auto id = static_cast<size_t>(goal.GetId());
+    if (reach.start == nullptr || map == nullptr || id >= reach.reached.size())
+        return true;
+    if (!CanStart(unit, *reach.start, goal))
+        return false;
+    if (&goal == reach.start || reach.reached[id] != 0)
+        return true;
+    // Outside the reach the goal is found only over a step into it from
+    // inside; the adjacencies are symmetric, so the goal's own list names
+    // every such step.
+    const CProvinceTemplate& place = *map->GetProvinceTemplate(goal.GetId());
+    for (const CAdjacency& back : place.GetAdjacencies()) {
+        const auto from = static_cast<size_t>(back.neighbour);
+        if (from >= reach.reached.size() || reach.reached[from] == 0)
+            continue;
+        const CProvinceTemplate& inside = *map->GetProvinceTemplate(back.neighbour);
+        const int32_t index = inside.FindNeighbourIndex(goal.GetId());
+        if (index < 0)
+            continue;
+        const CAdjacency& step = inside.GetAdjacency(index);
+        if (step.kind != ADJACENCY_IMPASSABLE && CanPass(unit, goal, *map->GetMapProvince(back.neighbour), goal, step))
+            return true;
+    }
+    return false;
 }
 
 bool CPathFinder::CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class CProvince;
 struct CAdjacency;
@@ -69,6 +70,15 @@ public:
     virtual bool HasTradeTransit(const CProvince& province) const = 0;
 };
 
+// The provinces a unit's searches from one start may reach: what
+// CPathFinder::MapReach found, for MayReach to answer from.
+struct SPathReach
+{
+    const CProvince* start = nullptr;
+    // By province id: 1 where the search may step in on its way to any goal.
+    std::vector<uint8_t> reached;
+};
+
 class CPathFinder
 {
 public:
@@ -87,6 +97,12 @@ public:
                       CList<int32_t>& path, const IPathCountry& target);
     // Through open sea zones only (no lake), ending at the goal.
     bool FindSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path);
+    // FindSeaPath's answer, remembered: a sea path depends on the map alone,
+    // so the answer for a start and a goal is kept (per thread, at most
+    // SEA_PATHS_KEPT pairs, all dropped when full) until the map or a
+    // province template changes (CProvinceTemplate::GetRevision).
+    bool FindKeptSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path);
+    static constexpr size_t SEA_PATHS_KEPT = 1 << 16;
     // Over land that carries the country's trade.
     bool FindTradePath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
                        CList<int32_t>& path);
@@ -110,6 +126,20 @@ public:
     // a path as well. False for an empty route or a map with such a step.
     bool IsOpenRoute(const IPathUnit& unit, const CProvince& start, const CProvince& goal,
                      std::span<const int32_t> steps) const;
+
+    // Maps where searches from the start could lead, for many goals to be
+    // weighed while nothing the rules read changes: every province the
+    // rules let the unit step into on its way to a goal other than that
+    // province, from the start outwards. False when the map cannot be
+    // mapped so (a step costs less than nothing, or an adjacency lacks its
+    // way back); the reach is then left empty. The rules must answer for a
+    // step into any province but the goal alike for every goal, and let at
+    // least as much into the goal as into any other province, as all of
+    // this file's finders do.
+    bool MapReach(const IPathUnit& unit, const CProvince& start, SPathReach& reach) const;
+    // False only when FindPath from the reach's start would find no path to
+    // the goal; true when it would, and whenever the reach is empty.
+    bool MayReach(const IPathUnit& unit, const SPathReach& reach, const CProvince& goal) const;
 
     // The search nodes every search of this thread has made so far: a
     // measure of the work done, for benchmarks.

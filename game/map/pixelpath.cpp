@@ -298,6 +298,7 @@ void CProvinceTemplate::CalculatePathCosts()
 
 void CProvinceTemplate::StorePathCosts()
 {
+    s_revision.fetch_add(1, std::memory_order_relaxed);
     m_pathCosts.clear();
     for (const std::unique_ptr<CPixelPath>& path : m_paths)
         m_pathCosts.push_back(path != nullptr ? path->cost.GetThousandths() : 0);

@@ -37,6 +37,7 @@ CProvinceTemplate::CProvinceTemplate(int32_t id, int32_t colour) : m_color(colou
     const CMap* map = GetMap();
     m_land = map == nullptr || id < map->GetSeaStart();
     m_name = Localise("PROV" + std::to_string(id));
+    s_revision.fetch_add(1, std::memory_order_relaxed);
 }
 
 CProvinceTemplate::~CProvinceTemplate()
@@ -48,6 +49,7 @@ void CProvinceTemplate::AddAdjacency(const CAdjacency& adjacency)
 {
     if (!IsNeighbour(adjacency.neighbour))
         m_adjacencies.push_back(adjacency);
+    s_revision.fetch_add(1, std::memory_order_relaxed);
 }
 
 void CProvinceTemplate::SetAdjacency(int32_t index, int32_t kind, int32_t through)
@@ -55,6 +57,7 @@ void CProvinceTemplate::SetAdjacency(int32_t index, int32_t kind, int32_t throug
     CAdjacency& adjacency = m_adjacencies.at(static_cast<size_t>(index));
     adjacency.kind = kind;
     adjacency.through = through;
+    s_revision.fetch_add(1, std::memory_order_relaxed);
 }
 
 int32_t CProvinceTemplate::GetNeighbourId(int32_t index) const
@@ -126,6 +129,7 @@ bool CProvinceTemplate::ReadPositionKey(CScriptReader& reader, int32_t keyId)
 
 void CProvinceTemplate::CalculateCentre()
 {
+    s_revision.fetch_add(1, std::memory_order_relaxed);
     m_centre = CPoint();
     m_defaultPosition = CPoint();
     m_origin = CPoint(ORIGIN_START, ORIGIN_START);

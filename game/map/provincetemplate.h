@@ -19,6 +19,7 @@
 #include "game/map/unitfigures.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +72,10 @@ public:
     int32_t GetColor() const { return m_color; }
     std::string GetName() const { return m_name; }
     bool IsLand() const { return m_land; }
+    // A count that moves whenever any province's adjacencies, centre or
+    // step costs change or a province is made: what the map's searches
+    // read of the templates is the same while it stands still.
+    static uint64_t GetRevision() { return s_revision.load(std::memory_order_relaxed); }
 
     // Adjacency; entries are addressed by index, 0 to count - 1.
     // Appends the entry unless its neighbour is listed already.
@@ -254,6 +259,7 @@ private:
     bool m_displayFlag = true;
     bool m_fogged = false;
     bool m_land = true;
+    static inline std::atomic<uint64_t> s_revision{0};
     int32_t m_color = 0;
     CPoint m_centre;
     CPoint m_origin;

@@ -197,6 +197,11 @@ void CHorde::ChooseTarget()
     const CProvince* from = army != nullptr ? FindProvince(army->GetLocation()) : nullptr;
     if (from == nullptr || map == nullptr)
         return;
+    // Nothing the searches read changes over the walk, so where they can
+    // lead is mapped once and no search is made for land out of reach.
+    CPathFinder finder;
+    SPathReach reach;
+    finder.MapReach(CUnitPathView(*army), *from, reach);
     int64_t best = 0;
     for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
         const CProvince* province = FindProvince(id);
@@ -207,7 +212,8 @@ void CHorde::ChooseTarget()
                         province->GetTotalPopulation().GetThousandths() / 5 +
                         int64_t{province->GetBaseTax().GetThousandths()} * 5;
         CList<int32_t> path;
-        const int64_t length = FindWay(*army, *from, *province, path) ? WayLength(from->GetId(), path) : 0;
+        const bool found = finder.MayReach(CUnitPathView(*army), reach, *province) && FindWay(*army, *from, *province, path);
+        const int64_t length = found ? WayLength(from->GetId(), path) : 0;
         if (length < kLeastWay)
             continue;
         const CCountry* owner = province->GetOwner().GetCountry();

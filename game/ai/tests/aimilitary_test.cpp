@@ -656,6 +656,51 @@ TEST_F(MilitaryPlanningTest, AnArmyShutInByLandItMayNotEnterReachesOnceAWayOpens
     EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
 }
 
+// Asked with the reach mapped from where the main army stands, the land
+// test answers as without it, for goals inside and outside the walls while
+// they close, open by access and open by war; a reach mapped elsewhere is
+// not trusted.
+TEST_F(MilitaryPlanningTest, TheLandTestAnswersAlikeWithTheArmysReach)
+{
+    const auto [start, middle, goal] = TwoLandStepsApart("ALD", false);
+    ASSERT_NE(goal, 0);
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", start, {1000, 1000});
+    plan.TakeArmy(army);
+    ASSERT_EQ(plan.GetMainArmy(), &army);
+    std::vector<int32_t> goals{goal, middle, start, Country("ALD").GetCapital()};
+    for (const int32_t id : Country("WES").GetOwnedProvinces())
+        if (goals.size() < 8)
+            goals.push_back(id);
+    const auto compare = [&](const char* stage) {
+        SPathReach reach;
+        plan.MapLandReach(reach);
+        int32_t reached = 0;
+        for (const int32_t id : goals) {
+            const bool plain = plan.CanReachByLand(Province(id), false);
+            EXPECT_EQ(plan.CanReachByLand(Province(id), false, reach), plain) << stage << ", goal " << id;
+            reached += plain ? 1 : 0;
+        }
+        return reached;
+    };
+    const int32_t open = compare("open");
+    for (const int32_t id : LandNeighbours(start)) {
+        Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
+        Province(id).SetController(Tag("WES"), GetToday(), false);
+    }
+    EXPECT_LT(compare("walled in"), open);
+    // A reach mapped from another place is put aside for a fresh search.
+    SPathReach elsewhere;
+    CCautiousPathFinder().MapReach(CUnitPathView(army), Province(goal), elsewhere);
+    EXPECT_EQ(plan.CanReachByLand(Province(goal), false, elsewhere), plan.CanReachByLand(Province(goal), false));
+    Country("ALD").GetRelation(Tag("WES")).SetMilitaryAccess(true);
+    EXPECT_GT(compare("with access"), 0);
+    Country("ALD").GetRelation(Tag("WES")).SetMilitaryAccess(false);
+    War("ALD", "WES");
+    EXPECT_GT(compare("at war"), 0);
+}
+
 TEST_F(MilitaryPlanningTest, AnArmysOwnPathShowsAWayOverLandOnlyWhileItsStepsStayOpen)
 {
     // An Aldmoor province, a land neighbour, and an Aldmoor province without

@@ -327,3 +327,104 @@ TEST_F(PathFinderTest, NoSearchCrossesAnImpassableBorder)
     }
     EXPECT_FALSE(m_finder.FindCountryPath(country, P(8), P(10), path) && ToVector(path) == std::vector<int32_t>{10});
 }
+
+// A kept sea path is the one a fresh search finds, for every start and goal
+// of the map and after a border changes; a failed search leaves the list
+// alone as FindSeaPath does.
+TEST_F(PathFinderTest, KeptSeaPathsAreWhatAFreshSearchFindsUntilABorderChanges)
+{
+    const auto compareAll = [&]() {
+        int32_t found = 0;
+        for (int32_t from = 1; from < m_map->GetProvinceCount(); ++from)
+            for (int32_t to = 1; to < m_map->GetProvinceCount(); ++to) {
+                const std::vector<int32_t> fresh =
+                    Run([&](CList<int32_t>& path) { return m_finder.FindSeaPath(P(from), P(to), path); });
+                // Asked twice: the second answer comes from what was kept.
+                for (int32_t round = 0; round < 2; ++round)
+                    EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindKeptSeaPath(P(from), P(to), path); }),
+                              fresh)
+                        << from << " to " << to << ", round " << round;
+                found += fresh != std::vector<int32_t>{-1} ? 1 : 0;
+            }
+        return found;
+    };
+    const int32_t before = compareAll();
+    EXPECT_GT(before, 0);
+
+    CList<int32_t> untouched;
+    untouched.PushBack(99);
+    EXPECT_FALSE(m_finder.FindKeptSeaPath(P(31), P(38), untouched)) << "the lake is reached by no sea route";
+    EXPECT_EQ(ToVector(untouched), std::vector<int32_t>{99});
+
+    // Closing every border of a sea zone with a neighbour changes the routes
+    // through it, and the kept answers follow at once.
+    const std::vector<int32_t> through =
+        Run([&](CList<int32_t>& path) { return m_finder.FindKeptSeaPath(P(31), P(36), path); });
+    ASSERT_GE(through.size(), 2u);
+    CProvinceTemplate& zone = *m_map->GetProvinceTemplate(through.front());
+    for (int32_t i = 0; i < zone.GetAdjacencyCount(); ++i) {
+        zone.SetAdjacency(i, ADJACENCY_IMPASSABLE, 0);
+        CProvinceTemplate& back = *m_map->GetProvinceTemplate(zone.GetNeighbourId(i));
+        if (const int32_t index = back.FindNeighbourIndex(zone.GetId()); index >= 0)
+            back.SetAdjacency(index, ADJACENCY_IMPASSABLE, 0);
+    }
+    EXPECT_NE(Run([&](CList<int32_t>& path) { return m_finder.FindKeptSeaPath(P(31), P(36), path); }), through);
+    EXPECT_LT(compareAll(), before);
+}
+
+// The reach of a start answers "no path" exactly where the search finds
+// none, for every start and goal of the map, each finder's rules and units
+// barred, closed in or outnumbered in places (the Jarnpeak range, the lake
+// and the strait make goals out of reach).
+TEST_F(PathFinderTest, TheReachOfAStartSaysNoPathExactlyWhereTheSearchFindsNone)
+{
+    CPathFinder plain;
+    CCautiousPathFinder cautious;
+    CCautiousOwnedPathFinder owned;
+    CReachPathFinder reachRules;
+    struct SCase
+    {
+        const char* name;
+        CPathFinder* rules;
+        bool navy;
+        std::set<int32_t> barred;
+        std::set<int32_t> closed;
+        std::map<int32_t, int64_t> hostile;
+    };
+    const std::vector<SCase> cases = {
+        {"army", &plain, false, {}, {}, {}},
+        {"army, barred", &plain, false, {2, 5, 17, 14}, {}, {}},
+        {"army, strait closed", &plain, false, {}, {33}, {}},
+        {"navy", &plain, true, {}, {}, {}},
+        {"navy, barred", &plain, true, {32, 1}, {}, {}},
+        {"cautious", &cautious, false, {3}, {}, {{2, 5000}, {6, -1}, {14, 900}}},
+        {"cautious owned", &owned, false, {}, {}, {}},
+        {"reach", &reachRules, false, {3, 6, 31}, {}, {}},
+    };
+    int32_t unreachable = 0;
+    int32_t reachable = 0;
+    for (const SCase& entry : cases) {
+        CTestUnit unit(entry.navy);
+        unit.barred = entry.barred;
+        unit.closed = entry.closed;
+        unit.hostile = entry.hostile;
+        for (int32_t from = 1; from < m_map->GetProvinceCount(); ++from) {
+            SPathReach reach;
+            ASSERT_TRUE(entry.rules->MapReach(unit, P(from), reach));
+            for (int32_t to = 1; to < m_map->GetProvinceCount(); ++to) {
+                CList<int32_t> path;
+                const bool found = entry.rules->FindPath(unit, P(from), P(to), path);
+                EXPECT_EQ(entry.rules->MayReach(unit, reach, P(to)), found)
+                    << entry.name << ": " << from << " to " << to;
+                (found ? reachable : unreachable) += 1;
+            }
+        }
+    }
+    EXPECT_GT(unreachable, 0);
+    EXPECT_GT(reachable, 0);
+
+    // An empty reach leaves every goal to the search.
+    CTestUnit army(false);
+    army.barred = {3};
+    EXPECT_TRUE(plain.MayReach(army, SPathReach{}, P(3)));
+}

@@ -8,9 +8,13 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/map/map.h"
+#include "game/map/pathfinder.h"
 #include "game/map/province.h"
+#include "game/military/unit.h"
+#include "game/military/unitrules.h"
 #include "game/state/headlessgame.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -135,5 +139,62 @@ TEST_F(PlayableWorldTest, TheMapCachesTheFirstLoadWritesAreReadBackUnchanged)
     EXPECT_EQ(ReadCache(m_root / "map" / "cache"), written);
     for (const auto& [name, time] : times)
         EXPECT_EQ(fs::last_write_time(m_root / "map" / "cache" / name), time) << name << " was written again";
+}
+// On the playable world, for armies of every country at the start: where
+// the reach of an army's place says no path leads, the land searches the
+// computer players and hordes make find none, and where it says one may,
+// they find one, for every goal; the sea paths kept for trade are those a
+// fresh search finds.
+TEST_F(PlayableWorldTest, TheReachOfAnArmyAnswersAsItsSearchesDoOverTheWholeMap)
+{
+    const CMap& map = LoadWorld();
+    StartHeadlessGame(GetDefines().GetStartDate(), 84);
+    CPathFinder plain;
+    CCautiousPathFinder cautious;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    int32_t armies = 0;
+    int32_t reachable = 0;
+    int32_t unreachable = 0;
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        if (!country.Exists())
+            continue;
+        for (const CUnit* unit : country.GetUnits()) {
+            const CProvince* here = unit->GetLocationProvince();
+            if (!unit->IsArmy() || here == nullptr)
+                continue;
+            ++armies;
+            const CUnitPathView view(*unit);
+            for (CPathFinder* rules : {&plain, static_cast<CPathFinder*>(&cautious)}) {
+                SPathReach reach;
+                ASSERT_TRUE(rules->MapReach(view, *here, reach));
+                for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+                    CList<int32_t> path;
+                    const bool found = rules->FindPath(view, *here, *map.GetProvince(id), path);
+                    ASSERT_EQ(rules->MayReach(view, reach, *map.GetProvince(id)), found)
+                        << country.GetTag().GetLetters() << " from " << here->GetId() << " to " << id;
+                    (found ? reachable : unreachable) += 1;
+                }
+            }
+            break;
+        }
+    }
+    EXPECT_GE(armies, 15);
+    EXPECT_GT(reachable, 0);
+    EXPECT_GT(unreachable, 0);
+
+    int32_t sailed = 0;
+    for (int32_t from = 1; from < map.GetProvinceCount(); from += 7)
+        for (int32_t to = 2; to < map.GetProvinceCount(); to += 11) {
+            CList<int32_t> fresh;
+            CList<int32_t> kept;
+            const bool found = plain.FindSeaPath(*map.GetProvince(from), *map.GetProvince(to), fresh);
+            for (int32_t round = 0; round < 2; ++round) {
+                ASSERT_EQ(plain.FindKeptSeaPath(*map.GetProvince(from), *map.GetProvince(to), kept = {}), found);
+                EXPECT_TRUE(std::equal(kept.begin(), kept.end(), fresh.begin(), fresh.end())) << from << " to " << to;
+            }
+            sailed += found ? 1 : 0;
+        }
+    EXPECT_GT(sailed, 0);
 }
 } // namespace
