@@ -49,7 +49,8 @@ PLAINS, PLAINS2, PLAINS3, FOREST, FOREST2, HILLS, HILLS2, MOUNTAINS, DESERT, DES
 
 # The data/ folders and files the world shares; the rest it writes.
 SHARED_FOLDERS = ("decisions", "events", "interface", "missions", "mod", "music", "script", "sound", "tutorial")
-OWN_COMMON = ("countries", "countries.txt", "country_colors.txt", "bookmarks.txt", "region_colors.txt")
+OWN_COMMON = ("countries", "countries.txt", "country_colors.txt", "bookmarks.txt", "region_colors.txt",
+              "defines.txt")
 OWN_TEXTS = ("countries.csv", "map.csv")
 OWN_GFX = ("flags",)
 WRITTEN = SHARED_FOLDERS + ("common", "gfx", "history", "localisation", "map")
@@ -1034,10 +1035,45 @@ def split_regions(w, country):
         parts.append(sorted(part))
     return parts
 
+# The marching speeds of the military defines (14 to 19 for the land
+# categories, 20 for ships): a unit's day covers that many pixels of plain
+# ground. This map's provinces are some 36 pixels across, three to four
+# times the sample world's, so its units march SPEED_SCALE times as far a
+# day: a step takes one to three weeks, not two to five months.
+SPEED_DEFINES = range(14, 21)
+SPEED_SCALE = 4
+
+
+def write_defines(out):
+    """The sample world's defines, with the marching speeds scaled to this
+    map's province size."""
+    with open(os.path.join(DATA, "common", "defines.txt"), encoding="utf-8") as f:
+        text = f.read()
+    start = text.index("military = {")
+    end = text.index("}", start)
+    lines = text[start:end].split("\n")
+    index = 0
+    for i, line in enumerate(lines[1:], 1):
+        values = line.split()
+        if not values:
+            continue
+        for j, value in enumerate(values):
+            if index + j in SPEED_DEFINES:
+                values[j] = format(float(value) * SPEED_SCALE, "g")
+        index += len(values)
+        lines[i] = "\t" + " ".join(values)
+    scaled = "\n".join(lines)
+    note = ("# The sample world's constants; the units' marching speeds (military 14\n"
+            "# to 20) are scaled to this map's larger provinces.\n")
+    with open(os.path.join(out, "common", "defines.txt"), "w", encoding="utf-8") as f:
+        f.write(note + text[:start] + scaled + text[end:])
+
+
 def write_world(w, out):
     for entry in SHARED_FOLDERS:
         link(os.path.join(DATA, entry), os.path.join(out, entry))
     write_folder_of_links(os.path.join(DATA, "common"), os.path.join(out, "common"), OWN_COMMON)
+    write_defines(out)
     write_folder_of_links(os.path.join(DATA, "gfx"), os.path.join(out, "gfx"), OWN_GFX)
     write_folder_of_links(os.path.join(DATA, "localisation"), os.path.join(out, "localisation"), OWN_TEXTS)
     common = os.path.join(out, "common")

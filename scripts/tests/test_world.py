@@ -151,6 +151,34 @@ class WorldTest(unittest.TestCase):
                 if other:
                     self.assertIn(other, characters)
 
+    def test_an_army_crosses_a_province_in_weeks(self):
+        """The sample world's defines, but its marching speeds go as far on
+        this map as the sample's do on its small one: a militia army takes
+        one to three weeks from one land province's centre to a
+        neighbour's."""
+        w = self.world
+        ours = read(os.path.join(self.folder, "common", "defines.txt"))
+        sample = read(os.path.join(ROOT, "data", "common", "defines.txt"))
+
+        def military(text):
+            return [float(v) for v in text.split("military = {")[1].split("}")[0].split()]
+
+        scaled = [i for i, (a, b) in enumerate(zip(military(ours), military(sample))) if a != b]
+        self.assertEqual(scaled, list(range(14, 21)))
+        self.assertEqual(re.sub(r"military = \{[^}]*\}", "", ours.split("\n", 2)[2]),
+                         re.sub(r"military = \{[^}]*\}", "", sample))
+        days = []
+        for p in range(1, w.land_count + 1):
+            for q in w.neighbours[p]:
+                if q <= w.land_count:
+                    (x0, y0), (x1, y1) = w.centre[p], w.centre[q]
+                    dx = min(abs(x1 - x0), make_world.GW - abs(x1 - x0))
+                    pixels = make_world.CELL * ((dx * dx + (y1 - y0) ** 2) ** 0.5)
+                    days.append(pixels / military(ours)[14])
+        days.sort()
+        self.assertTrue(7 <= days[len(days) // 2] <= 21, days[len(days) // 2])
+        self.assertLess(days[len(days) * 9 // 10], 30)
+
 
 class SizedWorldTest(unittest.TestCase):
     """--provinces sizes the map and the countries for the benchmarks' worlds,
