@@ -121,14 +121,14 @@ void CIcon::SetPosition3D(float x, float y, float z)
 void CIcon::Update(CInputHandler* handler)
 {
     if (m_highlighting && m_visual != nullptr)
-        m_visual->SetColor(m_hovered ? CColor() : m_highlight, true);
+        m_visual->SetColor(m_hovered && !IsDisabled() ? CColor() : m_highlight, true);
     CButton::Update(handler);
 }
 
 void CIcon::HandleMouseState(CInputHandler* handler)
 {
     if (m_highlighting && m_visual != nullptr)
-        m_visual->SetColor(m_hovered ? CColor() : m_highlight, true);
+        m_visual->SetColor(m_hovered && !IsDisabled() ? CColor() : m_highlight, true);
     CButton::HandleMouseState(handler);
 }
 

@@ -66,7 +66,8 @@ public:
           float scale, float rotation);
     ~CIcon() override;
 
-    // The highlight: white under the mouse, the set colour elsewhere.
+    // The highlight: white under the mouse, the set colour elsewhere; a
+    // disabled icon keeps its colour under the mouse too.
     void Update(CInputHandler* handler) override;
     void HandleMouseState(CInputHandler* handler) override;
     void UpdateVisual(CInputHandler*) override {}

@@ -438,6 +438,16 @@ TEST_F(WindowTest, IconsKeepTheirWidthFlagsAndHighlight)
     m_gui->picked = std::vector<CWidget*>{};
     Input();
     EXPECT_EQ(highlighted->GetVisual()->GetColor().GetGreen(), 0.0f);
+    // Disabled, it keeps its colour under the mouse; enabled again, it
+    // lights up once more.
+    highlighted->Disable();
+    m_gui->picked = std::vector<CWidget*>{highlighted};
+    Input();
+    EXPECT_EQ(highlighted->GetVisual()->GetColor().GetGreen(), 0.0f);
+    EXPECT_EQ(highlighted->GetVisual()->GetColor().GetRGBA()[0], 1.0f);
+    highlighted->Enable();
+    Input();
+    EXPECT_EQ(highlighted->GetVisual()->GetColor().GetGreen(), 1.0f);
 }
 
 TEST_F(WindowTest, AThreeDimensionalIconIsAModelInTheInterfacesGroup)

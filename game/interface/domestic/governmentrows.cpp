@@ -277,6 +277,12 @@ void CCourtierEntry::OnPortraitClick()
     else
         m_selection = std::make_unique<CTitleSelectionView>(m_owner.GetViewIdler(), handler, present, m_post);
     m_selection->UpdateFilterButtons();
+    // Over the view that opened it: first in the input order, drawn in the
+    // views' own parent after them.
+    if (CFixedWindow* window = m_selection->GetWindow()) {
+        window->BringToFront();
+        window->SetDrawParent(m_owner.GetWindowParent());
+    }
 }
 
 void CCourtierEntry::OnCharacterSelected(const CCharacter* character)

@@ -593,7 +593,8 @@ bool CCommanderSelectionView::IsEligible(const CCharacter& character) const
 
 COfficeSelectionView::COfficeSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
                                            const CTechnology& technology)
-    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "character_select", 1),
+    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "character_select",
+                              SORT_FINESSE),
       m_technology(&technology)
 {
 }
@@ -605,7 +606,8 @@ bool COfficeSelectionView::IsEligible(const CCharacter& character) const
 
 CTitleSelectionView::CTitleSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
                                          std::string title)
-    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "government_view", 1),
+    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "government_view",
+                              SORT_FINESSE),
       m_title(std::move(title))
 {
 }

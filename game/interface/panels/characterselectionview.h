@@ -113,6 +113,8 @@ public:
     using SelectHandler = std::function<void(const CCharacter*)>;
 
     static constexpr int32_t FILTER_KINDS = 15;
+    // The sort key of finesse, largest first.
+    static constexpr int32_t SORT_FINESSE = 5;
 
     // The country of index 0 or "XXX" is the player's.
     CCharacterSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
@@ -179,7 +181,6 @@ private:
 class CGovernorSelectionView final : public CCharacterSelectionView
 {
 public:
-    static constexpr int32_t SORT_FINESSE = 5;
     CGovernorSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder, int32_t province);
     bool IsEligible(const CCharacter& character) const override;
     static bool IsEligibleGovernor(const CCharacter& character, const CCountryTag& player, int32_t province,
@@ -200,7 +201,8 @@ private:
     bool m_navy;
 };
 
-// The holder of a technology's office.
+// The holder of a technology's office: able to be granted the office's
+// title. Opens sorted by finesse.
 class COfficeSelectionView final : public CCharacterSelectionView
 {
 public:
@@ -212,7 +214,8 @@ private:
     const CTechnology* m_technology;
 };
 
-// The receiver of a title: able to be granted it, and the base rule.
+// The receiver of a title: able to be granted it, and the base rule. Opens
+// sorted by finesse.
 class CTitleSelectionView final : public CCharacterSelectionView
 {
 public:

@@ -16,6 +16,9 @@
 #include "engine/gui/tests/guitest.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/textbox.h"
+#include "engine/script/date.h"
+#include "engine/script/keywordids.h"
+#include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
@@ -23,6 +26,7 @@
 #include "game/country/diplomacy.h"
 #include "game/definitions/government.h"
 #include "game/definitions/idea.h"
+#include "game/definitions/modifierkind.h"
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/interface/diplomacy/diplomaticactionview.h"
@@ -32,6 +36,7 @@
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/panels/traderoutedialog.h"
 #include "game/map/province.h"
+#include "game/military/war.h"
 #include "game/state/gamestate.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +229,102 @@ TEST_F(InGameCountryViewsTest, AConfirmationOutlivingARebuildOfTheViewsPostsNoth
     RunFrames(2);
     view = &View<CCountryView>(screen, CDomesticView::OVERVIEW);
     EXPECT_EQ(view->GetSelectedSlot(), -1);
+}
+
+// The advice weighs the ruler's gifts with his own modifier in whole
+// points toward zero: -0.999 martial leaves 3, -1 makes it 2.
+TEST_F(InGameCountryViewsTest, TheOverviewsAdviceCountsTheRulersModifierInWholePoints)
+{
+    CTestInGameIdler& screen = Enter();
+    // Every slot filled, so that the ruler decides the advice.
+    for (const CIdeaGroup* group : GetIdeaDatabase().GetGroups())
+        for (const CIdea* idea : group->GetIdeas())
+            if (Player().GetFreeIdeaSlots() > 0 &&
+                std::find(Player().GetIdeas().begin(), Player().GetIdeas().end(), idea) == Player().GetIdeas().end())
+                Player().AddIdea(*idea, false);
+    ASSERT_EQ(Player().GetFreeIdeaSlots(), 0);
+    CCharacter* ruler = Player().GetMonarch().Get<CCharacter>();
+    ASSERT_NE(ruler, nullptr);
+    ruler->SetMartial(3);
+    ruler->SetCharisma(4);
+    ruler->SetFinesse(4);
+    const int32_t martial = FindModifierKindIndex(KEYWORD_MARTIAL);
+    const struct
+    {
+        int32_t thousandths;
+        const char* key;
+    } cases[] = {{0, "HINT_OVERVIEW_GOOD"},
+                 {-999, "HINT_OVERVIEW_GOOD"},
+                 {-1000, "HINT_OVERVIEW_POOR_MARTIAL"},
+                 {-1999, "HINT_OVERVIEW_POOR_MARTIAL"}};
+    for (const auto& c : cases) {
+        ruler->GetModifierPart(CCharacter::MODIFIER_TOTAL).SetValue(martial, CFixedPoint::FromThousandths(c.thousandths));
+        screen.HideDomesticViews();
+        screen.ShowDomesticView(CDomesticView::OVERVIEW);
+        const CTextBox* guide = View<CCountryView>(screen, CDomesticView::OVERVIEW).GetWindow()->GetTextBox("guide");
+        ASSERT_NE(guide, nullptr);
+        CInternationalizedText expected = GetText(TARN_SOURCE_LOCATION, c.key);
+        expected.AddVariable("RULER", Player().GetRulerTitle());
+        EXPECT_EQ(guide->GetText(), expected.GetString(GetSettings().GetTextFormat())) << c.thousandths;
+    }
+}
+
+// A republic changes an idea of its ruler's party for free: the
+// confirmation and the idea's tooltip then name no stability cost. A
+// populist ruler frees nothing.
+TEST_F(InGameCountryViewsTest, ARepublicReplacesAnIdeaOfTheRulersPartyForFree)
+{
+    CTestInGameIdler& screen = Enter();
+    ASSERT_EQ(Player().GetGovernment().GetKind(), GOVERNMENT_REPUBLIC);
+    CCharacter* ruler = Player().GetMonarch().Get<CCharacter>();
+    ASSERT_NE(ruler, nullptr);
+    Player().SetStability(CFixedPoint::FromThousandths(1000));
+    const char* penalty = "Replacing an idea costs";
+    const struct
+    {
+        int32_t party;
+        const char* held;
+        const char* chosen;
+        bool free;
+    } cases[] = {
+        {3, "written_laws", "public_works", true},     // civic ruler, civic idea
+        {0, "written_laws", "public_works", false},    // military ruler, civic idea
+        {3, "written_laws", "levy_discipline", false}, // civic ruler, military idea
+        {0, "written_laws", "levy_discipline", true},  // military ruler, military idea
+        {4, "written_laws", "public_works", false},    // a populist frees nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.party) + " " + c.chosen);
+        EmptyIdeas();
+        Player().AddIdea(Idea(c.held), false);
+        ruler->SetParty(c.party);
+        screen.HideDomesticViews();
+        screen.ShowDomesticView(CDomesticView::OVERVIEW);
+        CCountryView& view = View<CCountryView>(screen, CDomesticView::OVERVIEW);
+        CButton* slot = nullptr;
+        for (const CCountryView::SIdeaButton& held : view.GetIdeaSlots())
+            if (held.idea == &Idea(c.held))
+                slot = held.button;
+        ASSERT_NE(slot, nullptr);
+        Click(slot);
+        const CCountryView::SIdeaButton* choice = nullptr;
+        for (const CCountryView::SIdeaButton& idea : view.GetSelectionIdeas())
+            if (idea.idea == &Idea(c.chosen))
+                choice = &idea;
+        ASSERT_NE(choice, nullptr);
+        ASSERT_FALSE(choice->button->IsDisabled());
+        EXPECT_EQ(view.GetTooltip(*choice->button).GetHeader().find(penalty) == std::string::npos, c.free);
+        Click(choice->button);
+        auto* confirm = dynamic_cast<CIdeaConfirmDialog*>(screen.GetPopups().back().get());
+        ASSERT_NE(confirm, nullptr);
+        const std::string description = confirm->GetWindow()->GetTextBox("Description")->GetText();
+        const size_t cost = description.find(penalty);
+        EXPECT_EQ(cost == std::string::npos, c.free) << description;
+        if (cost != std::string::npos)
+            EXPECT_NE(description.find('3', cost), std::string::npos) << description;
+        confirm->Decline();
+        RunFrames(1);
+    }
 }
 
 TEST_F(InGameCountryViewsTest, ChangeIdeaFromAClientKeepsToTheGovernmentsSlots)
@@ -541,6 +642,130 @@ TEST_F(InGameCountryViewsTest, ANationsRowShowsItsRelationAndItsTiesInOrder)
     screen.HideDomesticViews();
     relation.SetUnionOrTribute(previous);
     relation.SetAlliance(alliance);
+}
+
+// The tax row tells how many of the country's people are slaves; a route
+// of some years tells its stable-trade bonus in whole per cent.
+TEST_F(InGameCountryViewsTest, TheTaxAndStableTradeTooltipsShowTheirFigures)
+{
+    CTestInGameIdler& screen = Enter();
+    const std::vector<int32_t> owned(Player().GetOwnedProvinces().begin(), Player().GetOwnedProvinces().end());
+    ASSERT_FALSE(owned.empty());
+    const struct
+    {
+        int32_t citizens, slaves;
+        const char* text;
+    } taxes[] = {
+        {30000, 10000, "10.0 of 40.0 people are slaves (25.0%)"},
+        {2000, 1000, "1.0 of 3.0 people are slaves (33.3%)"},
+        {5000, 0, "0.0 of 5.0 people are slaves (0.0%)"},
+    };
+    for (const auto& c : taxes) {
+        // The whole population in the first province.
+        for (const int32_t index : owned)
+            for (int32_t kind = 0; kind < 3; ++kind)
+                GetGameState()->GetProvince(index)->SetPopulation(kind, CFixedPoint());
+        CProvince& first = *GetGameState()->GetProvince(owned.front());
+        first.SetPopulation(0, CFixedPoint::FromThousandths(c.citizens));
+        first.SetPopulation(2, CFixedPoint::FromThousandths(c.slaves));
+        screen.HideDomesticViews();
+        screen.ShowDomesticView(CDomesticView::ECONOMY);
+        CEconomyView& view = View<CEconomyView>(screen, CDomesticView::ECONOMY);
+        const CBudgetEntry* tax = nullptr;
+        for (CListEntry* row : view.GetWindow()->GetWindow("income_section")->GetListBox("income_list")->GetRows())
+            if (auto* entry = dynamic_cast<CBudgetEntry*>(row); entry != nullptr && entry->GetCategory() == 0)
+                tax = entry;
+        ASSERT_NE(tax, nullptr);
+        EXPECT_EQ(tax->GetTooltip().GetHeader().rfind(c.text, 0), 0u) << tax->GetTooltip().GetHeader();
+    }
+
+    CProvince& capital = *Player().GetCapitalProvince();
+    const std::vector<CProvince*> targets = CTradeRouteDialog::FindTargets(capital, PlayerTag());
+    ASSERT_FALSE(targets.empty());
+    GetTradeManager().CreateRoute(capital, *targets.front(), true);
+    screen.HideDomesticViews();
+    screen.ShowDomesticView(CDomesticView::ECONOMY);
+    CEconomyView& view = View<CEconomyView>(screen, CDomesticView::ECONOMY);
+    CListBox* routes = view.GetWindow()->GetWindow("trade")->GetListBox("list_traderoutes");
+    ASSERT_GT(routes->GetRowCount(), 0);
+    auto* row = dynamic_cast<CTradeRouteEntry*>(routes->GetRows().front());
+    ASSERT_NE(row, nullptr);
+    const CTradeRoute* route = row->FindRoute();
+    ASSERT_NE(route, nullptr);
+    CWidget* income = row->GetWindow()->GetInstantTextBox("income");
+    ASSERT_NE(income, nullptr);
+    const CDate today = GetGameState()->GetDate();
+    // A year's trade adds 0.010.
+    const struct
+    {
+        int32_t years;
+        const char* shown;
+    } bonuses[] = {{0, nullptr}, {1, "1"}, {5, "5"}, {12, "12"}};
+    for (const auto& c : bonuses) {
+        CDate later = route->GetSetUpDate();
+        later.SetYear(later.GetYear() + c.years);
+        GetGameState()->SetDate(later);
+        const std::string header = row->GetTooltip(*income).GetHeader();
+        if (c.shown == nullptr)
+            EXPECT_TRUE(header.empty()) << header;
+        else
+            EXPECT_EQ(header, ingametest::Text("STABLE_TRADE") + ": \xA7G+" + c.shown + "%\xA7W") << c.years;
+    }
+    GetGameState()->SetDate(today);
+}
+
+// The ties of a row in their order, and the mask the ties sort weighs.
+TEST_F(InGameCountryViewsTest, ANationsTiesShowInOrderAndWeighTheirBits)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountryTag other;
+    for (int32_t i = 0; i < GetCountryDatabase().GetCount() && other.GetIndex() == 0; ++i)
+        if (i != PlayerTag().GetIndex() && GetCountryDatabase().GetCountry(i) != nullptr &&
+            GetCountryDatabase().GetCountry(i)->Exists())
+            other = GetCountryDatabase().GetTagAt(i);
+    ASSERT_NE(other.GetIndex(), 0);
+    CCountryRelation& relation = Player().GetRelation(other);
+    CDiplomaticRelation* alliance = relation.GetAlliance();
+    relation.SetAlliance(nullptr);
+    CDiplomaticRelation* union_ = relation.GetUnionOrTribute();
+    relation.SetUnionOrTribute(nullptr);
+    CWar war;
+    const struct
+    {
+        bool atWar, trading, access;
+        std::vector<int32_t> kinds;
+        int32_t mask;
+    } cases[] = {
+        {true, true, false, {1, 7}, 130},
+        {true, false, false, {1}, 128},
+        {false, true, true, {7, 8}, 3},
+        {false, false, false, {}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mask);
+        relation.SetWar(c.atWar ? &war : nullptr);
+        relation.SetWarAlly(false);
+        relation.SetMilitaryAccess(false);
+        relation.SetTrading(c.trading);
+        relation.SetTradeAccess(c.access);
+        EXPECT_EQ(GetTieMask(relation), c.mask);
+        screen.HideDomesticViews();
+        screen.ShowDomesticView(CDomesticView::DIPLOMACY);
+        CDiplomaticView& view = View<CDiplomaticView>(screen, CDomesticView::DIPLOMACY);
+        const CNationEntry* row = nullptr;
+        for (CListEntry* entry : view.GetNationList()->GetRows())
+            if (auto* nation = dynamic_cast<CNationEntry*>(entry); nation->GetNation().GetIndex() == other.GetIndex())
+                row = nation;
+        ASSERT_NE(row, nullptr);
+        std::vector<int32_t> kinds;
+        for (const CNationTieEntry* tie : row->GetTies())
+            kinds.push_back(tie->GetKind());
+        EXPECT_EQ(kinds, c.kinds);
+    }
+    screen.HideDomesticViews();
+    relation.SetWar(nullptr);
+    relation.SetAlliance(alliance);
+    relation.SetUnionOrTribute(union_);
 }
 
 } // namespace

@@ -652,6 +652,63 @@ TEST_F(InGameGovernmentViewTest, PartyLabelsTellWhomTheRulerFavoursAndTheConsort
     EXPECT_EQ(screen.GetDomesticViewTooltip(*court.FindElement("label_spouse")).GetHeader(), "Consort");
 }
 
+// Every office's choice: the sample republic's censor places, then a
+// kingdom's magistrates and court. The list opens with the ablest in
+// finesse first, and a prisoner is no candidate.
+TEST_F(InGameGovernmentViewTest, AnOfficesChoiceListsTheAblestFirstAndNoPrisoner)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& country = *PlayerTag().GetCountry();
+    const struct
+    {
+        const char* government;
+        const char* panel;
+        const char* box;
+        const char* portrait;
+    } cases[] = {
+        {nullptr, "senate_window", "censor_box", "portrait"},
+        {"kingdom", "court_window", "magistrate_box", "courtier_portrait"},
+        {"kingdom", "court_window", "courtier_box", "courtier_portrait"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        if (c.government != nullptr)
+            country.SetGovernment(*GetGovernmentDatabase().GetGovernment(c.government));
+        screen.HideDomesticViews();
+        screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+        CGovernmentView& view = View(screen);
+        std::vector<CCourtierEntry*> rows = Rows<CCourtierEntry>(view, c.panel, c.box);
+        ASSERT_FALSE(rows.empty());
+        CCourtierEntry& row = *rows.front();
+        CButton* portrait = row.GetWindow()->GetIcon(c.portrait);
+        ASSERT_NE(portrait, nullptr);
+        portrait->Enable();
+        Click(portrait);
+        CCharacterSelectionView* selection = row.GetSelectionView();
+        ASSERT_NE(selection, nullptr);
+        ASSERT_TRUE(selection->GetWindow()->IsShown());
+        EXPECT_EQ(selection->GetSortKey(), CCharacterSelectionView::SORT_FINESSE);
+        std::vector<int32_t> finesse;
+        for (const auto& entry : selection->GetEntries())
+            finesse.push_back(GetEffectiveAttribute(*entry->GetCharacter(), ATTRIBUTE_FINESSE));
+        ASSERT_GE(finesse.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(finesse.rbegin(), finesse.rend()));
+
+        // The ablest, imprisoned at home, is offered no more.
+        const CId ablest = selection->GetEntries().front()->GetCharacter()->GetId();
+        CCharacter& prisoner = *FindObjectById<CCharacter>(ablest);
+        prisoner.Imprison(PlayerTag());
+        selection->Hide();
+        Click(portrait);
+        selection = row.GetSelectionView();
+        ASSERT_NE(selection, nullptr);
+        for (const auto& entry : selection->GetEntries())
+            EXPECT_FALSE(entry->GetCharacter()->GetId() == ablest);
+        selection->Hide();
+        prisoner.Release();
+    }
+}
+
 TEST_F(InGameGovernmentViewTest, AMagistratesPortraitAppointsThePick)
 {
     CTestInGameIdler& screen = Enter();
