@@ -8,11 +8,17 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/textbox.h"
 #include "engine/script/maprenderingoptions.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/building.h"
 #include "game/definitions/terrain.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/map/map.h"
+#include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
+#include "game/state/gamestate.h"
 #include "game/tools/console.h"
 #include "game/tools/nudgeedits.h"
 
@@ -141,6 +147,83 @@ TEST_F(NudgeEditorTest, EnteringMakesTheEditorTheGamesScreenWithItsWindowHidden)
     // screen that is gone.
     editor.GetConsole()->ExecuteLine("reloadtreelight");
     EXPECT_EQ(editor.GetConsole()->GetLines().back(), "This command needs a running game.");
+}
+
+TEST_F(NudgeEditorTest, TheSurveyorsHoldTheUnownedLandAndTheirArmyShowsTheUnitPlace)
+{
+    CMap& map = *GetMap();
+    const CCountryTag surveyors = GetCountryDatabase().FindTag(CNudgeEditor::OWNER);
+    ASSERT_TRUE(surveyors.IsValid()) << "the sample world holds the editor's country";
+    // One land province held by a country, the rest of the land by none.
+    map.GetProvince(FirstProvince(true).GetId())
+        ->ChangeOwner(GetCountryDatabase().FindTag("ALD"), CDate(), false, true);
+    std::vector<int32_t> unowned;
+    std::vector<std::pair<int32_t, std::string>> owned;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        const CProvince& province = *map.GetProvince(id);
+        if (!map.GetProvinceTemplate(id)->IsLand())
+            continue;
+        if (!province.HasOwner())
+            unowned.push_back(id);
+        else
+            owned.emplace_back(id, province.GetOwner().GetLetters());
+    }
+    ASSERT_FALSE(unowned.empty());
+    ASSERT_FALSE(owned.empty());
+
+    CNudgeEditor& editor = EnterEditor();
+    for (const int32_t id : unowned) {
+        EXPECT_EQ(map.GetProvince(id)->GetOwner(), surveyors) << id;
+        EXPECT_EQ(map.GetProvince(id)->GetController(), surveyors) << id;
+    }
+    for (const auto& [id, letters] : owned)
+        EXPECT_EQ(map.GetProvince(id)->GetOwner().GetLetters(), letters) << "an owner keeps " << id;
+    EXPECT_EQ(GetPlayerTagIndex(), surveyors.GetIndex());
+
+    // The army: the surveyors', without regiments, nowhere until a province
+    // is chosen; then in the chosen province, land or sea.
+    const CArmy* army = editor.GetDummyArmy();
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(army->GetOwner(), surveyors);
+    EXPECT_EQ(army->GetSubunitCount(), 0);
+    EXPECT_EQ(army->GetLocation(), 0);
+    CProvinceTemplate& land = FirstProvince(true);
+    CProvinceTemplate& sea = FirstProvince(false);
+    editor.HandleClick(land.GetId(), land.GetDefaultPosition());
+    EXPECT_EQ(army->GetLocation(), land.GetId());
+    editor.ChooseKind("nudge_selection_unit");
+    editor.PressButton("nudge_x_plus");
+    EXPECT_EQ(army->GetLocation(), land.GetId()) << "it stands where the unit place moved";
+    editor.HandleClick(sea.GetId(), sea.GetDefaultPosition());
+    EXPECT_EQ(army->GetLocation(), sea.GetId());
+}
+
+TEST_F(NudgeEditorTest, OnlyTheChosenProvinceHoldsTheAqueductSoThatItsManufactoryShows)
+{
+    const CBuilding* aqueduct = GetBuildingDatabase().GetBuilding(CNudgeEditor::BUILDING);
+    ASSERT_NE(aqueduct, nullptr) << "the sample world holds the editor's building";
+    EXPECT_TRUE(aqueduct->IsOnMap());
+    CNudgeEditor& editor = EnterEditor();
+    CMap& map = *GetMap();
+    std::vector<int32_t> land;
+    for (int32_t id = 1; id < map.GetProvinceCount() && land.size() < 2; ++id)
+        if (map.GetProvinceTemplate(id)->IsLand())
+            land.push_back(id);
+    ASSERT_EQ(land.size(), 2u);
+    const auto holders = [&] {
+        std::vector<int32_t> found;
+        for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+            if (map.GetProvince(id)->HasBuilding(*aqueduct))
+                found.push_back(id);
+        return found;
+    };
+    ASSERT_EQ(holders(), std::vector<int32_t>{});
+    for (const int32_t id : land) {
+        editor.HandleClick(id, map.GetProvinceTemplate(id)->GetDefaultPosition());
+        EXPECT_EQ(holders(), std::vector<int32_t>{id});
+    }
+    editor.HandleClick(0, CPoint(5, 5));
+    EXPECT_EQ(holders(), std::vector<int32_t>{}) << "letting go takes it back";
 }
 
 // Whether the first click falls on land, and the kind it chooses.
