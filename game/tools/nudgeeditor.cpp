@@ -323,6 +323,12 @@ void CNudgeEditor::HandleEvents()
             }
             continue;
         }
+        // The wheel the interface did not take zooms: the camera reads it
+        // at its next move.
+        if (event.GetButton() == MOUSE_BUTTON_WHEEL) {
+            m_camera.RequestZoom();
+            continue;
+        }
         if (event.GetButton() != MOUSE_BUTTON_LEFT)
             continue;
         if (event.GetAction() == MOUSE_ACTION_PRESS) {

@@ -21,7 +21,7 @@
 // when no kind was chosen before); a click on nothing lets the province go.
 //
 // Keys: "\xA7" (the key left of "1") shows and hides the console; the
-// arrow keys and the screen's edges scroll the map.
+// arrow keys and the screen's edges scroll the map, the wheel zooms.
 //
 // Thread use: the main thread only.
 #pragma once

@@ -7,6 +7,7 @@
 #include "engine/gui/checkbox.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/textbox.h"
+#include "engine/platform/os/messages.h"
 #include "engine/script/maprenderingoptions.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -401,6 +403,31 @@ TEST_F(NudgeEditorTest, TheSectionSignShowsAndHidesTheConsoleAndLeavingEndsWithZ
     EXPECT_EQ(consoleShown, (std::vector<bool>{true, false}));
     // The main loop's end leaves the editor: the process ends with 0.
     EXPECT_EQ(m_exitCodes, std::vector<int>{0});
+}
+
+TEST_F(NudgeEditorTest, AWheelNotchBringsTheCameraNearer)
+{
+    auto editor = std::make_unique<CTestNudgeEditor>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
+                                                     *m_application);
+    CTestNudgeEditor& shown = *editor;
+    editor->application = m_application.get();
+    editor->frameLimit = 4;
+    const auto distance = [&] {
+        const CVector3 eye = shown.GetMapCamera().GetEyePoint();
+        const CVector3 target = shown.GetMapCamera().GetTargetPoint();
+        return std::hypot(eye.x - target.x, eye.y - target.y, eye.z - target.z);
+    };
+    float before = 0.0f;
+    editor->beforeFrame = [&](int32_t frame) {
+        if (frame == 1) {
+            before = distance();
+            m_application->GetMessageQueue().PostMessage({WM_MOUSEWHEEL, 120u << 16, 0});
+        }
+    };
+    m_editor = editor.get();
+    m_application->SetIdler(std::move(editor));
+    m_application->Run();
+    EXPECT_LT(distance(), before);
 }
 
 TEST_F(NudgeEditorTest, TheWindowOfAChosenLandProvince)
