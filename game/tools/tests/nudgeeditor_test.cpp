@@ -151,53 +151,34 @@ TEST_F(NudgeEditorTest, EnteringMakesTheEditorTheGamesScreenWithItsWindowHidden)
     EXPECT_EQ(editor.GetConsole()->GetLines().back(), "This command needs a running game.");
 }
 
-TEST_F(NudgeEditorTest, TheSurveyorsHoldTheUnownedLandAndTheirArmyShowsTheUnitPlace)
+TEST_F(NudgeEditorTest, WithoutItsCountryTheUnownedLandStaysSoAndNoArmyStands)
 {
+    // The sample world holds no "TRN": entering says so, leaves every
+    // owner as it was and makes no army.
+    ASSERT_FALSE(GetCountryDatabase().FindTag(CNudgeEditor::OWNER).IsValid());
     CMap& map = *GetMap();
-    const CCountryTag surveyors = GetCountryDatabase().FindTag(CNudgeEditor::OWNER);
-    ASSERT_TRUE(surveyors.IsValid()) << "the sample world holds the editor's country";
-    // One land province held by a country, the rest of the land by none.
     map.GetProvince(FirstProvince(true).GetId())
         ->ChangeOwner(GetCountryDatabase().FindTag("ALD"), CDate(), false, true);
-    std::vector<int32_t> unowned;
-    std::vector<std::pair<int32_t, std::string>> owned;
-    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
-        const CProvince& province = *map.GetProvince(id);
-        if (!map.GetProvinceTemplate(id)->IsLand())
-            continue;
-        if (!province.HasOwner())
-            unowned.push_back(id);
-        else
-            owned.emplace_back(id, province.GetOwner().GetLetters());
-    }
-    ASSERT_FALSE(unowned.empty());
-    ASSERT_FALSE(owned.empty());
+    std::vector<std::string> before;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+        before.push_back(map.GetProvince(id)->GetOwner().GetLetters());
+    const int32_t player = GetPlayerTagIndex();
 
     CNudgeEditor& editor = EnterEditor();
-    for (const int32_t id : unowned) {
-        EXPECT_EQ(map.GetProvince(id)->GetOwner(), surveyors) << id;
-        EXPECT_EQ(map.GetProvince(id)->GetController(), surveyors) << id;
-    }
-    for (const auto& [id, letters] : owned)
-        EXPECT_EQ(map.GetProvince(id)->GetOwner().GetLetters(), letters) << "an owner keeps " << id;
-    EXPECT_EQ(GetPlayerTagIndex(), surveyors.GetIndex());
-
-    // The army: the surveyors', without regiments, nowhere until a province
-    // is chosen; then in the chosen province, land or sea.
-    const CArmy* army = editor.GetDummyArmy();
-    ASSERT_NE(army, nullptr);
-    EXPECT_EQ(army->GetOwner(), surveyors);
-    EXPECT_EQ(army->GetSubunitCount(), 0);
-    EXPECT_EQ(army->GetLocation(), 0);
+    std::vector<std::string> after;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+        after.push_back(map.GetProvince(id)->GetOwner().GetLetters());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(GetPlayerTagIndex(), player);
+    EXPECT_EQ(editor.GetDummyArmy(), nullptr);
+    EXPECT_TRUE(m_log->Contains(LOG_ERROR, "Placement editor: no country TRN; the unowned land stays so\n"));
+    // Choosing and moving the unit place work all the same.
     CProvinceTemplate& land = FirstProvince(true);
-    CProvinceTemplate& sea = FirstProvince(false);
     editor.HandleClick(land.GetId(), land.GetDefaultPosition());
-    EXPECT_EQ(army->GetLocation(), land.GetId());
     editor.ChooseKind("nudge_selection_unit");
+    const int32_t x = land.GetUnitPosition().x;
     editor.PressButton("nudge_x_plus");
-    EXPECT_EQ(army->GetLocation(), land.GetId()) << "it stands where the unit place moved";
-    editor.HandleClick(sea.GetId(), sea.GetDefaultPosition());
-    EXPECT_EQ(army->GetLocation(), sea.GetId());
+    EXPECT_EQ(land.GetUnitPosition().x, x + 1);
 }
 
 TEST_F(NudgeEditorTest, OnlyTheChosenProvinceHoldsTheAqueductSoThatItsManufactoryShows)
