@@ -507,6 +507,7 @@ FIGURES = [
 BUILDING_GLYPHS = [
     ("forum", "bank"), ("temple", "church"), ("harbour", "anchor"), ("granary", "barley"),
     ("palace", "crown"), ("barracks", "sword"), ("academy", "school"),
+    ("aqueduct", "bridge"),
 ]
 GRAPHICAL_CULTURES = ["greekgfx", "romangfx"]
 # Trade goods: frame 1 no goods, then one frame a good by its index; the

@@ -77,6 +77,7 @@ every one standing on y = 0, each material textured with a plain colour
                 the pier with a dark hull beside it
   harbour_blockade.x   three dark hulls in a row
   manufactory_forum.x  a grey hall 2 wide with four columns before it
+  manufactory_aqueduct.x  a grey channel 3 wide on four piers
   construction_bar.x   the frame of a construction's progress bar: a dark
                 plate 4 wide and 0.5 high, facing -z
 
@@ -453,6 +454,10 @@ def map_models():
     files["manufactory_forum.x"] = boxes_mesh(
         "Manufactory", [("box", (-1, 0, -1, 1, 1.2, 0), stone)] +
         [("box", (x - 0.1, 0, 0.2, x + 0.1, 1.0, 0.4), stone) for x in (-0.75, -0.25, 0.25, 0.75)])
+    # Three arches carrying the water channel.
+    files["manufactory_aqueduct.x"] = boxes_mesh(
+        "Manufactory", [("box", (-1.5, 0.9, -0.2, 1.5, 1.2, 0.2), stone)] +
+        [("box", (x - 0.15, 0, -0.2, x + 0.15, 0.9, 0.2), stone) for x in (-1.35, -0.45, 0.45, 1.35)])
     files["construction_bar.x"] = boxes_mesh("ConstructionBar", [("box", (-2, 0, -0.05, 2, 0.5, 0.05), hull)])
     return {name: text.encode("ascii") for name, text in files.items()}
 

@@ -468,11 +468,14 @@ void CMapModelSet::Update(CMapObjects& mapObjects, bool unitsShown)
     if (m_updateRequested || owner.GetIndex() != m_shownOwner.GetIndex())
         UpdateFlag(owner, mapObjects);
     ++m_refreshCounter;
-    if (m_refreshCounter % REFRESH_PERIOD == 0 || !m_refreshed) {
+    const bool periodic = m_refreshCounter % REFRESH_PERIOD == 0 || !m_refreshed;
+    // A requested rebuild comes at once and keeps the province's turn.
+    if (periodic || m_updateRequested) {
         m_refreshed = true;
         UpdateCity(*province, mapObjects);
         UpdateHarbour(*province, mapObjects);
-        m_refreshCounter = 0;
+        if (periodic)
+            m_refreshCounter = 0;
     }
     if (m_blockade != nullptr) {
         if (province->IsBlockaded())

@@ -397,15 +397,18 @@ void CConsole::RunStability()
 void CConsole::RunFogOfWar(const std::vector<std::string>& words)
 {
     CProvince* province = TypedProvince(words);
-    CMap* map = GetMap();
-    CProvinceTemplate* shape = province != nullptr && map != nullptr ? map->GetProvinceTemplate(province->GetId())
-                                                                     : nullptr;
-    if (shape == nullptr)
+    if (province == nullptr)
         return;
-    shape->SetFogged(!shape->IsFogged());
+    // The province's own flag (the one the screen's visibility pass keeps,
+    // which picking reads) and the template's mark, which the map draws.
+    const bool fogged = !province->HasHiddenFlag();
+    province->SetHidden(fogged);
+    if (CMap* map = GetMap())
+        if (CProvinceTemplate* shape = map->GetProvinceTemplate(province->GetId()))
+            shape->SetFogged(fogged);
     if (CInGameIdler* screen = GetInGameScreen())
         screen->RequestProvinceUpdate(static_cast<int32_t>(CIdler::REFRESH_VISIBILITY), province->GetId());
-    Print(shape->IsFogged() ? "Fog Of War turned on." : "Fog Of War turned off.");
+    Print(fogged ? "Fog Of War turned on." : "Fog Of War turned off.");
 }
 
 CProvince* CConsole::TypedProvince(const std::vector<std::string>& words)

@@ -11,6 +11,7 @@
 #include "engine/platform/system.h"
 #include "engine/script/date.h"
 #include "engine/script/maprenderingoptions.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
@@ -20,6 +21,8 @@
 #include "game/map/mapitem.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
+#include "game/military/unitlist.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapmodelset.h"
 #include "game/render/mapobjects.h"
@@ -30,6 +33,7 @@
 #include "game/tools/console.h"
 #include "game/tools/nudgeedits.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -67,12 +71,6 @@ std::function<void(int)>& ExitHandler()
     return handler;
 }
 
-// Whole numbers, as a clicked pixel shows.
-std::string Whole(float value)
-{
-    return std::to_string(static_cast<int32_t>(value));
-}
-
 // A coordinate after a step, as the buttons show it.
 std::string Decimal(float value)
 {
@@ -106,6 +104,13 @@ CNudgeEditor::~CNudgeEditor()
     }
     if (m_kinds != nullptr)
         m_kinds->RemoveListener(this);
+    if (CCountry* country = m_army != nullptr ? m_armyOwner.GetCountry() : nullptr) {
+        const CUnitList& units = country->GetUnits();
+        if (std::find(units.begin(), units.end(), m_army) != units.end()) {
+            m_army->SetLocation(0);
+            country->RemoveUnit(*m_army);
+        }
+    }
     if (CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetCamera() == &m_camera)
         objects->SetCamera(nullptr);
     if (CMap* map = GetMap(); map != nullptr && map->GetScreen() == this)
@@ -185,6 +190,12 @@ void CNudgeEditor::Enter()
     const CCountryTag owner = GetCountryDatabase().FindTag(OWNER);
     if (!owner.IsValid())
         TARN_LOG(LOG_ERROR) << "Placement editor: no country " << OWNER << "; the unowned land stays so\n";
+    if (CCountry* country = owner.IsValid() ? owner.GetCountry() : nullptr) {
+        auto army = std::make_unique<CArmy>(CId::Generate());
+        m_army = army.get();
+        m_armyOwner = owner;
+        country->AddUnit(std::move(army));
+    }
     if (map != nullptr) {
         for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
             CProvince* province = map->GetProvince(id);
@@ -312,6 +323,12 @@ void CNudgeEditor::HandleEvents()
             }
             continue;
         }
+        // The wheel the interface did not take zooms: the camera reads it
+        // at its next move.
+        if (event.GetButton() == MOUSE_BUTTON_WHEEL) {
+            m_camera.RequestZoom();
+            continue;
+        }
         if (event.GetButton() != MOUSE_BUTTON_LEFT)
             continue;
         if (event.GetAction() == MOUSE_ACTION_PRESS) {
@@ -418,6 +435,7 @@ void CNudgeEditor::SelectLand(CProvinceTemplate& province)
     ShowElement("nudge_warning", false);
     ShowRotationControls(false);
     m_selected = province.GetId();
+    MoveArmy(m_selected);
     MarkProvince(m_selected);
     if (province.HasPort()) {
         EnableKind("nudge_selection_port", true);
@@ -444,6 +462,7 @@ void CNudgeEditor::SelectSea(CProvinceTemplate& province)
         m_window->Show();
     ShowElement("nudge_warning", false);
     m_selected = province.GetId();
+    MoveArmy(m_selected);
     for (const char* name : {"nudge_selection_city", "nudge_selection_port", "nudge_selection_siege",
                              "nudge_selection_manufactory"})
         EnableKind(name, false);
@@ -482,6 +501,12 @@ void CNudgeEditor::ReleaseSelection()
             models->SetSiegeForced(false);
             models->RequestUpdate();
         }
+}
+
+void CNudgeEditor::MoveArmy(int32_t provinceId)
+{
+    if (m_army != nullptr && m_armyOwner.GetCountry() != nullptr)
+        m_army->SetLocation(provinceId);
 }
 
 void CNudgeEditor::Deselect()
@@ -549,6 +574,7 @@ void CNudgeEditor::SetKindPosition(CProvinceTemplate& province, const CFloatPoin
     case NudgeEdits::KIND_UNIT:
         province.SetUnitPosition(position.ToPoint());
         province.UpdateObjectOffsets();
+        MoveArmy(province.GetId());
         break;
     case NudgeEdits::KIND_PORT: province.SetPortPosition(position); break;
     case NudgeEdits::KIND_MANUFACTORY: province.SetManufactoryPosition(position); break;

@@ -6,8 +6,10 @@
 // province's places into the map's positions file ("nudge_save").
 //
 // Entering makes "TRN" (when the countries have it) the owner of every land
-// province without an owner and the player's country, and fills every land
-// province so that its biggest city shows; the editor is the game state's
+// province without an owner and the player's country, gives it an army
+// without regiments whose figure stands in the chosen province, and fills
+// every land province so that its biggest city shows; the chosen province
+// holds an "aqueduct" meanwhile, so that its manufactory shows; the editor is the game state's
 // screen, so that the console's commands that need a running game refuse.
 // There is no way back: leaving the editor (closing the window) flushes the
 // logs and ends the process with exit code 0.
@@ -19,7 +21,7 @@
 // when no kind was chosen before); a click on nothing lets the province go.
 //
 // Keys: "\xA7" (the key left of "1") shows and hides the console; the
-// arrow keys and the screen's edges scroll the map.
+// arrow keys and the screen's edges scroll the map, the wheel zooms.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -27,6 +29,7 @@
 #include "engine/gui/callback.h"
 #include "engine/gui/checkbox.h"
 #include "engine/script/floatpoint.h"
+#include "game/country/countrytag.h"
 #include "game/interface/idler.h"
 #include "game/map/mapservices.h"
 #include "game/render/mapcamera.h"
@@ -38,6 +41,7 @@
 #include <memory>
 #include <string>
 
+class CArmy;
 class CBuilding;
 class CConsole;
 class CFixedWindow;
@@ -109,6 +113,9 @@ public:
     int32_t GetSelected() const { return m_selected; }
     CFixedWindow* GetWindow() const { return m_window; }
     CConsole* GetConsole() const { return m_console.get(); }
+    // The figure that shows the unit place: an army of "TRN" without
+    // regiments, standing in the chosen province; null without "TRN".
+    const CArmy* GetDummyArmy() const { return m_army; }
     CMapCamera& GetMapCamera() { return m_camera; }
 
     // How leaving ends the process; the tests put one that returns.
@@ -144,6 +151,8 @@ private:
     void ShowElement(const char* element, bool shown);
     void EnableKind(const char* element, bool enabled);
     void SelectKind(const char* element);
+    // The dummy army goes to the province.
+    void MoveArmy(int32_t provinceId);
 
     CTarnApplication& m_application;
     CMapCamera m_camera;
@@ -157,6 +166,9 @@ private:
     std::unique_ptr<CRadioButtonGroup> m_kinds;
     std::map<std::string, std::unique_ptr<CMemberCallback>> m_buttons;
     const CBuilding* m_building = nullptr;
+    // Held by the country of m_armyOwner.
+    CArmy* m_army = nullptr;
+    CCountryTag m_armyOwner;
 };
 
 // Makes the main menu's editor button install the editor.

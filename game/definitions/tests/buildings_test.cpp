@@ -53,10 +53,11 @@ TEST_F(BuildingsTest, TheSampleFolderLoadsEveryBuildingAndItsLinks)
                                             "Building #5 tag = palace name = Palace\n",
                                             "Building #6 tag = barracks name = Barracks\n",
                                             "Building #7 tag = academy name = Academy\n",
+                                            "Building #8 tag = aqueduct name = Aqueduct\n",
                                         }));
     const CBuildingDatabase& database = GetBuildingDatabase();
-    EXPECT_EQ(database.GetElements().size(), 8u);
-    EXPECT_EQ(database.GetElementCount(), 8);
+    EXPECT_EQ(database.GetElements().size(), 9u);
+    EXPECT_EQ(database.GetElementCount(), 9);
 
     const CBuilding& palace = Get("palace");
     EXPECT_EQ(palace.GetCost().GetThousandths(), 200000);

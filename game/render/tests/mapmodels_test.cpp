@@ -582,6 +582,32 @@ TEST_F(MapModelsTest, WithoutAnOwnerOnlyTheSignStandsAndAnOwnerBringsTheFlagAtOn
     EXPECT_NE(models.GetHarbour(), nullptr);
 }
 
+TEST_F(MapModelsTest, ARequestedUpdateRebuildsTheModelsAtTheNewPlacesAtOnceAndKeepsTheTurn)
+{
+    m_objects->RefreshAllModels();
+    CMapModelSet& aldmoor = Models(1);
+    RunUpdates(1);
+    ASSERT_NE(aldmoor.GetManufactory(), nullptr);
+    ASSERT_NE(aldmoor.GetCity(), nullptr);
+    const int32_t counter = aldmoor.GetRefreshCounter();
+    CProvinceTemplate& place = aldmoor.GetTemplate();
+    const CFloatPoint city = place.GetCityPosition();
+    const CFloatPoint manufactory = place.GetManufactoryPosition();
+    place.SetCityPosition(CFloatPoint(city.x + 1.0f, city.y));
+    place.SetManufactoryPosition(CFloatPoint(manufactory.x, manufactory.y + 1.0f));
+    // Without a request the models wait for the province's turn.
+    RunUpdates(1);
+    EXPECT_NEAR(aldmoor.GetCity()->GetWorldTransform().m[3][0], city.x, 1e-4f);
+    aldmoor.RequestUpdate();
+    RunUpdates(1);
+    EXPECT_NEAR(aldmoor.GetCity()->GetWorldTransform().m[3][0], city.x + 1.0f, 1e-4f);
+    ASSERT_NE(aldmoor.GetManufactory(), nullptr);
+    EXPECT_NEAR(aldmoor.GetManufactory()->GetWorldTransform().m[3][2], manufactory.y + 1.0f, 1e-4f);
+    EXPECT_EQ(aldmoor.GetRefreshCounter(), (counter + 2) % CMapModelSet::REFRESH_PERIOD);
+    place.SetCityPosition(city);
+    place.SetManufactoryPosition(manufactory);
+}
+
 TEST_F(MapModelsTest, TheRefreshesOfTheProvincesFallOnDifferentFrames)
 {
     std::set<int32_t> counters;

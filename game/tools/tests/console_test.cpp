@@ -12,6 +12,9 @@
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/tools/consolelist.h"
 #include "game/tools/luainterface.h"
 
@@ -297,6 +300,24 @@ TEST_F(ConsoleTest, FullscreenFlipsTheDisplayFlagAndResetsTheDeviceAtTheSameReso
         EXPECT_EQ(graphics.GetResolution(), resolution);
         EXPECT_TRUE(graphics.IsDeviceUsable());
     }
+}
+
+TEST_F(ConsoleTest, FowFlipsTheProvincesFogFlagAndTheMapsMarkTogether)
+{
+    CConsole& console = EnterGame();
+    CProvince& province = *GetMap()->GetProvince(3);
+    const CProvinceTemplate& shape = *GetMap()->GetProvinceTemplate(3);
+    ASSERT_FALSE(province.HasHiddenFlag());
+    for (const bool fogged : {true, false, true}) {
+        SCOPED_TRACE(fogged);
+        EXPECT_EQ(Answer(console, "fow 3"),
+                  std::vector<std::string>{fogged ? "Fog Of War turned on." : "Fog Of War turned off."});
+        EXPECT_EQ(province.HasHiddenFlag(), fogged);
+        EXPECT_EQ(shape.IsFogged(), fogged);
+    }
+    // Another province is not touched.
+    EXPECT_FALSE(GetMap()->GetProvince(4)->HasHiddenFlag());
+    EXPECT_FALSE(GetMap()->GetProvinceTemplate(4)->IsFogged());
 }
 
 TEST_F(ConsoleTest, CheatsReachTheWorldThroughItsOwnRoutines)

@@ -7,17 +7,25 @@
 #include "engine/gui/checkbox.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/textbox.h"
+#include "engine/platform/os/messages.h"
 #include "engine/script/maprenderingoptions.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/definitions/building.h"
 #include "game/definitions/terrain.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/map/map.h"
+#include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/unit.h"
+#include "game/state/gamestate.h"
 #include "game/tools/console.h"
 #include "game/tools/nudgeedits.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -141,6 +149,64 @@ TEST_F(NudgeEditorTest, EnteringMakesTheEditorTheGamesScreenWithItsWindowHidden)
     // screen that is gone.
     editor.GetConsole()->ExecuteLine("reloadtreelight");
     EXPECT_EQ(editor.GetConsole()->GetLines().back(), "This command needs a running game.");
+}
+
+TEST_F(NudgeEditorTest, WithoutItsCountryTheUnownedLandStaysSoAndNoArmyStands)
+{
+    // The sample world holds no "TRN": entering says so, leaves every
+    // owner as it was and makes no army.
+    ASSERT_FALSE(GetCountryDatabase().FindTag(CNudgeEditor::OWNER).IsValid());
+    CMap& map = *GetMap();
+    map.GetProvince(FirstProvince(true).GetId())
+        ->ChangeOwner(GetCountryDatabase().FindTag("ALD"), CDate(), false, true);
+    std::vector<std::string> before;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+        before.push_back(map.GetProvince(id)->GetOwner().GetLetters());
+    const int32_t player = GetPlayerTagIndex();
+
+    CNudgeEditor& editor = EnterEditor();
+    std::vector<std::string> after;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+        after.push_back(map.GetProvince(id)->GetOwner().GetLetters());
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(GetPlayerTagIndex(), player);
+    EXPECT_EQ(editor.GetDummyArmy(), nullptr);
+    EXPECT_TRUE(m_log->Contains(LOG_ERROR, "Placement editor: no country TRN; the unowned land stays so\n"));
+    // Choosing and moving the unit place work all the same.
+    CProvinceTemplate& land = FirstProvince(true);
+    editor.HandleClick(land.GetId(), land.GetDefaultPosition());
+    editor.ChooseKind("nudge_selection_unit");
+    const int32_t x = land.GetUnitPosition().x;
+    editor.PressButton("nudge_x_plus");
+    EXPECT_EQ(land.GetUnitPosition().x, x + 1);
+}
+
+TEST_F(NudgeEditorTest, OnlyTheChosenProvinceHoldsTheAqueductSoThatItsManufactoryShows)
+{
+    const CBuilding* aqueduct = GetBuildingDatabase().GetBuilding(CNudgeEditor::BUILDING);
+    ASSERT_NE(aqueduct, nullptr) << "the sample world holds the editor's building";
+    EXPECT_TRUE(aqueduct->IsOnMap());
+    CNudgeEditor& editor = EnterEditor();
+    CMap& map = *GetMap();
+    std::vector<int32_t> land;
+    for (int32_t id = 1; id < map.GetProvinceCount() && land.size() < 2; ++id)
+        if (map.GetProvinceTemplate(id)->IsLand())
+            land.push_back(id);
+    ASSERT_EQ(land.size(), 2u);
+    const auto holders = [&] {
+        std::vector<int32_t> found;
+        for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+            if (map.GetProvince(id)->HasBuilding(*aqueduct))
+                found.push_back(id);
+        return found;
+    };
+    ASSERT_EQ(holders(), std::vector<int32_t>{});
+    for (const int32_t id : land) {
+        editor.HandleClick(id, map.GetProvinceTemplate(id)->GetDefaultPosition());
+        EXPECT_EQ(holders(), std::vector<int32_t>{id});
+    }
+    editor.HandleClick(0, CPoint(5, 5));
+    EXPECT_EQ(holders(), std::vector<int32_t>{}) << "letting go takes it back";
 }
 
 // Whether the first click falls on land, and the kind it chooses.
@@ -318,6 +384,31 @@ TEST_F(NudgeEditorTest, TheSectionSignShowsAndHidesTheConsoleAndLeavingEndsWithZ
     EXPECT_EQ(consoleShown, (std::vector<bool>{true, false}));
     // The main loop's end leaves the editor: the process ends with 0.
     EXPECT_EQ(m_exitCodes, std::vector<int>{0});
+}
+
+TEST_F(NudgeEditorTest, AWheelNotchBringsTheCameraNearer)
+{
+    auto editor = std::make_unique<CTestNudgeEditor>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
+                                                     *m_application);
+    CTestNudgeEditor& shown = *editor;
+    editor->application = m_application.get();
+    editor->frameLimit = 4;
+    const auto distance = [&] {
+        const CVector3 eye = shown.GetMapCamera().GetEyePoint();
+        const CVector3 target = shown.GetMapCamera().GetTargetPoint();
+        return std::hypot(eye.x - target.x, eye.y - target.y, eye.z - target.z);
+    };
+    float before = 0.0f;
+    editor->beforeFrame = [&](int32_t frame) {
+        if (frame == 1) {
+            before = distance();
+            m_application->GetMessageQueue().PostMessage({WM_MOUSEWHEEL, 120u << 16, 0});
+        }
+    };
+    m_editor = editor.get();
+    m_application->SetIdler(std::move(editor));
+    m_application->Run();
+    EXPECT_LT(distance(), before);
 }
 
 TEST_F(NudgeEditorTest, TheWindowOfAChosenLandProvince)
