@@ -2,8 +2,9 @@
 // its presses, clicks, releases, double clicks, right clicks, holds and the
 // mouse entering it (CMemberCallbackBase; CCallbackList is the button's list
 // of them), to a check box and hear of its checks (CMultiCallbackBase), to an
-// edit box and hear of its text (CEditCallbackBase). The ...Callback classes
-// run functions of their owner, one place per operation.
+// edit box and hear of its text (CEditCallbackBase); a chooser window tells
+// the window that opened it what was chosen (CSelectCallbackBase). The
+// ...Callback classes run functions of their owner, one place per operation.
 #pragma once
 
 #include <cstddef>
@@ -207,5 +208,34 @@ private:
     {
         if (function)
             function();
+    }
+};
+
+// A chooser window (the characters for a post, say) hands the chosen item
+// back to the window that opened it through this listener: the opener keeps
+// it as a member, the chooser holds its address without owning it (or
+// none). The item is null when the choice is none, as when the present
+// holder is removed.
+template <typename Item>
+class CSelectCallbackBase
+{
+public:
+    virtual ~CSelectCallbackBase() = default;
+
+    virtual void OnSelect(const Item* item) = 0;
+};
+
+// A select listener whose handler is a function of its owner; unset, the
+// choice is dropped.
+template <typename Item>
+class CSelectCallback final : public CSelectCallbackBase<Item>
+{
+public:
+    std::function<void(const Item*)> onSelect;
+
+    void OnSelect(const Item* item) override
+    {
+        if (onSelect)
+            onSelect(item);
     }
 };

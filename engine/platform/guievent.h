@@ -98,7 +98,11 @@ inline bool IsControlKey(const CInputEvent& key)
     }
 }
 
-// Mouse actions and buttons of a mouse event.
+// Mouse actions and buttons of a mouse event. A screen adds a moved and a
+// wheel record of its own once a frame, from its poll of the mouse, both
+// with the left button; the others come from the window's messages.
+constexpr int32_t MOUSE_ACTION_MOVE = 1;
+constexpr int32_t MOUSE_ACTION_WHEEL = 2;
 constexpr int32_t MOUSE_ACTION_PRESS = 3;
 constexpr int32_t MOUSE_ACTION_RELEASE = 4;
 constexpr int32_t MOUSE_ACTION_DOUBLE_CLICK = 5;

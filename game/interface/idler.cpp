@@ -158,6 +158,17 @@ bool CIdler::RunFrame()
     return drawn;
 }
 
+void CIdler::AddPolledMouseRecords()
+{
+    if (m_inputHandler == nullptr)
+        return;
+    if (m_inputHandler->Update())
+        m_events.PushBack(CGuiEvent(m_inputHandler, MOUSE_ACTION_MOVE, MOUSE_BUTTON_LEFT));
+    // The wheel's steps stay for the poll after their message.
+    if (m_inputHandler->GetWheelDelta() != 0)
+        m_events.PushBack(CGuiEvent(m_inputHandler, MOUSE_ACTION_WHEEL, MOUSE_BUTTON_LEFT));
+}
+
 void CIdler::PaceFrame()
 {
     const auto now = std::chrono::steady_clock::now();

@@ -203,6 +203,10 @@ protected:
     bool RunFrame();
     // The events the window gave since the last dispatch.
     CFixedRecordList& GetInputEvents() { return m_events; }
+    // The start of a frame's input: polls the mouse and appends a moved
+    // record when the cursor moved since the last poll and a wheel record
+    // when the wheel turned. Nothing without an input handler.
+    void AddPolledMouseRecords();
     void SetHasUpdated(bool updated) { m_hasUpdated = updated; }
 
     // The screen's world (the map), drawn after its 3D objects and before

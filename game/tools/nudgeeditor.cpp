@@ -291,6 +291,7 @@ void CNudgeEditor::Update()
     if (m_inputHandler != nullptr && m_inputHandler->GetCursor() == 1) {
         events.Clear();
     } else {
+        AddPolledMouseRecords();
         // One empty key event: the camera polls the arrow keys for it.
         events.PushBack(CGuiEvent(CInputEvent{}));
         GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);

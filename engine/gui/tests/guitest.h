@@ -27,11 +27,13 @@ public:
     bool middle = false;
     // Notches of the wheel the frame reports.
     int32_t wheel = 0;
+    // What the frame's poll answers: whether the cursor moved.
+    bool moved = false;
 
     void SetCursor(int32_t) override {}
     void LoadCursors(const std::vector<std::string>&) override {}
     bool HandleMouseMessage(uint32_t, uint32_t, uint32_t) override { return false; }
-    bool Update() override { return false; }
+    bool Update() override { return moved; }
     void SetMouseSpeed(int32_t) override {}
     void SetWheelFactor(int32_t) override {}
     bool IsRightButtonDown() const override { return right; }

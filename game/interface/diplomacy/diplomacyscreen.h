@@ -7,6 +7,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/gui/callback.h"
 #include "engine/gui/popupdialog.h"
 #include "engine/gui/tooltiptext.h"
 #include "engine/script/id.h"
@@ -67,10 +68,11 @@ public:
     virtual void ShowDiplomacyCharacter(const CCharacter& character) = 0;
     // A character selection window over the country's characters (the
     // player's for "---"), without the one left out; the choice (or none)
-    // goes to the handler. Null when the screen has none.
+    // goes to the opener's listener, which outlives the window. Null when
+    // the screen has none.
     virtual std::unique_ptr<ICharacterChooser> OpenCharacterChooser(ECharacterChooser kind, const CCountryTag& country,
                                                                    const CId& leftOut,
-                                                                   std::function<void(const CCharacter*)> handler) = 0;
+                                                                   CSelectCallbackBase<CCharacter>* opener) = 0;
     // The peace negotiation with the country, carried by the envoy (null
     // for none).
     virtual void OpenPeaceView(const CCharacter* negotiator, const CCountryTag& other) = 0;

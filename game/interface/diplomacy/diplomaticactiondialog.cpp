@@ -671,8 +671,8 @@ void CCharacterTargetDialog::OpenCharacterSelection()
     case KEYWORD_FREE_HANDS: kind = CHOOSER_GOVERNOR; break;
     default: break;
     }
-    m_chooser = GetScreen().OpenCharacterChooser(kind, GetAction().GetRecipient(), m_envoy,
-                                                 [this](const CCharacter* character) { OnCharacterSelected(character); });
+    m_chosenCallback.onSelect = [this](const CCharacter* character) { OnCharacterSelected(character); };
+    m_chooser = GetScreen().OpenCharacterChooser(kind, GetAction().GetRecipient(), m_envoy, &m_chosenCallback);
 }
 
 void CCharacterTargetDialog::ShowChosen(const CCharacter& character, const char* configKey)

@@ -242,6 +242,8 @@ private:
     const char* GetSelectButtonName() const;
     void ShowChosen(const CCharacter& character, const char* configKey);
 
+    // Told the choice of the selection window; it outlives the window.
+    CSelectCallback<CCharacter> m_chosenCallback;
     std::unique_ptr<ICharacterChooser> m_chooser;
     CMemberCallback m_select;
     CFixedPoint m_ransom;

@@ -442,9 +442,9 @@ void CDiplomaticActionView::OpenEnvoySelection()
 {
     m_envoySelection.reset();
     const CCharacter& envoy = GetEnvoy();
-    m_envoySelection = GetScreen()->OpenCharacterChooser(
-        CHOOSER_ENVOY, CCountryTag(), envoy.IsValid() ? envoy.GetId() : CId(),
-        [this](const CCharacter* character) { OnEnvoySelected(character); });
+    m_chosenCallback.onSelect = [this](const CCharacter* character) { OnEnvoySelected(character); };
+    m_envoySelection = GetScreen()->OpenCharacterChooser(CHOOSER_ENVOY, CCountryTag(),
+                                                         envoy.IsValid() ? envoy.GetId() : CId(), &m_chosenCallback);
 }
 
 void CDiplomaticActionView::OnEnvoySelected(const CCharacter* character)

@@ -195,5 +195,7 @@ private:
     CMemberCallback m_close;
     CMemberCallback m_portrait;
     CMemberCallback m_select;
+    // Told the choice of the envoy selection; it outlives the window.
+    CSelectCallback<CCharacter> m_chosenCallback;
     std::unique_ptr<ICharacterChooser> m_envoySelection;
 };

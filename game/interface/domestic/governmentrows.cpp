@@ -271,11 +271,13 @@ void CCourtierEntry::OnPortraitClick()
     m_selection.reset();
     CCharacter& holder = GetHolder();
     const CCharacter* present = holder.IsValid() ? &holder : nullptr;
-    auto handler = [this](const CCharacter* chosen) { OnCharacterSelected(chosen); };
+    m_chosenCallback.onSelect = [this](const CCharacter* chosen) { OnCharacterSelected(chosen); };
     if (m_technology != nullptr)
-        m_selection = std::make_unique<COfficeSelectionView>(m_owner.GetViewIdler(), handler, present, *m_technology);
+        m_selection = std::make_unique<COfficeSelectionView>(m_owner.GetViewIdler(), &m_chosenCallback, present,
+                                                             *m_technology);
     else
-        m_selection = std::make_unique<CTitleSelectionView>(m_owner.GetViewIdler(), handler, present, m_post);
+        m_selection =
+            std::make_unique<CTitleSelectionView>(m_owner.GetViewIdler(), &m_chosenCallback, present, m_post);
     m_selection->UpdateFilterButtons();
     // Over the view that opened it: first in the input order, drawn in the
     // views' own parent after them.

@@ -112,6 +112,8 @@ private:
     std::string m_portraitName = "courtier_portrait";
     // The censor's place, -1 for the other posts.
     int32_t m_censorSlot = -1;
+    // Told the choice of the selection window; it outlives the window.
+    CSelectCallback<CCharacter> m_chosenCallback;
     std::unique_ptr<CCharacterSelectionView> m_selection;
     CMemberCallback m_portraitCallback;
     CMemberCallback m_dynasticCallback;

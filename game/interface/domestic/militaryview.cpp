@@ -337,9 +337,9 @@ void CMilitaryUnitEntry::OnPortraitClick()
     if (unit == nullptr)
         return;
     m_selection.reset();
-    m_selection = std::make_unique<CCommanderSelectionView>(
-        m_owner.GetViewIdler(), [this](const CCharacter* chosen) { OnLeaderSelected(chosen); }, unit->GetCommander(),
-        unit->IsNavy());
+    m_chosenCallback.onSelect = [this](const CCharacter* chosen) { OnLeaderSelected(chosen); };
+    m_selection = std::make_unique<CCommanderSelectionView>(m_owner.GetViewIdler(), &m_chosenCallback,
+                                                            unit->GetCommander(), unit->IsNavy());
     m_selection->UpdateFilterButtons();
     // Over the view that opened it: first in the input order, drawn in
     // the views' own parent after them.

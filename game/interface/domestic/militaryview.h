@@ -101,6 +101,8 @@ private:
     CMemberCallback m_nameCallback;
     CMemberCallback m_locationCallback;
     CMemberCallback m_portraitCallback;
+    // Told the choice of the selection window; it outlives the window.
+    CSelectCallback<CCharacter> m_chosenCallback;
     std::unique_ptr<CCharacterSelectionView> m_selection;
     CId m_shownCommander;
     bool m_commanderShown = false;

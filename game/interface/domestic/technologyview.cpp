@@ -261,9 +261,9 @@ void CTechEntry::OnLeaderClicked()
 {
     m_selection.reset();
     const CCharacter& present = ResolveCharacter(CurrentLeaderId());
-    m_selection = std::make_unique<COfficeSelectionView>(
-        m_owner.GetViewIdler(), [this](const CCharacter* chosen) { OnCharacterSelected(chosen); },
-        present.IsValid() ? &present : nullptr, m_technology);
+    m_chosenCallback.onSelect = [this](const CCharacter* chosen) { OnCharacterSelected(chosen); };
+    m_selection = std::make_unique<COfficeSelectionView>(m_owner.GetViewIdler(), &m_chosenCallback,
+                                                         present.IsValid() ? &present : nullptr, m_technology);
     m_selection->UpdateFilterButtons();
     // Over the view that opened it: first in the input order, drawn in
     // the views' own parent after them.

@@ -84,6 +84,8 @@ private:
     const CTechnology& m_technology;
     CMemberCallback m_leaderCallback;
     CMemberCallback m_portraitCallback;
+    // Told the choice of the selection window; it outlives the window.
+    CSelectCallback<CCharacter> m_chosenCallback;
     std::unique_ptr<CCharacterSelectionView> m_selection;
     CFixedPoint m_progress;
     int32_t m_level = 0;

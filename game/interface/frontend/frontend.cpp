@@ -566,6 +566,7 @@ void CFrontEnd::Update()
     CFixedRecordList& events = GetInputEvents();
     const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
     GetGraphics().PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+    AddPolledMouseRecords();
     events.PushBack(CGuiEvent(CInputEvent{}));
     GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
     UpdateTooltip(now, m_camera.GetEyePoint());

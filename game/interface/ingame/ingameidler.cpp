@@ -566,6 +566,7 @@ void CInGameIdler::Update()
     CFixedRecordList& events = GetInputEvents();
     const CPoint mouse = m_inputHandler != nullptr ? m_inputHandler->GetCursorPosInWindow() : CPoint{};
     GetGraphics().PickAtMouse(static_cast<float>(mouse.x), static_cast<float>(mouse.y));
+    AddPolledMouseRecords();
     // One empty key event: the camera polls the arrow keys for it.
     events.PushBack(CGuiEvent(CInputEvent{}));
     if (m_mapReady)

@@ -723,7 +723,7 @@ public:
     // The selection window of the kind (characterselectionview.h).
     std::unique_ptr<ICharacterChooser> OpenCharacterChooser(ECharacterChooser kind, const CCountryTag& country,
                                                            const CId& leftOut,
-                                                           std::function<void(const CCharacter*)> handler) override;
+                                                           CSelectCallbackBase<CCharacter>* opener) override;
 
     // --- Side panels ---
     // The window of the province panel shown at the side of the map; null

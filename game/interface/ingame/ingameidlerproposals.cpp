@@ -92,24 +92,24 @@ private:
 
 std::unique_ptr<ICharacterChooser> CInGameIdler::OpenCharacterChooser(ECharacterChooser kind,
                                                                       const CCountryTag& country, const CId& leftOut,
-                                                                      std::function<void(const CCharacter*)> handler)
+                                                                      CSelectCallbackBase<CCharacter>* opener)
 {
     std::unique_ptr<CCharacterSelectionView> view;
     switch (kind) {
     case CHOOSER_ENVOY:
-        view = std::make_unique<CEnvoySelectionView>(*this, std::move(handler), FindObjectById<CCharacter>(leftOut));
+        view = std::make_unique<CEnvoySelectionView>(*this, opener, FindObjectById<CCharacter>(leftOut));
         break;
     case CHOOSER_INTRIGUE_TARGET:
-        view = std::make_unique<CAssassinationSelectionView>(*this, std::move(handler), country, leftOut);
+        view = std::make_unique<CAssassinationSelectionView>(*this, opener, country, leftOut);
         break;
     case CHOOSER_PRISONER:
-        view = std::make_unique<CPrisonerSelectionView>(*this, std::move(handler), country);
+        view = std::make_unique<CPrisonerSelectionView>(*this, opener, country);
         break;
     case CHOOSER_VICTOR:
-        view = std::make_unique<CVictorSelectionView>(*this, std::move(handler), country);
+        view = std::make_unique<CVictorSelectionView>(*this, opener, country);
         break;
     case CHOOSER_GOVERNOR:
-        view = std::make_unique<CFreeHandSelectionView>(*this, std::move(handler), country);
+        view = std::make_unique<CFreeHandSelectionView>(*this, opener, country);
         break;
     }
     if (view == nullptr)

@@ -214,13 +214,20 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     if (widget != nullptr) {
         // A figure or a label the mouse passes through explains itself
         // first; the element below it answers when it has nothing to say.
-        // A button below a label's empty margin (the date's box runs over
-        // the view buttons) speaks for itself.
-        if (CWidget* above = GetGui().GetTopmostUnderMouse();
-            above != nullptr && above != widget && above->LetsMouseThrough() && dynamic_cast<CButton*>(widget) == nullptr)
-            if (CTooltipText tooltip = GetTooltip(*above); !tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
-                return tooltip;
-        return GetTooltip(*widget);
+        // A button with a tooltip below a label's empty margin (the date's
+        // box runs over the view buttons) speaks for itself; a band or
+        // picture below a figure (icons are buttons too) has nothing to say
+        // and leaves it to the figure.
+        CWidget* above = GetGui().GetTopmostUnderMouse();
+        if (above == nullptr || above == widget || !above->LetsMouseThrough())
+            return GetTooltip(*widget);
+        CTooltipText own = GetTooltip(*widget);
+        const bool ownSays = !own.GetHeader().empty() || !own.GetBody().empty();
+        if (ownSays && dynamic_cast<CButton*>(widget) != nullptr)
+            return own;
+        if (CTooltipText tooltip = GetTooltip(*above); !tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+            return tooltip;
+        return own;
     }
     CTooltipText tooltip;
     // No map tooltip while the map scrolls.

@@ -46,6 +46,7 @@
 #include "game/military/subunitcategory.h"
 #include "game/military/unit.h"
 #include "game/state/gamestate.h"
+#include "game/state/tarnapplication.h"
 
 #include <array>
 #include <string_view>
@@ -515,8 +516,10 @@ CTooltipText CInGameIdler::GetElementTooltip(const CWidget& element) const
         if (tooltip.GetHeader().empty())
             tooltip = viewTooltip(CDomesticView::CHARACTERS);
     } else if (T == "button_speedup" || T == "button_speeddown") {
-        // Only the host sets the speed of a game of several players.
-        if (IsMultiplayer() && !(m_session != nullptr && m_session->IsHost()))
+        // Only the host sets the speed of a game of several players. The
+        // program's session is the application's.
+        const CSession* session = m_application != nullptr ? m_application->GetSession() : m_session;
+        if (IsMultiplayer() && !(session != nullptr && session->IsHost()))
             tooltip = Header("ONLY_HOST_SPEED");
     } else if (IsOneOf(T, {"maneuver_icon", "siege_icon", "fire_icon", "shock_icon"})) {
         tooltip = Header(T == "maneuver_icon" ? "MANEUEVER" : T == "siege_icon" ? "SIEGE" : T == "fire_icon" ? "FIRE" : "SHOCK");

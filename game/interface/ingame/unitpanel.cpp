@@ -340,9 +340,9 @@ void CUnitView::OnLeaderButton()
     if (unit == nullptr)
         return;
     m_commanderSelection.reset();
-    m_commanderSelection = std::make_unique<CCommanderSelectionView>(
-        m_screen.GetUnitIdler(), [this](const CCharacter* chosen) { OnCommanderChosen(chosen); },
-        unit->GetCommander(), unit->IsNavy());
+    m_chosenCallback.onSelect = [this](const CCharacter* chosen) { OnCommanderChosen(chosen); };
+    m_commanderSelection = std::make_unique<CCommanderSelectionView>(m_screen.GetUnitIdler(), &m_chosenCallback,
+                                                                     unit->GetCommander(), unit->IsNavy());
     m_commanderSelection->UpdateFilterButtons();
 }
 

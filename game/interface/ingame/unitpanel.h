@@ -151,6 +151,8 @@ private:
     IUnitPanelScreen& m_screen;
     CId m_portrayed;
     bool m_hasPortrait = false;
+    // Told the choice of the selection window; it outlives the window.
+    CSelectCallback<CCharacter> m_chosenCallback;
     std::unique_ptr<CCharacterSelectionView> m_commanderSelection;
     CMemberCallback m_disbandCallback;
     CMemberCallback m_newUnitCallback;

@@ -579,9 +579,9 @@ void CLedgerWindow::OnGovernorCellClicked(CProvince& province)
     m_pendingProvince = province.GetId();
     const CCharacterView* governor = province.GetGovernor();
     const CCharacter* present = governor != nullptr ? FindObjectById<CCharacter>(governor->GetId()) : nullptr;
-    m_pendingChoice = std::make_unique<CGovernorSelectionView>(
-        m_screen.GetLedgerIdler(), [this](const CCharacter* character) { OnCharacterChosen(character); }, present,
-        province.GetId());
+    m_chosenCallback.onSelect = [this](const CCharacter* character) { OnCharacterChosen(character); };
+    m_pendingChoice = std::make_unique<CGovernorSelectionView>(m_screen.GetLedgerIdler(), &m_chosenCallback, present,
+                                                               province.GetId());
     m_pendingChoice->UpdateFilterButtons();
 }
 

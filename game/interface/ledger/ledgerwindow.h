@@ -176,6 +176,8 @@ private:
     // Pages 14 and 15: each row's key to its unit's id number.
     std::map<std::string, uint32_t> m_subunitUnits;
     std::vector<CColor> m_seriesColours;
+    // Told the choice of the selection window; it outlives the window.
+    CSelectCallback<CCharacter> m_chosenCallback;
     std::unique_ptr<CCharacterSelectionView> m_pendingChoice;
     int32_t m_pendingProvince = 0;
     struct SBinding

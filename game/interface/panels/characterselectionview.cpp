@@ -312,7 +312,7 @@ void CCharacterEntry::OnSelect()
 CCharacterSelectionView::CCharacterSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
                                                  const CCountryTag& country, std::string tooltipContext,
                                                  int32_t sortKey)
-    : m_owner(owner), m_handler(std::move(handler)),
+    : m_owner(owner), m_handler(handler),
       m_presentHolder(presentHolder != nullptr && presentHolder->IsValid() ? presentHolder->GetId() : CId()),
       m_country(country.GetIndex() == 0 || country.GetLetters() == "XXX" ? owner.GetPlayerTag() : country),
       m_tooltipContext(std::move(tooltipContext)), m_sortKey(sortKey)
@@ -472,8 +472,8 @@ CTooltipText CCharacterSelectionView::GetTooltip(const CWidget& element) const
 
 void CCharacterSelectionView::Choose(const CCharacter* character)
 {
-    if (m_handler)
-        m_handler(character);
+    if (m_handler != nullptr)
+        m_handler->OnSelect(character);
 }
 
 bool CCharacterSelectionView::PassesBaseRule(const CCharacter& character) const
@@ -557,7 +557,7 @@ void CCharacterSelectionView::OnFire()
 
 CGovernorSelectionView::CGovernorSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
                                                int32_t province)
-    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "character_select_province",
+    : CCharacterSelectionView(owner, handler, presentHolder, CCountryTag(), "character_select_province",
                               SORT_FINESSE),
       m_province(province)
 {
@@ -581,7 +581,7 @@ bool CGovernorSelectionView::IsEligible(const CCharacter& character) const
 
 CCommanderSelectionView::CCommanderSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
                                                  bool navy)
-    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "commander_selection", 1),
+    : CCharacterSelectionView(owner, handler, presentHolder, CCountryTag(), "commander_selection", 1),
       m_navy(navy)
 {
 }
@@ -593,8 +593,7 @@ bool CCommanderSelectionView::IsEligible(const CCharacter& character) const
 
 COfficeSelectionView::COfficeSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
                                            const CTechnology& technology)
-    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "character_select",
-                              SORT_FINESSE),
+    : CCharacterSelectionView(owner, handler, presentHolder, CCountryTag(), "character_select", SORT_FINESSE),
       m_technology(&technology)
 {
 }
@@ -606,8 +605,7 @@ bool COfficeSelectionView::IsEligible(const CCharacter& character) const
 
 CTitleSelectionView::CTitleSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
                                          std::string title)
-    : CCharacterSelectionView(owner, std::move(handler), presentHolder, CCountryTag(), "government_view",
-                              SORT_FINESSE),
+    : CCharacterSelectionView(owner, handler, presentHolder, CCountryTag(), "government_view", SORT_FINESSE),
       m_title(std::move(title))
 {
 }
@@ -626,7 +624,7 @@ bool CTitleSelectionView::IsEligible(const CCharacter& character) const
 
 CAssassinationSelectionView::CAssassinationSelectionView(CIdler& owner, SelectHandler handler,
                                                          const CCountryTag& country, const CId& target)
-    : CCharacterSelectionView(owner, std::move(handler), nullptr, country, "character_select", 1), m_target(target)
+    : CCharacterSelectionView(owner, handler, nullptr, country, "character_select", 1), m_target(target)
 {
 }
 
@@ -649,7 +647,7 @@ bool CAssassinationSelectionView::IsEligible(const CCharacter& character) const
 }
 
 CVictorSelectionView::CVictorSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country)
-    : CCharacterSelectionView(owner, std::move(handler), nullptr, country, "character_select", 1)
+    : CCharacterSelectionView(owner, handler, nullptr, country, "character_select", 1)
 {
 }
 
@@ -669,7 +667,7 @@ bool CVictorSelectionView::IsEligible(const CCharacter& character) const
 }
 
 CFreeHandSelectionView::CFreeHandSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country)
-    : CCharacterSelectionView(owner, std::move(handler), nullptr, country, "character_select", 1)
+    : CCharacterSelectionView(owner, handler, nullptr, country, "character_select", 1)
 {
 }
 
@@ -681,7 +679,7 @@ bool CFreeHandSelectionView::IsEligible(const CCharacter& character) const
 }
 
 CEnvoySelectionView::CEnvoySelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentEnvoy)
-    : CCharacterSelectionView(owner, std::move(handler), nullptr, CCountryTag(), "character_select", 1),
+    : CCharacterSelectionView(owner, handler, nullptr, CCountryTag(), "character_select", 1),
       m_envoy(presentEnvoy != nullptr ? presentEnvoy->GetId() : CId())
 {
 }
@@ -700,7 +698,7 @@ bool CEnvoySelectionView::CanChoose(const CCharacter& character) const
 }
 
 CPrisonerSelectionView::CPrisonerSelectionView(CIdler& owner, SelectHandler handler, const CCountryTag& country)
-    : CCharacterSelectionView(owner, std::move(handler), nullptr, country, "character_select", 1)
+    : CCharacterSelectionView(owner, handler, nullptr, country, "character_select", 1)
 {
 }
 

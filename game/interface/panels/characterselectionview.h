@@ -6,7 +6,7 @@
 // filter buttons narrow them ("filter_buttons", and for a republic
 // "filter_buttons_republics"). The present holder of the post stands in
 // "previous_character"; its "character_fire_button" removes him. The choice
-// (or none, for the removal) goes to the opener's handler and the window
+// (or none, for the removal) goes to the opener's select listener and the window
 // hides; the opener posts the command.
 //
 // Each purpose is a subclass with its own rule of who may be listed:
@@ -110,7 +110,8 @@ private:
 class CCharacterSelectionView
 {
 public:
-    using SelectHandler = std::function<void(const CCharacter*)>;
+    // The opener's listener, told the choice; not owned, may be null.
+    using SelectHandler = CSelectCallbackBase<CCharacter>*;
 
     static constexpr int32_t FILTER_KINDS = 15;
     // The sort key of finesse, largest first.

@@ -499,9 +499,9 @@ void CColonizedProvinceView::OnGovernorClicked()
     if (province == nullptr || !IsGovernorButtonEnabled())
         return;
     m_selection.reset();
-    m_selection = std::make_unique<CGovernorSelectionView>(
-        GetScreen().GetPanelIdler(), [this](const CCharacter* character) { OnCharacterSelected(character); },
-        GetGovernor(), province->GetId());
+    m_chosenCallback.onSelect = [this](const CCharacter* character) { OnCharacterSelected(character); };
+    m_selection = std::make_unique<CGovernorSelectionView>(GetScreen().GetPanelIdler(), &m_chosenCallback,
+                                                           GetGovernor(), province->GetId());
     m_selection->UpdateFilterButtons();
 }
 

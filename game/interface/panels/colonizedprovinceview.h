@@ -16,6 +16,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/gui/callback.h"
 #include "engine/script/date.h"
 #include "engine/script/id.h"
 #include "game/interface/diplomacy/diplomaticactionview.h"
@@ -106,6 +107,8 @@ private:
     void UpdateGovernorButton();
 
     int32_t m_freeRoutes = 0;
+    // Told the choice of the selection window; it outlives the window.
+    CSelectCallback<CCharacter> m_chosenCallback;
     std::unique_ptr<CCharacterSelectionView> m_selection;
     CDiplomaticActionTarget m_actionView;
     CMemberCallback m_governorHandler;

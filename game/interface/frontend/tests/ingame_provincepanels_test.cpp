@@ -283,8 +283,9 @@ TEST_F(InGameProvincePanelsTest, TheGovernorWindowListsWhoMayGovernAndHandsOverT
 
     // The window of the governor kind, sorted by finesse, largest first.
     std::vector<const CCharacter*> chosen;
-    CGovernorSelectionView window(
-        screen, [&chosen](const CCharacter* character) { chosen.push_back(character); }, nullptr, capital.GetId());
+    CSelectCallback<CCharacter> opener;
+    opener.onSelect = [&chosen](const CCharacter* character) { chosen.push_back(character); };
+    CGovernorSelectionView window(screen, &opener, nullptr, capital.GetId());
     window.UpdateFilterButtons();
     ASSERT_TRUE(window.IsShown());
     EXPECT_EQ(window.GetSortKey(), CGovernorSelectionView::SORT_FINESSE);

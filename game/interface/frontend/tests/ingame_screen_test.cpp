@@ -300,6 +300,52 @@ TEST_F(InGameScreenTest, RedrawRequestsGatherFlagsAndBoundedIds)
     EXPECT_TRUE(screen.GetQueuedIds().empty());
 }
 
+TEST_F(InGameScreenTest, AFramesPollAddsTheMovedAndWheelRecords)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    screen.SetContext(&mouse, nullptr);
+    struct SCase
+    {
+        const char* what;
+        bool moved;
+        int32_t wheel;
+        std::vector<int32_t> actions;
+    };
+    const SCase cases[] = {
+        {"a still mouse", false, 0, {}},
+        {"the cursor moved", true, 0, {MOUSE_ACTION_MOVE}},
+        {"the wheel turned", false, -1, {MOUSE_ACTION_WHEEL}},
+        {"both", true, 2, {MOUSE_ACTION_MOVE, MOUSE_ACTION_WHEEL}},
+    };
+    for (const SCase& c : cases) {
+        CFixedRecordList& records = screen.GetInputEvents();
+        records.Clear();
+        // A record the window gave stays first.
+        records.PushBack(CGuiEvent(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT));
+        mouse.moved = c.moved;
+        mouse.wheel = c.wheel;
+        screen.AddPolledMouseRecords();
+        std::vector<int32_t> actions;
+        for (const CGuiEvent& record : records) {
+            EXPECT_FALSE(record.IsKeyEvent()) << c.what;
+            EXPECT_EQ(record.GetInputHandler(), &mouse) << c.what;
+            EXPECT_EQ(record.GetButton(), MOUSE_BUTTON_LEFT) << c.what;
+            actions.push_back(record.GetAction());
+        }
+        ASSERT_FALSE(actions.empty()) << c.what;
+        EXPECT_EQ(actions.front(), MOUSE_ACTION_PRESS) << c.what;
+        actions.erase(actions.begin());
+        EXPECT_EQ(actions, c.actions) << c.what;
+    }
+    screen.GetInputEvents().Clear();
+    // A screen without a mouse adds nothing.
+    screen.SetContext(nullptr, nullptr);
+    screen.AddPolledMouseRecords();
+    EXPECT_TRUE(screen.GetInputEvents().IsEmpty());
+}
+
 TEST_F(InGameScreenTest, MapModesMinimapClicksAndNavigation)
 {
     PrepareGame();

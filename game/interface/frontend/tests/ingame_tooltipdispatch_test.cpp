@@ -9,20 +9,26 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
+#include "engine/session/session.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/ledger.h"
 #include "game/definitions/building.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/modifier.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/timedmodifier.h"
 #include "game/definitions/triggeredmodifier.h"
+#include "game/events/event.h"
 #include "game/interface/tooltipbuilders.h"
+#include "game/map/province.h"
+#include "game/map/region.h"
 #include "game/military/subunitcategory.h"
 #include "game/military/unit.h"
+#include "game/script/scope.h"
 
 #include <gtest/gtest.h>
 
@@ -488,4 +494,142 @@ TEST_F(InGameScreenTest, TheSacrificeSaysWhetherStabilityMayBeRaised)
         // Through the screen, trimmed.
         EXPECT_EQ(Hover(screen, "sacrifice_button").GetBody(), CInGameIdler::TrimTooltip(body)) << c.what;
     }
+}
+
+TEST_F(InGameScreenTest, AManpowerLossAboveThePoolLeavesThePoolAndDrawsNothing)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& player = Player();
+    // An army short of men, so that a pool with men left would be drawn on.
+    CUnit& army = AddUnit(PLAYER, false, player.GetCapital(), "Reserve", 3);
+    army.GetSubunits().front()->SetStrength(CFixedPoint::FromThousandths(300));
+    const int32_t kind = FindModifierKindIndex(KEYWORD_GLOBAL_MANPOWER);
+    ASSERT_GE(kind, 0);
+    const int32_t pool = 2500;
+    struct SCase
+    {
+        const char* what;
+        // Manpower a year beside the provinces', in thousandths.
+        int32_t extra;
+        bool loss;
+    };
+    for (const SCase& c : {SCase{"a gain", 0, false}, SCase{"a loss greater than the pool", -1000000, true}}) {
+        CModifier change;
+        change.SetValue(kind, CFixedPoint::FromThousandths(c.extra));
+        player.GetModifier().Add(change);
+        player.SetManpower(CFixedPoint::FromThousandths(pool));
+        const tooltips::SManpowerUse use = tooltips::GetManpowerUse(player);
+        const float gain = static_cast<float>(use.gain.GetThousandths()) / 1000.0f;
+        ASSERT_EQ(gain < -static_cast<float>(pool) / 1000.0f, c.loss) << c.what << ": " << gain;
+        if (c.loss)
+            // Nothing is drawn from the pool the loss empties; what the
+            // line shows is the pool and the loss together.
+            EXPECT_FLOAT_EQ(use.used, static_cast<float>(pool) / 1000.0f + gain) << c.what;
+        else
+            EXPECT_GT(use.used, 0.0f) << c.what;
+        for (const char* type : {"manpower", "icon_manpower"}) {
+            const CTooltipText tooltip = Hover(screen, type);
+            EXPECT_NE(tooltip.GetHeader().find(FormatAmount(use.gain)), std::string::npos)
+                << c.what << " / " << type << ": " << tooltip.GetHeader();
+            EXPECT_EQ(tooltip.GetHeader().find('$'), std::string::npos) << c.what << " / " << type;
+            EXPECT_EQ(player.GetManpower().GetThousandths(), pool) << c.what << " / " << type;
+        }
+        player.GetModifier().Remove(change);
+    }
+}
+
+TEST_F(InGameScreenTest, AnEventOptionTellsTheSameEffectsEachTime)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& player = Player();
+    // The gamble, and a muster whose effects pick characters, countries
+    // and provinces at random.
+    for (const int32_t id : {6005, 6201}) {
+        const CEvent* event = FindEvent(id);
+        ASSERT_NE(event, nullptr) << id;
+        CScope scope(SEED);
+        scope.SetThis(player.GetTag());
+        scope.SetProvince(player.GetCapitalProvince());
+        screen.ShowEvent(*event, scope);
+        const int32_t options = static_cast<int32_t>(event->GetOptions().size());
+        for (int32_t option = 0; option < options; ++option) {
+            const std::string source = IntToString(id) + "_" + IntToString(option);
+            const std::string first = Hover(screen, "EventOptionButton1", source).GetHeader();
+            if (id == 6005)
+                EXPECT_FALSE(first.empty()) << source;
+            for (int32_t again = 0; again < 3; ++again)
+                EXPECT_EQ(Hover(screen, "EventOptionButton2", source).GetHeader(), first) << source;
+        }
+        EXPECT_TRUE(Hover(screen, "EventOptionButton1", IntToString(id) + "_" + IntToString(options))
+                        .GetHeader()
+                        .empty())
+            << id;
+    }
+}
+
+TEST_F(InGameScreenTest, OnlyAJoinedMachineHearsThatTheHostSetsTheSpeed)
+{
+    CTestInGameIdler& screen = Enter();
+    const CGameVersion version("Tarn 1.0");
+    struct SCase
+    {
+        const char* what;
+        bool multiplayer;
+        ESessionMode mode;
+        std::string header;
+    };
+    const SCase cases[] = {
+        {"one machine", false, SESSION_MODE_LOCAL, ""},
+        {"the host", true, SESSION_MODE_HOST, ""},
+        {"a joined machine", true, SESSION_MODE_CLIENT, Localised("ONLY_HOST_SPEED")},
+    };
+    for (const SCase& c : cases) {
+        m_application->SetSession(std::make_unique<CSession>("Tester", "127.0.0.1", c.mode, 0, 4, 0, 0, version));
+        screen.SetMultiplayer(c.multiplayer);
+        for (const char* type : {"button_speedup", "button_speeddown"})
+            EXPECT_EQ(Hover(screen, type).GetHeader(), c.header) << c.what << " / " << type;
+    }
+    EXPECT_FALSE(Localised("ONLY_HOST_SPEED").empty());
+    screen.SetMultiplayer(false);
+}
+
+TEST_F(InGameScreenTest, TheLedgersGovernorOfTheCapitalIsTheRuler)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& player = Player();
+    const CProvince* capital = player.GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    const CCharacter* ruler = player.GetMonarch().Get<CCharacter>();
+    ASSERT_NE(ruler, nullptr);
+    // Another of the country's characters holds the capital's post.
+    const CCharacter* other = nullptr;
+    for (const CIdRef& member : player.GetCharacters())
+        if (const auto* character = member.Get<CCharacter>(); character != nullptr && character != ruler &&
+                                                                character->IsLiving(GetGameState()->GetDate()))
+            other = character;
+    ASSERT_NE(other, nullptr) << "the player has a second character";
+    ASSERT_NE(capital->GetFirstRegion(), nullptr);
+    player.SetGovernor(other->GetId(), capital->GetFirstRegion()->GetName(), false);
+    ASSERT_EQ(capital->GetGovernor(), static_cast<const CCharacterView*>(other));
+    const auto portrait = [&](const CProvince& province) {
+        return Hover(screen, "ledger_gov_portrait", IntToString(province.GetId()));
+    };
+    EXPECT_EQ(portrait(*capital).GetHeader(), ruler->GetInfoText().GetHeader());
+    EXPECT_EQ(portrait(*capital).GetBody(), ruler->GetInfoText().GetBody());
+    EXPECT_NE(ruler->GetInfoText().GetHeader(), other->GetInfoText().GetHeader());
+
+    // Any other province of the region shows the post's holder, or "no
+    // governor" while the post is empty.
+    const CProvince* elsewhere = nullptr;
+    for (int32_t id : player.GetOwnedProvinces())
+        if (const CProvince* province = GetGameState()->GetProvince(id);
+            province != nullptr && province != capital && province->GetFirstRegion() == capital->GetFirstRegion())
+            elsewhere = province;
+    ASSERT_NE(elsewhere, nullptr) << "the capital's region has a second province";
+    EXPECT_EQ(portrait(*elsewhere).GetHeader(), other->GetInfoText().GetHeader());
+    player.SetGovernor(CId(), capital->GetFirstRegion()->GetName(), false);
+    EXPECT_EQ(portrait(*elsewhere).GetHeader(), Localised("NO_GOVERNOR"));
+    EXPECT_TRUE(portrait(*elsewhere).GetBody().empty());
+    // The ruler still speaks for the capital.
+    EXPECT_EQ(portrait(*capital).GetHeader(), ruler->GetInfoText().GetHeader());
 }

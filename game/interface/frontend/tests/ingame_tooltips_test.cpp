@@ -295,6 +295,72 @@ TEST_F(InGameScreenTest, TheMapTooltipShowsItsTextSizedAndInsideTheScreen)
                      "ingame_tooltip", 8, 40);
 }
 
+TEST_F(InGameScreenTest, ThePointerRestingOnTheTopBarShowsWhatItRestsOn)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    struct SCase
+    {
+        const char* what;
+        const char* element;
+        // Where the pointer rests, from the element's corner.
+        CPoint offset;
+    };
+    // The figures lie over the bar's band, the date's wide box over the view
+    // buttons; the gold comes last, for the picture.
+    const SCase cases[] = {
+        {"a view button under the date's box", "icon_topbar_economy", {12, 10}},
+        {"the date's text", "topbar_date", {244, 8}},
+        {"the manpower figure", "manpower", {12, 8}},
+        {"the gold figure", "gold", {12, 8}},
+    };
+    constexpr int32_t FRAMES_PER_CASE = 3;
+    const int32_t count = static_cast<int32_t>(std::size(cases));
+    guitest::CFakeMouse mouse;
+    std::vector<std::string> shown(static_cast<size_t>(count));
+    screen.beforeFrame = [&](int32_t frame) {
+        const int32_t step = frame - 1;
+        mouse.moved = false;
+        if (step >= 0 && step % FRAMES_PER_CASE == 0) {
+            // What the last case left on the screen, then the next case.
+            if (step > 0)
+                shown[static_cast<size_t>(step / FRAMES_PER_CASE - 1)] = screen.GetTooltipText();
+            if (step / FRAMES_PER_CASE < count) {
+                const SCase& c = cases[step / FRAMES_PER_CASE];
+                CWidget* element = screen.GetHudWindow()->FindElement(c.element);
+                ASSERT_NE(element, nullptr) << c.element;
+                const CPoint at = element->GetScreenPosition();
+                mouse.cursor = {at.x + c.offset.x, at.y + c.offset.y};
+                mouse.moved = true;
+            }
+        }
+        // The mouse rests there.
+        screen.SetContext(&mouse, nullptr);
+    };
+    RunFrames(1 + count * FRAMES_PER_CASE + 1);
+    CTextBox* box = screen.GetTooltipWindow();
+    ASSERT_NE(box, nullptr);
+    for (int32_t i = 0; i < count; ++i) {
+        const SCase& c = cases[i];
+        const CTooltipText expected = screen.GetTooltip(*screen.GetHudWindow()->FindElement(c.element));
+        EXPECT_FALSE(expected.GetHeader().empty()) << c.what;
+        EXPECT_EQ(shown[static_cast<size_t>(i)], expected.GetHeader()) << c.what;
+    }
+
+    // The last: the gold's explanation, in the box below the figure.
+    CTextBox* gold = screen.GetHudWindow()->GetTextBox("gold");
+    const CTooltipText expected = screen.GetTooltip(*gold);
+    ASSERT_EQ(expected.GetHeader().rfind(Localised("MONTHLY_BALANCE") + ": ", 0), 0u) << expected.GetHeader();
+    EXPECT_EQ(screen.GetTooltipText(), expected.GetHeader());
+    EXPECT_TRUE(box->IsShown());
+    const auto [width, height] = m_application->GetGuiManager()->GetResolution();
+    EXPECT_EQ(box->GetScreenPosition(), CIdler::PlaceTooltip(expected, box->GetSize(), {width, height}));
+    EXPECT_GT(box->GetScreenPosition().y, gold->GetScreenPosition().y);
+    // The top bar's left end with the box below the gold.
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 0, 360, 240}, "ingame_gold_tooltip", 8, 60);
+}
+
 TEST_F(InGameScreenTest, TheToolpaneDrawsItsContentOverItsBand)
 {
     PrepareGame();

@@ -68,6 +68,8 @@ class CTestInGameIdler final : public CInGameIdler
 {
 public:
     using CInGameIdler::CInGameIdler;
+    using CIdler::AddPolledMouseRecords;
+    using CIdler::GetInputEvents;
 
     int32_t frameLimit = 1;
     int32_t frames = 0;
