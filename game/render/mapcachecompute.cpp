@@ -253,19 +253,13 @@ void CMapCache::BuildBlockStrips(int32_t block, bool land)
             ids[cell] = own;
         }
         std::vector<int32_t> neighbours;
-        // The map wraps east to west: a province at one edge borders those
-        // at the other, across the edge.
-        const int32_t mapWidth = m_map->GetWidth();
-        const auto wrapped = [mapWidth](int32_t x) {
-            return mapWidth <= 0 ? x : (x < 0 ? x + mapWidth : (x >= mapWidth ? x - mapWidth : x));
-        };
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {
                 const size_t cell = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
                 if (marks[cell] != 0)
                     continue;
                 const CProvinceTemplate* next =
-                    m_map->GetProvinceTemplateAt(CPoint(wrapped(origin.x - 1 + x), origin.y - 1 + y));
+                    m_map->GetProvinceTemplateAt(CPoint(origin.x - 1 + x, origin.y - 1 + y));
                 if (next == nullptr || next->IsLand() != land)
                     continue;
                 marks[cell] = 33;
