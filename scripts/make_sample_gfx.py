@@ -28,6 +28,15 @@ each part apart:
                   shield (square above, a point below), transparent outside
   shield_frame.tga 16 x 18, the shields' rim: a gold outline of the same
                   shape, two pixels wider on every side, transparent inside
+  move_arrow.tga  64 x 32, the path arrow of a moving unit, laid across the
+                  ribbon (down) and along its end (across, wrapping): a
+                  pale yellow band with a dark brown rim over the middle
+                  half of the rows 0 to 15 from column 24 to column 53 (the
+                  body); from there to the right edge and on from the left
+                  edge the head, as wide as those rows where it starts and
+                  narrowing to its point at column 8; clear between the
+                  point and the body; rows 16 to 31 the mirror of rows 15
+                  to 0
 
 Usage: scripts/make_sample_gfx.py [folder]
 (default: data/gfx/interface beside scripts/)
@@ -136,6 +145,35 @@ def shield_frame(x, y):
     return GOLD if in_shield(x, y, 16, 18) else CLEAR
 
 
+ARROW_FILL = (255, 236, 140, 255)
+ARROW_RIM = (70, 40, 0, 255)
+
+
+def move_arrow(x, y):
+    """The ribbon's side runs down the rows 0 to 15 (its middle at row 8),
+    the way to its end across the columns, read with wrapping from the
+    middle (where the body lies) to the right edge and on from the left edge
+    to the arrow's point at an eighth of the width. The last 45 % of that
+    way are the head, widest at its back; the columns between the point and
+    the body stay clear."""
+    if y >= 16:
+        y = 31 - y
+    across = abs((y + 0.5) / 16.0 - 0.5) * 2.0   # 0 in the middle, 1 at a side
+    u = (x + 0.5) / 64.0
+    t = ((u - 0.5) % 1.0) / 0.625                 # 0 at the body, 1 at the point
+    if u < 0.5 and t > 1.0:
+        if u < 0.375:
+            return CLEAR
+        t = 0.0                                   # the body, read beside the middle
+    if t < 0.55:
+        half = 0.5
+    else:
+        half = (1.0 - t) / 0.45
+    if across > half:
+        return CLEAR
+    return ARROW_FILL if across < half - 0.22 else ARROW_RIM
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "data", "gfx", "interface")
@@ -156,6 +194,7 @@ def main():
         "icon_font_gold.tga": picture(120, 12, gold_icon),
         "shield_mask.tga": picture(12, 14, shield_mask),
         "shield_frame.tga": picture(16, 18, shield_frame),
+        "move_arrow.tga": picture(64, 32, move_arrow),
     }
     for name, rows in files.items():
         with open(os.path.join(folder, name), "wb") as out:

@@ -182,7 +182,13 @@ void CUnitMapView::Place(CMapModelSet& modelSet)
     }
     m_avatar->SetPosition3D(offset);
     m_mapObjects->PlaceOnTerrain(modelSet, *m_avatar, true);
+    m_marchShare = -1.0f;
     PlaceLootWagon();
+    // A selected unit that has come into another province has its marker
+    // laid on the ground there.
+    if (m_selected && m_marker != nullptr && province == m_unit.GetLocation() &&
+        m_marker->GetProjectionOwner() != modelSet.GetRoot().GetParent())
+        MakeSelectionMarker();
 }
 
 void CUnitMapView::Show()
@@ -218,6 +224,7 @@ void CUnitMapView::UpdateFrame(float elapsed, bool flag)
     if (m_selected)
         FollowPath();
     FollowPose();
+    March();
     // The map's flag marks a frame in which the fleets keep still.
     if (m_unit.IsNavy() && !flag)
         Rock(elapsed);
@@ -280,6 +287,12 @@ void CUnitMapView::OnSelected()
     m_selected = true;
     if (m_mapObjects == nullptr || m_avatar == nullptr)
         return;
+    MakeSelectionMarker();
+    BuildMoveArrow();
+}
+
+void CUnitMapView::MakeSelectionMarker()
+{
     DestroyObject(m_marker);
     CMapModelSet* models = m_mapObjects->FindModelSet(m_unit.GetLocation());
     CGraphicalObject* ground = models != nullptr ? models->GetRoot().GetParent() : nullptr;
@@ -291,7 +304,6 @@ void CUnitMapView::OnSelected()
         m_marker->Show();
         m_mapObjects->MarkPlacementChanged();
     }
-    BuildMoveArrow();
 }
 
 int32_t CUnitMapView::OnDeselected()
@@ -431,4 +443,62 @@ void CUnitMapView::FollowPath()
 void CUnitMapView::DestroyMoveArrow()
 {
     DestroyObject(m_arrow);
+}
+
+// --- The march ----------------------------------------------------------------------
+
+CVector3 CUnitMapView::GetMarchPoint(const std::vector<CPoint>& pixels, float fraction, float mapWidth)
+{
+    if (pixels.empty())
+        return {};
+    const float firstX = static_cast<float>(pixels.front().x);
+    const auto pointOf = [&](const CPoint& pixel) {
+        float x = static_cast<float>(pixel.x);
+        if (x - firstX > mapWidth * 0.5f)
+            x -= mapWidth;
+        else if (firstX - x > mapWidth * 0.5f)
+            x += mapWidth;
+        return CVector3{x, 0.0f, static_cast<float>(pixel.y)};
+    };
+    float length = 0.0f;
+    for (size_t i = 1; i < pixels.size(); ++i)
+        length += Length(pointOf(pixels[i]) - pointOf(pixels[i - 1]));
+    float left = std::clamp(fraction, 0.0f, 1.0f) * length;
+    CVector3 at = pointOf(pixels.front());
+    for (size_t i = 1; i < pixels.size(); ++i) {
+        const CVector3 next = pointOf(pixels[i]);
+        const float step = Length(next - at);
+        if (step >= left && step > 0.0f)
+            return at + (next - at) * (left / step);
+        left -= step;
+        at = next;
+    }
+    return at;
+}
+
+void CUnitMapView::March()
+{
+    const bool marching = m_spot == 1 && m_unit.IsMoving() && m_mapObjects != nullptr &&
+                          m_province == m_unit.GetLocation();
+    const CMap* map = marching ? m_mapObjects->GetLoadedMap() : nullptr;
+    const CProvinceTemplate* place = map != nullptr ? map->GetProvinceTemplate(m_province) : nullptr;
+    const int32_t index = place != nullptr ? place->FindNeighbourIndex(m_unit.GetPath().front()) : -1;
+    const CPixelPath* pixels = index >= 0 ? place->GetPath(index) : nullptr;
+    CMapModelSet* models = pixels != nullptr ? m_mapObjects->FindModelSet(m_province) : nullptr;
+    if (models == nullptr || pixels->pixels.empty())
+        return;
+    const int64_t cost = m_unit.GetStepCost().GetThousandths();
+    const float share =
+        cost > 0 ? std::clamp(static_cast<float>(m_unit.GetMovementProgress().GetThousandths()) /
+                                  static_cast<float>(cost),
+                              0.0f, 1.0f)
+                 : 0.0f;
+    if (share == m_marchShare)
+        return;
+    m_marchShare = share;
+    const CVector3 point = GetMarchPoint(pixels->pixels, share, static_cast<float>(map->GetWidth()));
+    const CPoint unit = place->GetUnitPosition();
+    m_avatar->SetPosition3D(CVector3{point.x - static_cast<float>(unit.x), 0.0f, point.z - static_cast<float>(unit.y)});
+    m_mapObjects->PlaceOnTerrain(*models, *m_avatar, true);
+    PlaceLootWagon();
 }

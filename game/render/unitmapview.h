@@ -21,8 +21,9 @@
 // target province; the mark fades out by itself.
 //
 // The avatar's pose follows what the unit does: at rest it idles facing its
-// rest heading; marching it plays "move" and faces the next province of its
-// path; in a battle it plays "attack" at the attackers' or the defenders'
+// rest heading; marching it plays "move", faces the next province of its
+// path and walks the step's pixel path (the line its arrow follows) as far
+// as the march's progress over the step's cost has come; in a battle it plays "attack" at the attackers' or the defenders'
 // place with the heading of its side; besieging during an assault it plays
 // "attack" facing the city. A fleet's guns fire and smoke at the points
 // "vlm_small_arms_fire_1", 3, 5 ... of its model while it fights; an army's
@@ -37,6 +38,7 @@
 
 #include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/device/vector3.h"
+#include "engine/platform/point.h"
 #include "game/military/unitmapview.h"
 
 #include <cstdint>
@@ -169,6 +171,12 @@ public:
     float FaceNextProvince() const;
     // A fleet's tilt about x and z after the time on the waves.
     static CVector3 GetRocking(float time, bool inBattle);
+    // The point (x, 0, z) the share `fraction` (0 to 1) of the way along the
+    // pixels has reached, measured along the line through them. The map
+    // wraps east to west: a pixel more than half the map's width from the
+    // first is taken across the edge. The first pixel for a fraction of 0
+    // or a single pixel; (0, 0, 0) without pixels.
+    static CVector3 GetMarchPoint(const std::vector<CPoint>& pixels, float fraction, float mapWidth);
 
     // Makes the unit's models in the map's groups; they are placed by Place.
     CUnitMapView(CUnit& unit, CMapObjects& mapObjects);
@@ -255,6 +263,11 @@ private:
     void ShowEffects(bool shown);
     // The fleet's frame on the waves.
     void Rock(float elapsed);
+    // A marching avatar stands at its march point of the step it walks.
+    void March();
+    // The selection's marker lies on the ground of the province the unit
+    // stands in.
+    void MakeSelectionMarker();
     // The arrow follows the path: made anew when the path or the location
     // changed, gone without a path.
     void FollowPath();
@@ -278,6 +291,9 @@ private:
     float m_rockTime = 0.0f;
     int32_t m_province = 0;
     int32_t m_spot = 0;
+    // The share of its step the avatar was placed at; below 0 when it
+    // stands at its spot.
+    float m_marchShare = -1.0f;
     bool m_selected = false;
     CProjection* m_marker = nullptr;
     CProjection* m_orderMarker = nullptr;

@@ -36,7 +36,7 @@ protected:
 TEST_F(ArrowTypeTest, TheSampleArrowKeepsItsKeysTexturesAndEffect)
 {
     const CArrowType& arrow = *Arrow("moveArrow");
-    EXPECT_EQ(arrow.GetBodyTextureName(), "gfx\\interface\\bar_fill.tga");
+    EXPECT_EQ(arrow.GetBodyTextureName(), "gfx\\interface\\move_arrow.tga");
     EXPECT_FLOAT_EQ(arrow.GetSize(), 1.5f);
     EXPECT_FLOAT_EQ(arrow.GetEndAt(), 0.9f);
     EXPECT_FLOAT_EQ(arrow.GetHeight(), 0.2f);
@@ -45,7 +45,7 @@ TEST_F(ArrowTypeTest, TheSampleArrowKeepsItsKeysTexturesAndEffect)
     EXPECT_FLOAT_EQ(arrow.GetColor().GetGreen(), 1.0f);
     EXPECT_FLOAT_EQ(arrow.GetColorTwo().GetGreen(), 0.0f);
     CTextureHandler& textures = m_graphics->GetTextureHandler();
-    EXPECT_EQ(arrow.GetBodyTextureIndex(), textures.GetIndex("gfx\\interface\\bar_fill.tga"));
+    EXPECT_EQ(arrow.GetBodyTextureIndex(), textures.GetIndex("gfx\\interface\\move_arrow.tga"));
     EXPECT_NE(textures.GetTextureByIndex(arrow.GetBodyTextureIndex()), nullptr);
     // What the path arrows use: the effect and its technique.
     ASSERT_NE(arrow.GetArrowEffect(), nullptr);

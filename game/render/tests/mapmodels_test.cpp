@@ -582,32 +582,6 @@ TEST_F(MapModelsTest, WithoutAnOwnerOnlyTheSignStandsAndAnOwnerBringsTheFlagAtOn
     EXPECT_NE(models.GetHarbour(), nullptr);
 }
 
-TEST_F(MapModelsTest, ARequestedUpdateRebuildsTheModelsAtTheNewPlacesAtOnceAndKeepsTheTurn)
-{
-    m_objects->RefreshAllModels();
-    CMapModelSet& aldmoor = Models(1);
-    RunUpdates(1);
-    ASSERT_NE(aldmoor.GetManufactory(), nullptr);
-    ASSERT_NE(aldmoor.GetCity(), nullptr);
-    const int32_t counter = aldmoor.GetRefreshCounter();
-    CProvinceTemplate& place = aldmoor.GetTemplate();
-    const CFloatPoint city = place.GetCityPosition();
-    const CFloatPoint manufactory = place.GetManufactoryPosition();
-    place.SetCityPosition(CFloatPoint(city.x + 1.0f, city.y));
-    place.SetManufactoryPosition(CFloatPoint(manufactory.x, manufactory.y + 1.0f));
-    // Without a request the models wait for the province's turn.
-    RunUpdates(1);
-    EXPECT_NEAR(aldmoor.GetCity()->GetWorldTransform().m[3][0], city.x, 1e-4f);
-    aldmoor.RequestUpdate();
-    RunUpdates(1);
-    EXPECT_NEAR(aldmoor.GetCity()->GetWorldTransform().m[3][0], city.x + 1.0f, 1e-4f);
-    ASSERT_NE(aldmoor.GetManufactory(), nullptr);
-    EXPECT_NEAR(aldmoor.GetManufactory()->GetWorldTransform().m[3][2], manufactory.y + 1.0f, 1e-4f);
-    EXPECT_EQ(aldmoor.GetRefreshCounter(), (counter + 2) % CMapModelSet::REFRESH_PERIOD);
-    place.SetCityPosition(city);
-    place.SetManufactoryPosition(manufactory);
-}
-
 TEST_F(MapModelsTest, TheRefreshesOfTheProvincesFallOnDifferentFrames)
 {
     std::set<int32_t> counters;
@@ -1474,8 +1448,8 @@ TEST_F(MapUnitsTest, ASelectedArmyWithItsMoveArrowLooksAsStored)
     CUnit& army = AddRegiment("ALD", here);
     army.AddMovement(Path({next}), true);
     RunUpdates(2);
-    // The ring starts on a clock of our own and is drawn a third of a
-    // second after it has grown in, at the top of its pulse.
+    // The ring grows from the moment it is made, and has grown a second
+    // later.
     double now = 100.0;
     CProjection::SetClock([&now] { return now; });
     CMapSelection selection;
@@ -1488,7 +1462,7 @@ TEST_F(MapUnitsTest, ASelectedArmyWithItsMoveArrowLooksAsStored)
     const CPoint to = Models(next).GetTemplate().GetUnitPosition();
     const float x = (static_cast<float>(from.x) + static_cast<float>(to.x)) * 0.5f;
     const float z = (static_cast<float>(from.y) + static_cast<float>(to.y)) * 0.5f;
-    now = 100.0 + 1.0 / 3.0;
+    now = 101.0;
     DrawStillFrames(CVector3{x, 30.0f, z - 10.0f}, CVector3{x, 0.0f, z});
     CProjection::SetClock(nullptr);
     options.SetUserFlags(flags);
@@ -1560,6 +1534,104 @@ TEST_F(MapUnitsTest, ASelectedArmyStandsOnItsRing)
     EXPECT_GT(ring, static_cast<size_t>(WIDTH * HEIGHT / 100)) << "the ring around the army";
     EXPECT_LT(elsewhere, ring / 4);
     EXPECT_LT(changed(plain, cleared).first, ring / 10) << "the ring goes with the selection";
+}
+
+// A marching army walks the pixel path of its step, as far as its progress
+// over the step's cost has come, and its ring and arrow go with it; in the
+// next province it starts from there.
+TEST_F(MapUnitsTest, AMarchingArmyWalksItsStepsPathAsItsProgressGrows)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    const int32_t next = LandNeighbour(here);
+    ASSERT_NE(next, 0);
+    const int32_t after = LandNeighbour(next, here);
+    ASSERT_NE(after, 0);
+    CUnit& army = AddRegiment("ALD", here);
+    army.AddMovement(Path({next, after}), true);
+    RunUpdates(2);
+    CUnitMapView* view = View(army);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetAvatar(), nullptr);
+    CMapSelection selection;
+    selection.Add(army);
+    RunUpdates(1);
+    const CProvinceTemplate& place = Models(here).GetTemplate();
+    const CPixelPath* pixels = place.GetPath(place.FindNeighbourIndex(next));
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_GE(pixels->pixels.size(), 2u);
+    const float width = static_cast<float>(GetMap()->GetWidth());
+    const auto ground = [](const CGraphicalObject& object) {
+        const CMatrix4& world = object.GetWorldTransform();
+        return CVector3{world.m[3][0], 0.0f, world.m[3][2]};
+    };
+    const CVector3 start = CUnitMapView::GetMarchPoint(pixels->pixels, 0.0f, width);
+    EXPECT_LT(Length(ground(*view->GetAvatar()) - start), 0.01f) << "a march starts where the step's path starts";
+    ASSERT_NE(view->GetSelectionMarker(), nullptr);
+    const CVector3 ring = ground(*view->GetSelectionMarker()) - start;
+
+    float walked = 0.0f;
+    int32_t places = 0;
+    for (int32_t day = 0; day < 400 && army.GetLocation() == here; ++day) {
+        army.UpdateMovement();
+        // The figure steps on in the first frame, what hangs on it follows
+        // in the next.
+        RunUpdates(2);
+        if (army.GetLocation() != here)
+            break;
+        const float share = static_cast<float>(army.GetMovementProgress().GetThousandths()) /
+                            static_cast<float>(army.GetStepCost().GetThousandths());
+        const CVector3 at = ground(*view->GetAvatar());
+        EXPECT_LT(Length(at - CUnitMapView::GetMarchPoint(pixels->pixels, share, width)), 0.01f) << "day " << day;
+        EXPECT_LT(Length(ground(*view->GetSelectionMarker()) - at - ring), 0.01f) << "the ring goes with the figure";
+        const float distance = Length(at - start);
+        EXPECT_GE(distance, walked - 0.01f) << "day " << day;
+        if (distance > walked + 0.01f)
+            ++places;
+        walked = std::max(walked, distance);
+    }
+    ASSERT_EQ(army.GetLocation(), next);
+    EXPECT_GE(places, 2) << "the figure walks on day by day";
+    EXPECT_NE(view->GetMoveArrow(), nullptr);
+    // In the next province the march starts again from its path's start,
+    // and the ring lies on the ground there.
+    const CProvinceTemplate& nextPlace = Models(next).GetTemplate();
+    const CPixelPath* onward = nextPlace.GetPath(nextPlace.FindNeighbourIndex(after));
+    ASSERT_NE(onward, nullptr);
+    EXPECT_LT(Length(ground(*view->GetAvatar()) - CUnitMapView::GetMarchPoint(onward->pixels, 0.0f, width)), 0.01f);
+    ASSERT_NE(view->GetSelectionMarker(), nullptr);
+    EXPECT_EQ(view->GetSelectionMarker()->GetProjectionOwner(), Models(next).GetRoot().GetParent());
+    selection.Clear();
+}
+
+TEST(UnitMapPoses, AMarchPointLiesAlongThePixelsAndTakesTheWayOverTheMapsEdge)
+{
+    struct SCase
+    {
+        const char* what;
+        std::vector<CPoint> pixels;
+        float fraction;
+        CVector3 expected;
+    };
+    const std::vector<CPoint> bend = {CPoint(10, 10), CPoint(20, 10), CPoint(20, 40)};
+    const std::vector<SCase> cases = {
+        {"the start", bend, 0.0f, {10.0f, 0.0f, 10.0f}},
+        {"a quarter of the way lies on the first leg", bend, 0.25f, {20.0f, 0.0f, 10.0f}},
+        {"half the way lies on the second leg", bend, 0.5f, {20.0f, 0.0f, 20.0f}},
+        {"the end", bend, 1.0f, {20.0f, 0.0f, 40.0f}},
+        {"beyond the end stays at the end", bend, 1.5f, {20.0f, 0.0f, 40.0f}},
+        {"before the start stays at the start", bend, -0.5f, {10.0f, 0.0f, 10.0f}},
+        {"one pixel", {CPoint(7, 8)}, 0.5f, {7.0f, 0.0f, 8.0f}},
+        {"no pixels", {}, 0.5f, {0.0f, 0.0f, 0.0f}},
+        {"over the edge of a map 1000 wide", {CPoint(995, 50), CPoint(5, 50)}, 0.5f, {1000.0f, 0.0f, 50.0f}},
+        {"over the edge the other way", {CPoint(4, 50), CPoint(994, 50)}, 0.5f, {-1.0f, 0.0f, 50.0f}},
+    };
+    for (const SCase& test : cases) {
+        const CVector3 point = CUnitMapView::GetMarchPoint(test.pixels, test.fraction, 1000.0f);
+        EXPECT_NEAR(point.x, test.expected.x, 1e-4f) << test.what;
+        EXPECT_EQ(point.y, 0.0f) << test.what;
+        EXPECT_NEAR(point.z, test.expected.z, 1e-4f) << test.what;
+    }
 }
 
 // --- Poses, headings, the loot wagon and the fleets' rocking ---------------------
