@@ -11,6 +11,7 @@
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/icon.h"
+#include "engine/platform/os/keys.h"
 #include "engine/session/chatmessage.h"
 #include "engine/session/chatmessagecommand.h"
 #include "engine/session/clienttransport.h"
@@ -375,5 +376,54 @@ TEST_F(InGameLobbyTest, WithNoHostTheClientsFramesGoOnWhileItLooksAgainAndAgain)
         m_screen->CInGameIdler::Update();
         EXPECT_FALSE(lobby.IsSearching()) << attempt;
     }
+}
+} // namespace
+
+namespace
+{
+// While the lobby is open the screen's own chat and toolpane rest: the
+// toolpane is hidden, Tab opens no chat window and the lines go to the
+// lobby's log alone; once the host starts, the toolpane shows as it did and
+// the screen's chat hears the lines.
+TEST_F(InGameLobbyTest, TheScreensChatAndToolpaneRestWhileTheLobbyIsOpen)
+{
+    CIngameLobby& lobby = HostLobby(CGameVersion("Tarn 1.0"));
+    CFixedWindow* toolpane = m_screen->GetHudWindow()->GetWindow("toolpane");
+    CFixedWindow* right = m_screen->GetHudWindow()->GetWindow("toolpane_right");
+    ASSERT_NE(toolpane, nullptr);
+    ASSERT_NE(right, nullptr);
+    CInGameChat& chat = *m_screen->GetChat();
+    EXPECT_FALSE(toolpane->IsShown());
+    EXPECT_FALSE(right->IsShown());
+    EXPECT_FALSE(chat.IsConnected());
+
+    m_screen->beforeFrame = [this](int32_t) { m_application->GetMessageQueue().PostMessage({WM_KEYDOWN, VK_TAB, 0}); };
+    RunFrames(2);
+    m_screen->beforeFrame = nullptr;
+    EXPECT_FALSE(chat.IsChatOpen());
+    // A line of the game's chat reaches the lobby's log, not the screen's.
+    const size_t rows = lobby.GetChatRows().size();
+    chat.SendChatLine("Ave");
+    m_screen->CInGameIdler::Update();
+    ASSERT_EQ(lobby.GetChatRows().size(), rows + 1);
+    EXPECT_NE(lobby.GetChatRows().back().find("Ave"), std::string::npos);
+    EXPECT_TRUE(chat.GetShownLines().empty());
+
+    lobby.RemovePlayer(Row(lobby, "Livia")->GetSeat());
+    lobby.RemovePlayer(Row(lobby, "Marcus")->GetSeat());
+    m_screen->CInGameIdler::Update();
+    lobby.OnStart();
+    for (int32_t frame = 0; frame < 3 && !lobby.IsClosed(); ++frame)
+        m_screen->CInGameIdler::Update();
+    ASSERT_TRUE(lobby.IsClosed());
+    EXPECT_TRUE(toolpane->IsShown());
+    EXPECT_TRUE(right->IsShown());
+    EXPECT_FALSE(chat.IsChatOpen());
+    EXPECT_FALSE(toolpane->GetWindow("messagelog_window")->IsShown());
+    EXPECT_TRUE(chat.IsConnected());
+    chat.SendChatLine("Vale");
+    m_screen->CInGameIdler::Update();
+    ASSERT_EQ(chat.GetShownLines().size(), 1u);
+    EXPECT_NE(chat.GetShownLines()[0].find("Vale"), std::string::npos);
 }
 } // namespace
