@@ -183,63 +183,105 @@ bool CClientTransport::Connect(int32_t)
 
 int32_t CClientTransport::GetServerType()
 {
-    CSession& session = GetSession();
+    StartServerTypeProbe();
+    std::optional<int32_t> serverType;
+    while (!(serverType = StepProbe(m_waits.probeServiceMs)).has_value())
+        Pause(0);
+    return *serverType;
+}
+
+void CClientTransport::StartServerTypeProbe()
+{
     CEnetHost* host = GetEnetHost();
+    if (m_probe.phase != EProbePhase::NONE && host != nullptr && m_serverPeer >= 0)
+        host->ResetPeer(m_serverPeer);
+    m_probe = SProbe{};
     if (host == nullptr)
-        return 0;
-    const uint32_t address = m_hostName.empty() ? session.GetBackupHostAddress() : ResolveServer(m_hostName);
+        return;
+    const uint32_t address = m_hostName.empty() ? GetSession().GetBackupHostAddress() : ResolveServer(m_hostName);
     m_serverPeer = host->Connect(address, GetPort());
-    int32_t serverType = 0;
-    const auto windowEnd = After(m_waits.probeWindowMs);
-    while (serverType == 0 && CSteadyClock::now() < windowEnd) {
-        ENetEvent event{};
-        while (ServiceBefore(*host, event, windowEnd, m_waits.probeServiceMs) > 0) {
+    host->Flush();
+    m_probe.phase = EProbePhase::ASKING;
+    m_probe.end = After(m_waits.probeWindowMs);
+}
+
+std::optional<int32_t> CClientTransport::PollServerTypeProbe()
+{
+    return StepProbe(0);
+}
+
+void CClientTransport::EndProbeConnection()
+{
+    CEnetHost& host = *GetEnetHost();
+    host.Flush();
+    host.DisconnectPeer(m_serverPeer);
+    host.Flush();
+    m_probe.phase = EProbePhase::LEAVING;
+    m_probe.end = After(m_waits.probeDisconnectMs);
+}
+
+std::optional<int32_t> CClientTransport::StepProbe(int32_t serviceMs)
+{
+    CEnetHost* host = GetEnetHost();
+    if (host == nullptr || m_probe.phase == EProbePhase::NONE) {
+        m_probe = SProbe{};
+        return 0;
+    }
+    // A step handles a bounded number of events: a peer that floods the
+    // port cannot hold the frame.
+    int32_t events = 0;
+    ENetEvent event{};
+    if (m_probe.phase == EProbePhase::ASKING) {
+        while (m_probe.serverType == 0 && events < kMaxEventsPerUpdate &&
+               ServiceBefore(*host, event, m_probe.end, serviceMs) > 0) {
+            ++events;
             if (!IsFromServer(event)) {
                 if (event.type == ENET_EVENT_TYPE_RECEIVE)
                     enet_packet_destroy(event.packet);
-            } else {
-                if (event.type == ENET_EVENT_TYPE_CONNECT)
-                    SendControl(m_serverPeer, VERSION_REQUEST, 0);
-                else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-                    const CEnetPacketPtr packet(event.packet);
-                    const std::optional<SControlMessage> message =
-                        event.channelID == CEnetHost::kControlChannel
-                            ? DecodeControlMessage(packet->data, packet->dataLength)
-                            : std::nullopt;
-                    if (message.has_value() && message->kind == APPLICATION_MESSAGE) {
-                        TARN_LOG(LOG_MESSAGING_DEBUG) << "Version message received" << std::endl;
-                        const std::optional<CGameVersion> version =
-                            ReadVersionBlock(GetControlMessageBlock(packet->data, packet->dataLength));
-                        if (version.has_value())
-                            CheckVersion(*version);
-                        else
-                            TARN_LOG(LOG_MESSAGING_DEBUG) << "Unreadable version block" << std::endl;
-                    } else if (message.has_value() && message->kind == SERVER_TYPE) {
-                        serverType = message->value;
-                    }
+                continue;
+            }
+            if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                SendControl(m_serverPeer, VERSION_REQUEST, 0);
+                host->Flush();
+            } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                const CEnetPacketPtr packet(event.packet);
+                const std::optional<SControlMessage> message =
+                    event.channelID == CEnetHost::kControlChannel
+                        ? DecodeControlMessage(packet->data, packet->dataLength)
+                        : std::nullopt;
+                if (message.has_value() && message->kind == APPLICATION_MESSAGE) {
+                    TARN_LOG(LOG_MESSAGING_DEBUG) << "Version message received" << std::endl;
+                    const std::optional<CGameVersion> version =
+                        ReadVersionBlock(GetControlMessageBlock(packet->data, packet->dataLength));
+                    if (version.has_value())
+                        CheckVersion(*version);
+                    else
+                        TARN_LOG(LOG_MESSAGING_DEBUG) << "Unreadable version block" << std::endl;
+                } else if (message.has_value() && message->kind == SERVER_TYPE) {
+                    m_probe.serverType = message->value;
                 }
             }
-            TARN_LOG(LOG_MESSAGING_DEBUG) << "Type received " << serverType << std::endl;
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Type received " << m_probe.serverType << std::endl;
         }
-        Pause(0);
+        if (m_probe.serverType == 0 && CSteadyClock::now() < m_probe.end)
+            return std::nullopt;
+        EndProbeConnection();
     }
 
-    host->Flush();
-    host->DisconnectPeer(m_serverPeer);
     bool disconnected = false;
-    const auto disconnectEnd = After(m_waits.probeDisconnectMs);
-    while (!disconnected && CSteadyClock::now() < disconnectEnd) {
-        ENetEvent event{};
-        if (ServiceBefore(*host, event, disconnectEnd, m_waits.probeServiceMs) > 0) {
-            if (event.type == ENET_EVENT_TYPE_RECEIVE)
-                enet_packet_destroy(event.packet);
-            disconnected = IsFromServer(event) && event.type == ENET_EVENT_TYPE_DISCONNECT;
-        } else {
-            Pause(0);
-        }
+    while (!disconnected && events < kMaxEventsPerUpdate &&
+           ServiceBefore(*host, event, m_probe.end, serviceMs) > 0) {
+        ++events;
+        if (event.type == ENET_EVENT_TYPE_RECEIVE)
+            enet_packet_destroy(event.packet);
+        disconnected = IsFromServer(event) && event.type == ENET_EVENT_TYPE_DISCONNECT;
     }
+    if (!disconnected && CSteadyClock::now() < m_probe.end)
+        return std::nullopt;
     if (!disconnected)
         host->ResetPeer(m_serverPeer);
+    const int32_t serverType = m_probe.serverType;
+    m_probe = SProbe{};
     return serverType;
 }
 
@@ -267,7 +309,14 @@ void CClientTransport::Disconnect(int32_t timeoutMs)
         return;
     host->Flush();
     const int32_t server = m_serverPeer >= 0 ? m_serverPeer : 0;
+    // A connection that is not open (never made, or given up) closes at
+    // once: no word of its end will come to wait for.
+    const bool open = host->IsConnected(server);
     host->DisconnectPeer(server);
+    if (!open) {
+        host->ResetPeer(server);
+        return;
+    }
     ENetEvent event{};
     const auto end = After(std::max(timeoutMs, 0));
     while (ServiceBefore(*host, event, end, timeoutMs) > 0) {

@@ -21,6 +21,10 @@
 // Scanning: the same ENet host looks for hosted games on the local network
 // (lanfinder.h); while an incremental scan runs, the update does nothing.
 //
+// The probe has a second form that never waits (StartServerTypeProbe, then
+// PollServerTypeProbe once a frame): it sends and reads the same messages
+// within the same windows, and the blocking GetServerType is its loop.
+//
 // The blocking waits (3 s to connect, 30 s to be admitted, 5 s and 3 s for
 // the probe) and their pauses are in SClientWaits, which tests shorten.
 //
@@ -31,9 +35,11 @@
 #include "engine/session/lanfinder.h"
 #include "engine/session/transport.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CClock;
@@ -78,7 +84,8 @@ public:
     // (10): the caller reads the session's state.
     bool Connect(int32_t) override;
     // Asks the server to close the connection and waits up to the time-out
-    // for it to do so; the connection is forgotten either way.
+    // for it to do so; the connection is forgotten either way. Without an
+    // open connection it returns at once.
     void Disconnect(int32_t timeoutMs) override;
     // An asynchronous command leaves at once; an ordinary one is numbered
     // from the client's own counter and waits for the end of the update.
@@ -90,6 +97,12 @@ public:
     // The server's type (0 when it does not answer within the probe window);
     // a server of another version puts the session in state 10.
     int32_t GetServerType() override;
+    // A probe already running is given up for the new one.
+    void StartServerTypeProbe() override;
+    // One step without waiting; the type once the probe's connection is
+    // closed (or its window for that has passed).
+    std::optional<int32_t> PollServerTypeProbe() override;
+    bool IsProbing() const { return m_probe.phase != EProbePhase::NONE; }
     // The blocking sweep of the local network.
     CGameInfoList FindLocalGames() override;
     void StartScan() override;
@@ -117,6 +130,24 @@ private:
     void RouteCommand(const uint8_t* data, size_t size);
     void CheckVersion(const CGameVersion& version);
     void Pause(int32_t milliseconds) const;
+    // One step of the probe, each service call waiting at most `serviceMs`.
+    std::optional<int32_t> StepProbe(int32_t serviceMs);
+    void EndProbeConnection();
+
+    enum class EProbePhase
+    {
+        NONE,
+        // Waiting for the server's type and version.
+        ASKING,
+        // Waiting for the probe's connection to close.
+        LEAVING,
+    };
+    struct SProbe
+    {
+        EProbePhase phase = EProbePhase::NONE;
+        std::chrono::steady_clock::time_point end;
+        int32_t serverType = 0;
+    };
 
     std::unique_ptr<CLanFinder> m_finder;
     int32_t m_lastServerTick = 0;
@@ -131,4 +162,5 @@ private:
     // A MACHINE_KICKED named this machine: it leaves at the end of the update.
     bool m_kicked = false;
     SClientWaits m_waits;
+    SProbe m_probe;
 };

@@ -446,6 +446,16 @@ int32_t CSession::GetServerType()
     return m_transport->GetServerType();
 }
 
+void CSession::StartServerTypeProbe()
+{
+    m_transport->StartServerTypeProbe();
+}
+
+std::optional<int32_t> CSession::PollServerTypeProbe()
+{
+    return m_transport->PollServerTypeProbe();
+}
+
 bool CSession::Connect(int32_t unused)
 {
     return m_transport->Connect(unused);

@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,10 @@ public:
     int32_t GetMachineAddress(int32_t machineId) const;
     uint16_t GetMachinePort(int32_t machineId) const;
     int32_t GetServerType();
+    // The host-type question of GetServerType in steps that never wait, for
+    // a caller that polls once a frame (transport.h).
+    void StartServerTypeProbe();
+    std::optional<int32_t> PollServerTypeProbe();
     bool Connect(int32_t unused);
     void Disconnect(int32_t timeoutMs);
     void KickMachine(int32_t machineId);

@@ -95,6 +95,12 @@ public:
     // Commands to execute in identity order; the session moves them out.
     virtual CCommandList& GetReceivedCommands() { return m_received; }
     virtual int32_t GetServerType() = 0;
+    // The same question without waiting: StartServerTypeProbe asks, and each
+    // PollServerTypeProbe takes what has arrived so far and gives the answer
+    // once the probe is over (none while it runs). A transport that answers
+    // for itself answers at the first poll.
+    virtual void StartServerTypeProbe() {}
+    virtual std::optional<int32_t> PollServerTypeProbe() { return GetServerType(); }
     virtual CGameInfoList FindLocalGames() { return {}; }
     virtual void StartScan() {}
     virtual void StopScan() {}

@@ -19,6 +19,20 @@ using namespace nettest;
 class CHostedGameTest : public CNetworkTest
 {
 protected:
+    // Polls the client's probe, the other machines running between the
+    // polls (the client's own session is not updated meanwhile, as a screen
+    // leaves a probing session alone); none when no answer came within 5 s.
+    std::optional<int32_t> PollProbe(CSession& client)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            if (const std::optional<int32_t> answer = client.PollServerTypeProbe())
+                return answer;
+            PumpAllBut(&client);
+        }
+        return std::nullopt;
+    }
+
     // A host with one kept command of its set-up, joined by two clients.
     void StartGameWithTwoClients()
     {
@@ -278,6 +292,72 @@ TEST_F(CHostedGameTest, AHostOfTheSameVersionAnswersTheProbe)
     // The probe's connection is closed; joining afterwards works.
     Join(client);
     EXPECT_EQ(client.GetLocalPlayer(), 2);
+}
+
+// The probe in steps, as a screen polls it once a frame: no step waits, so
+// the host is only heard between the steps; the answer and the version check
+// are the blocking probe's, and the probe's connection is closed after it.
+TEST_F(CHostedGameTest, TheProbeInStepsAnswersBetweenFramesAsTheBlockingOne)
+{
+    struct SCase
+    {
+        const char* hostVersion;
+        int32_t state;
+    };
+    const SCase cases[] = {
+        {"Tarn 1.0", SESSION_STATE_NOT_CONNECTED},
+        {"Tarn 1.1", SESSION_STATE_VERSION_MISMATCH},
+    };
+    for (const SCase& probe : cases) {
+        m_clients.clear();
+        MakeHost(CGameVersion(probe.hostVersion));
+        CSession& client = MakeClient("Client");
+        client.StartServerTypeProbe();
+        // The host has not run since: nothing can have come.
+        EXPECT_FALSE(client.PollServerTypeProbe().has_value()) << probe.hostVersion;
+        const std::optional<int32_t> answer = PollProbe(client);
+        EXPECT_EQ(answer, 3) << probe.hostVersion;
+        EXPECT_EQ(client.GetState(), probe.state) << probe.hostVersion;
+        EXPECT_FALSE(ClientTransport(client).IsProbing());
+    }
+    // After a probe of this version's host, joining works.
+    CSession& client = MakeClient("Joiner", CGameVersion("Tarn 1.1"));
+    client.StartServerTypeProbe();
+    ASSERT_EQ(PollProbe(client), 3);
+    Join(client);
+    EXPECT_EQ(client.GetLocalPlayer(), 2);
+}
+
+// Nothing answers on the port: the steps go on answering nothing until the
+// probe's window has passed, then 0, as the blocking probe does.
+TEST_F(CHostedGameTest, TheProbeInStepsOfAnAbsentHostEndsWithNoType)
+{
+    uint16_t port = 0;
+    {
+        const std::unique_ptr<CRawPeer> gone = CRawPeer::Listen();
+        port = gone->GetPort();
+    }
+    CSession& client = MakeClient("Client", CGameVersion("Tarn 1.0"), port);
+    SClientWaits waits;
+    waits.probeWindowMs = 300;
+    waits.probeDisconnectMs = 100;
+    ClientTransport(client).SetWaits(std::move(waits));
+    client.StartServerTypeProbe();
+    int32_t steps = 0;
+    std::optional<int32_t> answer;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(answer = client.PollServerTypeProbe()).has_value() && std::chrono::steady_clock::now() < end) {
+        ++steps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(answer, 0);
+    // The window was waited out in many steps, not inside one.
+    EXPECT_GT(steps, 10);
+    EXPECT_EQ(client.GetState(), SESSION_STATE_NOT_CONNECTED);
+    // A fresh probe after it starts again.
+    client.StartServerTypeProbe();
+    EXPECT_FALSE(client.PollServerTypeProbe().has_value());
+    EXPECT_TRUE(ClientTransport(client).IsProbing());
 }
 
 TEST_F(CHostedGameTest, LosingTheServerNotifiesTheClients)

@@ -252,8 +252,13 @@ void CInGameIdler::Enter()
     // A game of several machines waits in the lobby until the host starts.
     if (IsMultiplayer() && LobbyMaker())
         m_inGameLobby = LobbyMaker()(*this);
-    if (m_inGameLobby != nullptr)
+    if (m_inGameLobby != nullptr) {
         m_inGameLobby->Show();
+        ShowToolpane(false);
+    } else if (m_chat != nullptr) {
+        // A game without an in-game lobby has started.
+        m_chat->Connect();
+    }
     BuildUnitPanel();
     BuildProvincePanels();
     BuildBuildPanels();
@@ -607,7 +612,7 @@ void CInGameIdler::Update()
     UpdateTutorial();
     UpdateTopBar();
     events.Clear();
-    if (m_chat != nullptr)
+    if (m_chat != nullptr && !IsInGameLobbyOpen())
         m_chat->ExpireChatLines();
     ShowPostedMessages();
     if (m_messageLog != nullptr)
@@ -874,6 +879,46 @@ void CInGameIdler::UpdateInGameLobby()
         m_inGameLobby->Hide();
 }
 
+namespace
+{
+// The widget and everything its window holds, parents before their
+// children, each with whether it is shown.
+void CollectShown(CWidget& widget, std::vector<std::pair<CWidget*, bool>>& shown)
+{
+    shown.emplace_back(&widget, widget.IsShown());
+    if (const auto* window = dynamic_cast<const CFixedWindow*>(&widget))
+        for (CWidget* child : window->GetOrderedChildren())
+            if (child != nullptr)
+                CollectShown(*child, shown);
+}
+} // namespace
+
+void CInGameIdler::ShowToolpane(bool shown)
+{
+    if (!shown) {
+        if (m_chat != nullptr)
+            m_chat->CloseChat();
+        m_toolpaneShown.clear();
+        for (const char* name : {"toolpane", "toolpane_right"})
+            if (CFixedWindow* window = m_mainWindow != nullptr ? m_mainWindow->GetWindow(name) : nullptr) {
+                CollectShown(*window, m_toolpaneShown);
+                window->Hide();
+            }
+        return;
+    }
+    // Showing a window shows all it holds: each part gets back the state it
+    // had, the parents first.
+    for (const auto& [widget, wasShown] : m_toolpaneShown) {
+        if (!GetGui().Contains(widget))
+            continue;
+        if (wasShown)
+            widget->Show();
+        else
+            widget->Hide();
+    }
+    m_toolpaneShown.clear();
+}
+
 void CInGameIdler::SetTutorialMaker(InGameTutorialMaker maker)
 {
     TutorialMaker() = std::move(maker);
@@ -991,7 +1036,8 @@ void CInGameIdler::HandleMapKeys()
         } else if (key.code == VK_F1 + 11) {
             RequestMapLook();
             event.Consume();
-        } else if (key.code == VK_TAB && m_chat != nullptr && (m_menuWindow == nullptr || !m_menuWindow->IsShown())) {
+        } else if (key.code == VK_TAB && m_chat != nullptr && !IsInGameLobbyOpen() &&
+                   (m_menuWindow == nullptr || !m_menuWindow->IsShown())) {
             if (m_chat->IsChatOpen())
                 m_chat->CloseChat();
             else
@@ -1381,6 +1427,9 @@ void CInGameIdler::StartGame()
         m_inGameLobby->Close();
         if (CSession* session = GetSession())
             session->SetStarted(true);
+        if (m_chat != nullptr)
+            m_chat->Connect();
+        ShowToolpane(true);
     }
 }
 

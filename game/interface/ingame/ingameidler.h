@@ -462,6 +462,10 @@ public:
     // Null before Enter, after Leave, in a game of one machine and without
     // a maker.
     IInGameLobby* GetInGameLobby() const { return m_inGameLobby.get(); }
+    // While the lobby is open the screen's own chat neither hears nor sends
+    // lines (the lobby carries them) and the toolpane, with the chat window
+    // in it, is hidden; both come back once the host starts.
+    bool IsInGameLobbyOpen() const { return m_inGameLobby != nullptr && !m_inGameLobby->IsClosed(); }
     // The game's session from now on, the screen's to own (the lobby's
     // session on its own port); the one before goes.
     void SetGameSession(std::unique_ptr<CSession> session);
@@ -525,6 +529,8 @@ public:
     void ReportToLobby(double now);
     // The frame's step of the in-game lobby; hidden once closed.
     void UpdateInGameLobby();
+    // Shows or hides the toolpane's windows.
+    void ShowToolpane(bool shown);
     bool IsAutosavePending() const { return m_autosaveDue; }
     bool IsAutosaveNoticeShown() const { return m_autosaveNotice; }
     // The saves and autosaves attempted, and the failures shown.
@@ -1027,6 +1033,8 @@ private:
     std::unique_ptr<IGameSettingsMenu> m_settingsMenu;
     std::unique_ptr<IInGameConsole> m_console;
     std::unique_ptr<IInGameLobby> m_inGameLobby;
+    // What the toolpane showed before the lobby hid it.
+    std::vector<std::pair<CWidget*, bool>> m_toolpaneShown;
     // The session given to a screen without an application.
     std::unique_ptr<CSession> m_ownedSession;
     std::unique_ptr<IInGameTutorial> m_tutorial;

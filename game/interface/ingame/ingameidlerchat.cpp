@@ -12,9 +12,9 @@
 
 void CInGameIdler::CreateChat()
 {
+    // The chat listens once the game has started (Enter, or the start from
+    // the in-game lobby).
     m_chat = std::make_unique<CInGameChat>(*this, GetGui(), GetGraphics(), m_mainWindow);
-    // A game without an in-game lobby has started: the chat listens at once.
-    m_chat->Connect();
 }
 
 CSession* CInGameIdler::GetChatSession()

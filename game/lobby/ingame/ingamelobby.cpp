@@ -22,6 +22,7 @@
 #include "game/state/tarnapplication.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace
 {
@@ -229,8 +230,15 @@ void CIngameLobby::Close()
 
 void CIngameLobby::Update()
 {
-    if (!m_connected && !IsHost() && m_clock->GetTime() > HOST_SEARCH_SECONDS)
-        SearchForHost();
+    if (!m_connected && !IsHost()) {
+        if (!m_searching && m_clock->GetTime() > HOST_SEARCH_SECONDS)
+            StartHostSearch();
+        if (m_searching)
+            if (const std::optional<int32_t> type = m_session->PollServerTypeProbe()) {
+                m_searching = false;
+                EndHostSearch(*type);
+            }
+    }
 
     if (CButton* start = GetButton("start_button")) {
         if (!IsHost())
@@ -243,11 +251,16 @@ void CIngameLobby::Update()
     }
 }
 
-void CIngameLobby::SearchForHost()
+void CIngameLobby::StartHostSearch()
 {
     m_clock->Stop();
-    const int32_t type = m_session->GetServerType();
     AddStatusLine("LOOKING_FOR_HOST");
+    m_session->StartServerTypeProbe();
+    m_searching = true;
+}
+
+void CIngameLobby::EndHostSearch(int32_t type)
+{
     if (type != HOSTED_GAME_TYPE || m_session->GetState() == SESSION_STATE_VERSION_MISMATCH) {
         m_clock->Start();
         return;

@@ -15,9 +15,14 @@
 //
 // Refusals: a name without an open seat, or one whose seat is bound to
 // another machine still in the game, is dropped (not banned: a mistyped
-// name may try again); only the host drops or kicks. The host's search is
-// the session's probe, which waits for the host's answer (up to the
-// transport's probe window).
+// name may try again); only the host drops or kicks.
+//
+// The client's search for the host never holds a frame: an attempt starts
+// the session's probe of the host's type, each update takes what the probe
+// has heard so far, and once it has its answer (or its window has passed)
+// the attempt goes on as it would after a blocking probe. The next attempt
+// starts HOST_SEARCH_SECONDS after the last one ended. Only the connection
+// itself, once a host of this version has answered, waits for the host.
 //
 // The chat: lines typed in "lobby_chat_edit" go as "chatmessage" to the
 // screen's chat buffer on every machine; every line the buffer hears, and
@@ -110,6 +115,8 @@ public:
     std::vector<std::string> GetChatRows() const;
     CSession* GetSession() const { return m_session; }
     bool IsConnected() const { return m_connected; }
+    // Whether an attempt to find the host is waiting for its answer.
+    bool IsSearching() const { return m_searching; }
 
 private:
     void OnSessionNotification(int32_t code) override { OnSessionEvent(code); }
@@ -130,7 +137,9 @@ private:
     // handed to the screen.
     void MakeSession();
     void HandSessionToScreen();
-    void SearchForHost();
+    void StartHostSearch();
+    // The attempt once the probe has the host's type (0: no answer).
+    void EndHostSearch(int32_t serverType);
     void RemoveMissing(const std::string& name);
 
     CInGameIdler& m_screen;
@@ -149,6 +158,7 @@ private:
     bool m_connected = false;
     bool m_closed = false;
     bool m_listening = false;
+    bool m_searching = false;
 };
 
 // The program's maker of the screen's lobby.

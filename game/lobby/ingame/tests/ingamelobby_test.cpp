@@ -11,8 +11,10 @@
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/icon.h"
+#include "engine/platform/os/keys.h"
 #include "engine/session/chatmessage.h"
 #include "engine/session/chatmessagecommand.h"
+#include "engine/session/clienttransport.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "engine/session/transport.h"
@@ -63,6 +65,41 @@ protected:
         auto* lobby = dynamic_cast<CIngameLobby*>(m_screen->GetInGameLobby());
         EXPECT_NE(lobby, nullptr);
         return *lobby;
+    }
+
+    // A joined machine's screen whose lobby looks for a host at an address
+    // where none listens, its probe given `probeWindowMs`.
+    CIngameLobby& ClientLobby(int32_t probeWindowMs)
+    {
+        PrepareGame();
+        InstallInGameLobby();
+        CGameLaunchRecord launch;
+        launch.name = "Tester";
+        launch.host = false;
+        launch.gameInfo = CGameInfo("Client", "127.0.0.77", 0, "game", 0, CIngameLobby::HOSTED_GAME_TYPE,
+                                    SESSION_MODE_CLIENT, 0, CGameVersion("Tarn 1.0"));
+        auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
+                                                        *m_application, true, launch);
+        owned->application = m_application.get();
+        m_screen = owned.get();
+        m_application->SetIdler(std::move(owned));
+        RunFrames(1);
+        auto* lobby = dynamic_cast<CIngameLobby*>(m_screen->GetInGameLobby());
+        EXPECT_NE(lobby, nullptr);
+        SClientWaits waits;
+        waits.probeWindowMs = probeWindowMs;
+        waits.probeDisconnectMs = 100;
+        static_cast<CClientTransport&>(lobby->GetSession()->GetTransport()).SetWaits(std::move(waits));
+        return *lobby;
+    }
+
+    // How many rows begin as the text does.
+    static size_t Count(const CIngameLobby& lobby, const std::string& text)
+    {
+        const std::string start = text.substr(0, 12);
+        const std::vector<std::string> rows = lobby.GetChatRows();
+        return static_cast<size_t>(
+            std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.rfind(start, 0) == 0; }));
     }
 
     static CIngameLobbyPlayerEntry* Row(CIngameLobby& lobby, const std::string& name)
@@ -295,5 +332,98 @@ TEST_F(InGameLobbyTest, AJoinedMachineTakesItsSeatChatsAndIsMissedOnceLost)
     for (int32_t frame = 0; frame < 3 && !lobby.IsClosed(); ++frame)
         m_screen->CInGameIdler::Update();
     EXPECT_TRUE(lobby.IsClosed());
+}
+} // namespace
+
+namespace
+{
+// No host answers: the screen's frames go on while the probe waits, and an
+// attempt comes every five seconds of the lobby's clock, each after the last
+// has ended.
+TEST_F(InGameLobbyTest, WithNoHostTheClientsFramesGoOnWhileItLooksAgainAndAgain)
+{
+    CIngameLobby& lobby = ClientLobby(1500);
+    const std::string looking = Text("LOOKING_FOR_HOST");
+    EXPECT_TRUE(Shows(lobby, Text("CONNECTING")));
+    EXPECT_FALSE(lobby.GetWindow()->GetButton("start_button")->IsShown());
+
+    // Within the first five seconds nobody is asked.
+    m_now += 4.0;
+    m_screen->CInGameIdler::Update();
+    EXPECT_FALSE(lobby.IsSearching());
+    EXPECT_EQ(Count(lobby, looking), 0u);
+
+    for (size_t attempt = 1; attempt <= 2; ++attempt) {
+        m_now += 1.5;
+        // The attempt starts and the frame ends before any answer can come.
+        m_screen->CInGameIdler::Update();
+        EXPECT_TRUE(lobby.IsSearching()) << attempt;
+        EXPECT_EQ(Count(lobby, looking), attempt);
+        // More frames, while the lobby's clock stands: the attempt runs on
+        // until its window has passed, then ends without a connection.
+        int32_t frames = 1;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (lobby.IsSearching() && std::chrono::steady_clock::now() < end) {
+            m_screen->CInGameIdler::Update();
+            ++frames;
+        }
+        EXPECT_FALSE(lobby.IsSearching()) << attempt;
+        EXPECT_GT(frames, 2) << attempt;
+        EXPECT_FALSE(lobby.IsConnected());
+        EXPECT_EQ(Count(lobby, looking), attempt);
+        // The next waits for five seconds more of the clock.
+        m_now += 4.0;
+        m_screen->CInGameIdler::Update();
+        EXPECT_FALSE(lobby.IsSearching()) << attempt;
+    }
+}
+} // namespace
+
+namespace
+{
+// While the lobby is open the screen's own chat and toolpane rest: the
+// toolpane is hidden, Tab opens no chat window and the lines go to the
+// lobby's log alone; once the host starts, the toolpane shows as it did and
+// the screen's chat hears the lines.
+TEST_F(InGameLobbyTest, TheScreensChatAndToolpaneRestWhileTheLobbyIsOpen)
+{
+    CIngameLobby& lobby = HostLobby(CGameVersion("Tarn 1.0"));
+    CFixedWindow* toolpane = m_screen->GetHudWindow()->GetWindow("toolpane");
+    CFixedWindow* right = m_screen->GetHudWindow()->GetWindow("toolpane_right");
+    ASSERT_NE(toolpane, nullptr);
+    ASSERT_NE(right, nullptr);
+    CInGameChat& chat = *m_screen->GetChat();
+    EXPECT_FALSE(toolpane->IsShown());
+    EXPECT_FALSE(right->IsShown());
+    EXPECT_FALSE(chat.IsConnected());
+
+    m_screen->beforeFrame = [this](int32_t) { m_application->GetMessageQueue().PostMessage({WM_KEYDOWN, VK_TAB, 0}); };
+    RunFrames(2);
+    m_screen->beforeFrame = nullptr;
+    EXPECT_FALSE(chat.IsChatOpen());
+    // A line of the game's chat reaches the lobby's log, not the screen's.
+    const size_t rows = lobby.GetChatRows().size();
+    chat.SendChatLine("Ave");
+    m_screen->CInGameIdler::Update();
+    ASSERT_EQ(lobby.GetChatRows().size(), rows + 1);
+    EXPECT_NE(lobby.GetChatRows().back().find("Ave"), std::string::npos);
+    EXPECT_TRUE(chat.GetShownLines().empty());
+
+    lobby.RemovePlayer(Row(lobby, "Livia")->GetSeat());
+    lobby.RemovePlayer(Row(lobby, "Marcus")->GetSeat());
+    m_screen->CInGameIdler::Update();
+    lobby.OnStart();
+    for (int32_t frame = 0; frame < 3 && !lobby.IsClosed(); ++frame)
+        m_screen->CInGameIdler::Update();
+    ASSERT_TRUE(lobby.IsClosed());
+    EXPECT_TRUE(toolpane->IsShown());
+    EXPECT_TRUE(right->IsShown());
+    EXPECT_FALSE(chat.IsChatOpen());
+    EXPECT_FALSE(toolpane->GetWindow("messagelog_window")->IsShown());
+    EXPECT_TRUE(chat.IsConnected());
+    chat.SendChatLine("Vale");
+    m_screen->CInGameIdler::Update();
+    ASSERT_EQ(chat.GetShownLines().size(), 1u);
+    EXPECT_NE(chat.GetShownLines()[0].find("Vale"), std::string::npos);
 }
 } // namespace
