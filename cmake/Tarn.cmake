@@ -45,7 +45,8 @@ function(tarn_world_folder label)
   tarn_tests(${label} LIBS world ${ARGN})
 endfunction()
 
-# tarn_tests(<label> LIBS <targets...> [OWN_DISPLAY <stems...>] [LONG <stems...>])
+# tarn_tests(<label> LIBS <targets...> [OWN_DISPLAY <stems...>] [LONG <stems...>]
+#            [SERIAL <stems...>])
 # Each tests/*.cpp becomes its own test program, run through CTest. The
 # programs named by OWN_DISPLAY (file stems) read back what their window shows
 # or need the keyboard focus, which another test's window on a shared X
@@ -57,7 +58,7 @@ function(tarn_tests label)
   if(NOT TARN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS;OWN_DISPLAY;LONG" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;OWN_DISPLAY;LONG;SERIAL" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   foreach(source ${test_sources})
     get_filename_component(stem ${source} NAME_WE)
@@ -79,6 +80,11 @@ function(tarn_tests label)
     set(properties LABELS ${label} COST 0)
     if(stem IN_LIST ARG_LONG)
       set(properties LABELS ${label} COST 10000 RESOURCE_LOCK ${exe})
+    endif()
+    # The tests of the programs named by SERIAL listen on a fixed port: they
+    # take turns, so that two of them never ask for it at once.
+    if(stem IN_LIST ARG_SERIAL)
+      list(APPEND properties RESOURCE_LOCK ${exe})
     endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
