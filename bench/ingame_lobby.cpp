@@ -10,7 +10,7 @@
 // game's interface files, so the benchmark needs a display: run it under
 // xvfb-run -a.
 #include "engine/gui/guimanager.h"
-#include "engine/platform/clock.h"
+#include "engine/gui/tests/guitest.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/system.h"
 #include "engine/script/idtables.h"
@@ -45,29 +45,6 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int32_t kSeed = 4711;
-
-// The lobby's clock, which the benchmark winds on: a search starts only
-// once it shows more than five seconds.
-class CWoundClock final : public CClock
-{
-public:
-    explicit CWoundClock(const double& now) : m_now(now) {}
-    void Start() override
-    {
-        m_start = m_now;
-        m_running = true;
-    }
-    void Stop() override { m_running = false; }
-    void Pause() override { m_running = false; }
-    void Restart() override { Start(); }
-    double GetTime() const override { return m_running ? m_now - m_start : 0.0; }
-    bool IsRunning() const override { return m_running; }
-
-private:
-    const double& m_now;
-    double m_start = 0.0;
-    bool m_running = false;
-};
 
 // The screen of the joined machine: it runs the frames the main loop is
 // given, never waits for the display, and stays entered when the main loop
@@ -108,6 +85,8 @@ struct SScene
     std::unique_ptr<CTarnApplication> application;
     CBenchScreen* screen = nullptr;
     CIngameLobby* lobby = nullptr;
+    // What the lobby's clock reads, wound on by the benchmark: a search
+    // starts only once it shows more than five seconds.
     double now = 0.0;
     std::string error;
 
@@ -138,7 +117,7 @@ struct SScene
         application->Init();
         InstallGameCommandTypes();
         application->BuildGraphicalMap();
-        application->GetGuiManager()->SetClockFactory([this] { return std::make_unique<CWoundClock>(now); });
+        application->GetGuiManager()->SetClockFactory([this] { return std::make_unique<guitest::CFakeClock>(now); });
 
         CGameState* game = GetGameState();
         const CCountryTag tag = GetCountryDatabase().FindTag("ALD");
