@@ -2454,13 +2454,17 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
     // What the walk reads of the province stays as it is over the walk, as
     // nothing here changes the world, so it is read once: the goods its
     // routes bring in already, its reach and its neighbours.
+    // The lists keep their storage from one search to the next (the search
+    // runs on the main thread and never inside another).
     const CTradeGoods* const goods = &province.GetTradeGoods();
-    std::vector<const CTradeGoods*> brought;
+    static std::vector<const CTradeGoods*> brought;
+    brought.clear();
     for (const CTradeRoute* route : province.GetTradeRoutes())
         if (const CProvince* end = route->GetOtherEnd(province))
             brought.push_back(&end->GetTradeGoods());
     const bool reachesOut = ReachesOut(province);
-    std::vector<int32_t> neighbours;
+    static std::vector<int32_t> neighbours;
+    neighbours.clear();
     if (const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(province.GetId()))
         for (const CAdjacency& adjacency : place->GetAdjacencies())
             neighbours.push_back(adjacency.neighbour);
