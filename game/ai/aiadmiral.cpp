@@ -96,6 +96,25 @@ int32_t CrossingZoneOf(const CUnit& unit)
     return 0;
 }
 
+// Hands every country at war with ours to visit, in the database's order.
+template <typename TVisit>
+void ForEachEnemy(const CCountry& country, TVisit visit)
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t index = 0; index < database.GetCount(); ++index) {
+        const CCountry* other = database.GetCountry(index);
+        if (other != nullptr && country.IsAtWarWith(other->GetTag()))
+            visit(*other);
+    }
+}
+
+// Sorts the ids and drops those listed twice.
+void SortUnique(std::vector<int32_t>& ids)
+{
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
 bool CarriesArmies(const CUnit& navy)
 {
     const auto* fleet = dynamic_cast<const CNavy*>(&navy);
@@ -352,7 +371,28 @@ void CAIAdmiral::RebuildTargets()
     const CMap* map = GetMap();
     if (country == nullptr || map == nullptr || !country->IsAtWar())
         return;
-    for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
+    // A zone is worth something only beside an enemy's port, so the zones
+    // beside the enemies' ports are weighed, in id order as a walk over the
+    // map would; the coast names each zone beside it when every adjacency
+    // has its way back, else every zone is weighed.
+    std::vector<int32_t> zones;
+    if (map->HasSymmetricAdjacencies()) {
+        ForEachEnemy(*country, [&zones](const CCountry& enemy) {
+            for (const int32_t id : enemy.GetOwnedProvinces()) {
+                const CProvince* coast = FindProvince(id);
+                const CProvinceTemplate* land = TemplateOf(id);
+                if (coast == nullptr || land == nullptr || !coast->HasOwnedPort())
+                    continue;
+                for (const CAdjacency& adjacency : land->GetAdjacencies())
+                    zones.push_back(adjacency.neighbour);
+            }
+        });
+        SortUnique(zones);
+    } else {
+        for (int32_t id = 1; id < map->GetProvinceCount(); ++id)
+            zones.push_back(id);
+    }
+    for (const int32_t id : zones) {
         const CProvince* zone = FindProvince(id);
         const CProvinceTemplate* shape = TemplateOf(id);
         if (zone == nullptr || shape == nullptr || zone->IsLand() || shape->IsEnclosedSea())
@@ -364,6 +404,34 @@ void CAIAdmiral::RebuildTargets()
         const auto at = std::find_if(m_targets.begin(), m_targets.end(),
                                      [value](const auto& target) { return target.second < value; });
         m_targets.insert(at, {id, value});
+    }
+}
+
+void CAIAdmiral::FindEnemyFleetZones(std::vector<int32_t>& zones) const
+{
+    zones.clear();
+    const CCountry* country = GetCountry();
+    if (country == nullptr)
+        return;
+    // Where the enemies' navies stand, each zone then looked at as a walk
+    // over every zone would.
+    std::vector<int32_t> found;
+    ForEachEnemy(*country, [&](const CCountry& enemy) {
+        if (!IsCountedEnemy(enemy.GetTag()))
+            return;
+        for (const CUnit* unit : enemy.GetUnits())
+            if (unit->IsNavy() && unit->GetLocation() != 0)
+                found.push_back(unit->GetLocation());
+    });
+    SortUnique(found);
+    for (const int32_t id : found) {
+        const CProvince* sea = FindProvince(id);
+        if (sea == nullptr || sea->IsLand())
+            continue;
+        if (std::any_of(sea->GetUnits().begin(), sea->GetUnits().end(), [this](const CUnit* unit) {
+                return unit->IsNavy() && IsCountedEnemy(unit->GetOwner());
+            }))
+            zones.push_back(id);
     }
 }
 
@@ -389,17 +457,10 @@ void CAIAdmiral::HuntEnemyFleets()
                     break;
                 }
         }
-    const CMap* map = GetMap();
-    for (int32_t id = 1; map != nullptr && id < map->GetProvinceCount(); ++id) {
-        const CProvince* sea = FindProvince(id);
-        if (sea == nullptr || sea->IsLand())
-            continue;
-        for (const CUnit* unit : sea->GetUnits())
-            if (unit->IsNavy() && IsCountedEnemy(unit->GetOwner())) {
-                add(id);
-                break;
-            }
-    }
+    std::vector<int32_t> fleets;
+    FindEnemyFleetZones(fleets);
+    for (const int32_t zone : fleets)
+        add(zone);
     for (const int32_t zone : zones)
         SendNavyTo(*FindProvince(zone), zones.size() == 1, 1000);
 }
@@ -775,7 +836,10 @@ void CAIAdmiral::GuardCrossings()
     if (country == nullptr || map == nullptr || !country->IsAtWar())
         return;
     std::vector<int32_t> guarded;
-    for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
+    // The provinces we hold, in id order as a walk over the map would.
+    std::vector<int32_t> held(country->GetControlledProvinces().begin(), country->GetControlledProvinces().end());
+    SortUnique(held);
+    for (const int32_t id : held) {
         const CProvince* coast = FindProvince(id);
         if (coast == nullptr || !coast->IsLand() || !(coast->GetController() == GetCountryTag()) ||
             !coast->HasOwnedPort())

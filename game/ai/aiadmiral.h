@@ -78,6 +78,8 @@ public:
     // hold.
     float ValueOfSeaZone(const CProvince& zone) const;
     void RebuildTargets();
+    // The sea zones where a navy of a counted enemy stands, by id.
+    void FindEnemyFleetZones(std::vector<int32_t>& zones) const;
     void HuntEnemyFleets();
     // Sends the nearest navy strong enough against what stands in the zone.
     void SendNavyTo(const CProvince& zone, bool single, int32_t maximumDistance);

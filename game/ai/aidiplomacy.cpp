@@ -21,6 +21,7 @@
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/definitions/tradegoods.h"
 #include "game/economy/trademanager.h"
+#include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/mapprovince.h"
@@ -40,6 +41,7 @@
 #include <functional>
 #include <limits>
 #include <utility>
+#include <vector>
 #include <vector>
 
 namespace
@@ -2445,18 +2447,44 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
     if (matching.empty() || province.GetFreeTradeRoutes() < 1 || !(province.GetController() == province.GetOwner()) ||
         province.HasSiege())
         return;
+    // A sea zone trades with none (CProvince::CanTradeWith).
+    if (!province.IsLand())
+        return;
     CTradeManager& manager = GetTradeManager();
+    // What the walk reads of the province stays as it is over the walk, as
+    // nothing here changes the world, so it is read once: the goods its
+    // routes bring in already, its reach and its neighbours.
+    // The lists keep their storage from one search to the next (the search
+    // runs on the main thread and never inside another).
+    const CTradeGoods* const goods = &province.GetTradeGoods();
+    static std::vector<const CTradeGoods*> brought;
+    brought.clear();
+    for (const CTradeRoute* route : province.GetTradeRoutes())
+        if (const CProvince* end = route->GetOtherEnd(province))
+            brought.push_back(&end->GetTradeGoods());
+    const bool reachesOut = ReachesOut(province);
+    static std::vector<int32_t> neighbours;
+    neighbours.clear();
+    if (const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(province.GetId()))
+        for (const CAdjacency& adjacency : place->GetAdjacencies())
+            neighbours.push_back(adjacency.neighbour);
+    const std::vector<SAIImportCandidate>& candidates = routes->GetImportCandidates();
     for (const size_t at : matching) {
-        const SAIImportCandidate& candidate = routes->GetImportCandidates()[at];
+        const SAIImportCandidate& candidate = candidates[at];
         auto* own = const_cast<CProvince*>(candidate.province);
-        if (own == nullptr || &province.GetTradeGoods() != candidate.goods || !province.CanTradeWith(*own))
+        if (own == nullptr || goods != candidate.goods)
+            continue;
+        // The province may trade with ours (CProvince::CanTradeWith): other
+        // goods, no siege there, and no route of the province bringing them.
+        const CTradeGoods* const theirs = &own->GetTradeGoods();
+        if (theirs == goods || own->HasSiege() || std::find(brought.begin(), brought.end(), theirs) != brought.end())
             continue;
         // The draw comes first; the goods' worth only for an entry kept.
         const int32_t noise = 1 + AIRand() % 10;
-        const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(province.GetId());
-        if ((place == nullptr || !place->IsNeighbour(own->GetId())) && (!ReachesOut(province) || !ReachesOut(*own)))
+        if ((!reachesOut || !ReachesOut(*own)) &&
+            std::find(neighbours.begin(), neighbours.end(), own->GetId()) == neighbours.end())
             continue;
-        const int32_t worth = own->GetTradeGoods().EvaluateForProvince(province).GetThousandths() / 1000;
+        const int32_t worth = theirs->EvaluateForProvince(province).GetThousandths() / 1000;
         const int32_t value = 2 * worth + noise;
         if (value > best && manager.CanCreateRoute(province, *own)) {
             best = value;

@@ -230,12 +230,45 @@ bool CPathFinder::FindLandPath(const IPathCountry& country, const CProvince& sta
         [&](const CProvince& current) { return &current == &goal; });
 }
 
+namespace
+{
+// By province id: 1 for a sea zone that is no enclosed sea, for the map and
+// the template revision it was read on (an enclosed sea depends on the
+// adjacencies, which bump the revision).
+struct SOpenSeas
+{
+    const CMap* map = nullptr;
+    uint64_t revision = 0;
+    std::vector<uint8_t> open;
+};
+
+const std::vector<uint8_t>& GetOpenSeas(const CMap& map)
+{
+    thread_local SOpenSeas kept;
+    const uint64_t revision = CProvinceTemplate::GetRevision();
+    const auto count = static_cast<size_t>(map.GetProvinceCount());
+    if (kept.map != &map || kept.revision != revision || kept.open.size() != count) {
+        kept.map = &map;
+        kept.revision = revision;
+        kept.open.assign(count, 0);
+        for (size_t id = 0; id < count; ++id) {
+            const CProvinceTemplate* place = map.GetProvinceTemplate(static_cast<int32_t>(id));
+            kept.open[id] = place != nullptr && !place->IsLand() && !place->IsEnclosedSea() ? 1 : 0;
+        }
+    }
+    return kept.open;
+}
+} // namespace
+
 bool CPathFinder::FindSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path)
 {
+    const std::vector<uint8_t>& open = GetOpenSeas(*GetMap());
     return Search(
         start, goal, path,
         [&](const CProvince&, const CProvince& to, const CAdjacency&) {
-            return &to == &goal || (IsSeaZone(to) && !TemplateOf(to).IsEnclosedSea());
+            const auto id = static_cast<size_t>(to.GetId());
+            return &to == &goal ||
+                   (id < open.size() ? open[id] != 0 : IsSeaZone(to) && !TemplateOf(to).IsEnclosedSea());
         },
         [&](const CProvince& current) { return &current == &goal; });
 }

@@ -21,6 +21,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/valueblock.h"
+#include "game/military/boundedbest.h"
 #include "game/military/combatmanager.h"
 #include "game/military/hordes.h"
 #include "game/military/subunitcategory.h"
@@ -28,6 +29,8 @@
 #include "game/military/unitrules.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -202,27 +205,44 @@ void CHorde::ChooseTarget()
     CPathFinder finder;
     SPathReach reach;
     finder.MapReach(CUnitPathView(*army), *from, reach);
-    int64_t best = 0;
+    // A way is never shorter than the straight line between its ends, but
+    // for the rounding of each step's distance (at most a few thousandths,
+    // and a way enters each province once): so the score without the way
+    // and less the line's length / 40 bounds a province's score, and only
+    // the provinces whose bound can still beat the best are searched.
+    const int64_t slack = 2 * int64_t{map->GetProvinceCount()} + 16;
+    std::vector<int32_t> ids;
+    std::vector<int64_t> scores;
+    std::vector<int64_t> bounds;
     for (int32_t id = 1; id < map->GetProvinceCount(); ++id) {
         const CProvince* province = FindProvince(id);
         if (province == nullptr || !province->HasOwner() || province->GetController().IsBarbarian() ||
             !HasPassableBorder(*map->GetProvinceTemplate(id)))
             continue;
-        int64_t score = int64_t{m_civilizationValue.GetThousandths()} + int64_t{Random(TAG_TARGET) % 50} * 1000 +
-                        province->GetTotalPopulation().GetThousandths() / 5 +
-                        int64_t{province->GetBaseTax().GetThousandths()} * 5;
-        CList<int32_t> path;
-        const bool found = finder.MayReach(CUnitPathView(*army), reach, *province) && FindWay(*army, *from, *province, path);
-        const int64_t length = found ? WayLength(from->GetId(), path) : 0;
-        if (length < kLeastWay)
-            continue;
         const CCountry* owner = province->GetOwner().GetCountry();
-        score = score - length / 40 + (owner != nullptr ? owner->GetBadboy().GetThousandths() : 0);
-        if (m_target == 0 || score > best) {
-            best = score;
-            m_target = id;
-        }
+        const int64_t score = int64_t{m_civilizationValue.GetThousandths()} + int64_t{Random(TAG_TARGET) % 50} * 1000 +
+                              province->GetTotalPopulation().GetThousandths() / 5 +
+                              int64_t{province->GetBaseTax().GetThousandths()} * 5 +
+                              (owner != nullptr ? owner->GetBadboy().GetThousandths() : 0);
+        const int64_t shortest =
+            std::max(int64_t{0}, int64_t{map->GetDistance(from->GetId(), id).GetThousandths()} - slack);
+        ids.push_back(id);
+        scores.push_back(score);
+        bounds.push_back(score - shortest / 40);
     }
+    const std::optional<size_t> chosen =
+        ChooseBestBounded(bounds, [&](size_t at) -> std::optional<int64_t> {
+            const CProvince& province = *FindProvince(ids[at]);
+            CList<int32_t> path;
+            if (!finder.MayReach(CUnitPathView(*army), reach, province) || !FindWay(*army, *from, province, path))
+                return std::nullopt;
+            const int64_t length = WayLength(from->GetId(), path);
+            if (length < kLeastWay)
+                return std::nullopt;
+            return scores[at] - length / 40;
+        });
+    if (chosen.has_value())
+        m_target = ids[*chosen];
 }
 
 void CHorde::DailyUpdate()

@@ -11,7 +11,9 @@
 #include "game/definitions/defines.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
 #include "game/military/unitrules.h"
@@ -23,8 +25,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace
@@ -212,6 +216,160 @@ TEST_F(AIAdmiralTest, ASeaZoneIsWorthTheEnemyPortsPeopleAndTheCrossingsToOurLand
     admiral.RebuildTargets();
     ASSERT_FALSE(admiral.GetTargets().empty());
     EXPECT_EQ(admiral.GetTargets().front().first, kNorthernNarrows);
+}
+
+// What the Admiral's lists would hold from a walk over every province.
+std::vector<std::pair<int32_t, float>> PlainTargets(const CAIAdmiral& admiral)
+{
+    std::vector<std::pair<int32_t, float>> targets;
+    if (!admiral.GetCountry()->IsAtWar())
+        return targets;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+        const CProvince& zone = *FindProvince(id);
+        if (zone.IsLand() || GetMap()->GetProvinceTemplate(id)->IsEnclosedSea())
+            continue;
+        const float value = admiral.ValueOfSeaZone(zone);
+        if (value <= 0.0f)
+            continue;
+        const auto at = std::find_if(targets.begin(), targets.end(),
+                                     [value](const auto& target) { return target.second < value; });
+        targets.insert(at, {id, value});
+    }
+    return targets;
+}
+
+std::vector<int32_t> PlainFleetZones(const CCountry& country)
+{
+    std::vector<int32_t> zones;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+        const CProvince& sea = *FindProvince(id);
+        if (sea.IsLand())
+            continue;
+        for (const CUnit* unit : sea.GetUnits()) {
+            const std::string letters = unit->GetOwner().GetLetters();
+            if (unit->IsNavy() && country.IsAtWarWith(unit->GetOwner()) && letters != "REB" && letters != "PIR" &&
+                letters != "BAR" && letters != "XXX") {
+                zones.push_back(id);
+                break;
+            }
+        }
+    }
+    return zones;
+}
+
+TEST_F(AIAdmiralTest, TheTargetsAreThoseOfAWalkOverEverySeaZoneWhateverTheWarsOwnersAndHolders)
+{
+    // Every adjacency has its way back, so the targets are looked for beside
+    // the enemies' ports.
+    ASSERT_TRUE(GetMap()->HasSymmetricAdjacencies());
+    CAIAdmiral& admiral = StartAdmiral("ALD");
+    const auto check = [&admiral](const std::string& what) {
+        admiral.RebuildTargets();
+        EXPECT_EQ(admiral.GetTargets(), PlainTargets(admiral)) << what;
+    };
+    check("at peace");
+    size_t most = 0;
+    for (const char* enemy : {"NOR", "EAS", "RED", "WES"}) {
+        DeclareWar("ALD", enemy);
+        check(std::string("at war with ") + enemy);
+        // Each land province in turn changes hands to the enemy, is taken
+        // back by us, or stays the enemy's under our occupation.
+        for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id) {
+            CProvince& province = *FindProvince(id);
+            const CCountryTag owner = province.GetOwner();
+            const CCountryTag controller = province.GetController();
+            province.ChangeOwner(Tag(enemy), CDate(), false, true);
+            check(std::string(enemy) + " takes " + std::to_string(id));
+            most = std::max(most, admiral.GetTargets().size());
+            province.SetController(Tag("ALD"), CDate(), false);
+            check("we occupy " + std::to_string(id));
+            province.ChangeOwner(owner, CDate(), false, false);
+            province.SetController(controller, CDate(), false);
+            check(std::to_string(id) + " given back");
+        }
+    }
+    EXPECT_GT(most, 1u);
+}
+
+TEST_F(AIAdmiralTest, TheEnemyFleetsStandWhereAWalkOverEverySeaZoneFindsThem)
+{
+    CAIAdmiral& admiral = StartAdmiral("ALD");
+    const CCountry& country = Country("ALD");
+    std::vector<int32_t> zones;
+    const auto check = [&](const std::string& what) {
+        admiral.FindEnemyFleetZones(zones);
+        EXPECT_EQ(zones, PlainFleetZones(country)) << what;
+    };
+    // A navy of every country in every sea zone but the first, one to a
+    // zone, and one in a port.
+    std::vector<CUnit*> navies;
+    int32_t zone = GetMap()->GetSeaStart();
+    for (const char* owner : {"NOR", "EAS", "RED", "WES", "PIR", "REB", "ALD", "NOR"})
+        navies.push_back(&MakeNavy(owner, ++zone < GetMap()->GetProvinceCount() ? zone : zone - 1, {1000}));
+    navies.push_back(&MakeNavy("NOR", kAldmoor, {1000}));
+    check("at peace");
+    for (const char* enemy : {"NOR", "EAS", "RED"}) {
+        DeclareWar("ALD", enemy);
+        check(std::string("at war with ") + enemy);
+        // Each navy sails through every sea zone and back.
+        for (CUnit* navy : navies) {
+            const int32_t home = navy->GetLocation();
+            for (int32_t sea = GetMap()->GetSeaStart(); sea < GetMap()->GetProvinceCount(); ++sea) {
+                navy->SetLocation(sea);
+                check(navy->GetOwner().GetLetters() + " in " + std::to_string(sea));
+            }
+            navy->SetLocation(home);
+        }
+        EXPECT_FALSE(zones.empty());
+    }
+    // A navy gone leaves its zone.
+    const int32_t sunkAt = navies.front()->GetLocation();
+    DeleteUnit(*navies.front());
+    check("sunk at " + std::to_string(sunkAt));
+}
+
+TEST_F(AIAdmiralTest, AtWarANavyGuardsTheStraitAnEnemyArmyCrossesToACoastWeHold)
+{
+    // Who owns and holds Dunharrow, on the narrows, while an army of
+    // Northreach crosses the strait to it.
+    struct Case
+    {
+        const char* owner;
+        const char* controller;
+        bool guarded;
+    };
+    const Case cases[] = {{"ALD", "ALD", true}, {"ALD", "NOR", false}, {"NOR", "ALD", true}, {"NOR", "NOR", false}};
+    ASSERT_EQ(GetMap()->GetProvinceTemplate(kDunharrow)->GetPortSeaZone(), kNorthernNarrows);
+    DeclareWar("ALD", "NOR");
+    CProvince& dunharrow = *FindProvince(kDunharrow);
+    const CCountryTag owner = dunharrow.GetOwner();
+    for (const Case& test : cases) {
+        CAIAdmiral& admiral = StartAdmiral("ALD");
+        dunharrow.ChangeOwner(Tag(test.owner), CDate(), false, false);
+        dunharrow.SetController(Tag(test.controller), CDate(), false);
+        ASSERT_TRUE(dunharrow.HasOwnedPort());
+        CUnit& navy = MakeNavy("ALD", kGreyWater, {1000, 1000});
+        admiral.TakeNavy(navy);
+        auto army = std::make_unique<CArmy>(CId());
+        auto regiment = std::make_unique<CRegiment>(CId());
+        regiment->SetStrength(CFixedPoint::FromThousandths(1000));
+        army->AddSubunit(std::move(regiment));
+        army->SetOwner(Tag("NOR"));
+        CUnit& crossing = *army;
+        Country("NOR").AddUnit(std::move(army));
+        crossing.SetLocation(kNorthreach);
+        CList<int32_t> course;
+        course.PushBack(kDunharrow);
+        crossing.AddMovement(course, true);
+        ASSERT_EQ(crossing.GetNextProvince(), &dunharrow);
+
+        admiral.GuardCrossings();
+        EXPECT_EQ(admiral.GetOrder(navy), test.guarded ? kNorthernNarrows : 0)
+            << test.owner << " owns, " << test.controller << " holds";
+        DeleteUnit(crossing);
+        DeleteUnit(navy);
+        dunharrow.ChangeOwner(owner, CDate(), false, true);
+    }
 }
 
 TEST_F(AIAdmiralTest, IdleNaviesInAPortAreMerged)

@@ -2,7 +2,9 @@
 // to whom, the routes made through their command, and the provinces left
 // out.
 #include "game/ai/tests/aitestsupport.h"
+#include "game/ai/aidiplomacy.h"
 #include "game/ai/aiking.h"
+#include "game/ai/airandom.h"
 #include "game/ai/aitraderouteplan.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
@@ -11,7 +13,9 @@
 #include "game/definitions/tradegoods.h"
 #include "game/economy/trademanager.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
@@ -229,5 +233,102 @@ TEST_F(TradeRoutePlanTest, WithoutFreeRoutesNothingIsPostedAndTheNextLookComesIn
     EXPECT_TRUE(m_poster.posted.empty());
     EXPECT_GE(plan.GetCountdown(), 20);
     EXPECT_LE(plan.GetCountdown(), 29);
+}
+// The diplomacy's search for a route from another country's province, as a
+// walk asking each of our candidates whether the provinces may trade.
+struct SFoundRoute
+{
+    int32_t best = 0;
+    CProvince* from = nullptr;
+    CProvince* to = nullptr;
+    uint32_t draws = 0;
+
+    bool operator==(const SFoundRoute&) const = default;
+};
+
+bool ReachesOut(const CProvince& province)
+{
+    return province.HasOwnedPort() ||
+           province.GetModifiers().GetKeywordValue(KEYWORD_TRADE_TRANSIT_CAPACITY).GetThousandths() != 0;
+}
+
+void PlainSearch(const CAITradeRoutePlan& routes, CProvince& province, SFoundRoute& found)
+{
+    const std::vector<size_t>& matching = routes.GetImportCandidatesOf(province.GetTradeGoods());
+    if (routes.GetImportCandidates().empty() || matching.empty() || province.GetFreeTradeRoutes() < 1 ||
+        !(province.GetController() == province.GetOwner()) || province.HasSiege())
+        return;
+    for (const size_t at : matching) {
+        const SAIImportCandidate& candidate = routes.GetImportCandidates()[at];
+        auto* own = const_cast<CProvince*>(candidate.province);
+        if (own == nullptr || &province.GetTradeGoods() != candidate.goods || !province.CanTradeWith(*own))
+            continue;
+        const int32_t noise = 1 + AIRand() % 10;
+        const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(province.GetId());
+        if ((place == nullptr || !place->IsNeighbour(own->GetId())) && (!ReachesOut(province) || !ReachesOut(*own)))
+            continue;
+        const int32_t value = 2 * (own->GetTradeGoods().EvaluateForProvince(province).GetThousandths() / 1000) + noise;
+        if (value > found.best && GetTradeManager().CanCreateRoute(province, *own)) {
+            found.best = value;
+            found.from = &province;
+            found.to = own;
+        }
+    }
+}
+
+TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandidateWhetherTheyMayTrade)
+{
+    CAITradeRoutePlan& plan = Plan("NOR", 3);
+    CAIDiplomacyAgent& agent = *m_ai->GetKing()->GetDiplomacyAgent();
+    int32_t kept = 0;
+    int32_t drawn = 0;
+    int32_t cases = 0;
+    size_t routesMade = 0;
+    // Before our routes are made, and after: the routes of their ends bar
+    // goods; then with a route from every other country's province.
+    for (int32_t round = 0; round < 3; ++round) {
+        m_poster.posted.clear();
+        plan.ChooseRoutes();
+        if (round == 1)
+            for (const CCreateTradeRouteCommand* route : Routes())
+                route->Clone("create_traderoute")->Execute();
+        if (round == 2)
+            for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+                CProvince& province = *FindProvince(id);
+                if (!province.IsLand() || !province.HasOwner() || province.GetOwner() == Tag("NOR"))
+                    continue;
+                for (const SAIImportCandidate& candidate : plan.GetImportCandidates())
+                    if (&candidate.province->GetTradeGoods() != &province.GetTradeGoods() &&
+                        GetTradeManager().CanCreateRoute(province, *const_cast<CProvince*>(candidate.province))) {
+                        GetTradeManager().CreateRoute(province, *const_cast<CProvince*>(candidate.province), true);
+                        break;
+                    }
+            }
+        ASSERT_FALSE(plan.GetImportCandidates().empty());
+        routesMade = std::max(routesMade, GetTradeManager().GetRoutes().size());
+        for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+            CProvince& province = *FindProvince(id);
+            if (province.GetOwner() == Tag("NOR"))
+                continue;
+            for (const int32_t start : {0, 8, 30}) {
+                SeedAIRandom(static_cast<uint32_t>(id * 31 + start));
+                SFoundRoute fast{start};
+                agent.SearchTradeRoute(province.GetOwner(), province, fast.best, fast.from, fast.to);
+                fast.draws = GetAIRandomState();
+                SeedAIRandom(static_cast<uint32_t>(id * 31 + start));
+                SFoundRoute plain{start};
+                PlainSearch(plan, province, plain);
+                plain.draws = GetAIRandomState();
+                EXPECT_TRUE(fast == plain) << "round " << round << ", province " << id << ", best " << start;
+                kept += fast.from != nullptr ? 1 : 0;
+                drawn += fast.draws != static_cast<uint32_t>(id * 31 + start) ? 1 : 0;
+                ++cases;
+            }
+        }
+    }
+    // The cases keep routes and draw, not only find nothing.
+    EXPECT_GT(kept, 3);
+    EXPECT_GT(drawn, cases / 4);
+    EXPECT_GT(routesMade, 2u);
 }
 } // namespace

@@ -372,6 +372,36 @@ TEST_F(PathFinderTest, KeptSeaPathsAreWhatAFreshSearchFindsUntilABorderChanges)
     EXPECT_LT(compareAll(), before);
 }
 
+// The lake is an enclosed sea: ships end in it but never sail through it.
+// Joined to a sea zone it opens at once, and a lakeside province that only
+// the lake leads to is reached through it.
+TEST_F(PathFinderTest, ALakeJoinedToTheSeaIsSailedThroughAtOnce)
+{
+    constexpr int32_t lake = 38;
+    CProvinceTemplate& shore = *m_map->GetProvinceTemplate(lake);
+    ASSERT_TRUE(shore.IsEnclosedSea());
+    int32_t sea = 0;
+    for (int32_t id = m_map->GetSeaStart(); id < m_map->GetProvinceCount() && sea == 0; ++id)
+        if (id != lake && !m_map->GetProvinceTemplate(id)->IsEnclosedSea())
+            sea = id;
+    ASSERT_NE(sea, 0);
+    // The lakeside provinces no sea route reaches before the lake is joined.
+    std::vector<int32_t> closed;
+    for (int32_t i = 0; i < shore.GetAdjacencyCount(); ++i)
+        if (Run([&](CList<int32_t>& path) { return m_finder.FindSeaPath(P(sea), P(shore.GetNeighbourId(i)), path); }) ==
+            std::vector<int32_t>{-1})
+            closed.push_back(shore.GetNeighbourId(i));
+    ASSERT_FALSE(closed.empty());
+
+    shore.AddAdjacency(CAdjacency{ADJACENCY_PLAIN, sea, 0});
+    m_map->GetProvinceTemplate(sea)->AddAdjacency(CAdjacency{ADJACENCY_PLAIN, lake, 0});
+    EXPECT_FALSE(shore.IsEnclosedSea());
+    for (const int32_t land : closed)
+        EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindSeaPath(P(sea), P(land), path); }),
+                  (std::vector<int32_t>{lake, land}))
+            << land;
+}
+
 // The reach of a start answers "no path" exactly where the search finds
 // none, for every start and goal of the map, each finder's rules and units
 // barred, closed in or outnumbered in places (the Jarnpeak range, the lake

@@ -6,12 +6,18 @@
 #include "engine/platform/tests/logcapture.h"
 #include "game/character/character.h"
 #include "game/country/tests/countrysupport.h"
+#include "game/map/map.h"
+#include "game/map/pathfinder.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/boundedbest.h"
 #include "game/military/siegecombat.h"
 #include "game/military/subunitcategory.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <optional>
+#include <random>
 #include <set>
 
 namespace
@@ -112,6 +118,118 @@ TEST_F(HordeTest, ARisingHordeMarchesBesiegesPillagesAndLeavesControlToTheOwnerW
     EXPECT_EQ(m_victors.size(), 1u);
     EXPECT_EQ(Province(12).GetController(), Province(12).GetOwner());
     EXPECT_EQ(Province(12).GetController(), Tag("NOR"));
+}
+
+// The target as the plain walk finds it: every counted province in id
+// order, each with its draw and its own search, the first of the highest
+// score kept.
+int32_t PlainTarget(CHorde& horde)
+{
+    const CUnit& army = *horde.GetArmy();
+    const CMap& map = *GetMap();
+    const CProvince& from = *FindProvince(army.GetLocation());
+    int32_t target = 0;
+    int64_t best = 0;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        const CProvince& province = *FindProvince(id);
+        const CProvinceTemplate& place = *map.GetProvinceTemplate(id);
+        bool passable = false;
+        for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i)
+            passable = passable || place.GetAdjacency(i).kind != ADJACENCY_IMPASSABLE;
+        if (!province.HasOwner() || province.GetController().IsBarbarian() || !passable)
+            continue;
+        int64_t score = int64_t{horde.GetCivilizationValue().GetThousandths()} + int64_t{Random(0) % 50} * 1000 +
+                        province.GetTotalPopulation().GetThousandths() / 5 +
+                        int64_t{province.GetBaseTax().GetThousandths()} * 5;
+        CList<int32_t> path;
+        CPathFinder finder;
+        int64_t length = 0;
+        if (finder.FindPath(CUnitPathView(army), from, province, path)) {
+            int32_t previous = from.GetId();
+            for (const int32_t step : path) {
+                length += map.GetDistance(previous, step).GetThousandths();
+                previous = step;
+            }
+        }
+        if (length < 10)
+            continue;
+        score = score - length / 40 + province.GetOwner().GetCountry()->GetBadboy().GetThousandths();
+        if (target == 0 || score > best) {
+            best = score;
+            target = id;
+        }
+    }
+    return target;
+}
+
+TEST(BoundedBestTest, TheBoundedChoiceKeepsWhatThePlainWalkKeepsAndAsksNothingThatCannotWin)
+{
+    std::mt19937 generator(85);
+    for (int32_t round = 0; round < 2000; ++round) {
+        // Few distinct values, so that ties between scores and bounds are
+        // frequent; some candidates do not count at all.
+        const auto count = static_cast<size_t>(generator() % 12);
+        std::vector<std::optional<int64_t>> scores(count);
+        std::vector<int64_t> bounds(count);
+        for (size_t i = 0; i < count; ++i) {
+            const auto score = static_cast<int64_t>(generator() % 9) - 4;
+            if (generator() % 4 != 0)
+                scores[i] = score;
+            bounds[i] = score + static_cast<int64_t>(generator() % 4);
+        }
+        std::optional<size_t> plain;
+        for (size_t i = 0; i < count; ++i)
+            if (scores[i].has_value() && (!plain.has_value() || *scores[i] > *scores[*plain]))
+                plain = i;
+        std::vector<size_t> asked;
+        const std::optional<size_t> chosen = ChooseBestBounded(bounds, [&](size_t at) {
+            asked.push_back(at);
+            return scores[at];
+        });
+        ASSERT_EQ(chosen, plain) << "round " << round;
+        std::set<size_t> once(asked.begin(), asked.end());
+        EXPECT_EQ(once.size(), asked.size()) << "round " << round;
+        for (const size_t at : asked)
+            if (plain.has_value())
+                EXPECT_GE(bounds[at], *scores[*plain]) << "round " << round;
+    }
+}
+
+TEST_F(HordeTest, TheTargetIsThePlainWalksFromEveryProvinceWhateverTheWealthAndTheBadboy)
+{
+    CHorde& horde = m_hordes->SpawnHorde(Province(STEPPE), Tag("BAR"));
+    CUnit& army = *horde.GetArmy();
+    // Each owner's badboy: none; growing with its index so that a far
+    // country's land may win; one country hated far above the rest.
+    const std::vector<std::vector<int32_t>> badboys = {{0}, {0, 3000, 9000, 20000, 45000}, {0, 0, 400000}};
+    const CCountryDatabase& countries = GetCountryDatabase();
+    int32_t targets = 0;
+    std::set<int32_t> chosen;
+    for (size_t pattern = 0; pattern < badboys.size(); ++pattern) {
+        for (int32_t index = 0; index < countries.GetCount(); ++index)
+            if (CCountry* country = countries.GetCountry(index)) {
+                const std::vector<int32_t>& values = badboys[pattern];
+                country->SetBadboy(Fixed(values[static_cast<size_t>(index) % values.size()]));
+            }
+        for (int32_t location = 1; location < GetMap()->GetSeaStart(); ++location) {
+            army.SetLocation(location);
+            const int32_t draws = GetSystem()->GetRandomCount();
+            const int32_t plain = PlainTarget(horde);
+            const int32_t plainDraws = GetSystem()->GetRandomCount() - draws;
+            GetSystem()->SetRandomCount(draws);
+            ReplayGlobalRandom();
+            horde.ChooseTarget();
+            const int32_t target = horde.GetTarget() != nullptr ? horde.GetTarget()->GetId() : 0;
+            EXPECT_EQ(target, plain) << "from " << location << ", badboys " << pattern;
+            // One draw per counted province, as many as the plain walk's.
+            EXPECT_EQ(GetSystem()->GetRandomCount() - draws, plainDraws);
+            targets += target != 0 ? 1 : 0;
+            chosen.insert(target);
+        }
+    }
+    // The cases reach many targets, not one answer again and again.
+    EXPECT_GT(targets, 0);
+    EXPECT_GT(chosen.size(), 4u);
 }
 
 TEST_F(HordeTest, EachHordeTagTakesAFreeNameOfItsCultureAndTheGroupsNameWhenNoneIsLeft)
