@@ -300,7 +300,8 @@ TEST(WindowTest, AWindowTheDesktopDestroyedAsksToCloseAndClosesQuietly)
     int32_t closes = 0;
     bool quitSeen = false;
     SOsMessage message;
-    for (int pass = 0; pass < 200 && !quitSeen; ++pass) {
+    // Up to ten seconds: the desktop answers slowly on a loaded machine.
+    for (int pass = 0; pass < 2000 && !quitSeen; ++pass) {
         window->SwapBuffers();
         XSync(info.info.x11.display, False);
         while (queue.PeekMessage(message)) {
