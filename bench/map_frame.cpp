@@ -1,12 +1,16 @@
-// Frames of the world map on the large generated world (about 3,000
+// Frames of the world map on two worlds: the playable world (written into
+// the build tree by scripts/make_world.py, with its own terrain and trees)
+// from the camera heights a player reaches (the farthest, the one the game
+// enters at and the closest), and the large generated world (about 3,000
 // provinces on 4096 x 2048, written into the build tree by
 // scripts/make_map.py --large, drawn with the sample terrain textures and
-// its trees thinned to one forest pixel in fifty): the map's per-frame
-// update and every pass of the default map rendering bits, finished on the
-// device each frame, from three fixed cameras (far, middle, near). The world
-// is created once, before the first frame, in a scratch folder that is
-// removed at the end. Run under a display at 1280 x 1024 (xvfb-run -a -s
-// "-screen 0 1280x1024x24"), on the driver the game uses.
+// its trees thinned to one forest pixel in fifty) from three fixed cameras
+// (far, middle, near): the map's per-frame update and every pass of the
+// default map rendering bits, finished on the device each frame. Each world
+// is created once, before its first frame, in a scratch folder that is
+// removed when the next world or the end comes. Run under a display at 1280
+// x 1024 (xvfb-run -a -s "-screen 0 1280x1024x24"), on the driver the game
+// uses.
 //
 // Each camera's frame also reports the time of each pass that a map
 // rendering bit switches (the frame with the bit masked off, taken from the
@@ -14,7 +18,7 @@
 // with plain OpenGL: the same vertex and index buffers of the province
 // surfaces, the PTI meshes, the water planes, the waves and the border
 // strips, through one trivial shader of a single colour, with nothing
-// bound between draws but the buffers.
+// bound between draws but the buffers ("x plain": the frame over that).
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -96,9 +100,16 @@ private:
     float m_height = 0.0f;
 };
 
-// The window, the game's graphics, the large world's map in a scratch
-// folder (the working directory, which sees the sample graphics and terrain
-// textures through links) and its world, made once.
+// The worlds the frames are drawn on.
+enum class EWorld
+{
+    PLAYABLE,
+    LARGE,
+};
+
+// The window, the game's graphics, a world's map in a scratch folder (the
+// working directory, which sees the sample graphics through links, and the
+// large world the sample terrain textures) and its world, made once.
 struct SScene
 {
     COsMessageQueue queue;
@@ -112,7 +123,7 @@ struct SScene
     fs::path root;
     std::string error;
 
-    SScene()
+    explicit SScene(EWorld world)
     {
         const char* display = std::getenv("DISPLAY");
         if (display == nullptr || *display == '\0') {
@@ -122,18 +133,22 @@ struct SScene
         root = fs::temp_directory_path() / "tarn_bench_map_frame";
         fs::remove_all(root);
         fs::create_directories(root);
-        fs::copy(fs::path(TARN_LARGE_WORLD) / "map", root / "map", fs::copy_options::recursive);
-        // The sample densities put a tree on nearly every forest pixel: on
-        // this map several gigabytes of tree geometry, more than the machine
-        // holds. One forest pixel in fifty keeps the trees' pass in the
-        // frame at a size the map can hold.
-        std::ofstream(root / "map" / "trees.txt", std::ios::binary | std::ios::trunc)
-            << "textureFile = \"gfx/models/leaf_color.tga\"\n"
-               "pine = { texture = \"pine.dds\" xFile = \"pine.x\" tree_density = 0.02 }\n"
-               "oak = { texture = \"oak.dds\" xFile = \"oak.x\" tree_density = 0.02 }\n";
         const fs::path data(TARN_DATA_DIR);
-        fs::create_directory_symlink(data / "map" / "terrain", root / "map" / "terrain");
-        fs::create_symlink(data / "map" / "colormap.txt", root / "map" / "colormap.txt");
+        if (world == EWorld::PLAYABLE) {
+            fs::copy(fs::path(TARN_PLAYABLE_WORLD) / "map", root / "map", fs::copy_options::recursive);
+        } else {
+            fs::copy(fs::path(TARN_LARGE_WORLD) / "map", root / "map", fs::copy_options::recursive);
+            // The sample densities put a tree on nearly every forest pixel:
+            // on this map several gigabytes of tree geometry, more than the
+            // machine holds. One forest pixel in fifty keeps the trees' pass
+            // in the frame at a size the map can hold.
+            std::ofstream(root / "map" / "trees.txt", std::ios::binary | std::ios::trunc)
+                << "textureFile = \"gfx/models/leaf_color.tga\"\n"
+                   "pine = { texture = \"pine.dds\" xFile = \"pine.x\" tree_density = 0.02 }\n"
+                   "oak = { texture = \"oak.dds\" xFile = \"oak.x\" tree_density = 0.02 }\n";
+            fs::create_directory_symlink(data / "map" / "terrain", root / "map" / "terrain");
+            fs::create_symlink(data / "map" / "colormap.txt", root / "map" / "colormap.txt");
+        }
         for (const char* folder : {"gfx", "interface"})
             fs::create_directory_symlink(data / folder, root / folder);
         fs::current_path(root);
@@ -330,24 +345,30 @@ constexpr std::array<std::pair<const char*, int32_t>, 6> SwitchedPasses = {{
     {"ms names", MAP_NAMES},
 }};
 
-SScene& Scene()
+// The scene of the world, the one of another world let go first: one world's
+// geometry at a time.
+SScene& Scene(EWorld world)
 {
-    static SScene scene;
-    return scene;
+    static std::unique_ptr<SScene> scene;
+    static EWorld shown = EWorld::PLAYABLE;
+    if (scene == nullptr || shown != world) {
+        scene.reset();
+        scene = std::make_unique<SScene>(world);
+        shown = world;
+    }
+    return *scene;
 }
 
-// The camera heights of the three positions, above the map's middle.
-constexpr std::array<float, 3> Heights = {900.0f, 300.0f, 90.0f};
-
-void BM_MapFrame(benchmark::State& state)
+// The frame of the world from above the map's middle at the height.
+void MapFrame(benchmark::State& state, EWorld world, float height)
 {
-    SScene& scene = Scene();
+    SScene& scene = Scene(world);
     if (scene.manager == nullptr) {
         state.SkipWithError(scene.error.empty() ? "no world" : scene.error.c_str());
         return;
     }
     const CMap& map = *GetMap();
-    scene.camera->Place(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, Heights[static_cast<size_t>(state.range(0))]);
+    scene.camera->Place(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, height);
     CDevice& device = scene.graphics->GetDevice();
     // One whole frame: the update and every pass, finished on the device;
     // the seconds of the update and of the whole.
@@ -421,6 +442,28 @@ void BM_MapFrame(benchmark::State& state)
     state.counters["quads"] = static_cast<double>(scene.manager->GetVisibleQuads().size());
     state.counters["passes"] = static_cast<double>(scene.manager->GetDrawnPasses().size());
     state.counters["world s"] = scene.creationSeconds;
+}
+
+// The playable world from the heights of the game's camera: its farthest, the
+// one the game enters at, its closest.
+void BM_PlayableMapFrame(benchmark::State& state)
+{
+    constexpr std::array<float, 3> heights = {static_cast<float>(CMapCamera::MAX_HEIGHT),
+                                              static_cast<float>(CMapCamera::START_HEIGHT),
+                                              static_cast<float>(CMapCamera::MIN_HEIGHT)};
+    MapFrame(state, EWorld::PLAYABLE, heights[static_cast<size_t>(state.range(0))]);
+}
+BENCHMARK(BM_PlayableMapFrame)
+    ->DenseRange(0, 2)
+    ->ArgName("farthest0_entered1_closest2")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The large world from three fixed heights.
+void BM_MapFrame(benchmark::State& state)
+{
+    constexpr std::array<float, 3> heights = {900.0f, 300.0f, 90.0f};
+    MapFrame(state, EWorld::LARGE, heights[static_cast<size_t>(state.range(0))]);
 }
 BENCHMARK(BM_MapFrame)->DenseRange(0, 2)->ArgName("far0_middle1_near2")->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -6,8 +6,13 @@
 #include "engine/platform/os/text.h"
 
 #include <SDL.h>
+// After SDL: Xlib defines macros (None, Bool) that other headers use as names.
+#include <X11/Xlib.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +26,51 @@ void QuitVideo()
 }
 
 COsVideoSystem* g_videoSystem = nullptr;
+
+// The desktop's errors. Xlib's own handlers end the program on the spot, from
+// inside whatever call met the error, with the program's objects alive and its
+// threads running; their destructors then meet each other half torn down.
+// Instead a window (or its drawing surface) that the desktop destroyed under
+// the program asks the program to close, once, and the calls that still name
+// it until then fail without harm; other errors are reported and passed over.
+bool g_closeAsked = false;
+
+int OnDesktopError(Display* display, XErrorEvent* event)
+{
+    const bool gone = event->error_code == BadDrawable || event->error_code == BadWindow;
+    if (gone && g_closeAsked)
+        return 0;
+    char text[160] = {};
+    XGetErrorText(display, event->error_code, text, sizeof text);
+    std::fprintf(stderr, "%s:%d: the desktop reported an error: %s (request %d.%d)%s\n", __FILE__, __LINE__, text,
+                 event->request_code, event->minor_code, gone ? "; the window is gone, the program closes it" : "");
+    if (gone) {
+        g_closeAsked = true;
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    return 0;
+}
+
+// A lost connection leaves nothing to draw on or to close: the program ends at
+// once, without running the destructors of objects that still draw.
+int OnDesktopLost(Display*)
+{
+    std::fprintf(stderr, "%s:%d: the connection to the desktop is lost; the program ends\n", __FILE__, __LINE__);
+    std::fflush(stderr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+void HandleDesktopErrors()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+        return;
+    g_closeAsked = false;
+    XSetErrorHandler(OnDesktopError);
+    XSetIOErrorHandler(OnDesktopLost);
+}
 
 } // namespace
 
@@ -135,6 +185,7 @@ std::unique_ptr<COsWindow> COsWindow::Create(const SDescription& description, CO
         error = SDL_GetError();
         return nullptr;
     }
+    HandleDesktopErrors();
     if (description.fullScreen) {
         CoverDisplay(window->m_window, description.width, description.height);
         if (SDL_SetWindowFullscreen(window->m_window, SDL_WINDOW_FULLSCREEN) != 0) {

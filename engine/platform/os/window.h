@@ -2,7 +2,9 @@
 // that the queue hands out are dispatched to the window's procedure; the
 // procedure passes what it does not handle to DefaultProcedure, which closes
 // the window on WM_CLOSE (and on Alt+F4) by destroying it: the procedure
-// then receives WM_DESTROY.
+// then receives WM_DESTROY. A window that the desktop destroys under the
+// program (its X server going away) asks to close as its close box does; a
+// lost connection to the desktop ends the program at once (exit code 1).
 #pragma once
 
 #include "engine/platform/os/messages.h"

@@ -50,6 +50,11 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t WIDTH = CGraphicsSettings::MIN_WIDTH;
 constexpr uint32_t HEIGHT = CGraphicsSettings::MIN_HEIGHT;
+// A map picture drawn here again matches its stored one to the pixel within
+// the channel tolerance (the renderer is deterministic, also under load); the
+// allowance leaves room for a few pixels of an edge rounded otherwise.
+constexpr int PICTURE_TOLERANCE = 8;
+constexpr size_t PICTURE_OUTLIERS = 16;
 
 // A clock the test moves by hand.
 class CHandClock final : public CClock
@@ -124,17 +129,14 @@ protected:
         m_game->ReadDefinitionFile("interface\\map.gfx");
         m_game->ReadDefinitionFile(CProvinceManager::TREE_LIGHT_FILE);
         m_game->LoadAllObjectTypes();
-        for (auto& group : m_groups)
-            group = std::make_unique<CObjectGroup>();
         // The map takes its textures (the trees') from the game's graphics,
-        // as at start-up.
+        // as at start-up, and the map objects build its world as the game
+        // does, the borders coloured from the owners.
         m_log->Clear();
         CreateMap(m_game.get());
-        m_manager = std::make_unique<CProvinceManager>(
-            *m_game, *GetMap(),
-            CProvinceManager::ObjectGroups{m_groups[0].get(), m_groups[1].get(), m_groups[2].get(),
-                                           m_groups[3].get(), m_groups[4].get()});
-        m_manager->CreateWorld();
+        m_objects = std::make_unique<CMapObjects>(*m_game);
+        m_manager = m_objects->GetProvinceManager();
+        ASSERT_NE(m_manager, nullptr);
         m_viewport = std::make_unique<CViewport>(WIDTH, HEIGHT);
         m_camera = std::make_unique<CFixedMapCamera>(*m_viewport);
         Options() = CMapRenderingOptions();
@@ -145,9 +147,8 @@ protected:
         Options() = CMapRenderingOptions();
         m_camera.reset();
         m_viewport.reset();
-        m_manager.reset();
-        for (auto& group : m_groups)
-            group.reset();
+        m_manager = nullptr;
+        m_objects.reset();
         m_game.reset();
         m_window.reset();
         if (!m_root.empty())
@@ -193,8 +194,8 @@ protected:
     std::unique_ptr<COsWindow> m_window;
     CGraphicsSettings m_settings;
     std::unique_ptr<CGameGraphics> m_game;
-    std::array<std::unique_ptr<CObjectGroup>, 5> m_groups;
-    std::unique_ptr<CProvinceManager> m_manager;
+    std::unique_ptr<CMapObjects> m_objects;
+    CProvinceManager* m_manager = nullptr;
     std::unique_ptr<CViewport> m_viewport;
     std::unique_ptr<CFixedMapCamera> m_camera;
 };
@@ -409,9 +410,8 @@ TEST_F(MapDrawTest, AClickOnAHillsidePicksTheRaisedProvinceNotTheOneUnderTheFlat
 
 TEST_F(MapDrawTest, TheMapObjectsBuildTheWorldOfTheLoadedMapPickOnItAndDrawItsTreesAndRivers)
 {
-    // The map objects make their own province manager on the loaded map.
-    m_manager.reset();
-    CMapObjects objects(*m_game);
+    // The map objects made their own province manager on the loaded map.
+    CMapObjects& objects = *m_objects;
     CProvinceManager* manager = objects.GetProvinceManager();
     ASSERT_NE(manager, nullptr);
     ASSERT_NE(manager->GetTrees(), nullptr);
@@ -490,7 +490,7 @@ TEST_F(MapDrawTest, UnownedProvincesTakeTheGreyOfNoOwner)
         {"relations", static_cast<void (CProvinceManager::*)()>(&CProvinceManager::ColourByRelations), grey},
     };
     for (const SCase& c : cases) {
-        (m_manager.get()->*c.colour)();
+        (m_manager->*c.colour)();
         int32_t coloured = 0;
         for (const auto& node : m_manager->GetProvinceNodes()) {
             if (node == nullptr)
@@ -652,7 +652,7 @@ TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
         // Each frame starts from the states the last one left.
         DrawFrame();
         const std::vector<uint32_t> before = DrawFrame();
-        ExpectScreenshot(before, WIDTH, view.rect, view.name, 8, view.rect.width * view.rect.height / 200);
+        ExpectScreenshot(before, WIDTH, view.rect, view.name, PICTURE_TOLERANCE, PICTURE_OUTLIERS);
 
         // A lost device takes the default-pool textures and strips; after
         // the reset the next update rebuilds the overlay and the picture
@@ -666,7 +666,7 @@ TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
         DrawFrame();
         EXPECT_FALSE(m_manager->GetOverlay().IsDirty());
         const std::vector<uint32_t> after = DrawFrame();
-        ExpectScreenshot(after, WIDTH, view.rect, view.name, 8, view.rect.width * view.rect.height / 200);
+        ExpectScreenshot(after, WIDTH, view.rect, view.name, PICTURE_TOLERANCE, PICTURE_OUTLIERS);
     }
 }
 
@@ -798,7 +798,11 @@ TEST_F(MapDrawTest, NeighbourColoursLandInTheProvincesColumnAndTheNeighboursRow)
     const auto at = std::find(texels.begin(), texels.end(), 0xFF123456u) - texels.begin();
     EXPECT_EQ(at, neighbour * side + column) << "found at column " << at % side << " row " << at / side << " of " << side
                                              << ", wanted " << column << " " << neighbour;
-    // Nothing else there; an id without a colour stays transparent.
+    // Nothing else there: the neighbour's own colour toward the province
+    // (its border's, from the owners) is another texel, and an id past the
+    // provinces stays transparent.
     EXPECT_EQ(std::count(texels.begin(), texels.end(), 0xFF123456u), 1);
-    EXPECT_EQ(texels[static_cast<size_t>(column * side + neighbour)], 0u);
+    EXPECT_NE(texels[static_cast<size_t>(column * side + neighbour)], 0xFF123456u);
+    ASSERT_LT(static_cast<int32_t>(nodes.size()), side);
+    EXPECT_EQ(texels[static_cast<size_t>((side - 1) * side + column)], 0u);
 }

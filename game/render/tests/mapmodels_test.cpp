@@ -26,6 +26,7 @@
 #include "engine/platform/system.h"
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/fixedpoint.h"
+#include "engine/script/floatpoint.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
@@ -75,6 +76,12 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t WIDTH = CGraphicsSettings::MIN_WIDTH;
 constexpr uint32_t HEIGHT = CGraphicsSettings::MIN_HEIGHT;
+// A map picture drawn here again matches its stored one to the pixel within
+// the channel tolerance (the renderer is deterministic, also under load); the
+// allowance leaves room for a few pixels of an edge rounded otherwise, far
+// below what a single flag, banner or name covers.
+constexpr int PICTURE_TOLERANCE = 8;
+constexpr size_t PICTURE_OUTLIERS = 16;
 
 CFixedPoint Thousandths(int32_t raw)
 {
@@ -419,8 +426,11 @@ protected:
     // Two frames of the map seen from the eye, with the water, the waves and
     // the figures standing still (the manager's clock stands at a time of
     // our own, and the frames are drawn on a system whose clock does not
-    // run); the picture stays in the back buffer.
-    void DrawStillFrames(const CVector3& eye, const CVector3& target)
+    // run); the picture stays in the back buffer. With names, that many
+    // updates come first, a tenth of a second apart, so that as many
+    // province names of the view take their slots (one an update); by the
+    // frames they have faded in.
+    void DrawStillFrames(const CVector3& eye, const CVector3& target, int32_t nameUpdates = 0)
     {
         CCamera& camera = m_viewport->GetCamera();
         camera.SetAspect(static_cast<float>(WIDTH) / static_cast<float>(HEIGHT));
@@ -445,19 +455,28 @@ protected:
             float z;
             float height;
         } view(*m_viewport, eye, target);
-        class CStillClock final : public CClock
+        class CTestClock final : public CClock
         {
         public:
+            explicit CTestClock(const double& seconds) : m_seconds(seconds) {}
             void Start() override {}
             void Stop() override {}
             void Pause() override {}
             void Restart() override {}
-            double GetTime() const override { return 12.5; }
+            double GetTime() const override { return m_seconds; }
             bool IsRunning() const override { return true; }
+
+        private:
+            const double& m_seconds;
         };
-        m_objects->GetProvinceManager()->SetClock(std::make_unique<CStillClock>());
+        m_objects->GetProvinceManager()->SetClock(std::make_unique<CTestClock>(m_clockSeconds));
         CDevice& device = m_game->GetDevice();
         SetSystem(std::make_unique<CDefaultSystem>());
+        for (int32_t update = 0; update < nameUpdates; ++update) {
+            m_clockSeconds = 0.1 * update;
+            m_objects->Update(view, *m_viewport);
+        }
+        m_clockSeconds = 12.5;
         for (int32_t frame = 0; frame < 2; ++frame) {
             m_objects->Update(view, *m_viewport);
             device.BeginScene();
@@ -487,6 +506,8 @@ protected:
     CProvince& Province(int32_t id) { return *GetMap()->GetProvince(id); }
 
     CEmfxSystem m_kit;
+    // The time of the map's clock in DrawStillFrames.
+    double m_clockSeconds = 12.5;
     // Set by a test's constructor to load the game's animated models.
     bool m_withModelFolder = false;
     COsMessageQueue m_queue;
@@ -718,7 +739,78 @@ TEST_F(MapModelsTest, TheProvinceWithItsModelsLooksAsStored)
     std::shared_ptr<CSurface> back;
     device.GetBackBuffer(back);
     ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
-    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_province_models", 8, WIDTH * HEIGHT / 200);
+    const SScreenRect screen{0, 0, WIDTH, HEIGHT};
+    ExpectScreenshot(pixels, WIDTH, screen, "map_province_models", PICTURE_TOLERANCE, PICTURE_OUTLIERS);
+
+    // Without its flag the province no longer passes for its picture.
+    ASSERT_NE(Models(1).GetFlag(), nullptr);
+    Models(1).GetFlag()->Hide();
+    DrawStillFrames(CVector3{x, 24.0f, z - 16.0f}, CVector3{x, 0.0f, z});
+    ASSERT_FALSE(Models(1).GetFlag()->IsShown());
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(ReadScreenshot("map_province_models", screen, stored));
+    EXPECT_GT(CountScreenshotOutliers(ReadFrame(), WIDTH, screen, stored, PICTURE_TOLERANCE), PICTURE_OUTLIERS);
+}
+
+TEST_F(MapModelsTest, EachMapModeLooksAsStoredWithItsColoursBordersAndNames)
+{
+    // The sample world as the game starts it, seen whole from above, each
+    // map mode as its button leaves the map: the mode's colours and mask,
+    // the owners' borders, the signs, and the names faded in.
+    struct SMode
+    {
+        const char* picture;
+        int32_t mapMode;
+        int32_t mask;
+        void (CMapObjects::*colour)();
+    };
+    const SMode modes[] = {
+        {"map_mode_terrain", 0, 0xFFFF, nullptr},
+        {"map_mode_political", 2, 0xFFBE, &CMapObjects::ShowMapMode2},
+        {"map_mode_religion", 3, 0xFFBA, &CMapObjects::ShowMapMode3},
+        {"map_mode_trade", 4, 0xFFBA, &CMapObjects::ShowMapMode5},
+        {"map_mode_diplomacy", 6, 0xFFBA, &CMapObjects::ShowMapMode6},
+        {"map_mode_region", 8, 0xFFBA, &CMapObjects::ShowMapMode7},
+    };
+    // Played from Aldmoor's country, which the relations, trade and region
+    // modes take as theirs.
+    GetGameState()->AddPlayer({"Livia", 1, CCountryTag()});
+    ASSERT_TRUE(GetGameState()->SetPlayerCountry(1, GetCountryDatabase().FindTag("ALD"), true));
+    m_objects->RefreshAllModels();
+    CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
+    const CMapRenderingOptions saved = options;
+    options = CMapRenderingOptions();
+    const CMap& map = *GetMap();
+    const float x = map.GetWidth() / 2.0f;
+    const float z = map.GetHeight() / 2.0f;
+    const CVector3 eye{x, 120.0f, z - 60.0f};
+    const CVector3 target{x, 0.0f, z};
+    // Every province name of the view takes its slot.
+    constexpr int32_t NAME_UPDATES = 80;
+    const SScreenRect middle{144, 184, 736, 416};
+    for (const SMode& mode : modes) {
+        SCOPED_TRACE(mode.picture);
+        if (mode.colour != nullptr)
+            (m_objects.get()->*mode.colour)();
+        options.SetMapMode(mode.mapMode);
+        options.SetMask(mode.mask);
+        DrawStillFrames(eye, target, NAME_UPDATES);
+        ExpectScreenshot(ReadFrame(), WIDTH, middle, mode.picture, PICTURE_TOLERANCE, PICTURE_OUTLIERS);
+    }
+
+    // One province's name moved out of sight: the political map no longer
+    // passes for its picture.
+    m_objects->ShowMapMode2();
+    options.SetMapMode(2);
+    options.SetMask(0xFFBE);
+    const CProvinceTemplate& aldmoor = Models(1).GetTemplate();
+    CProvinceManager& manager = *m_objects->GetProvinceManager();
+    manager.MoveProvinceText(aldmoor.GetId(), CFloatPoint(-1000.0f, -1000.0f), 0.0f, 1.0f);
+    DrawStillFrames(eye, target, NAME_UPDATES);
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(ReadScreenshot("map_mode_political", middle, stored));
+    EXPECT_GT(CountScreenshotOutliers(ReadFrame(), WIDTH, middle, stored, PICTURE_TOLERANCE), PICTURE_OUTLIERS);
+    options = saved;
 }
 
 namespace
@@ -1014,7 +1106,7 @@ TEST_F(MapUnitsTest, TheBordersAreColouredFromTheOwnersOnceTheWorldIsMade)
 TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
 {
     m_objects->RefreshAllModels();
-    AddArmy("ALD", 1);
+    CUnit& army = AddArmy("ALD", 1);
     Models(1).SetSiegeForced(true);
     RunUpdates(2);
     ASSERT_NE(Models(1).GetSiege(), nullptr);
@@ -1037,8 +1129,20 @@ TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
     std::shared_ptr<CSurface> back;
     device.GetBackBuffer(back);
     ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
+    const SScreenRect screen{0, 0, WIDTH, HEIGHT};
+    ExpectScreenshot(pixels, WIDTH, screen, "map_army_and_siege", PICTURE_TOLERANCE, PICTURE_OUTLIERS);
+
+    // Without its banner the army no longer passes for its picture.
+    auto* view = dynamic_cast<CUnitMapView*>(army.GetMapView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetBanner(), nullptr);
+    view->GetBanner()->Hide();
+    DrawStillFrames(CVector3{x, 16.0f, z - 16.0f}, CVector3{x, 3.0f, z});
+    ASSERT_FALSE(view->GetBanner()->IsShown());
     options.SetUserFlags(flags);
-    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_army_and_siege", 8, WIDTH * HEIGHT / 200);
+    std::vector<uint8_t> stored;
+    ASSERT_TRUE(ReadScreenshot("map_army_and_siege", screen, stored));
+    EXPECT_GT(CountScreenshotOutliers(ReadFrame(), WIDTH, screen, stored, PICTURE_TOLERANCE), PICTURE_OUTLIERS);
 }
 
 TEST_F(MapModelsTest, AShieldIsHitStrictlyInsideItsFrameAndThroughADxt3MaskAsThroughA32BitOne)
@@ -1471,8 +1575,8 @@ TEST_F(MapUnitsTest, ASelectedArmyWithItsMoveArrowLooksAsStored)
     std::shared_ptr<CSurface> back;
     device.GetBackBuffer(back);
     ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
-    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_selected_army_arrow", 8,
-                     WIDTH * HEIGHT / 200);
+    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_selected_army_arrow", PICTURE_TOLERANCE,
+                     PICTURE_OUTLIERS);
     selection.Clear();
 }
 
@@ -1977,7 +2081,7 @@ TEST_F(MapPosesTest, ABattleLooksAsStored)
     std::shared_ptr<CSurface> back;
     device.GetBackBuffer(back);
     ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
-    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_army_battle", 8, WIDTH * HEIGHT / 200);
+    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_army_battle", PICTURE_TOLERANCE, PICTURE_OUTLIERS);
 }
 
 TEST_F(MapPosesTest, ALootingArmyLooksAsStored)
@@ -2008,7 +2112,7 @@ TEST_F(MapPosesTest, ALootingArmyLooksAsStored)
     std::shared_ptr<CSurface> back;
     device.GetBackBuffer(back);
     ASSERT_EQ(device.GetRenderTargetData(*back, pixels), D3D_OK);
-    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_looting_army", 8, WIDTH * HEIGHT / 200);
+    ExpectScreenshot(pixels, WIDTH, SScreenRect{0, 0, WIDTH, HEIGHT}, "map_looting_army", PICTURE_TOLERANCE, PICTURE_OUTLIERS);
 }
 
 TEST_F(MapPosesTest, AFleetsGunsFireAndSmokeOnlyWhileItFights)

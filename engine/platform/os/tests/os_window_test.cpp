@@ -259,6 +259,67 @@ TEST(WindowTest, AltF4AsksTheWindowToClose)
     EXPECT_FALSE(window->IsOpen());
 }
 
+// A window that the desktop destroys under the program (another client does
+// here, as its X server does on the way out) asks to close as its close box
+// does, however many calls still name it: the program goes on to its own end
+// and closes the window without a word from the desktop ending it first.
+TEST(WindowTest, AWindowTheDesktopDestroyedAsksToCloseAndClosesQuietly)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no display";
+    COsMessageQueue queue;
+    std::string error;
+    COsWindow::SDescription description;
+    description.width = 320;
+    description.height = 240;
+    COsWindow* window = nullptr;
+    const auto procedure = [&](uint32_t message, uint32_t wParam, uint32_t lParam) -> uint32_t {
+        if (message == WM_DESTROY) {
+            queue.PostQuitMessage(0);
+            return 0;
+        }
+        return window->DefaultProcedure(message, wParam, lParam);
+    };
+    auto created = COsWindow::Create(description, queue, procedure, error);
+    ASSERT_NE(created, nullptr) << error;
+    window = created.get();
+    window->Show();
+    window->SwapBuffers();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window->GetSdlWindow(), &info));
+    ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    XDestroyWindow(other, info.info.x11.window);
+    XSync(other, False);
+    XCloseDisplay(other);
+
+    // Frames go on drawing into the gone window until the close comes round.
+    int32_t closes = 0;
+    bool quitSeen = false;
+    SOsMessage message;
+    // Up to ten seconds: the desktop answers slowly on a loaded machine.
+    for (int pass = 0; pass < 2000 && !quitSeen; ++pass) {
+        window->SwapBuffers();
+        XSync(info.info.x11.display, False);
+        while (queue.PeekMessage(message)) {
+            if (message.message == WM_QUIT) {
+                quitSeen = true;
+                break;
+            }
+            closes += message.message == WM_CLOSE ? 1 : 0;
+            window->Dispatch(message);
+        }
+        SDL_Delay(5);
+    }
+    EXPECT_TRUE(quitSeen);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(window->IsOpen());
+    created.reset();
+}
+
 // The graphics check's window is kept by the live video system and taken up
 // by the program's window: the same desktop window and context, with the
 // new title, size, queue and procedure.

@@ -2,10 +2,11 @@
 // into the build tree): over the player's capital as the game enters and at
 // the closest zoom, the map fills the screen between the top and bottom
 // bars; the screen's edge, the arrow keys, the wheel and a click on the
-// minimap steer the camera over a map larger than its margins; the top bar
+// minimap steer the camera over a map larger than its margins, and the
+// minimap outlines what the camera sees (a stored picture); the top bar
 // opens the overview, economy and diplomacy views filled for the player's
-// country within the screen. The map's water moves with the
-// clock, so the frames are measured, not stored; TARN_WORLD_SCREENSHOTS=<folder>
+// country within the screen. The map's water moves with the clock, so the
+// map's frames are measured, not stored; TARN_WORLD_SCREENSHOTS=<folder>
 // writes them there as PPM pictures to look at.
 
 #include "engine/graphics/device/device.h"
@@ -297,6 +298,13 @@ TEST_F(PlayableWorldScreenTest, AClickOnTheMinimapMovesTheCameraAndItsOutline)
     EXPECT_GT(high.y, spot.y);
     // A part of the picture, not all of it.
     EXPECT_LT(high.x - low.x, minimap->GetSize().x / 2);
+    // As the player sees it: the world in small with the outline over it.
+    const CPoint corner = minimap->GetScreenPosition();
+    const CPoint size = minimap->GetSize();
+    ExpectScreenshot(Frame(screen, "world_minimap"), 1024,
+                     {static_cast<uint32_t>(corner.x), static_cast<uint32_t>(corner.y), static_cast<uint32_t>(size.x),
+                      static_cast<uint32_t>(size.y)},
+                     "world_minimap_outline", 8, 16);
 }
 TEST_F(PlayableWorldScreenTest, TheTopBarOpensTheCountryViewsFilledForThePlayer)
 {
