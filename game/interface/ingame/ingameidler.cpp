@@ -1377,6 +1377,9 @@ void CInGameIdler::OpenMenu()
     m_menuWindow->HideWindows();
     if (CFixedWindow* panel = m_menuWindow->GetWindow("menu_panel"))
         panel->Show();
+    // Over whatever stands in the screen's middle: an open proposal, an
+    // event or a view would hide it and take its clicks.
+    m_menuWindow->BringToFront();
 }
 
 void CInGameIdler::CloseMenu()
