@@ -3,6 +3,7 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/linestrip.h"
 #include "engine/gui/guimanager.h"
+#include "engine/gui/guitype.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/layouttype.h"
@@ -10,9 +11,22 @@
 #include "engine/platform/input.h"
 #include "game/render/mapcamera.h"
 
+namespace
+{
+// The picture's place on the screen: the interface files give it against
+// one of the screen's corners.
+CPoint PlaceOnScreen(const CIconType& type, const CGraphics* graphics)
+{
+    if (graphics == nullptr)
+        return type.GetPosition();
+    const auto [width, height] = graphics->GetResolution();
+    return ApplyOrientation(type.GetOrientation(), type.GetPosition(), width, height);
+}
+} // namespace
+
 CMinimap::CMinimap(CIconType& type, CGraphics* graphics, CGuiManager* manager, CIdler* owner)
-    : CSpriteWidget(&type, graphics, manager, type.GetSpriteName(), type.GetPosition(), nullptr), m_owner(owner),
-      m_spriteName(type.GetSpriteName())
+    : CSpriteWidget(&type, graphics, manager, type.GetSpriteName(), PlaceOnScreen(type, graphics), nullptr),
+      m_owner(owner), m_spriteName(type.GetSpriteName())
 {
     if (manager != nullptr)
         if (const auto* size = dynamic_cast<const CPositionType*>(manager->FindType(SIZE_TYPE)))

@@ -6,6 +6,7 @@
 #include "engine/gui/icon.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/overlappingbox.h"
+#include "engine/gui/textbox.h"
 #include "engine/gui/widget.h"
 #include "engine/platform/strings.h"
 #include "game/character/character.h"
@@ -391,6 +392,13 @@ void CDynasticView::RefreshFriendsAndRivals(const CCharacter& character)
                 portraits->AddMember(new CCharacterTreeEntry(*this, GetOwner(), person.GetId()));
         }
         portraits->Show();
+        // A heading over nobody says nothing: it stands only over portraits.
+        if (CTextBox* label = window->GetTextBox("label")) {
+            if (portraits->GetCount() > 0)
+                label->Show();
+            else
+                label->Hide();
+        }
     }
 }
 

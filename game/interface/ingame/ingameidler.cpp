@@ -311,11 +311,15 @@ void CInGameIdler::BuildDisplay()
     const CCountry* player = GetPlayerCountry();
     const std::string culture = player != nullptr ? player->GetGraphicalCulture() : std::string();
     CFixedWindow* toolpane = FindSubWindow(m_mainWindow, "toolpane");
-    for (int32_t i = 1; i <= 4; ++i) {
+    // Each band has as many tiles as the interface files give it: enough
+    // for the widest screen.
+    for (int32_t i = 1, found = 1; found > 0; ++i) {
         const std::pair<CFixedWindow*, std::string> backgrounds[] = {
             {m_mainWindow, "topbar_"}, {toolpane, "toolpane_"}};
+        found = 0;
         for (const auto& [window, prefix] : backgrounds) {
             CIcon* icon = window != nullptr ? window->GetIcon(prefix + std::to_string(i)) : nullptr;
+            found += icon != nullptr ? 1 : 0;
             if (icon == nullptr || culture.empty())
                 continue;
             const int16_t frame = icon->GetVisual() != nullptr ? icon->GetVisual()->GetFrame() : 0;
@@ -1373,6 +1377,9 @@ void CInGameIdler::OpenMenu()
     m_menuWindow->HideWindows();
     if (CFixedWindow* panel = m_menuWindow->GetWindow("menu_panel"))
         panel->Show();
+    // Over whatever stands in the screen's middle: an open proposal, an
+    // event or a view would hide it and take its clicks.
+    m_menuWindow->BringToFront();
 }
 
 void CInGameIdler::CloseMenu()

@@ -10,6 +10,7 @@
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/overlappingbox.h"
+#include "engine/gui/textbox.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
@@ -246,6 +247,14 @@ TEST_F(InGameDynasticViewTest, DeadSiblingsStayListedAndDeadFriendsLeave)
     ASSERT_EQ(friends->GetCount(), 1);
     EXPECT_EQ(dynamic_cast<CCharacterTreeEntry*>(friends->GetMembers().front())->GetPerson().GetId(),
               others[2]->GetId());
+    // A heading stands only over portraits: he has a friend and no rival.
+    EXPECT_TRUE(Sub(view, "friends")->GetTextBox("label")->IsShown());
+    EXPECT_FALSE(Sub(view, "rivals")->GetTextBox("label")->IsShown());
+    // His only friend gone too, the friends' heading goes as well.
+    others[2]->SetDeathDate(CDate::FromHours(today.GetHours() - 24));
+    Open(screen, *others[0]);
+    EXPECT_EQ(friends->GetCount(), 0);
+    EXPECT_FALSE(Sub(view, "friends")->GetTextBox("label")->IsShown());
 }
 
 TEST_F(InGameDynasticViewTest, StatRowTooltipsGivePrestigeAndNothingOfAChildsPopularityOrLoyalty)

@@ -8,6 +8,7 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/quadbutton.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/session/session.h"
@@ -474,5 +475,76 @@ TEST_F(InGameProposalsTest, EachKindOfProposalSaysWhatItIsWithItsFigures)
     const CCallAction both(envoy, sender, PlayerTag(), {tag("NOR"), tag("RED"), tag("EAS")}, today);
     EXPECT_EQ(DescribeProposal(both), calls + FormatCountryList({tag("NOR"), tag("EAS"), tag("RED")}, {}) +
                                           ". They started the war.");
+}
+} // namespace
+
+namespace
+{
+// The toolpane's menu button takes a click given through the screen's input
+// records, as the window gives them, with the press and the release in one
+// frame or in two: the menu opens, and over the offer's dialog when that is
+// open (the dialog covers the screen's middle, where the menu stands).
+class InGameMenuClickTest : public InGameProposalsTest
+{
+protected:
+    void ClickTheMenuButton(bool dialogOpen, bool oneFrame)
+    {
+        guitest::CFakeMouse mouse;
+        CTestInGameIdler* seen = nullptr;
+        const auto record = [&](int32_t action) {
+            CGuiEvent event(&mouse, action, MOUSE_BUTTON_LEFT);
+            seen->HandleInput(event);
+        };
+        constexpr int32_t CLICK = OFFER_FRAME + 3;
+        CPoint inMenu;
+        CTestInGameIdler& screen = OfferAlliance([&](int32_t frame) {
+            if (frame == OFFER_FRAME + 1 && dialogOpen)
+                OpenIcon(*seen);
+            if (frame == OFFER_FRAME + 2) {
+                CFixedWindow* right = seen->GetHudWindow()->GetWindow("toolpane_right");
+                ASSERT_NE(right, nullptr);
+                const CPoint corner = right->GetButton("icon_toolpane_menu")->GetScreenPosition();
+                seen->SetContext(&mouse, nullptr);
+                mouse.cursor = {corner.x + 10, corner.y + 10};
+                mouse.moved = true;
+            } else if (frame == CLICK) {
+                mouse.moved = false;
+                record(MOUSE_ACTION_PRESS);
+                mouse.left = !oneFrame;
+                if (oneFrame)
+                    record(MOUSE_ACTION_RELEASE);
+            } else if (frame == CLICK + 1 && !oneFrame) {
+                mouse.left = false;
+                record(MOUSE_ACTION_RELEASE);
+            } else if (frame == CLICK + 2) {
+                // Just inside the menu's upper left corner, on its
+                // background.
+                const CPoint corner = seen->GetMenuWindow()->GetBackground()->GetScreenPosition();
+                inMenu = {corner.x + 6, corner.y + 30};
+                mouse.cursor = inMenu;
+                mouse.moved = true;
+            }
+        });
+        seen = &screen;
+        RunFrames(CLICK + 4);
+        screen.SetContext(nullptr, nullptr);
+        EXPECT_EQ(OpenDialog(screen) != nullptr, dialogOpen);
+        CFixedWindow* menu = screen.GetMenuWindow();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_TRUE(menu->IsShown());
+        // What the player sees and clicks there is the menu.
+        EXPECT_EQ(screen.GetGui().GetTopmostUnderMouse(), menu->GetBackground())
+            << "at " << inMenu.x << "," << inMenu.y;
+    }
+};
+
+TEST_F(InGameMenuClickTest, WithoutAProposalAClickInOneFrameOpensTheMenu)
+{
+    ClickTheMenuButton(false, true);
+}
+
+TEST_F(InGameMenuClickTest, OverAnOpenProposalAClickOverTwoFramesOpensTheMenuInFront)
+{
+    ClickTheMenuButton(true, false);
 }
 } // namespace

@@ -11,6 +11,8 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
+#include "game/interface/minimap.h"
 #include "engine/gui/widget.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/messagelog.h"
@@ -18,6 +20,8 @@
 #include "game/state/messagehandler.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace
 {
@@ -184,5 +188,63 @@ TEST_F(InGameScreenTest, TheDynasticView)
     ASSERT_TRUE(screen.IsDomesticViewShown());
     RunFrames(1);
     ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {0, 48, 860, 572}, "ingame_dynastic_view", 8, 40);
+}
+// The screen in a window larger than the smallest one, 1280 x 1024: the top
+// bar and the toolpane run along its whole width, the toolpane at its lower
+// edge, and the toolpane's buttons, the map-mode buttons and the minimap
+// stand in its lower right corner; the menu opens in its middle.
+class InGameLargeWindowTest : public InGameScreenTest
+{
+protected:
+    InGameLargeWindowTest() { m_delayStart = true; }
+};
+
+TEST_F(InGameLargeWindowTest, TheScreenFillsA1280By1024Window)
+{
+    std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no size = { x = 1280 y = 1024 } }\n";
+    m_settings.Load("settings.txt");
+    StartApplication();
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(3);
+    CGraphics& graphics = *m_application->GetGraphics();
+    const auto [width, height] = graphics.GetResolution();
+    ASSERT_EQ(width, 1280);
+    ASSERT_EQ(height, 1024);
+    CFixedWindow* main = screen.GetHudWindow();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetSize(), (CPoint{1280, 1024}));
+    // The first element of each window, at its place in the window.
+    struct SPlace
+    {
+        const char* window;
+        const char* element;
+        CPoint place;
+    };
+    const SPlace places[] = {
+        {"toolpane", "toolpane_1", {0, 1024 - 48}},
+        {"toolpane", "toolpane_8", {1792, 1024 - 48}},
+        {"toolpane_right", "icon_toolpane_home", {1280 - 340, 1024 - 40 + 8}},
+        {"minimap", "mapmode_1", {1280 - 204, 1024 - 182 + 2}},
+    };
+    for (const SPlace& place : places) {
+        CFixedWindow* window = main->GetWindow(place.window);
+        ASSERT_NE(window, nullptr) << place.window;
+        CWidget* element = window->GetIcon(place.element);
+        if (element == nullptr)
+            element = window->GetButton(place.element);
+        ASSERT_NE(element, nullptr) << place.element;
+        EXPECT_EQ(element->GetScreenPosition(), place.place) << place.element;
+    }
+    ASSERT_NE(screen.GetMinimap(), nullptr);
+    EXPECT_EQ(screen.GetMinimap()->GetScreenPosition(), (CPoint{1280 - 204, 1024 - 156}));
+
+    screen.OpenMenu();
+    RunFrames(1);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(true);
+    ExpectScreenshot(pixels, 1280, {0, 0, 1280, 60}, "ingame_large_topbar", 8, 40);
+    ExpectScreenshot(pixels, 1280, {0, 1024 - 60, 1280, 60}, "ingame_large_toolpane", 8, 40);
+    ExpectScreenshot(pixels, 1280, {1280 - 364, 1024 - 188, 364, 188}, "ingame_large_corner", 8, 40);
+    ExpectScreenshot(pixels, 1280, {540, 378, 200, 200}, "ingame_large_menu", 8, 40);
 }
 } // namespace
