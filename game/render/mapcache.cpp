@@ -21,7 +21,7 @@ namespace
 {
 CMapCache* g_mapCache = nullptr;
 
-constexpr int32_t CACHE_VERSION = 4;
+constexpr int32_t CACHE_VERSION = 5;
 constexpr size_t HEADER_BYTES = 20;
 
 const CMeshData& EmptyMesh()

@@ -237,6 +237,35 @@ private:
     void BuildBlockLandCaps(int32_t block) { BuildBlockCaps(block, true); }
     void BuildBlockSeaCaps(int32_t block) { BuildBlockCaps(block, false); }
 
+    // The map wraps east to west. A strip or cap with points beyond one
+    // edge of the map (x below 0.5 or above the width + 0.5) is drawn once
+    // more, moved by the map's width, at the other edge; the copy goes to
+    // the record of a province there once every block has its own.
+    struct SSeamCopy
+    {
+        int32_t group = 0;
+        int32_t province = 0;
+        std::vector<CBorderVertex> vertices;
+        std::vector<uint16_t> indices;
+    };
+    // By how much the vertices must move to be drawn at the other edge: 0
+    // for vertices that stay inside the map's width.
+    float SeamShift(const CBorderVertex* begin, const CBorderVertex* end) const;
+    // The strip of the vertices [first, end) of a province's strip mesh.
+    void AddSeamCopy(int32_t group, const std::vector<CBorderVertex>& vertices, const std::vector<uint16_t>& indices,
+                     size_t first, size_t end, int32_t own);
+    // The caps (16 vertices, 30 indices each) of one province's cap mesh.
+    void AddCapSeamCopies(int32_t group, const std::vector<CBorderVertex>& vertices,
+                          const std::vector<uint16_t>& indices, int32_t vertexCount, bool land);
+    void ApplySeamCopies();
+    // Triangles wholly beyond an edge of the map would hang over nothing:
+    // they become single points, so that every mesh keeps its counts.
+    void FlattenBeyondEdges(const std::vector<CBorderVertex>& vertices, std::vector<uint16_t>& indices,
+                            size_t indexCount) const;
+    // The terrain height under a point; beyond an edge, that of the other
+    // edge, where the map goes on.
+    float SeamHeight(float x, float z) const;
+
     // mapcachewaves.cpp
     void BuildWaveMesh(int32_t block);
     void SpreadShoreDistance(int32_t x, int32_t y, int32_t dx, int32_t dy);
@@ -271,6 +300,7 @@ private:
     std::vector<float> m_shoreValues;
     std::vector<int32_t> m_vertexNumbers;
     std::vector<std::vector<int32_t>> m_blockProvinces;
+    std::vector<SSeamCopy> m_seamCopies;
     int32_t m_seaStart = 0;
     int32_t m_provinceCount = 0;
     int32_t m_codeScale = 64;

@@ -219,10 +219,10 @@ int32_t CMapCache::BuildBorderStrips(const std::vector<CBorderChain>& chains, st
             const CVector3 pb = m - n * HalfWidth;
             a.x = pa.x;
             a.z = pa.z;
-            a.y = GetHighestCornerHeight(pa.x, pa.z) + Lift;
+            a.y = SeamHeight(pa.x, pa.z) + Lift;
             b.x = pb.x;
             b.z = pb.z;
-            b.y = GetHighestCornerHeight(pb.x, pb.z) + Lift;
+            b.y = SeamHeight(pb.x, pb.z) + Lift;
             const int16_t neighbourCode = ProvinceCode(neighbour, m_codeScale);
             for (CBorderVertex* vertex : {&a, &b}) {
                 vertex->province = ownCode;
@@ -337,11 +337,21 @@ void CMapCache::BuildJunctionCaps(JunctionLists& junctions, std::vector<std::vec
             entries.clear();
             idList.clear();
             bool complete = m.filled;
-            const auto addEntries = [&entries](const CBorderJunction& record) {
+            // The map wraps east to west: a strip end on the other side of
+            // the seam joins the cap as the end across the seam, moved by
+            // the map's width, never across the whole map.
+            const float width = static_cast<float>(m_width);
+            const auto addEntries = [&entries, &m, width](const CBorderJunction& record) {
                 if (entries.size() + 2 > static_cast<size_t>(MaxJunctionEntries))
                     return;
-                entries.push_back({record.province, record.neighbour, record.a, record.direction});
-                entries.push_back({record.province, record.neighbour, record.b, record.direction});
+                CVector3 a = record.a;
+                CVector3 b = record.b;
+                const float apart = a.x - m.a.x;
+                const float shift = apart > 0.5f * width ? -width : (apart < -0.5f * width ? width : 0.0f);
+                a.x += shift;
+                b.x += shift;
+                entries.push_back({record.province, record.neighbour, a, record.direction});
+                entries.push_back({record.province, record.neighbour, b, record.direction});
             };
             addEntries(m);
             idList.push_back(m.neighbour);
@@ -428,8 +438,8 @@ void CMapCache::BuildJunctionCaps(JunctionLists& junctions, std::vector<std::vec
                 CVector3 minus = c - u * HalfWidth;
                 CVector3 plus = c + u * HalfWidth;
                 if (minus.x > 0.0f && minus.z > 0.0f && plus.x > 0.0f && plus.z > 0.0f) {
-                    minus.y = GetHighestCornerHeight(minus.x, minus.z) + Lift;
-                    plus.y = GetHighestCornerHeight(plus.x, plus.z) + Lift;
+                    minus.y = SeamHeight(minus.x, minus.z) + Lift;
+                    plus.y = SeamHeight(plus.x, plus.z) + Lift;
                 }
                 for (const int32_t i : before) {
                     cap[i].x = minus.x;

@@ -6,6 +6,8 @@
 #include "game/render/mapcache.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 void CMapCache::Compute(bool bordersOnly)
 {
@@ -26,17 +28,20 @@ void CMapCache::Compute(bool bordersOnly)
     for (std::vector<CBorderJunction>& list : m_seaJunctions)
         list.clear();
 
+    m_seamCopies.clear();
     const int32_t blocks = GetBlockCount();
     for (int32_t block = 0; block < blocks; ++block) {
         BuildWaveMesh(block);
         BuildBlockSeaStrips(block);
         BuildBlockLandStrips(block);
     }
+    ApplySeamCopies();
     // A junction's three strips may lie in different blocks.
     for (int32_t block = 0; block < blocks; ++block) {
         BuildBlockLandCaps(block);
         BuildBlockSeaCaps(block);
     }
+    ApplySeamCopies();
 
     for (std::vector<int32_t>* grid : {&m_seaMask, &m_waveState, &m_vertexNumbers}) {
         grid->clear();
@@ -227,31 +232,74 @@ void ApplyCornerRules(std::vector<int32_t>& marks, const std::vector<int32_t>& i
 }
 } // namespace
 
+namespace
+{
+// Where a province's padded grid starts in x and how wide its pixels spread.
+// The map wraps east to west: a province whose pixels reach over the seam
+// from the last column to the first starts after the widest run of columns
+// it leaves empty, so that its grid holds it in one piece.
+void FindWrappedSpan(const CProvinceTemplate& province, int32_t mapWidth, int32_t& start, int32_t& span)
+{
+    start = province.GetOrigin().x;
+    span = province.GetBoxWidth();
+    if (mapWidth <= 0 || start != 0 || span < mapWidth)
+        return;
+    std::vector<uint8_t> used(static_cast<size_t>(mapWidth), 0);
+    for (const CPoint& pixel : province.GetPixels())
+        if (pixel.x >= 0 && pixel.x < mapWidth)
+            used[static_cast<size_t>(pixel.x)] = 1;
+    int32_t bestRun = 0;
+    int32_t bestEnd = 0;
+    int32_t run = 0;
+    // Twice round, so that a run through the seam is counted whole.
+    for (int32_t i = 0; i < 2 * mapWidth; ++i) {
+        run = used[static_cast<size_t>(i % mapWidth)] != 0 ? 0 : std::min(run + 1, mapWidth);
+        if (run > bestRun) {
+            bestRun = run;
+            bestEnd = i % mapWidth;
+        }
+    }
+    if (bestRun == 0 || bestRun >= mapWidth)
+        return;
+    start = (bestEnd + 1) % mapWidth;
+    span = mapWidth - bestRun;
+}
+} // namespace
+
 void CMapCache::BuildBlockStrips(int32_t block, bool land)
 {
     const std::vector<int32_t>& provinces = m_blockProvinces[static_cast<size_t>(block)];
-    std::vector<CMeshData>& records = m_borders[land ? GROUP_LAND_STRIPS : GROUP_SEA_STRIPS][static_cast<size_t>(block)];
+    const int32_t group = land ? GROUP_LAND_STRIPS : GROUP_SEA_STRIPS;
+    std::vector<CMeshData>& records = m_borders[group][static_cast<size_t>(block)];
     records.assign(provinces.size(), CMeshData());
     JunctionLists& junctions = land ? m_landJunctions : m_seaJunctions;
+    const int32_t mapWidth = m_width;
+    const auto wrapped = [mapWidth](int32_t x) { return mapWidth <= 0 ? x : ((x % mapWidth) + mapWidth) % mapWidth; };
     for (size_t k = 0; k < provinces.size(); ++k) {
         const int32_t own = provinces[k];
         const CProvinceTemplate* province = m_map->GetProvinceTemplate(own);
         if (province->IsLand() != land)
             continue;
-        const int32_t width = province->GetBoxWidth() + 2;
+        int32_t startX = 0;
+        int32_t span = 0;
+        FindWrappedSpan(*province, mapWidth, startX, span);
+        const int32_t width = span + 2;
         const int32_t height = province->GetBoxHeight() + 2;
         const CPoint origin = province->GetOrigin();
         const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
         std::vector<int32_t> marks(cells, 0);
         std::vector<int32_t> ids(cells, 0);
         for (const CPoint& pixel : province->GetPixels()) {
-            if (pixel.x < 0 || pixel.y < 0 || pixel.x + 2 > width || pixel.y + 2 > height)
+            const int32_t x = startX == origin.x ? pixel.x : wrapped(origin.x + pixel.x - startX);
+            if (x < 0 || pixel.y < 0 || x + 2 > width || pixel.y + 2 > height)
                 continue;
             const size_t cell = static_cast<size_t>(pixel.y + 1) * static_cast<size_t>(width) +
-                                static_cast<size_t>(pixel.x + 1);
+                                static_cast<size_t>(x + 1);
             marks[cell] = 1;
             ids[cell] = own;
         }
+        // The cells around the province's own, across the seam too: a
+        // province at the east edge borders those at the west edge.
         std::vector<int32_t> neighbours;
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t x = 0; x < width; ++x) {
@@ -259,8 +307,8 @@ void CMapCache::BuildBlockStrips(int32_t block, bool land)
                 if (marks[cell] != 0)
                     continue;
                 const CProvinceTemplate* next =
-                    m_map->GetProvinceTemplateAt(CPoint(origin.x - 1 + x, origin.y - 1 + y));
-                if (next == nullptr || next->IsLand() != land)
+                    m_map->GetProvinceTemplateAt(CPoint(wrapped(startX - 1 + x), origin.y - 1 + y));
+                if (next == nullptr || next->IsLand() != land || next->GetId() == own)
                     continue;
                 marks[cell] = 33;
                 ids[cell] = next->GetId();
@@ -278,10 +326,24 @@ void CMapCache::BuildBlockStrips(int32_t block, bool land)
         std::vector<uint16_t> indices;
         int32_t indexCount = 0;
         const int32_t vertexCount =
-            BuildBorderStrips(chains, vertices, origin.x, origin.y, own, indices, junctions, indexCount);
-        if (vertexCount > 0)
-            records[k].Assign(vertices.data(), vertexCount * static_cast<int32_t>(sizeof(CBorderVertex)),
-                              indices.data(), indexCount * 2);
+            BuildBorderStrips(chains, vertices, startX, origin.y, own, indices, junctions, indexCount);
+        if (vertexCount <= 0)
+            continue;
+        vertices.resize(static_cast<size_t>(vertexCount));
+        indices.resize(static_cast<size_t>(indexCount));
+        // A strip is one chain's run of vertex pairs, all towards one
+        // neighbour; one that reaches over the seam is drawn at the other
+        // edge too.
+        for (size_t first = 0; first < vertices.size();) {
+            size_t end = first;
+            while (end < vertices.size() && vertices[end].neighbour == vertices[first].neighbour)
+                ++end;
+            AddSeamCopy(group, vertices, indices, first, end, own);
+            first = end;
+        }
+        FlattenBeyondEdges(vertices, indices, indices.size());
+        records[k].Assign(vertices.data(), vertexCount * static_cast<int32_t>(sizeof(CBorderVertex)), indices.data(),
+                          indexCount * 2);
     }
 }
 
@@ -300,7 +362,179 @@ void CMapCache::BuildBlockCaps(int32_t block, bool land)
                       provinces);
     records.assign(provinces.size(), CMeshData());
     for (size_t k = 0; k < provinces.size(); ++k)
-        if (vertexCounts[k] > 0)
+        if (vertexCounts[k] > 0) {
+            AddCapSeamCopies(land ? GROUP_LAND_CAPS : GROUP_SEA_CAPS, vertices[k], indices[k], vertexCounts[k], land);
+            FlattenBeyondEdges(vertices[k], indices[k], static_cast<size_t>(indexCounts[k]));
             records[k].Assign(vertices[k].data(), vertexCounts[k] * static_cast<int32_t>(sizeof(CBorderVertex)),
                               indices[k].data(), indexCounts[k] * 2);
+        }
+}
+
+// ---- The seam ----
+
+namespace
+{
+// Points this close to an edge of the map count as on it.
+constexpr float SeamSlack = 0.01f;
+} // namespace
+
+float CMapCache::SeamHeight(float x, float z) const
+{
+    const float width = static_cast<float>(m_width);
+    if (x < 0.5f)
+        x += width;
+    else if (x > width + 0.5f)
+        x -= width;
+    return GetHighestCornerHeight(x, z);
+}
+
+float CMapCache::SeamShift(const CBorderVertex* begin, const CBorderVertex* end) const
+{
+    const float width = static_cast<float>(m_width);
+    for (const CBorderVertex* vertex = begin; vertex != end; ++vertex)
+        if (vertex->x < 0.5f - SeamSlack)
+            return width;
+    for (const CBorderVertex* vertex = begin; vertex != end; ++vertex)
+        if (vertex->x > width + 0.5f + SeamSlack)
+            return -width;
+    return 0.0f;
+}
+
+void CMapCache::AddSeamCopy(int32_t group, const std::vector<CBorderVertex>& vertices,
+                            const std::vector<uint16_t>& indices, size_t first, size_t end, int32_t own)
+{
+    if (first >= end || end > vertices.size())
+        return;
+    const float shift = SeamShift(vertices.data() + first, vertices.data() + end);
+    if (shift == 0.0f)
+        return;
+    // The strip's other province takes the copy when it reaches that edge,
+    // as its own strip; else the province itself when it does.
+    const auto reaches = [this, shift](int32_t id) {
+        const CProvinceTemplate* province = m_map->GetProvinceTemplate(id);
+        if (province == nullptr)
+            return false;
+        return shift < 0.0f ? province->GetOrigin().x == 0
+                            : province->GetOrigin().x + province->GetBoxWidth() >= m_width;
+    };
+    const int32_t neighbour = (static_cast<int32_t>(vertices[first].neighbour) - m_codeScale / 2) / m_codeScale;
+    const bool toNeighbour = reaches(neighbour);
+    if (!toNeighbour && !reaches(own))
+        return;
+    SSeamCopy copy;
+    copy.group = group;
+    copy.province = toNeighbour ? neighbour : own;
+    for (size_t i = first; i < end; ++i) {
+        CBorderVertex vertex = vertices[i];
+        vertex.x += shift;
+        if (toNeighbour) {
+            std::swap(vertex.province, vertex.neighbour);
+            vertex.across = static_cast<int16_t>(8191 - vertex.across);
+        }
+        copy.vertices.push_back(vertex);
+    }
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const bool inside = std::all_of(indices.begin() + static_cast<std::ptrdiff_t>(i),
+                                        indices.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                                        [first, end](uint16_t index) { return index >= first && index < end; });
+        if (inside)
+            for (size_t k = i; k < i + 3; ++k)
+                copy.indices.push_back(static_cast<uint16_t>(indices[k] - first));
+    }
+    FlattenBeyondEdges(copy.vertices, copy.indices, copy.indices.size());
+    m_seamCopies.push_back(std::move(copy));
+}
+
+void CMapCache::AddCapSeamCopies(int32_t group, const std::vector<CBorderVertex>& vertices,
+                                 const std::vector<uint16_t>& indices, int32_t vertexCount, bool land)
+{
+    const float width = static_cast<float>(m_width);
+    for (int32_t cap = 0; (cap + 1) * 16 <= vertexCount && (cap + 1) * 30 <= static_cast<int32_t>(indices.size());
+         ++cap) {
+        const CBorderVertex* begin = vertices.data() + cap * 16;
+        const float shift = SeamShift(begin, begin + 16);
+        if (shift == 0.0f)
+            continue;
+        // The province under the copy's first point inside the map holds it.
+        const CProvinceTemplate* host = nullptr;
+        for (const CBorderVertex* vertex = begin; vertex != begin + 16 && host == nullptr; ++vertex) {
+            const float x = vertex->x + shift;
+            if (x < 0.5f || x > width + 0.5f)
+                continue;
+            const int32_t column = std::clamp(static_cast<int32_t>(std::floor(x - 0.5f)), 0, m_width - 1);
+            const int32_t row = std::clamp(static_cast<int32_t>(std::floor(vertex->z - 0.5f)), 0, m_height - 1);
+            const CProvinceTemplate* under = m_map->GetProvinceTemplateAt(CPoint(column, row));
+            if (under != nullptr && under->GetId() > 0 && under->IsLand() == land)
+                host = under;
+        }
+        if (host == nullptr)
+            continue;
+        SSeamCopy copy;
+        copy.group = group;
+        copy.province = host->GetId();
+        copy.vertices.assign(begin, begin + 16);
+        for (CBorderVertex& vertex : copy.vertices)
+            vertex.x += shift;
+        for (int32_t i = 0; i < 30; ++i)
+            copy.indices.push_back(static_cast<uint16_t>(indices[static_cast<size_t>(cap * 30 + i)] - cap * 16));
+        FlattenBeyondEdges(copy.vertices, copy.indices, copy.indices.size());
+        m_seamCopies.push_back(std::move(copy));
+    }
+}
+
+void CMapCache::FlattenBeyondEdges(const std::vector<CBorderVertex>& vertices, std::vector<uint16_t>& indices,
+                                   size_t indexCount) const
+{
+    const float width = static_cast<float>(m_width);
+    const auto beyond = [&vertices, width](uint16_t index) {
+        if (index >= vertices.size())
+            return false;
+        const float x = vertices[index].x;
+        return x < 0.5f - SeamSlack || x > width + 0.5f + SeamSlack;
+    };
+    for (size_t i = 0; i + 2 < indexCount && i + 2 < indices.size(); i += 3)
+        if (beyond(indices[i]) && beyond(indices[i + 1]) && beyond(indices[i + 2])) {
+            indices[i + 1] = indices[i];
+            indices[i + 2] = indices[i];
+        }
+}
+
+void CMapCache::ApplySeamCopies()
+{
+    for (const SSeamCopy& copy : m_seamCopies) {
+        const CProvinceTemplate* province = m_map->GetProvinceTemplate(copy.province);
+        if (province == nullptr)
+            continue;
+        // The province's block, as the block lists were made.
+        int32_t block = -1;
+        int32_t entry = -1;
+        for (size_t b = 0; b < m_blockProvinces.size() && block < 0; ++b) {
+            const auto at = std::find(m_blockProvinces[b].begin(), m_blockProvinces[b].end(), copy.province);
+            if (at != m_blockProvinces[b].end()) {
+                block = static_cast<int32_t>(b);
+                entry = static_cast<int32_t>(at - m_blockProvinces[b].begin());
+            }
+        }
+        if (block < 0)
+            continue;
+        std::vector<CMeshData>& records = m_borders[copy.group][static_cast<size_t>(block)];
+        if (static_cast<size_t>(entry) >= records.size())
+            records.resize(m_blockProvinces[static_cast<size_t>(block)].size());
+        CMeshData& record = records[static_cast<size_t>(entry)];
+        const size_t base = record.vertices.size() / sizeof(CBorderVertex);
+        if (base + copy.vertices.size() > 0xFFFFu)
+            continue;
+        std::vector<CBorderVertex> vertices(base);
+        if (base > 0)
+            std::memcpy(vertices.data(), record.vertices.data(), base * sizeof(CBorderVertex));
+        vertices.insert(vertices.end(), copy.vertices.begin(), copy.vertices.end());
+        std::vector<uint16_t> indices(record.indices.size() / 2);
+        if (!indices.empty())
+            std::memcpy(indices.data(), record.indices.data(), indices.size() * 2);
+        for (const uint16_t index : copy.indices)
+            indices.push_back(static_cast<uint16_t>(index + base));
+        record.Assign(vertices.data(), static_cast<int32_t>(vertices.size() * sizeof(CBorderVertex)), indices.data(),
+                      static_cast<int32_t>(indices.size() * 2));
+    }
+    m_seamCopies.clear();
 }

@@ -162,6 +162,17 @@ void CMapObjects::DrawProvinceAndNeighbours(int32_t provinceId)
         m_provinceManager->DrawHighlight(province->GetNeighbourId(index), false);
 }
 
+void CMapObjects::PlaceProvinceText(int32_t provinceId)
+{
+    if (m_provinceManager == nullptr || m_map == nullptr)
+        return;
+    const CProvinceTemplate* province = m_map->GetProvinceTemplate(provinceId);
+    if (province == nullptr || province->GetId() != provinceId)
+        return;
+    m_provinceManager->MoveProvinceText(provinceId, province->GetTextPosition(), province->GetTextRotation(),
+                                        province->GetTextScale());
+}
+
 std::vector<SMapDrawStep> CMapObjects::PlanFrame(float cameraHeight, int32_t flags, int32_t mapMode, bool shadowsOn)
 {
     using Step = SMapDrawStep;

@@ -123,6 +123,10 @@ public:
     // The province's surface and then those of its neighbours, in adjacency
     // order, with the effect and states the caller has set.
     void DrawProvinceAndNeighbours(int32_t provinceId);
+    // Lays the province's name anew where its template's text point, angle
+    // and size now say (the placement editor's changes); nothing for a
+    // province the map does not have.
+    void PlaceProvinceText(int32_t provinceId);
     // The siege camps queued in group 1 are drawn through group 2 as well,
     // which alone shows the map from far away.
     void QueueSiegesFar();

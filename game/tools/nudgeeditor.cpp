@@ -651,9 +651,7 @@ void CNudgeEditor::Turn(int32_t degrees)
 void CNudgeEditor::PlaceText(CProvinceTemplate& province)
 {
     if (CMapObjects* objects = GetMapObjects())
-        if (CProvinceManager* manager = objects->GetProvinceManager())
-            manager->MoveProvinceText(province.GetId(), province.GetTextPosition(), province.GetTextRotation(),
-                                      province.GetTextScale());
+        objects->PlaceProvinceText(province.GetId());
 }
 
 void CNudgeEditor::MarkChanged(CProvinceTemplate& province)

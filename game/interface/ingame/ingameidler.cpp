@@ -652,8 +652,13 @@ void CInGameIdler::Update()
 void CInGameIdler::DrawFrame()
 {
     CViewport* viewport = GetViewport();
-    if (viewport != nullptr)
+    // The map's update finds what is in view from the camera and its passes
+    // draw from the viewport: both see the camera as it is now, also when a
+    // step of the frame after the scroll moved it (a lesson's jump or zoom).
+    if (viewport != nullptr) {
+        viewport->CopyCamera(m_camera);
         viewport->Update();
+    }
     CMapObjects* objects = GetMapObjects();
     if (GetGraphics().IsDeviceReady()) {
         if (objects != nullptr && viewport != nullptr)

@@ -31,8 +31,8 @@ uint64_t Fnv(const std::string& bytes)
 }
 
 // The digests of the sample world's caches with blocks of 120 pixels.
-constexpr uint64_t SampleMapDigest = 4153798714366676183ull;
-constexpr uint64_t SampleBorderDigest = 14553425648921880734ull;
+constexpr uint64_t SampleMapDigest = 7929444020635312688ull;
+constexpr uint64_t SampleBorderDigest = 15664925457210153685ull;
 
 int32_t ReadInt(const std::string& bytes, size_t offset)
 {
@@ -134,7 +134,7 @@ TEST_F(MapCacheTest, FirstStartWritesBothCaches)
     for (const std::string* file : {&map, &border}) {
         ASSERT_GE(file->size(), 36u);
         EXPECT_EQ(file->substr(0, 12), std::string("MAP_CACHE\0\0\0", 12));
-        EXPECT_EQ(ReadInt(*file, 12), 4);
+        EXPECT_EQ(ReadInt(*file, 12), 5);
         EXPECT_EQ(ReadInt(*file, 16), 0);
         EXPECT_EQ(ReadInt(*file, 20), 120);
         EXPECT_EQ(ReadInt(*file, 28), 1);

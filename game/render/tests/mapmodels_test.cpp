@@ -727,6 +727,41 @@ TEST_F(MapModelsTest, MissingTypesAreLoggedOnceAndTheirModelsNotMade)
               (std::vector<std::string>{"No map object type \"nosuchmodel\": its models are not made\n"}));
 }
 
+// The placement editor changes a province's text values in its template;
+// placing the text lays the name where they now say, and only that name.
+TEST_F(MapModelsTest, PlacingAProvinceTextLaysItsNameByItsTemplate)
+{
+    const auto record = [this](int32_t id) -> const SProvinceText* {
+        for (const CMapQuad& quad : m_objects->GetProvinceManager()->GetQuads())
+            for (const SProvinceText& text : quad.texts)
+                if (text.provinceId == id)
+                    return &text;
+        return nullptr;
+    };
+    const SProvinceText* moved = record(5);
+    const SProvinceText* other = record(6);
+    ASSERT_NE(moved, nullptr);
+    ASSERT_NE(other, nullptr);
+    const CVector3 otherBefore = other->position;
+    CProvinceTemplate& province = *GetMap()->GetProvinceTemplate(5);
+    province.SetTextPosition(CFloatPoint(20.5f, 30.0f));
+    province.SetTextRotation(0.25f);
+    province.SetTextScale(3.0f);
+    m_objects->PlaceProvinceText(5);
+    EXPECT_FLOAT_EQ(moved->position.x, 20.5f);
+    EXPECT_FLOAT_EQ(moved->position.z, 30.0f);
+    EXPECT_FLOAT_EQ(moved->angle, 0.25f);
+    EXPECT_FLOAT_EQ(moved->size, 3.0f);
+    EXPECT_EQ(moved->slot, -1) << "written again when it next takes a slot";
+    EXPECT_FLOAT_EQ(other->position.x, otherBefore.x);
+    EXPECT_FLOAT_EQ(other->position.z, otherBefore.z);
+    // Ids the map does not have move nothing.
+    for (const int32_t id : {0, -1, GetMap()->GetProvinceCount() + 5})
+        m_objects->PlaceProvinceText(id);
+    EXPECT_FLOAT_EQ(moved->position.x, 20.5f);
+    EXPECT_FLOAT_EQ(other->position.x, otherBefore.x);
+}
+
 TEST_F(MapModelsTest, TheProvinceWithItsModelsLooksAsStored)
 {
     m_objects->RefreshAllModels();

@@ -140,6 +140,37 @@ TEST_F(PlayableWorldScreenTest, TheMapFillsTheScreenOverTheCapitalAndAtTheCloses
     EXPECT_GT(ChangedShare(entered, closest), 0.5);
 }
 
+// A step of the frame that moves the camera after the frame's start (a
+// lesson's page that goes to a province or zooms) is drawn in that frame:
+// the map is not drawn from one place with the provinces seen from another.
+TEST_F(PlayableWorldScreenTest, AJumpIsDrawnInTheFrameThatMakesIt)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(3);
+    CMapCamera& camera = screen.GetMapCamera();
+    const CMap& map = *GetMap();
+    struct SJump
+    {
+        const char* name;
+        float x;
+        float z;
+        float height;
+    };
+    const SJump jumps[] = {
+        {"to the south edge", static_cast<float>(map.GetWidth()) / 2.0f, static_cast<float>(map.GetHeight()), 0.0f},
+        {"to the north-west", 300.0f, 200.0f, 0.0f},
+        {"to the farthest zoom", 1000.0f, 500.0f, static_cast<float>(CMapCamera::MAX_HEIGHT)},
+    };
+    for (const SJump& jump : jumps) {
+        camera.MoveTargetTo(jump.x, jump.z);
+        if (jump.height > 0.0f)
+            camera.SetEyeHeight(jump.height);
+        screen.DrawFrame();
+        EXPECT_LT(BlackShare(ReadBackBuffer()), 0.5) << jump.name;
+    }
+}
+
 TEST_F(PlayableWorldScreenTest, TheScreenEdgeKeysWheelAndMinimapSteerTheCamera)
 {
     PrepareGame();
