@@ -151,10 +151,80 @@ TEST_F(NudgeEditorTest, EnteringMakesTheEditorTheGamesScreenWithItsWindowHidden)
     EXPECT_EQ(editor.GetConsole()->GetLines().back(), "This command needs a running game.");
 }
 
-TEST_F(NudgeEditorTest, WithoutItsCountryTheUnownedLandStaysSoAndNoArmyStands)
+TEST_F(NudgeEditorTest, TheSurveyorsHoldTheUnownedLandAndTheirArmyShowsTheUnitPlace)
 {
-    // The sample world holds no "TRN": entering says so, leaves every
-    // owner as it was and makes no army.
+    CMap& map = *GetMap();
+    const CCountryTag surveyors = GetCountryDatabase().FindTag(CNudgeEditor::OWNER);
+    ASSERT_TRUE(surveyors.IsValid()) << "the sample world holds the editor's country";
+    // One land province held by a country, the rest of the land by none.
+    map.GetProvince(FirstProvince(true).GetId())
+        ->ChangeOwner(GetCountryDatabase().FindTag("ALD"), CDate(), false, true);
+    std::vector<int32_t> unowned;
+    std::vector<std::pair<int32_t, std::string>> owned;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        const CProvince& province = *map.GetProvince(id);
+        if (!map.GetProvinceTemplate(id)->IsLand())
+            continue;
+        if (!province.HasOwner())
+            unowned.push_back(id);
+        else
+            owned.emplace_back(id, province.GetOwner().GetLetters());
+    }
+    ASSERT_FALSE(unowned.empty());
+    ASSERT_FALSE(owned.empty());
+
+    CNudgeEditor& editor = EnterEditor();
+    for (const int32_t id : unowned) {
+        EXPECT_EQ(map.GetProvince(id)->GetOwner(), surveyors) << id;
+        EXPECT_EQ(map.GetProvince(id)->GetController(), surveyors) << id;
+    }
+    for (const auto& [id, letters] : owned)
+        EXPECT_EQ(map.GetProvince(id)->GetOwner().GetLetters(), letters) << "an owner keeps " << id;
+    EXPECT_EQ(GetPlayerTagIndex(), surveyors.GetIndex());
+
+    // The army: the surveyors', without regiments, nowhere until a province
+    // is chosen; then in the chosen province, land or sea.
+    const CArmy* army = editor.GetDummyArmy();
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(army->GetOwner(), surveyors);
+    EXPECT_EQ(army->GetSubunitCount(), 0);
+    EXPECT_EQ(army->GetLocation(), 0);
+    CProvinceTemplate& land = FirstProvince(true);
+    CProvinceTemplate& sea = FirstProvince(false);
+    editor.HandleClick(land.GetId(), land.GetDefaultPosition());
+    EXPECT_EQ(army->GetLocation(), land.GetId());
+    editor.ChooseKind("nudge_selection_unit");
+    editor.PressButton("nudge_x_plus");
+    EXPECT_EQ(army->GetLocation(), land.GetId()) << "it stands where the unit place moved";
+    editor.HandleClick(sea.GetId(), sea.GetDefaultPosition());
+    EXPECT_EQ(army->GetLocation(), sea.GetId());
+}
+
+// The sample world without the editor's country.
+class NudgeEditorWithoutItsCountryTest : public NudgeEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        m_delayStart = true;
+        NudgeEditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::ifstream in("common/countries.txt");
+        std::string countries, line;
+        while (std::getline(in, line))
+            if (line.rfind(CNudgeEditor::OWNER, 0) != 0)
+                countries += line + "\n";
+        in.close();
+        std::ofstream("common/countries.txt") << countries;
+        StartApplication();
+    }
+};
+
+TEST_F(NudgeEditorWithoutItsCountryTest, TheUnownedLandStaysSoAndNoArmyStands)
+{
+    // A world without "TRN": entering says so, leaves every owner as it was
+    // and makes no army.
     ASSERT_FALSE(GetCountryDatabase().FindTag(CNudgeEditor::OWNER).IsValid());
     CMap& map = *GetMap();
     map.GetProvince(FirstProvince(true).GetId())
