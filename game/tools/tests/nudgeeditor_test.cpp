@@ -12,6 +12,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/terrain.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
@@ -141,6 +142,13 @@ TEST_F(NudgeEditorTest, EnteringMakesTheEditorTheGamesScreenWithItsWindowHidden)
     EXPECT_EQ(GetMap()->GetScreen(), static_cast<IMapScreen*>(&editor));
     ASSERT_NE(editor.GetWindow(), nullptr);
     EXPECT_FALSE(editor.GetWindow()->IsShown());
+    // In its place the hint says that a click on a province chooses it.
+    ASSERT_NE(editor.GetHintWindow(), nullptr);
+    EXPECT_TRUE(editor.GetHintWindow()->IsShown());
+    CTextBox* hint = editor.GetHintWindow()->GetTextBox("nudge_hint_text");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetText(), Localise("NUDGE_HINT"));
+    EXPECT_NE(hint->GetText(), "NUDGE_HINT");
     EXPECT_EQ(editor.GetKind(), NudgeEdits::KIND_NONE);
     ASSERT_NE(editor.GetConsole(), nullptr);
     EXPECT_FALSE(editor.GetConsole()->IsShown());
@@ -299,6 +307,7 @@ TEST_P(NudgeEditorFirstClickTest, ChoosesTheKindByLandOrSeaAndLaterClicksKeepIt)
     EXPECT_EQ(editor.GetSelected(), first.GetId());
     EXPECT_EQ(editor.GetKind(), GetParam().kind);
     EXPECT_TRUE(editor.GetWindow()->IsShown());
+    EXPECT_FALSE(editor.GetHintWindow()->IsShown());
     EXPECT_EQ(Shown("nudge_name"), first.GetName());
     EXPECT_TRUE(first.IsChanged());
     editor.HandleClick(second.GetId(), second.GetDefaultPosition());
@@ -308,6 +317,7 @@ TEST_P(NudgeEditorFirstClickTest, ChoosesTheKindByLandOrSeaAndLaterClicksKeepIt)
     editor.HandleClick(0, CPoint(5, 5));
     EXPECT_EQ(editor.GetSelected(), 0);
     EXPECT_FALSE(editor.GetWindow()->IsShown());
+    EXPECT_TRUE(editor.GetHintWindow()->IsShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(LandOrSea, NudgeEditorFirstClickTest,
@@ -481,11 +491,25 @@ TEST_F(NudgeEditorTest, AWheelNotchBringsTheCameraNearer)
     EXPECT_LT(distance(), before);
 }
 
+TEST_F(NudgeEditorTest, TheHintBeforeAProvinceIsChosen)
+{
+    EnterEditor();
+    const auto [width, height] = m_application->GetGraphics()->GetResolution();
+    ASSERT_EQ(width, 1024);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 52, 384, 128}, "nudge_hint", 8, 20);
+}
+
 TEST_F(NudgeEditorTest, TheWindowOfAChosenLandProvince)
 {
     CNudgeEditor& editor = EnterEditor();
     CProvinceTemplate& land = FirstProvince(true);
     editor.HandleClick(land.GetId(), land.GetDefaultPosition());
+    // The rows' frame update: the chosen kind's row shows it is chosen.
+    for (const char* kind : {"nudge_selection_city", "nudge_selection_unit", "nudge_selection_port",
+                             "nudge_selection_siege", "nudge_selection_manufactory", "nudge_selection_text"})
+        if (CCheckbox* box = editor.GetWindow()->GetCheckbox(kind))
+            box->Update(nullptr);
     const auto [width, height] = m_application->GetGraphics()->GetResolution();
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);
