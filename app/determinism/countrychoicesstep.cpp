@@ -32,31 +32,31 @@ namespace
 {
 // What the step must see happen, one line each.
 constexpr const char* GOLDEN_TRACE = "start: ALD no_mission EAS no_mission NOR no_mission RED no_mission WES no_mission\n"
-                                     "day 1: ALD outshine_the_neighbours EAS reform_the_army NOR reform_the_army RED outshine_the_neighbours WES rule_the_waves\n"
+                                     "day 1: ALD outshine_the_neighbours EAS outshine_the_neighbours NOR outshine_the_neighbours RED outshine_the_neighbours WES reform_the_army\n"
                                      "day 3 NOR maintenance 0.5/1.0: done, treasury 29, stability 1\n"
                                      "day 10 EAS decision hold_the_games: done, treasury 15, stability 1\n"
                                      "day 20 ALD law lex_mercatoria: done, treasury 9, stability 1\n"
                                      "day 35 RED stability: refused, treasury 21, stability 1\n"
                                      "day 50 WES idea: refused, treasury 18, stability 1\n"
                                      "day 60 NOR omen omen_of_plenty: done, treasury 30, stability 1\n"
-                                     "day 90 EAS decision hold_the_games: refused, treasury 27, stability 1\n"
+                                     "day 90 EAS decision hold_the_games: refused, treasury 17, stability 1\n"
                                      "day 120 ALD revoke lex_mercatoria: done, treasury 11, stability 1\n"
                                      "day 150 RED law lex_militaris: refused, treasury 23, stability 1\n"
                                      "day 200 WES government oligarchic_republic: done, treasury 21, stability -2\n"
                                      "day 240 NOR decision found_the_harbour_guild: refused, treasury 34, stability 1\n"
-                                     "day 300 EAS maintenance 1.0/0.2: done, treasury 32, stability 1\n"
-                                     "day 365 ALD stability: refused, treasury 23, stability 1\n"
-                                     "day 400 RED omen omen_of_war: done, treasury 29, stability 1\n"
+                                     "day 300 EAS maintenance 1.0/0.2: done, treasury 22, stability 1\n"
+                                     "day 365 ALD stability: refused, treasury 13, stability 1\n"
+                                     "day 400 RED omen omen_of_war: done, treasury 39, stability 1\n"
                                      "day 450 WES government kingdom: done, treasury 20, stability -3\n"
-                                     "day 500 NOR law lex_militaris: refused, treasury 50, stability 1\n"
-                                     "day 600 EAS idea: done, treasury 40, stability 1\n"
-                                     "day 700 ALD decision hold_the_games: done, treasury 6, stability 1\n"
-                                     "ALD strategy of 475.12.2, last mission -, first threat EAS=339\n"
+                                     "day 500 NOR law lex_militaris: refused, treasury 40, stability 1\n"
+                                     "day 600 EAS idea: done, treasury 30, stability 1\n"
+                                     "day 700 ALD decision hold_the_games: refused, treasury 16, stability 1\n"
+                                     "ALD strategy of 474.1.21, last mission -, first threat EAS=338\n"
                                      "EAS strategy of 474.1.11, last mission -, first threat RED=332\n"
                                      "NOR strategy of 474.1.2, last mission -, first threat ALD=267\n"
                                      "RED strategy of 474.1.2, last mission -, first threat NOR=213\n"
                                      "WES strategy of 475.3.27, last mission -, first threat RED=400\n"
-                                     "draws 50068\n";
+                                     "draws 48761\n";
 
 CCountryTag Tag(const char* letters)
 {

@@ -53,7 +53,7 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     // The sample world makes an alliance in some three-year runs only (the
     // pact its decisions script, before a war on the overlord of one side
     // sours the two): the computer players' seed is one that does.
-    host.StartComputerPlayers(15123);
+    host.StartComputerPlayers(15122);
     // What the data and the start logged is not the computer players' doing.
     m_log->lines.clear();
 

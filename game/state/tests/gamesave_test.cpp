@@ -592,9 +592,9 @@ TEST_F(GameSaveTest, ALoadedGameThatIsEnteredGivesTheCourtPostsBackToTheirHolder
 TEST_F(GameSaveTest, ACountryWithoutProvincesKeepsTheRelationValuesItSharesThroughASave)
 {
     // A save writes no record about a country without provinces, but that
-    // country's own records about the others: one that never held land
-    // (TRN) and one that lost it all (EAS, to ALD). Each value is shared by
-    // both sides of the pair.
+    // country's own records about the others: one that holds no land at the
+    // start (REB) and one that lost it all (EAS, to ALD). Each value is
+    // shared by both sides of the pair.
     RunGame(40);
     const CCountryDatabase& countries = GetCountryDatabase();
     CCountry& eastfold = *countries.FindTag("EAS").GetCountry();
@@ -607,7 +607,7 @@ TEST_F(GameSaveTest, ACountryWithoutProvincesKeepsTheRelationValuesItSharesThrou
         const char* landless;
         int32_t change;
     };
-    const SPair pairs[] = {{"ALD", "TRN", -7500}, {"NOR", "TRN", 12345}, {"ALD", "EAS", 40000}, {"WES", "EAS", -1}};
+    const SPair pairs[] = {{"ALD", "REB", -7500}, {"NOR", "REB", 12345}, {"ALD", "EAS", 40000}, {"WES", "EAS", -1}};
     std::vector<int32_t> expected;
     for (const SPair& pair : pairs) {
         CCountry& landed = *countries.FindTag(pair.landed).GetCountry();

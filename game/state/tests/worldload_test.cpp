@@ -40,9 +40,9 @@ TEST_F(WorldTest, TheSampleWorldLoadsInTheApplicationsOrderWithoutErrors)
                                         "Event #6004 is missing a desc in events\\sample_events.txt\n",
                                         "Event #6004 has no options in events\\sample_events.txt\n"}));
     EXPECT_EQ(map.GetProvinceCount(), 43);
-    // The null country, the rebels, pirates and barbarians, the five
-    // countries of the sample world and the placement editor's surveyors.
-    EXPECT_EQ(GetCountryDatabase().GetCount(), 10);
+    // The null country, the rebels, pirates and barbarians and the five
+    // countries of the sample world.
+    EXPECT_EQ(GetCountryDatabase().GetCount(), 9);
     EXPECT_EQ(m_screen.drawn,
               (std::vector<std::string>{"Loading the databases", "Making the map", "Calculating paths..."}));
     // The null type and the sample's four.
@@ -105,7 +105,7 @@ TEST_F(WorldTest, AModExtendingTheCommonFolderGivesOnlyItsOwnFiles)
     LoadWorld();
     EXPECT_NE(&GetCultureDatabase().GetCultureGroup("modded_group"), &GetNoCultureGroup());
     // The base folder's other files: the whole world as without the mod.
-    EXPECT_EQ(GetCountryDatabase().GetCount(), 10);
+    EXPECT_EQ(GetCountryDatabase().GetCount(), 9);
     EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 5u);
 }
 } // namespace

@@ -159,11 +159,27 @@ TEST_F(NudgeEditorTest, EnteringMakesTheEditorTheGamesScreenWithItsWindowHidden)
     EXPECT_EQ(editor.GetConsole()->GetLines().back(), "This command needs a running game.");
 }
 
-TEST_F(NudgeEditorTest, TheSurveyorsHoldTheUnownedLandAndTheirArmyShowsTheUnitPlace)
+// The sample world with the editor's country, as the playable world holds
+// it: the surveyors of common/countries/Surveyors.txt, last of the list.
+class NudgeEditorWithItsCountryTest : public NudgeEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        m_delayStart = true;
+        NudgeEditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::ofstream("common/countries.txt", std::ios::app) << CNudgeEditor::OWNER << " = \"countries/Surveyors.txt\"\n";
+        StartApplication();
+    }
+};
+
+TEST_F(NudgeEditorWithItsCountryTest, TheSurveyorsHoldTheUnownedLandAndTheirArmyShowsTheUnitPlace)
 {
     CMap& map = *GetMap();
     const CCountryTag surveyors = GetCountryDatabase().FindTag(CNudgeEditor::OWNER);
-    ASSERT_TRUE(surveyors.IsValid()) << "the sample world holds the editor's country";
+    ASSERT_TRUE(surveyors.IsValid()) << "the world holds the editor's country";
     // One land province held by a country, the rest of the land by none.
     map.GetProvince(FirstProvince(true).GetId())
         ->ChangeOwner(GetCountryDatabase().FindTag("ALD"), CDate(), false, true);
@@ -208,31 +224,10 @@ TEST_F(NudgeEditorTest, TheSurveyorsHoldTheUnownedLandAndTheirArmyShowsTheUnitPl
     EXPECT_EQ(army->GetLocation(), sea.GetId());
 }
 
-// The sample world without the editor's country.
-class NudgeEditorWithoutItsCountryTest : public NudgeEditorTest
+TEST_F(NudgeEditorTest, WithoutItsCountryTheUnownedLandStaysSoAndNoArmyStands)
 {
-protected:
-    void SetUp() override
-    {
-        m_delayStart = true;
-        NudgeEditorTest::SetUp();
-        if (IsSkipped())
-            return;
-        std::ifstream in("common/countries.txt");
-        std::string countries, line;
-        while (std::getline(in, line))
-            if (line.rfind(CNudgeEditor::OWNER, 0) != 0)
-                countries += line + "\n";
-        in.close();
-        std::ofstream("common/countries.txt") << countries;
-        StartApplication();
-    }
-};
-
-TEST_F(NudgeEditorWithoutItsCountryTest, TheUnownedLandStaysSoAndNoArmyStands)
-{
-    // A world without "TRN": entering says so, leaves every owner as it was
-    // and makes no army.
+    // The sample world holds no "TRN": entering says so, leaves every
+    // owner as it was and makes no army.
     ASSERT_FALSE(GetCountryDatabase().FindTag(CNudgeEditor::OWNER).IsValid());
     CMap& map = *GetMap();
     map.GetProvince(FirstProvince(true).GetId())
