@@ -644,6 +644,7 @@ FLAG_COLOURS = {
     "NOR": ((60, 80, 170), (230, 190, 60)),
     "RED": ((200, 160, 60), (40, 40, 40)),
     "WES": ((110, 60, 150), (230, 230, 230)),
+    "TRN": ((200, 190, 150), (70, 90, 120)),
 }
 
 # The trade goods' colours (tradegoods.txt) for their signs.

@@ -718,7 +718,7 @@ def build_politics(rng, w):
     names_taken = set(n for _, n, _ in SAMPLE_TAGS)
     extra = make_names(rng, len(capitals), names_taken)
     countries = []
-    tags_taken = {"REB", "PIR", "BAR"} | {t for t, _, _ in SAMPLE_TAGS}
+    tags_taken = {"REB", "PIR", "BAR", "TRN"} | {t for t, _, _ in SAMPLE_TAGS}
     for i, capital in enumerate(capitals):
         if i < len(SAMPLE_TAGS):
             tag, name, adjective = SAMPLE_TAGS[i]
@@ -1080,7 +1080,8 @@ def write_world(w, out):
     countries_folder = os.path.join(common, "countries")
     os.makedirs(countries_folder)
     lines = ["# The countries of the generated world: each tag with the file of the common folder that",
-             "# describes it. The rebels, the pirates and the barbarians come first.", "",
+             "# describes it. The rebels, the pirates and the barbarians come first; the surveyors",
+             "# of the placement editor last.", "",
              "REB = \"countries/Rebels.txt\"", "PIR = \"countries/Pirates.txt\"",
              "BAR = \"countries/Barbarians.txt\""]
     for name in ("Rebels.txt", "Pirates.txt", "Barbarians.txt"):
@@ -1111,6 +1112,12 @@ def write_world(w, out):
         write_bytes(flags, c["tag"] + ".tga", tga_flag([c["colour"], (240, 240, 240), second]))
         if c["tag"] not in {t for t, _, _ in SAMPLE_TAGS}:
             country_texts += [texts_row(c["tag"], c["name"]), texts_row(c["tag"] + "_ADJ", c["adjective"])]
+    # Last, the surveyors of the placement editor, as in the sample.
+    lines.append("TRN = \"countries/Surveyors.txt\"")
+    shutil.copyfile(os.path.join(DATA, "common", "countries", "Surveyors.txt"),
+                    os.path.join(countries_folder, "Surveyors.txt"))
+    colours.append("TRN = { color1 = { 200 190 150 } color2 = { 70 90 120 } color3 = { 255 255 255 } }")
+    shutil.copyfile(os.path.join(DATA, "gfx", "flags", "TRN.tga"), os.path.join(flags, "TRN.tga"))
     write_bytes(common, "countries.txt", "\n".join(lines) + "\n")
     write_bytes(common, "country_colors.txt", "\n".join(colours) + "\n")
 

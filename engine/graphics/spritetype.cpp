@@ -132,7 +132,9 @@ void CSpriteType::ForgetTexture()
 
 void CSpriteType::AddRef()
 {
-    if (m_noRefCount)
+    // A type that draws from textures of its own (a masked shield's frame
+    // and mask) names none here: there is no slot to hold.
+    if (m_noRefCount || m_textureFile.empty())
         return;
     // Every shown object holds one reference on the slot.
     CTextureHandler& textures = m_graphics.GetTextureHandler();

@@ -40,6 +40,24 @@ bool IsHordeTag(const std::string& letters)
     return letters.size() == 3 && letters[0] == 'B' && std::isdigit(static_cast<unsigned char>(letters[1])) != 0 &&
            std::isdigit(static_cast<unsigned char>(letters[2])) != 0;
 }
+
+// Two countries share one relation value, but a save writes no record about
+// a country without provinces: a country with provinces takes its value
+// towards such a country back from the record that one wrote about it.
+void TakeBackUnwrittenRelationValues(const CCountryDatabase& countries)
+{
+    for (int32_t a = 0; a < countries.GetCount(); ++a) {
+        CCountry* first = countries.GetCountry(a);
+        if (first == nullptr || !first->Exists())
+            continue;
+        for (int32_t b = 0; b < countries.GetCount() && b < first->GetRelationCount(); ++b) {
+            const CCountry* second = countries.GetCountry(b);
+            if (second == nullptr || second->Exists() || a >= second->GetRelationCount())
+                continue;
+            first->GetRelation(b).SetValue(second->GetRelation(a).GetValue());
+        }
+    }
+}
 } // namespace
 
 void CGameState::Setup()
@@ -185,6 +203,8 @@ bool CGameState::LoadGame(CScriptReader& reader)
     // sum takes in his country's: the characters' parts first, then the
     // countries, then the characters' sums again.
     BuildTerritories();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    TakeBackUnwrittenRelationValues(countries);
     const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     const std::vector<CCharacter*> living(families.GetLiving().begin(), families.GetLiving().end());
     // The rebuilds below recalculate modifiers, which would add to the
@@ -193,7 +213,6 @@ bool CGameState::LoadGame(CScriptReader& reader)
     convictions.reserve(living.size());
     for (const CCharacter* character : living)
         convictions.push_back(character->GetConvictions());
-    const CCountryDatabase& countries = GetCountryDatabase();
     // Every post binds again to what it refers to: a commander's post
     // learns from its unit whether it commands a navy.
     for (CCharacter* character : living)

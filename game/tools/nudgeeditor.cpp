@@ -225,6 +225,8 @@ void CNudgeEditor::Enter()
     } else {
         TARN_LOG(LOG_ERROR) << "Placement editor: no window \"" << WINDOW << "\"\n";
     }
+    m_hint = GetGui().CreateWindow(HINT_WINDOW);
+    ShowWindow(false);
 
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     options.SetMask(RENDER_MASK);
@@ -431,8 +433,7 @@ void CNudgeEditor::SelectLand(CProvinceTemplate& province)
     for (const char* name : {"nudge_selection_city", "nudge_selection_unit", "nudge_selection_port",
                              "nudge_selection_siege", "nudge_selection_manufactory"})
         EnableKind(name, true);
-    if (m_window != nullptr)
-        m_window->Show();
+    ShowWindow(true);
     ShowElement("nudge_warning", false);
     ShowRotationControls(false);
     m_selected = province.GetId();
@@ -459,8 +460,7 @@ void CNudgeEditor::SelectSea(CProvinceTemplate& province)
         m_kind = NudgeEdits::KIND_TEXT;
         SelectKind("nudge_selection_text");
     }
-    if (m_window != nullptr)
-        m_window->Show();
+    ShowWindow(true);
     ShowElement("nudge_warning", false);
     m_selected = province.GetId();
     MoveArmy(m_selected);
@@ -516,8 +516,23 @@ void CNudgeEditor::Deselect()
     ShowElement("nudge_warning", false);
     ShowRotationControls(false);
     m_selected = 0;
-    if (m_window != nullptr)
-        m_window->Hide();
+    ShowWindow(false);
+}
+
+void CNudgeEditor::ShowWindow(bool provinceChosen)
+{
+    if (m_window != nullptr) {
+        if (provinceChosen)
+            m_window->Show();
+        else
+            m_window->Hide();
+    }
+    if (m_hint != nullptr) {
+        if (provinceChosen)
+            m_hint->Hide();
+        else
+            m_hint->Show();
+    }
 }
 
 void CNudgeEditor::ChooseKind(const std::string& selector)

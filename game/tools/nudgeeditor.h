@@ -58,6 +58,8 @@ class CNudgeEditor : public CIdler,
 {
 public:
     static constexpr const char* WINDOW = "nudge_window";
+    // Shown while no province is chosen: says that a click chooses one.
+    static constexpr const char* HINT_WINDOW = "nudge_hint";
     static constexpr const char* OWNER = "TRN";
     static constexpr const char* BUILDING = "aqueduct";
     static constexpr const char* SAVED = "Positions saved!.\n";
@@ -112,6 +114,7 @@ public:
     int32_t GetKind() const { return m_kind; }
     int32_t GetSelected() const { return m_selected; }
     CFixedWindow* GetWindow() const { return m_window; }
+    CFixedWindow* GetHintWindow() const { return m_hint; }
     CConsole* GetConsole() const { return m_console.get(); }
     // The figure that shows the unit place: an army of "TRN" without
     // regiments, standing in the chosen province; null without "TRN".
@@ -153,6 +156,8 @@ private:
     void SelectKind(const char* element);
     // The dummy army goes to the province.
     void MoveArmy(int32_t provinceId);
+    // The province's window while one is chosen, else the hint.
+    void ShowWindow(bool provinceChosen);
 
     CTarnApplication& m_application;
     CMapCamera m_camera;
@@ -163,6 +168,7 @@ private:
     double m_lastFrameTime = 0.0;
     std::unique_ptr<CConsole> m_console;
     CFixedWindow* m_window = nullptr;
+    CFixedWindow* m_hint = nullptr;
     std::unique_ptr<CRadioButtonGroup> m_kinds;
     std::map<std::string, std::unique_ptr<CMemberCallback>> m_buttons;
     const CBuilding* m_building = nullptr;

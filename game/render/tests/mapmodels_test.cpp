@@ -1180,6 +1180,20 @@ TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
     EXPECT_GT(CountScreenshotOutliers(ReadFrame(), WIDTH, screen, stored, PICTURE_TOLERANCE), PICTURE_OUTLIERS);
 }
 
+TEST_F(MapModelsTest, AShownShieldAsksTheTexturesForNoFileOfItsType)
+{
+    // The shield's type names its frame and mask, but no texture of its own:
+    // showing and hiding it looks up no file and takes no slot.
+    CMaskedShieldType type(*m_game);
+    m_log->lines.clear();
+    type.AddRef();
+    type.AddRef();
+    type.Release();
+    type.Release();
+    EXPECT_EQ(m_log->ErrorLines(), std::vector<std::string>{});
+    EXPECT_EQ(m_game->GetTextureHandler().GetIndex(""), -1);
+}
+
 TEST_F(MapModelsTest, AShieldIsHitStrictlyInsideItsFrameAndThroughADxt3MaskAsThroughA32BitOne)
 {
     CMaskedShieldType type(*m_game);

@@ -24,6 +24,7 @@
 #include "game/definitions/party.h"
 #include "game/definitions/unitcounters.h"
 #include "game/events/eventmanager.h"
+#include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/military/hordes.h"
@@ -586,6 +587,49 @@ TEST_F(GameSaveTest, ALoadedGameThatIsEnteredGivesTheCourtPostsBackToTheirHolder
     ASSERT_TRUE(ReadGame(buffer, false));
     GetGameState()->EnterGame();
     EXPECT_EQ(posts(), held);
+}
+
+TEST_F(GameSaveTest, ACountryWithoutProvincesKeepsTheRelationValuesItSharesThroughASave)
+{
+    // A save writes no record about a country without provinces, but that
+    // country's own records about the others: one that holds no land at the
+    // start (REB) and one that lost it all (EAS, to ALD). Each value is
+    // shared by both sides of the pair.
+    RunGame(40);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    CCountry& eastfold = *countries.FindTag("EAS").GetCountry();
+    const std::vector<int32_t> lost(eastfold.GetOwnedProvinces().begin(), eastfold.GetOwnedProvinces().end());
+    for (const int32_t id : lost)
+        GetGameState()->GetProvince(id)->ChangeOwner(countries.FindTag("ALD"), GetToday(), false, true);
+    struct SPair
+    {
+        const char* landed;
+        const char* landless;
+        int32_t change;
+    };
+    const SPair pairs[] = {{"ALD", "REB", -7500}, {"NOR", "REB", 12345}, {"ALD", "EAS", 40000}, {"WES", "EAS", -1}};
+    std::vector<int32_t> expected;
+    for (const SPair& pair : pairs) {
+        CCountry& landed = *countries.FindTag(pair.landed).GetCountry();
+        const CCountry& landless = *countries.FindTag(pair.landless).GetCountry();
+        ASSERT_TRUE(landed.Exists()) << pair.landed;
+        ASSERT_FALSE(landless.Exists()) << pair.landless;
+        landed.ChangeRelation(landless.GetTag(), CFixedPoint::FromThousandths(pair.change));
+        expected.push_back(landed.GetRelation(landless.GetTag()).GetValue().GetThousandths());
+    }
+    CByteBuffer saved = WriteGame(false);
+    UnloadWorld();
+    LoadWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    const CCountryDatabase& loaded = GetCountryDatabase();
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        SCOPED_TRACE(std::string(pairs[i].landed) + "-" + pairs[i].landless);
+        const CCountry& landed = *loaded.FindTag(pairs[i].landed).GetCountry();
+        const CCountry& landless = *loaded.FindTag(pairs[i].landless).GetCountry();
+        EXPECT_EQ(landless.GetRelation(landed.GetTag()).GetValue().GetThousandths(), expected[i]);
+        EXPECT_EQ(landed.GetRelation(landless.GetTag()).GetValue().GetThousandths(), expected[i]);
+    }
+    EXPECT_EQ(Text(WriteGame(false)), Text(saved));
 }
 
 TEST_F(GameSaveTest, ASaveFileIsReplacedOnlyByAWholeOneAndReadsBack)

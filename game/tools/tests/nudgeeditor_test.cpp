@@ -12,6 +12,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/terrain.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
@@ -141,6 +142,13 @@ TEST_F(NudgeEditorTest, EnteringMakesTheEditorTheGamesScreenWithItsWindowHidden)
     EXPECT_EQ(GetMap()->GetScreen(), static_cast<IMapScreen*>(&editor));
     ASSERT_NE(editor.GetWindow(), nullptr);
     EXPECT_FALSE(editor.GetWindow()->IsShown());
+    // In its place the hint says that a click on a province chooses it.
+    ASSERT_NE(editor.GetHintWindow(), nullptr);
+    EXPECT_TRUE(editor.GetHintWindow()->IsShown());
+    CTextBox* hint = editor.GetHintWindow()->GetTextBox("nudge_hint_text");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->GetText(), Localise("NUDGE_HINT"));
+    EXPECT_NE(hint->GetText(), "NUDGE_HINT");
     EXPECT_EQ(editor.GetKind(), NudgeEdits::KIND_NONE);
     ASSERT_NE(editor.GetConsole(), nullptr);
     EXPECT_FALSE(editor.GetConsole()->IsShown());
@@ -149,6 +157,71 @@ TEST_F(NudgeEditorTest, EnteringMakesTheEditorTheGamesScreenWithItsWindowHidden)
     // screen that is gone.
     editor.GetConsole()->ExecuteLine("reloadtreelight");
     EXPECT_EQ(editor.GetConsole()->GetLines().back(), "This command needs a running game.");
+}
+
+// The sample world with the editor's country, as the playable world holds
+// it: the surveyors of common/countries/Surveyors.txt, last of the list.
+class NudgeEditorWithItsCountryTest : public NudgeEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        m_delayStart = true;
+        NudgeEditorTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::ofstream("common/countries.txt", std::ios::app) << CNudgeEditor::OWNER << " = \"countries/Surveyors.txt\"\n";
+        StartApplication();
+    }
+};
+
+TEST_F(NudgeEditorWithItsCountryTest, TheSurveyorsHoldTheUnownedLandAndTheirArmyShowsTheUnitPlace)
+{
+    CMap& map = *GetMap();
+    const CCountryTag surveyors = GetCountryDatabase().FindTag(CNudgeEditor::OWNER);
+    ASSERT_TRUE(surveyors.IsValid()) << "the world holds the editor's country";
+    // One land province held by a country, the rest of the land by none.
+    map.GetProvince(FirstProvince(true).GetId())
+        ->ChangeOwner(GetCountryDatabase().FindTag("ALD"), CDate(), false, true);
+    std::vector<int32_t> unowned;
+    std::vector<std::pair<int32_t, std::string>> owned;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        const CProvince& province = *map.GetProvince(id);
+        if (!map.GetProvinceTemplate(id)->IsLand())
+            continue;
+        if (!province.HasOwner())
+            unowned.push_back(id);
+        else
+            owned.emplace_back(id, province.GetOwner().GetLetters());
+    }
+    ASSERT_FALSE(unowned.empty());
+    ASSERT_FALSE(owned.empty());
+
+    CNudgeEditor& editor = EnterEditor();
+    for (const int32_t id : unowned) {
+        EXPECT_EQ(map.GetProvince(id)->GetOwner(), surveyors) << id;
+        EXPECT_EQ(map.GetProvince(id)->GetController(), surveyors) << id;
+    }
+    for (const auto& [id, letters] : owned)
+        EXPECT_EQ(map.GetProvince(id)->GetOwner().GetLetters(), letters) << "an owner keeps " << id;
+    EXPECT_EQ(GetPlayerTagIndex(), surveyors.GetIndex());
+
+    // The army: the surveyors', without regiments, nowhere until a province
+    // is chosen; then in the chosen province, land or sea.
+    const CArmy* army = editor.GetDummyArmy();
+    ASSERT_NE(army, nullptr);
+    EXPECT_EQ(army->GetOwner(), surveyors);
+    EXPECT_EQ(army->GetSubunitCount(), 0);
+    EXPECT_EQ(army->GetLocation(), 0);
+    CProvinceTemplate& land = FirstProvince(true);
+    CProvinceTemplate& sea = FirstProvince(false);
+    editor.HandleClick(land.GetId(), land.GetDefaultPosition());
+    EXPECT_EQ(army->GetLocation(), land.GetId());
+    editor.ChooseKind("nudge_selection_unit");
+    editor.PressButton("nudge_x_plus");
+    EXPECT_EQ(army->GetLocation(), land.GetId()) << "it stands where the unit place moved";
+    editor.HandleClick(sea.GetId(), sea.GetDefaultPosition());
+    EXPECT_EQ(army->GetLocation(), sea.GetId());
 }
 
 TEST_F(NudgeEditorTest, WithoutItsCountryTheUnownedLandStaysSoAndNoArmyStands)
@@ -229,6 +302,7 @@ TEST_P(NudgeEditorFirstClickTest, ChoosesTheKindByLandOrSeaAndLaterClicksKeepIt)
     EXPECT_EQ(editor.GetSelected(), first.GetId());
     EXPECT_EQ(editor.GetKind(), GetParam().kind);
     EXPECT_TRUE(editor.GetWindow()->IsShown());
+    EXPECT_FALSE(editor.GetHintWindow()->IsShown());
     EXPECT_EQ(Shown("nudge_name"), first.GetName());
     EXPECT_TRUE(first.IsChanged());
     editor.HandleClick(second.GetId(), second.GetDefaultPosition());
@@ -238,6 +312,7 @@ TEST_P(NudgeEditorFirstClickTest, ChoosesTheKindByLandOrSeaAndLaterClicksKeepIt)
     editor.HandleClick(0, CPoint(5, 5));
     EXPECT_EQ(editor.GetSelected(), 0);
     EXPECT_FALSE(editor.GetWindow()->IsShown());
+    EXPECT_TRUE(editor.GetHintWindow()->IsShown());
 }
 
 INSTANTIATE_TEST_SUITE_P(LandOrSea, NudgeEditorFirstClickTest,
@@ -411,11 +486,25 @@ TEST_F(NudgeEditorTest, AWheelNotchBringsTheCameraNearer)
     EXPECT_LT(distance(), before);
 }
 
+TEST_F(NudgeEditorTest, TheHintBeforeAProvinceIsChosen)
+{
+    EnterEditor();
+    const auto [width, height] = m_application->GetGraphics()->GetResolution();
+    ASSERT_EQ(width, 1024);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 52, 384, 128}, "nudge_hint", 8, 20);
+}
+
 TEST_F(NudgeEditorTest, TheWindowOfAChosenLandProvince)
 {
     CNudgeEditor& editor = EnterEditor();
     CProvinceTemplate& land = FirstProvince(true);
     editor.HandleClick(land.GetId(), land.GetDefaultPosition());
+    // The rows' frame update: the chosen kind's row shows it is chosen.
+    for (const char* kind : {"nudge_selection_city", "nudge_selection_unit", "nudge_selection_port",
+                             "nudge_selection_siege", "nudge_selection_manufactory", "nudge_selection_text"})
+        if (CCheckbox* box = editor.GetWindow()->GetCheckbox(kind))
+            box->Update(nullptr);
     const auto [width, height] = m_application->GetGraphics()->GetResolution();
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);
