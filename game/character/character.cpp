@@ -1160,7 +1160,9 @@ int32_t CCharacter::CountGrantableTitles() const
 
 void CCharacter::AddTitle(const CTitle& title, bool history)
 {
-    if (!title.IsValid() || title.IsOfficeTitle() || !CanBeGrantedTitle(title, false))
+    // The title's allow test is the granter's, made before the gain effect
+    // ran: a grant that has paid its cost is not refused for what it paid.
+    if (!title.IsValid() || title.IsOfficeTitle() || !CanBeGrantedTitle(title, true))
         return;
     CCountry* country = CountryOf(m_country);
     // A country has at most grant_limit censors; one must leave first.

@@ -340,10 +340,11 @@ public:
     // The grantable titles, neither courtier nor senatorial, he could be
     // granted.
     int32_t CountGrantableTitles() const;
-    // Grants a real title that is no office and that he can be granted,
-    // dated today: a courtier title makes him the holder of that court
-    // position, a senatorial one a senator of his country; with `history`
-    // his history records it.
+    // Grants a real title that is no office, that he does not hold yet and,
+    // for an honour, within his country's limit (the title's allow test is
+    // the granter's), dated today: a courtier title makes him the holder of
+    // that court position, a senatorial one a senator of his country; with
+    // `history` his history records it.
     void AddTitle(const CTitle& title, bool history);
     // Takes a held title that is no office away, freeing his court position
     // or senate seat.

@@ -213,6 +213,7 @@ TEST_F(CountryAITest, TheCourtBuysLoyaltyBelowSixtyAndFreesItsPrisonersAboveFift
     captive->Imprison(Tag("EAS"));
     ASSERT_TRUE(captive->IsPrisoner());
     // The sample court has a title for him.
+    country.SetTreasury(CFixedPoint::FromThousandths(30000));
     bool grantable = false;
     for (int32_t index = 0; index < CTitleDatabase::GetInstance().GetCount(); ++index) {
         const CTitle& title = CTitleDatabase::GetInstance().GetTitleByIndex(index);
@@ -221,16 +222,21 @@ TEST_F(CountryAITest, TheCourtBuysLoyaltyBelowSixtyAndFreesItsPrisonersAboveFift
     }
     ASSERT_TRUE(grantable);
 
+    // The sample's honour costs 25 and asks a treasury that holds it: a
+    // court that cannot pay for it grants it no one.
     struct SCase
     {
         int32_t officialLoyalty;
         int32_t captiveLoyalty;
+        int32_t treasury;
         int32_t titles;
         int32_t releases;
     };
-    for (const SCase& entry : {SCase{60000, 50000, 0, 0}, SCase{59999, 50001, 1, 1}}) {
-        SCOPED_TRACE(entry.officialLoyalty);
+    for (const SCase& entry : {SCase{60000, 50000, 30000, 0, 0}, SCase{59999, 50001, 30000, 1, 1},
+                               SCase{59999, 50001, 25000, 1, 1}, SCase{59999, 50001, 24999, 0, 1}}) {
+        SCOPED_TRACE(testing::Message() << entry.officialLoyalty << " loyalty, treasury " << entry.treasury);
         m_poster.posted.clear();
+        country.SetTreasury(CFixedPoint::FromThousandths(entry.treasury));
         official->SetLoyalty(CFixedPoint::FromThousandths(entry.officialLoyalty));
         captive->SetLoyalty(CFixedPoint::FromThousandths(entry.captiveLoyalty));
         ruler->SetLoyalty(CFixedPoint());

@@ -178,6 +178,27 @@ TEST_F(CharacterCommandsTest, GrantGivesTheTitleOnceAndThenIsNoLongerValid)
     EXPECT_FALSE(grant.IsValid());
 }
 
+// The sample's honour costs 25 when granted: a treasury short of that
+// cannot grant it, by the command or by the title's own test.
+TEST_F(CharacterCommandsTest, TheHonourIsGrantedOnlyFromATreasuryThatPaysForIt)
+{
+    const CTitle& honour = CTitleDatabase::GetInstance().GetTitle("title_friend_of_the_people");
+    CCountry& rome = *GetCountryDatabase().GetCountry(m_rome);
+    for (const auto& [treasury, valid] : {std::pair{24999, false}, std::pair{25000, true}, std::pair{-5000, false}}) {
+        SCOPED_TRACE(treasury);
+        rome.SetTreasury(CFixedPoint::FromThousandths(treasury));
+        EXPECT_EQ(CGrantTitleCommand(m_rome, m_marcus, "title_friend_of_the_people").IsValid(), valid);
+        EXPECT_EQ(m_marcus->CanBeGrantedTitle(honour, false), valid);
+        EXPECT_TRUE(m_marcus->CanBeGrantedTitle(honour, true));
+    }
+    // A treasury of just the cost pays it and the honour is given, though
+    // what is left would no longer grant it.
+    rome.SetTreasury(CFixedPoint::FromThousandths(25000));
+    CGrantTitleCommand(m_rome, m_marcus, "title_friend_of_the_people").Execute();
+    EXPECT_TRUE(m_marcus->HoldsTitle(honour));
+    EXPECT_EQ(rome.GetTreasury().GetThousandths(), 0);
+}
+
 TEST_F(CharacterCommandsTest, TheHostTakesACharacterCommandOnlyFromTheMachinePlayingItsCountry)
 {
     const CRomeAtMachineTwo directory;

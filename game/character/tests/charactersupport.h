@@ -9,6 +9,7 @@
 #include "game/character/characterhistory.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
+#include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/tests/typessupport.h"
 #include "game/map/gamelink.h"
@@ -130,9 +131,14 @@ protected:
         CTraitDatabase::GetInstance().Load(reader.Get());
     }
 
+    // The sample's titles; the test countries' treasuries pay for the honour
+    // whose grant asks its cost.
     static void LoadSampleTitles()
     {
         CTitleDatabase::GetInstance().Load(*typestest::OpenDataFile("common/titles.txt"));
+        for (int32_t index = 1; index < GetCountryDatabase().GetCount(); ++index)
+            if (CCountry* country = GetCountryDatabase().GetCountry(index); country != nullptr)
+                country->SetTreasury(CFixedPoint::FromThousandths(100000));
     }
 
     std::vector<std::unique_ptr<CCharacter>> m_characters;

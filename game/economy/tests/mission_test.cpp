@@ -2,8 +2,10 @@
 // and the country's daily step that rewards, aborts and picks, with the
 // five-year bar on the type last failed.
 #include "game/country/tests/economysupport.h"
+#include "game/country/countryrelation.h"
 #include "game/definitions/localise.h"
 #include "game/economy/mission.h"
+#include "game/script/scope.h"
 
 #include "engine/platform/random.h"
 #include "engine/platform/tests/logcapture.h"
@@ -66,7 +68,7 @@ TEST_F(MissionTest, TheSampleTypesLoadWithTheirTargetsAndDurations)
     for (const CMissionType* type : database.GetTypes())
         names.push_back(type->GetName());
     EXPECT_THAT(names, ElementsAre("no_mission", "reform_the_army", "rule_the_waves", "settle_the_wilds",
-                                   "outshine_the_neighbours"));
+                                   "outshine_the_neighbours", "open_the_markets"));
     EXPECT_FALSE(database.GetTypes()[0]->IsValid());
     const CMissionType& waves = *database.FindMissionType("rule_the_waves");
     EXPECT_EQ(waves.GetTargetKind(), MISSION_TARGET_OUR_PROVINCES);
@@ -74,6 +76,33 @@ TEST_F(MissionTest, TheSampleTypesLoadWithTheirTargetsAndDurations)
     EXPECT_TRUE(waves.GetAbort().HasConditions());
     EXPECT_EQ(database.FindMissionType("reform_the_army")->GetTargetKind(), MISSION_TARGET_COUNTRY_ITSELF);
     EXPECT_EQ(database.FindMissionType("no_such_mission"), nullptr);
+}
+
+// The one sample mission that asks no technology: a country can fulfil it
+// in its first years, when a trade route opens to the neighbour named.
+TEST_F(MissionTest, TheTradeMissionNamesANeighbourWithoutARouteAndIsFulfilledByOne)
+{
+    GetMissionDatabase().Load();
+    const CMissionType* markets = GetMissionDatabase().FindMissionType("open_the_markets");
+    ASSERT_NE(markets, nullptr);
+    EXPECT_EQ(markets->GetTargetKind(), MISSION_TARGET_NEIGHBOR_COUNTRIES);
+    // The target's scope answers for the mission's country through its root.
+    CScope parent(0);
+    parent.SetThis(Tag("ALD"));
+    CScope target(0);
+    target.SetThis(Tag("EAS"));
+    target.SetRoot(&parent);
+    for (const bool trading : {false, true}) {
+        SCOPED_TRACE(trading);
+        Country("ALD").GetRelation(Tag("EAS")).SetTrading(trading);
+        Country("EAS").GetRelation(Tag("ALD")).SetTrading(trading);
+        EXPECT_EQ(markets->GetAllow().Evaluate(target), !trading);
+        EXPECT_EQ(markets->GetSuccess().Evaluate(target), trading);
+    }
+    // A route of the neighbour to a third country is none to us.
+    Country("EAS").GetRelation(Tag("ALD")).SetTrading(false);
+    Country("EAS").GetRelation(Tag("NOR")).SetTrading(true);
+    EXPECT_FALSE(markets->GetSuccess().Evaluate(target));
 }
 
 TEST_F(MissionTest, DuplicatesAreLoggedAndOfferedAndALookupFindsTheLast)

@@ -255,6 +255,8 @@ TEST_F(CountryStateTriggersTest, TitlesHeldAndTitlesHeCouldHold)
     CCharacter& friendOfThePeople = Make();
     const CTitle& grantable = CTitleDatabase::GetInstance().GetTitle("title_friend_of_the_people");
     ASSERT_TRUE(grantable.IsValid());
+    // The honour asks a treasury that pays for it.
+    Country("ALD").SetTreasury(CFixedPoint::FromThousandths(25000));
     friendOfThePeople.AddTitle(grantable, false);
     ASSERT_TRUE(friendOfThePeople.HoldsTitle(grantable));
     CCharacter& envoyAbroad = Make();
@@ -294,6 +296,9 @@ TEST_F(CountryStateTriggersTest, TitlesHeldAndTitlesHeCouldHold)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Holds(c.block, Of(c.character)), c.holds);
     }
+    // A court short of the honour's cost could grant it no one.
+    Country("ALD").SetTreasury(CFixedPoint::FromThousandths(24999));
+    EXPECT_FALSE(Holds("can_hold_title = title_friend_of_the_people", Of(&free)));
     // The null character of an empty slot holds nothing.
     CScope empty(1);
     empty.SetCharacter(&CCharacter::GetNullCharacter());

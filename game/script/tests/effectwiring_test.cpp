@@ -48,6 +48,7 @@ TEST_F(EffectWiringTest, AGrantedSampleTitleRunsItsGainEffect)
     CCharacter& character = MakeCharacter("ALD");
     const CTitle& title = CTitleDatabase::GetInstance().GetTitle("title_friend_of_the_people");
     ASSERT_TRUE(title.GetGainEffect().HasChildren());
+    Country("ALD").SetTreasury(CFixedPoint::FromThousandths(40000));
     const int32_t before = Treasury("ALD");
 
     CGrantTitleCommand(Tag("ALD"), &character, "title_friend_of_the_people").Execute();

@@ -158,6 +158,8 @@ TEST_F(OfficeEffectsTest, TitlesAreGivenAndTakenWithHistoryButNeverAnOffice)
     CCharacter& subject = Adult();
     CScope scope = ScopeOf("ALD", 0, &subject);
     const CTitle& honour = CTitleDatabase::GetInstance().GetTitle("title_friend_of_the_people");
+    // The honour asks a treasury that pays for it.
+    Country("ALD").SetTreasury(CFixedPoint::FromThousandths(100000));
     struct SCase
     {
         const char* text;

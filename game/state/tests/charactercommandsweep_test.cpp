@@ -163,6 +163,10 @@ TEST_F(WorldTest, EveryCharacterCommandOnEveryCourtMemberRunsToTheEnd)
         }
 
     std::map<std::string, int32_t> validPerKind;
+    // The honour is granted only from a treasury that pays for it.
+    for (const char* letters : ACTING_COUNTRIES)
+        GetCountryDatabase().GetCountry(GetCountryDatabase().FindTag(letters))->SetTreasury(
+            CFixedPoint::FromThousandths(100000));
     for (const char* letters : ACTING_COUNTRIES) {
         const CCountryTag country = GetCountryDatabase().FindTag(letters);
         for (const SCommandKind& kind : CommandKinds()) {

@@ -45,8 +45,8 @@ TEST_F(WorldTest, TheSampleWorldLoadsInTheApplicationsOrderWithoutErrors)
     EXPECT_EQ(GetCountryDatabase().GetCount(), 9);
     EXPECT_EQ(m_screen.drawn,
               (std::vector<std::string>{"Loading the databases", "Making the map", "Calculating paths..."}));
-    // The null type and the sample's four.
-    EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 5u);
+    // The null type and the sample's five.
+    EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 6u);
     // The null decision and the sample's four decisions and two laws.
     EXPECT_EQ(GetDecisionDatabase().GetDecisions().size(), 5u);
     EXPECT_EQ(GetDecisionDatabase().GetLaws().size(), 3u);
@@ -106,7 +106,7 @@ TEST_F(WorldTest, AModExtendingTheCommonFolderGivesOnlyItsOwnFiles)
     EXPECT_NE(&GetCultureDatabase().GetCultureGroup("modded_group"), &GetNoCultureGroup());
     // The base folder's other files: the whole world as without the mod.
     EXPECT_EQ(GetCountryDatabase().GetCount(), 9);
-    EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 5u);
+    EXPECT_EQ(GetMissionDatabase().GetTypes().size(), 6u);
 }
 } // namespace
 

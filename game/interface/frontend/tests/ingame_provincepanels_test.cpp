@@ -497,6 +497,8 @@ TEST_F(InGameProvincePanelsTest, TheGrantTitleViewListsWhatMayBeGrantedUpToItsLi
     const CTitle& honour = CTitleDatabase::GetInstance().GetTitle("title_friend_of_the_people");
     ASSERT_TRUE(honour.IsValid());
     ASSERT_EQ(honour.GetGrantLimit(), 2);
+    // The honour asks a treasury that pays for it: enough for both holders.
+    Player().SetTreasury(CFixedPoint::FromThousandths(100000));
     std::vector<CCharacter*> candidates;
     for (const CIdRef& member : Player().GetCharacters())
         if (auto* character = member.Get<CCharacter>(); character != nullptr && CGrantTitleView::CanGrant(honour, *character))
