@@ -184,7 +184,7 @@ expect_in_order "$folder/logs/setup.log" \
   "TechnologyDatabase Phase #1 Initialized" "CultureDatabase Initialized" "CountryDatabase Initialized" \
   "Omens Modifiers Initialized" "Map Initialized" "Objectives Initialized" \
   "TechnologyDatabase Phase #3 Initialized" "Triggered Modifiers Initialized" \
-  "Missions loaded missions\\missions.txt' #4" "Checksum is Tarn v2.2 ("
+  "Missions loaded missions\\missions.txt' #5" "Checksum is Tarn v2.2 ("
 expect_in_order "$folder/logs/game.log" 'Loaded GUI Definition File: interface\dialogs.gui' \
   'Loaded GUI Definition File: interface\sample.gui' "Loading GUI <" "Main loop started."
 expect_line "$folder/settings.txt" "master_volume=-1.000000"
