@@ -9,6 +9,8 @@
 // The lobby lives on the in-game screen, which builds its windows from the
 // game's interface files, so the benchmark needs a display: run it under
 // xvfb-run -a.
+
+#include "bench/reported.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/tests/guitest.h"
 #include "engine/platform/localisation.h"
@@ -174,11 +176,6 @@ SScene& Scene()
     return *HeldScene();
 }
 
-double Minimum(const std::vector<double>& values)
-{
-    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
-}
-
 // Between two searches: the clock stands below five seconds.
 void BM_Update_Idle(benchmark::State& state)
 {
@@ -216,18 +213,10 @@ void BM_Update_Searching(benchmark::State& state)
     }
     state.counters["searches"] = static_cast<double>(searches);
 }
-
-void Reported(benchmark::internal::Benchmark* benchmark)
-{
-    benchmark->Unit(benchmark::kMicrosecond)
-        ->Repetitions(10)
-        ->ComputeStatistics("min", Minimum)
-        ->ReportAggregatesOnly(true);
-}
 } // namespace
 
-BENCHMARK(BM_Update_Idle)->Apply(Reported);
-BENCHMARK(BM_Update_Searching)->Apply(Reported);
+BENCHMARK(BM_Update_Idle)->Apply(ReportedInMicroseconds);
+BENCHMARK(BM_Update_Searching)->Apply(ReportedInMicroseconds);
 
 int main(int argc, char** argv)
 {

@@ -6,6 +6,7 @@
 // ratio of the two worlds' times shows how its cost grows with the square
 // of the countries. Each is reported by its minimum and median of ten
 // repetitions (the median is the library's own).
+#include "bench/reported.h"
 #include "bench/worldrun.h"
 
 #include "game/country/countrydatabase.h"
@@ -61,11 +62,6 @@ benchworld::CWorldRun& World(const std::string& provinces)
     return *run;
 }
 
-double Minimum(const std::vector<double>& values)
-{
-    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
-}
-
 template <typename Build>
 void BuildPage(benchmark::State& state, const std::string& provinces, Build build)
 {
@@ -92,17 +88,9 @@ void BM_ComparisonPage_TwiceTheCountries(benchmark::State& state)
 {
     BuildPage(state, "6016", [] { return BuildComparisonTable(); });
 }
-
-void Reported(benchmark::internal::Benchmark* benchmark)
-{
-    benchmark->Unit(benchmark::kMillisecond)
-        ->Repetitions(10)
-        ->ComputeStatistics("min", Minimum)
-        ->ReportAggregatesOnly(true);
-}
 } // namespace
 
-BENCHMARK(BM_CurrentWarsPage_Large)->Apply(Reported);
-BENCHMARK(BM_ComparisonPage_Large)->Apply(Reported);
-BENCHMARK(BM_CurrentWarsPage_TwiceTheCountries)->Apply(Reported);
-BENCHMARK(BM_ComparisonPage_TwiceTheCountries)->Apply(Reported);
+BENCHMARK(BM_CurrentWarsPage_Large)->Apply(ReportedInMilliseconds);
+BENCHMARK(BM_ComparisonPage_Large)->Apply(ReportedInMilliseconds);
+BENCHMARK(BM_CurrentWarsPage_TwiceTheCountries)->Apply(ReportedInMilliseconds);
+BENCHMARK(BM_ComparisonPage_TwiceTheCountries)->Apply(ReportedInMilliseconds);

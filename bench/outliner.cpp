@@ -8,6 +8,7 @@
 //
 // The outliner builds its windows and rows from the game's interface
 // files, so the benchmark needs a display: run it under xvfb-run -a.
+#include "bench/reported.h"
 #include "bench/worldrun.h"
 
 #include "engine/graphics/graphics.h"
@@ -212,11 +213,6 @@ std::vector<int32_t> EveryGroup()
     return groups;
 }
 
-double Minimum(const std::vector<double>& values)
-{
-    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
-}
-
 template <typename Between>
 void RunRefresh(benchmark::State& state, const std::vector<int32_t>& groups, Between between)
 {
@@ -253,19 +249,11 @@ void BM_Refresh_Empty(benchmark::State& state)
 {
     RunRefresh(state, {OUTLINER_OPEN_VALUE}, [](SScene&, int64_t) {});
 }
-
-void Reported(benchmark::internal::Benchmark* benchmark)
-{
-    benchmark->Unit(benchmark::kMicrosecond)
-        ->Repetitions(10)
-        ->ComputeStatistics("min", Minimum)
-        ->ReportAggregatesOnly(true);
-}
 } // namespace
 
-BENCHMARK(BM_Refresh_Unchanged)->Apply(Reported);
-BENCHMARK(BM_Refresh_Empty)->Apply(Reported);
-BENCHMARK(BM_Refresh_TenRowsChange)->Apply(Reported);
+BENCHMARK(BM_Refresh_Unchanged)->Apply(ReportedInMicroseconds);
+BENCHMARK(BM_Refresh_Empty)->Apply(ReportedInMicroseconds);
+BENCHMARK(BM_Refresh_TenRowsChange)->Apply(ReportedInMicroseconds);
 
 int main(int argc, char** argv)
 {
