@@ -6,6 +6,7 @@
 #include "engine/platform/os/text.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 // After SDL: Xlib defines macros (None, Bool) that other headers use as names.
 #include <X11/Xlib.h>
 
@@ -268,9 +269,20 @@ void COsWindow::Close()
     if (m_context != nullptr)
         SDL_GL_DeleteContext(m_context);
     m_context = nullptr;
-    if (m_window != nullptr)
-        SDL_DestroyWindow(m_window);
+    if (m_window == nullptr)
+        return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    Display* desktop = SDL_GetWindowWMInfo(m_window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11
+                           ? info.info.x11.display
+                           : nullptr;
+    SDL_DestroyWindow(m_window);
     m_window = nullptr;
+    // The desktop answers the destruction of a window it destroyed first
+    // with an error. It is taken here, by the handler above: once the video
+    // system ends, Xlib's own handler is back and would end the program.
+    if (desktop != nullptr)
+        XSync(desktop, False);
 }
 
 uint32_t COsWindow::Dispatch(const SOsMessage& message)
