@@ -232,7 +232,8 @@ public:
     // The units of the list that stand with the keeper leave the list and
     // are merged into it (with check, only when the country lets the group
     // merge); true when at least one stood there. Nothing is done in a
-    // battle or while the keeper retreats.
+    // battle or while the keeper retreats. A unit that a merge posted today
+    // takes in is left out of the command (CAIKing::IsMergedAwayToday).
     bool MergeUnits(CUnit& keeper, CList<CUnit*>& units, bool check);
     // The naval strength of the navies of the list: each ship's strength in
     // per cent, weighed by its morale against the country's naval morale.

@@ -268,6 +268,14 @@ public:
     // Where a worn army should refill; null for nowhere.
     CProvince* FindReinforcementProvince(const CUnit& army) const;
 
+    // ---- The day's merges (aiunitorders.cpp) ----
+    // The day's commands are carried out after it, in order: a unit that a
+    // merge posted today takes into its keeper is gone by the time a later
+    // merge of the day would run. True for such a unit.
+    bool IsMergedAwayToday(const CUnit& unit) const;
+    // The units after the first of a merge posted now.
+    void NoteMergedAway(const std::vector<const CUnit*>& group);
+
     CAIAdmiral* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
     CAIOmenPlan* GetOmenPlan() const { return m_omen; }
@@ -323,6 +331,9 @@ private:
     std::vector<CUnit*> m_distributedArmies;
     std::vector<const CTerritory*> m_distributedTerritories;
     CAIConquerPlan* m_conquest = nullptr;
+    // The units merged away by the merges posted on that day (in days).
+    int64_t m_mergeDay = -1;
+    std::vector<CId> m_mergedAway;
     // A unit's id (type, number) to the province reserved for it.
     std::map<std::pair<uint32_t, uint32_t>, int32_t> m_reservedDestinations;
 };

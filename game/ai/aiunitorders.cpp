@@ -17,6 +17,7 @@
 #include "game/military/unitcommands.h"
 #include "game/military/unitrules.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -153,6 +154,32 @@ void CAIAgent::HaltUnitMovement(CUnit& unit)
     current->SetAgent(agent);
 }
 
+// --- CAIKing: the day's merges ---
+
+namespace
+{
+int64_t Today()
+{
+    return GetToday().GetHours() / CDate::kHoursPerDay;
+}
+} // namespace
+
+bool CAIKing::IsMergedAwayToday(const CUnit& unit) const
+{
+    return m_mergeDay == Today() &&
+           std::find(m_mergedAway.begin(), m_mergedAway.end(), unit.GetId()) != m_mergedAway.end();
+}
+
+void CAIKing::NoteMergedAway(const std::vector<const CUnit*>& group)
+{
+    if (m_mergeDay != Today()) {
+        m_mergeDay = Today();
+        m_mergedAway.clear();
+    }
+    for (size_t index = 1; index < group.size(); ++index)
+        m_mergedAway.push_back(group[index]->GetId());
+}
+
 bool CAIAgent::MergeUnits(CUnit& keeper, CList<CUnit*>& units, bool check)
 {
     const CProvince* here = keeper.GetLocationProvince();
@@ -175,8 +202,21 @@ bool CAIAgent::MergeUnits(CUnit& keeper, CList<CUnit*>& units, bool check)
         if (country == nullptr || !country->CanMergeUnits(group))
             return false;
     }
-    if (group.size() > 1)
+    // A unit an earlier merge of the day takes in is merged already: the
+    // rest are posted, or nothing when the keeper itself is taken in.
+    CAIKing* king = FindKing();
+    if (king != nullptr) {
+        if (king->IsMergedAwayToday(keeper))
+            return found;
+        group.erase(std::remove_if(group.begin() + 1, group.end(),
+                                   [&](const CUnit* unit) { return king->IsMergedAwayToday(*unit); }),
+                    group.end());
+    }
+    if (group.size() > 1) {
+        if (king != nullptr)
+            king->NoteMergedAway(group);
         Post(std::make_unique<CMergeUnitsCommand>(group));
+    }
     return found;
 }
 

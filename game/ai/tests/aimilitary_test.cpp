@@ -556,6 +556,61 @@ TEST_F(MilitaryPlanningTest, AnArrivalMergesOnlyWhatTheMergeCommandAccepts)
     }
 }
 
+// The merges of one day are carried out after it, in order: an army that a
+// merge of the day takes in is gone by the time a later merge of the same
+// day would name it. Whether the same plan meets the army again (a second
+// arrival, its step) or another plan holds it by then, only the first merge
+// is posted, and every command posted is accepted when the day's commands
+// run. The keeper stays free to take in an army that arrives later that day.
+TEST_F(MilitaryPlanningTest, AnArmyMergedAwayIsNotNamedByAnotherMergeOfTheSameDay)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver ? "handed to another plan" : "one plan");
+        CAIKing& king = King("ALD");
+        CAIArmy& plan = **king.GetArmyAgents().begin();
+        auto other = std::make_unique<CAIArmy>(king, capital);
+        other->SetParent(&king);
+        other->Start();
+        CUnit& first = Army("ALD", capital, {1000, 1000});
+        CUnit& second = Army("ALD", capital, {1000});
+        plan.TakeArmy(first);
+        plan.TakeArmy(second);
+        m_poster.posted.clear();
+        plan.OnArmyArrived(first);
+        plan.OnArmyArrived(second);
+        if (handedOver) {
+            CUnit& own = Army("ALD", capital, {1000});
+            other->TakeArmy(own);
+            other->TakeArmy(second);
+            other->OnArmyArrived(second);
+        } else {
+            plan.Update();
+        }
+        ASSERT_EQ(m_poster.Count<CMergeUnitsCommand>(), 1);
+        CUnit& late = Army("ALD", capital, {1000});
+        plan.TakeArmy(late);
+        plan.OnArmyArrived(late);
+        ASSERT_EQ(m_poster.Count<CMergeUnitsCommand>(), 2);
+        // The day's commands, as every machine carries them out.
+        int32_t refused = 0;
+        for (const auto& command : m_poster.posted)
+            if (dynamic_cast<const CMergeUnitsCommand*>(command.get()) != nullptr) {
+                if (command->IsValid())
+                    command->Execute();
+                else
+                    ++refused;
+            }
+        EXPECT_EQ(refused, 0);
+        EXPECT_EQ(first.GetSubunitCount(), 4);
+        const std::vector<CUnit*> units(Country("ALD").GetUnits().begin(), Country("ALD").GetUnits().end());
+        for (CUnit* unit : units)
+            DeleteUnit(*unit);
+        other.reset();
+        m_ai.reset();
+    }
+}
+
 TEST_F(MilitaryPlanningTest, TakingRegimentsSplitsTheArmyThatHasMoreThanNeeded)
 {
     const int32_t capital = Country("ALD").GetCapital();
