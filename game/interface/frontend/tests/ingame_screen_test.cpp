@@ -473,6 +473,60 @@ private:
     std::set<const CEvent*> m_open;
 };
 
+// Entering a game gives the rebels and the pirates the screen's session to
+// post their orders on, which the screen's frame carries out; a tutorial gets
+// no such poster, so neither rebels nor pirates act in it.
+class InGameWorldOrdersTest : public InGameScreenTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(InGameWorldOrdersTest, ThePiratesShipIsRaisedThroughTheScreensSessionOutsideATutorial)
+{
+    const bool tutorial = GetParam();
+    PrepareGame();
+    GetGameState()->SetTutorial(tutorial);
+    CTestInGameIdler& screen = InstallScreen();
+    CCountry& pirates = *GetCountryDatabase().FindTag("PIR").GetCountry();
+    const CSubunitType* ship = pirates.GetSubunitType(6);
+    ASSERT_NE(ship, nullptr);
+    CProvince& sea = *GetMap()->GetProvince(GetMap()->GetSeaStart());
+    const int32_t before = pirates.GetUnits().GetCount();
+    bool installed = false;
+    int32_t postedAt = -1;
+    int32_t afterPost = -1;
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame == 0)
+            return;
+        CWorldOrderPoster* poster = GetGameState()->GetWorldOrderPoster();
+        installed = poster != nullptr;
+        // The session's commands wait for the computer players' jobs of the
+        // entry; the game stays paused, so no new day brings more.
+        if (postedAt < 0 && poster != nullptr && GetGameState()->GetAIJobCount() == 0) {
+            poster->PostBuildUnit(pirates.GetTag(), *ship, sea, true);
+            postedAt = frame;
+            // Posted, not yet carried out: this frame's session runs it.
+            afterPost = pirates.GetUnits().GetCount();
+        }
+        if ((postedAt >= 0 && frame > postedAt) || (tutorial && frame > 2))
+            m_application->GetMessageQueue().PostQuitMessage(0);
+    };
+    RunFrames(500);
+    EXPECT_EQ(installed, !tutorial);
+    if (tutorial) {
+        EXPECT_EQ(pirates.GetUnits().GetCount(), before);
+        return;
+    }
+    ASSERT_GE(postedAt, 0);
+    EXPECT_EQ(afterPost, before);
+    ASSERT_EQ(pirates.GetUnits().GetCount(), before + 1);
+    EXPECT_EQ(pirates.GetUnits().GetTail()->GetValue()->GetLocation(), sea.GetId());
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, InGameWorldOrdersTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "Tutorial" : "OnePlayer";
+                         });
+
 class InGameDigestTest : public InGameScreenTest
 {
 protected:
