@@ -19,6 +19,8 @@
 // surfaces, the PTI meshes, the water planes, the waves and the border
 // strips, through one trivial shader of a single colour, with nothing
 // bound between draws but the buffers ("x plain": the frame over that).
+// Each camera also reports its frames per second ("fps"), the passes of its
+// whole frame and the triangles of the trees it draws ("k tree tris").
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -39,10 +41,13 @@
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
+#include "game/map/provincetemplate.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcamera.h"
 #include "game/render/mapquad.h"
 #include "game/render/provincemanager.h"
+#include "game/render/provincemapnode.h"
+#include "game/render/treeset.h"
 
 #include "bench/texts.h"
 
@@ -390,6 +395,8 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
         frame();
     double updateSeconds = 0.0;
     double frameSeconds = 0.0;
+    // The passes of the whole frame, before the ones below mask some off.
+    const size_t passes = scene.manager->GetDrawnPasses().size();
     for (auto _ : state) {
         const auto [update, whole] = frame();
         updateSeconds += update;
@@ -440,7 +447,25 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     state.counters["ms/frame"] = benchmark::Counter(frameSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["ms/update"] = benchmark::Counter(updateSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["quads"] = static_cast<double>(scene.manager->GetVisibleQuads().size());
-    state.counters["passes"] = static_cast<double>(scene.manager->GetDrawnPasses().size());
+    state.counters["passes"] = static_cast<double>(passes);
+    state.counters["fps"] = frameMs > 0.0 ? 1000.0 / frameMs : 0.0;
+    // The triangles of the trees the frame draws, in thousands: the buffers
+    // of the provinces in view that the frustum reaches.
+    if (const CTreeSet* trees = scene.manager->GetTrees()) {
+        const CCamera& frustum = scene.viewport->GetCamera();
+        double triangles = 0.0;
+        for (const auto& node : scene.manager->GetProvinceNodes()) {
+            if (node == nullptr || !node->IsInView())
+                continue;
+            const int32_t id = node->GetTemplate().GetId();
+            const auto& buffers = trees->GetBuffers(id);
+            const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
+            for (size_t i = 0; i < buffers.size() && i < bounds.size(); ++i)
+                if (frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE)
+                    triangles += buffers[i]->GetPrimitiveCount();
+        }
+        state.counters["k tree tris"] = triangles / 1000.0;
+    }
     state.counters["world s"] = scene.creationSeconds;
 }
 
