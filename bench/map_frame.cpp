@@ -105,6 +105,8 @@ private:
     float m_height = 0.0f;
 };
 
+class CPlainDrawer;
+
 // The worlds the frames are drawn on.
 enum class EWorld
 {
@@ -125,6 +127,8 @@ struct SScene
     std::unique_ptr<CProvinceManager> manager;
     std::unique_ptr<CViewport> viewport;
     std::unique_ptr<CBenchCamera> camera;
+    // Made on the first frame, in this scene's window and let go with it.
+    std::unique_ptr<CPlainDrawer> plain;
     fs::path root;
     std::string error;
 
@@ -190,21 +194,7 @@ struct SScene
         camera = std::make_unique<CBenchCamera>(*viewport);
     }
 
-    ~SScene()
-    {
-        camera.reset();
-        viewport.reset();
-        manager.reset();
-        for (auto& group : groups)
-            group.reset();
-        graphics.reset();
-        window.reset();
-        DestroyMap();
-        if (!root.empty()) {
-            fs::current_path(fs::temp_directory_path());
-            fs::remove_all(root);
-        }
-    }
+    ~SScene();
 
     double creationSeconds = 0.0;
 };
@@ -340,6 +330,23 @@ private:
     bool m_ready = false;
 };
 
+SScene::~SScene()
+{
+    plain.reset();
+    camera.reset();
+    viewport.reset();
+    manager.reset();
+    for (auto& group : groups)
+        group.reset();
+    graphics.reset();
+    window.reset();
+    DestroyMap();
+    if (!root.empty()) {
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(root);
+    }
+}
+
 // The passes a map rendering bit switches, by the name they report under.
 constexpr std::array<std::pair<const char*, int32_t>, 6> SwitchedPasses = {{
     {"ms water", MAP_WATER},
@@ -352,9 +359,15 @@ constexpr std::array<std::pair<const char*, int32_t>, 6> SwitchedPasses = {{
 
 // The scene of the world, the one of another world let go first: one world's
 // geometry at a time.
-SScene& Scene(EWorld world)
+std::unique_ptr<SScene>& HeldScene()
 {
     static std::unique_ptr<SScene> scene;
+    return scene;
+}
+
+SScene& Scene(EWorld world)
+{
+    std::unique_ptr<SScene>& scene = HeldScene();
     static EWorld shown = EWorld::PLAYABLE;
     if (scene == nullptr || shown != world) {
         scene.reset();
@@ -426,7 +439,9 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     options.SetMask(mask);
 
     // The plain draw of the same quads.
-    static CPlainDrawer plain;
+    if (scene.plain == nullptr)
+        scene.plain = std::make_unique<CPlainDrawer>();
+    CPlainDrawer& plain = *scene.plain;
     if (plain.IsReady()) {
         const CMatrix4 viewProjection =
             scene.viewport->GetCamera().GetViewMatrix() * scene.viewport->GetCamera().GetProjectionMatrix();
@@ -493,3 +508,15 @@ void BM_MapFrame(benchmark::State& state)
 BENCHMARK(BM_MapFrame)->DenseRange(0, 2)->ArgName("far0_middle1_near2")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window and its drawer go while the system they use is still there.
+    HeldScene().reset();
+    return 0;
+}
