@@ -19,6 +19,8 @@
 // surfaces, the PTI meshes, the water planes, the waves and the border
 // strips, through one trivial shader of a single colour, with nothing
 // bound between draws but the buffers ("x plain": the frame over that).
+// Each camera also reports its frames per second ("fps"), the passes of its
+// whole frame and the triangles of the trees it draws ("k tree tris").
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -39,10 +41,13 @@
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
+#include "game/map/provincetemplate.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcamera.h"
 #include "game/render/mapquad.h"
 #include "game/render/provincemanager.h"
+#include "game/render/provincemapnode.h"
+#include "game/render/treeset.h"
 
 #include "bench/texts.h"
 
@@ -100,6 +105,8 @@ private:
     float m_height = 0.0f;
 };
 
+class CPlainDrawer;
+
 // The worlds the frames are drawn on.
 enum class EWorld
 {
@@ -120,6 +127,8 @@ struct SScene
     std::unique_ptr<CProvinceManager> manager;
     std::unique_ptr<CViewport> viewport;
     std::unique_ptr<CBenchCamera> camera;
+    // Made on the first frame, in this scene's window and let go with it.
+    std::unique_ptr<CPlainDrawer> plain;
     fs::path root;
     std::string error;
 
@@ -185,21 +194,7 @@ struct SScene
         camera = std::make_unique<CBenchCamera>(*viewport);
     }
 
-    ~SScene()
-    {
-        camera.reset();
-        viewport.reset();
-        manager.reset();
-        for (auto& group : groups)
-            group.reset();
-        graphics.reset();
-        window.reset();
-        DestroyMap();
-        if (!root.empty()) {
-            fs::current_path(fs::temp_directory_path());
-            fs::remove_all(root);
-        }
-    }
+    ~SScene();
 
     double creationSeconds = 0.0;
 };
@@ -335,6 +330,23 @@ private:
     bool m_ready = false;
 };
 
+SScene::~SScene()
+{
+    plain.reset();
+    camera.reset();
+    viewport.reset();
+    manager.reset();
+    for (auto& group : groups)
+        group.reset();
+    graphics.reset();
+    window.reset();
+    DestroyMap();
+    if (!root.empty()) {
+        fs::current_path(fs::temp_directory_path());
+        fs::remove_all(root);
+    }
+}
+
 // The passes a map rendering bit switches, by the name they report under.
 constexpr std::array<std::pair<const char*, int32_t>, 6> SwitchedPasses = {{
     {"ms water", MAP_WATER},
@@ -347,9 +359,15 @@ constexpr std::array<std::pair<const char*, int32_t>, 6> SwitchedPasses = {{
 
 // The scene of the world, the one of another world let go first: one world's
 // geometry at a time.
-SScene& Scene(EWorld world)
+std::unique_ptr<SScene>& HeldScene()
 {
     static std::unique_ptr<SScene> scene;
+    return scene;
+}
+
+SScene& Scene(EWorld world)
+{
+    std::unique_ptr<SScene>& scene = HeldScene();
     static EWorld shown = EWorld::PLAYABLE;
     if (scene == nullptr || shown != world) {
         scene.reset();
@@ -390,6 +408,8 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
         frame();
     double updateSeconds = 0.0;
     double frameSeconds = 0.0;
+    // The passes of the whole frame, before the ones below mask some off.
+    const size_t passes = scene.manager->GetDrawnPasses().size();
     for (auto _ : state) {
         const auto [update, whole] = frame();
         updateSeconds += update;
@@ -419,7 +439,9 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     options.SetMask(mask);
 
     // The plain draw of the same quads.
-    static CPlainDrawer plain;
+    if (scene.plain == nullptr)
+        scene.plain = std::make_unique<CPlainDrawer>();
+    CPlainDrawer& plain = *scene.plain;
     if (plain.IsReady()) {
         const CMatrix4 viewProjection =
             scene.viewport->GetCamera().GetViewMatrix() * scene.viewport->GetCamera().GetProjectionMatrix();
@@ -440,7 +462,25 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     state.counters["ms/frame"] = benchmark::Counter(frameSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["ms/update"] = benchmark::Counter(updateSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["quads"] = static_cast<double>(scene.manager->GetVisibleQuads().size());
-    state.counters["passes"] = static_cast<double>(scene.manager->GetDrawnPasses().size());
+    state.counters["passes"] = static_cast<double>(passes);
+    state.counters["fps"] = frameMs > 0.0 ? 1000.0 / frameMs : 0.0;
+    // The triangles of the trees the frame draws, in thousands: the buffers
+    // of the provinces in view that the frustum reaches.
+    if (const CTreeSet* trees = scene.manager->GetTrees()) {
+        const CCamera& frustum = scene.viewport->GetCamera();
+        double triangles = 0.0;
+        for (const auto& node : scene.manager->GetProvinceNodes()) {
+            if (node == nullptr || !node->IsInView())
+                continue;
+            const int32_t id = node->GetTemplate().GetId();
+            const auto& buffers = trees->GetBuffers(id);
+            const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
+            for (size_t i = 0; i < buffers.size() && i < bounds.size(); ++i)
+                if (frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE)
+                    triangles += buffers[i]->GetPrimitiveCount();
+        }
+        state.counters["k tree tris"] = triangles / 1000.0;
+    }
     state.counters["world s"] = scene.creationSeconds;
 }
 
@@ -468,3 +508,15 @@ void BM_MapFrame(benchmark::State& state)
 BENCHMARK(BM_MapFrame)->DenseRange(0, 2)->ArgName("far0_middle1_near2")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window and its drawer go while the system they use is still there.
+    HeldScene().reset();
+    return 0;
+}

@@ -11,7 +11,9 @@ with their textures. Everything is made here from plain numbers:
   tree.x        a tree standing on y = 0: a square trunk 0.4 wide and 1.2
                 high (material 0, textured with tree_color.tga) under a
                 four-sided pyramid crown 2 wide from y = 1 to y = 3
-                (material 1, textured with leaf_color.tga)
+                (material 1, textured with leaf_color.tga); the trunk has
+                its four sides only, since its top lies inside the crown and
+                its foot on the ground (the map draws tens of thousands)
   tree_color.tga, leaf_color.tga   8 x 8 brown bark and green leaves, with
                 their flat normal maps tree_normal.tga and leaf_normal.tga
   ground.x      a grey square 20 wide on y = 0, facing up
@@ -241,7 +243,9 @@ def pyramid(width, bottom, top):
 
 
 def tree():
-    trunk = quads_to_mesh(box(-0.2, 0, -0.2, 0.2, 1.2, 0.2))
+    # The sides of the box only: faces -z, +x, +z, -x.
+    sides = box(-0.2, 0, -0.2, 0.2, 1.2, 0.2)
+    trunk = quads_to_mesh([sides[0], sides[1], sides[3], sides[4]])
     crown = pyramid(2.0, 1.0, 3.0)
     offset = len(trunk[0])
     positions = trunk[0] + crown[0]

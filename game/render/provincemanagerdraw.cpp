@@ -483,7 +483,7 @@ void CProvinceManager::DrawTrees()
                 return;
             effect->SetFloat("vFOW", node.GetTemplate().IsFogged() ? 1.0f : 0.0f);
             effect->CommitChanges();
-            m_trees->DrawProvince(device, id);
+            m_trees->DrawProvince(device, id, m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr);
         });
         effect->EndPass();
     }

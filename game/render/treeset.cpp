@@ -1,5 +1,6 @@
 #include "game/render/treeset.h"
 
+#include "engine/graphics/camera.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/meshtype.h"
 #include "engine/graphics/objectgroup.h"
@@ -28,6 +29,21 @@ constexpr float FULL_TURN = 6.2831855f;
 const std::vector<std::vector<size_t>> NO_BATCHES;
 const std::vector<STreeSubmesh> NO_SUBMESHES;
 const std::vector<std::unique_ptr<CPrimitivesContainer>> NO_BUFFERS;
+const std::vector<STreeBounds> NO_BOUNDS;
+
+STreeBounds BoundsOf(const std::vector<SXVertex>& vertices)
+{
+    if (vertices.empty())
+        return {};
+    STreeBounds bounds{vertices.front().position, vertices.front().position};
+    for (const SXVertex& vertex : vertices) {
+        bounds.low = {std::min(bounds.low.x, vertex.position.x), std::min(bounds.low.y, vertex.position.y),
+                      std::min(bounds.low.z, vertex.position.z)};
+        bounds.high = {std::max(bounds.high.x, vertex.position.x), std::max(bounds.high.y, vertex.position.y),
+                       std::max(bounds.high.z, vertex.position.z)};
+    }
+    return bounds;
+}
 
 void WriteInt(CDiscFile& file, int32_t value)
 {
@@ -275,8 +291,11 @@ void CTreeSet::CreateTreeBuffers(CDevice& device)
 {
     m_buffers.clear();
     m_buffers.resize(static_cast<size_t>(m_provinceCount));
+    m_bounds.clear();
+    m_bounds.resize(static_cast<size_t>(m_provinceCount));
     for (size_t province = 0; province < m_submeshes.size() && province < m_buffers.size(); ++province) {
         for (const STreeSubmesh& submesh : m_submeshes[province]) {
+            m_bounds[province].push_back(BoundsOf(submesh.vertices));
             auto buffer = std::make_unique<CPrimitivesContainer>(true, PRIMITIVE_TRIANGLE_LIST);
             if (!submesh.vertices.empty() && !submesh.indices.empty()) {
                 buffer->CreateVertexBuffer(device, static_cast<int32_t>(submesh.vertices.size()),
@@ -298,11 +317,24 @@ void CTreeSet::CreateTreeBuffers(CDevice& device)
     m_submeshes.assign(m_submeshes.size(), {});
 }
 
-void CTreeSet::DrawProvince(CDevice& device, int32_t province) const
+void CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum) const
 {
-    for (const std::unique_ptr<CPrimitivesContainer>& buffer : GetBuffers(province))
-        if (buffer->GetVertexCount() > 0)
-            buffer->Draw(device);
+    const std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = GetBuffers(province);
+    const std::vector<STreeBounds>& bounds = GetBounds(province);
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        if (buffers[i]->GetVertexCount() == 0)
+            continue;
+        if (frustum != nullptr && i < bounds.size() &&
+            frustum->ClassifyBox(bounds[i].low, bounds[i].high) == FRUSTUM_OUTSIDE)
+            continue;
+        buffers[i]->Draw(device);
+    }
+}
+
+const std::vector<STreeBounds>& CTreeSet::GetBounds(int32_t province) const
+{
+    return province >= 0 && static_cast<size_t>(province) < m_bounds.size() ? m_bounds[static_cast<size_t>(province)]
+                                                                             : NO_BOUNDS;
 }
 
 const std::vector<std::vector<size_t>>& CTreeSet::GetBatches(int32_t province) const

@@ -12,7 +12,8 @@
 //    most 49 trees, and a submesh whose vertices would pass what 16-bit
 //    indices reach is split;
 // 3. upload (CreateTreeBuffers): every submesh becomes a managed vertex and
-//    index buffer pair, which survives a lost device.
+//    index buffer pair, which survives a lost device, with the box round its
+//    vertices, so that a frame draws only the buffers its frustum reaches.
 //
 // The merged geometry is also written to the tree cache file, which nothing
 // reads back.
@@ -36,6 +37,7 @@
 #include <string>
 #include <vector>
 
+class CCamera;
 class CDevice;
 class CGameGraphics;
 class CMap;
@@ -85,6 +87,13 @@ struct STreeSubmesh
     std::vector<uint16_t> indices;
 };
 
+// The box round a tree buffer's vertices.
+struct STreeBounds
+{
+    CVector3 low;
+    CVector3 high;
+};
+
 class CTreeSet
 {
 public:
@@ -130,8 +139,9 @@ public:
     void CreateTreeBuffers(CDevice& device);
 
     // Draws the province's tree buffers that hold vertices, with the
-    // caller's effect and states.
-    void DrawProvince(CDevice& device, int32_t province) const;
+    // caller's effect and states; with a camera, only those whose box its
+    // frustum (as last updated) reaches.
+    void DrawProvince(CDevice& device, int32_t province, const CCamera* frustum = nullptr) const;
 
     // A quad's trees: per tree type, per province group, the positions.
     using QuadTrees = std::vector<std::vector<std::vector<CVector3>>>;
@@ -142,6 +152,8 @@ public:
     const std::vector<std::vector<size_t>>& GetBatches(int32_t province) const;
     const std::vector<STreeSubmesh>& GetSubmeshes(int32_t province) const;
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& GetBuffers(int32_t province) const;
+    // The boxes of the province's buffers, in the buffers' order.
+    const std::vector<STreeBounds>& GetBounds(int32_t province) const;
     int32_t GetProvinceCount() const { return m_provinceCount; }
 
 private:
@@ -152,6 +164,7 @@ private:
     std::vector<std::vector<std::vector<size_t>>> m_batches;
     std::vector<std::vector<STreeSubmesh>> m_submeshes;
     std::vector<std::vector<std::unique_ptr<CPrimitivesContainer>>> m_buffers;
+    std::vector<std::vector<STreeBounds>> m_bounds;
     // Names already reported, so that each is logged once.
     std::set<std::string> m_reported;
 };

@@ -806,3 +806,63 @@ TEST_F(MapDrawTest, NeighbourColoursLandInTheProvincesColumnAndTheNeighboursRow)
     ASSERT_LT(static_cast<int32_t>(nodes.size()), side);
     EXPECT_EQ(texels[static_cast<size_t>((side - 1) * side + column)], 0u);
 }
+
+namespace
+{
+// Each tree buffer keeps the box round its vertices; a buffer whose box lies
+// wholly beyond one side of the frustum is left out of the frame, which may
+// only leave out what the screen would not show.
+TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
+{
+    const CMap& map = *GetMap();
+    LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
+    DrawFrame();
+    const CTreeSet* trees = m_manager->GetTrees();
+    ASSERT_NE(trees, nullptr);
+    const CCamera& frustum = m_camera->GetFrustumCamera();
+    const CMatrix4 viewProjection = frustum.GetViewMatrix() * frustum.GetProjectionMatrix();
+    size_t kept = 0;
+    size_t left = 0;
+    for (const auto& node : m_manager->GetProvinceNodes()) {
+        if (node == nullptr || !node->IsInView())
+            continue;
+        const int32_t id = node->GetTemplate().GetId();
+        const auto& buffers = trees->GetBuffers(id);
+        const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
+        ASSERT_EQ(bounds.size(), buffers.size()) << id;
+        for (size_t i = 0; i < buffers.size(); ++i) {
+            CPrimitivesContainer& buffer = *buffers[i];
+            const auto* vertices = static_cast<const SXVertex*>(buffer.LockVertices());
+            ASSERT_NE(vertices, nullptr);
+            CVector3 low = vertices[0].position;
+            CVector3 high = low;
+            // Per clip side (left, right, bottom, top, near, far): the
+            // vertices beyond it.
+            std::array<int32_t, 6> beyond{};
+            for (int32_t v = 0; v < buffer.GetVertexCount(); ++v) {
+                const CVector3& p = vertices[v].position;
+                low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+                const CVector4 clip = Vec3Transform(p, viewProjection);
+                const std::array<bool, 6> sides = {clip.x < -clip.w, clip.x > clip.w, clip.y < -clip.w,
+                                                   clip.y > clip.w,  clip.z < 0.0f,   clip.z > clip.w};
+                for (size_t side = 0; side < sides.size(); ++side)
+                    beyond[side] += sides[side] ? 1 : 0;
+            }
+            buffer.UnlockVertices();
+            EXPECT_EQ(bounds[i].low, low) << id << " " << i;
+            EXPECT_EQ(bounds[i].high, high) << id << " " << i;
+            if (frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE) {
+                ++kept;
+                continue;
+            }
+            ++left;
+            EXPECT_TRUE(std::find(beyond.begin(), beyond.end(), buffer.GetVertexCount()) != beyond.end())
+                << "buffer " << i << " of province " << id << " is left out but reaches the screen";
+        }
+    }
+    // The view sees some of the woods and cuts others off.
+    EXPECT_GT(kept, 0u);
+    EXPECT_GT(left, 0u);
+}
+} // namespace
