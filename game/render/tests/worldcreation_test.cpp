@@ -28,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -369,6 +370,55 @@ TEST_F(WorldCreationWithoutMapTypesTest, MissingMapTypesAreReportedOnceAndSkippe
     EXPECT_GT(meshes, 0);
     EXPECT_TRUE(m_groups[4]->GetMembers().empty());
     EXPECT_TRUE(fs::exists(MapFile("cache/time")));
+}
+
+// The tree cache, written province by province as the buffers are filled,
+// holds for each province id its buffers in order: their count, then each
+// one's vertex and index bytes, the same bytes the buffers hold.
+TEST_F(WorldCreationTest, TheTreeCacheHoldsWhatEachProvincesTreeBuffersHold)
+{
+    const CTreeSet& trees = *CreateWorld().GetTrees();
+    std::ifstream in(MapFile("cache/tree.bin"), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    const auto next = [&](size_t bytes) {
+        const std::string part = at + bytes <= file.size() ? file.substr(at, bytes) : std::string();
+        at += bytes;
+        return part;
+    };
+    const auto nextInt = [&] {
+        const std::string bytes = next(4);
+        uint32_t value = 0;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+        return static_cast<int32_t>(value);
+    };
+    int32_t filled = 0;
+    for (int32_t province = 0; province < trees.GetProvinceCount(); ++province) {
+        SCOPED_TRACE(province);
+        const auto& buffers = trees.GetBuffers(province);
+        ASSERT_EQ(nextInt(), static_cast<int32_t>(buffers.size()));
+        for (const std::unique_ptr<CPrimitivesContainer>& buffer : buffers) {
+            const int32_t vertexBytes = nextInt();
+            ASSERT_EQ(vertexBytes, buffer->GetVertexCount() * buffer->GetStride());
+            const std::string vertices = next(static_cast<size_t>(vertexBytes));
+            const int32_t indexBytes = nextInt();
+            const std::string indices = next(static_cast<size_t>(indexBytes));
+            if (vertexBytes == 0)
+                continue;
+            const auto* held = static_cast<const char*>(buffer->LockVertices());
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(vertices, std::string(held, static_cast<size_t>(vertexBytes)));
+            buffer->UnlockVertices();
+            held = static_cast<const char*>(buffer->LockIndices());
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(indices, std::string(held, static_cast<size_t>(indexBytes)));
+            buffer->UnlockIndices();
+            ++filled;
+        }
+    }
+    EXPECT_EQ(at, file.size());
+    EXPECT_GT(filled, 0);
 }
 
 // Reloading the tree light reads its type again from its own file: the new
