@@ -10,6 +10,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/point.h"
 #include "engine/platform/safefile.h"
+#include "engine/platform/thread.h"
 #include "game/definitions/terrain.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
@@ -267,15 +268,28 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
     m_buffers.resize(static_cast<size_t>(m_provinceCount));
     int64_t vertexTotal = 0;
     int32_t created = 0;
-    for (int32_t province = 0; province < m_provinceCount; ++province) {
-        const std::vector<STreeSubmesh> submeshes = MergeProvince(province, meshes);
-        for (const STreeSubmesh& submesh : submeshes) {
-            vertexTotal += static_cast<int64_t>(submesh.vertices.size());
-            ++created;
+    // A province's merge reads the arrangement alone, so the provinces of a
+    // run are merged on the build's threads; the cache and the device take
+    // them in id order.
+    constexpr int32_t PROVINCES_PER_RUN = 64;
+    const int32_t workers = GetBuildWorkers();
+    std::vector<std::vector<STreeSubmesh>> merged(static_cast<size_t>(PROVINCES_PER_RUN));
+    for (int32_t first = 0; first < m_provinceCount; first += PROVINCES_PER_RUN) {
+        const int32_t count = std::min(PROVINCES_PER_RUN, m_provinceCount - first);
+        RunInParallel(count, workers, [&](int32_t index, int32_t) {
+            merged[static_cast<size_t>(index)] = MergeProvince(first + index, meshes);
+        });
+        for (int32_t index = 0; index < count; ++index) {
+            std::vector<STreeSubmesh>& submeshes = merged[static_cast<size_t>(index)];
+            for (const STreeSubmesh& submesh : submeshes) {
+                vertexTotal += static_cast<int64_t>(submesh.vertices.size());
+                ++created;
+            }
+            if (cache != nullptr)
+                WriteProvinceTrees(*cache, submeshes);
+            UploadProvince(graphics.GetDevice(), first + index, submeshes);
+            submeshes = {};
         }
-        if (cache != nullptr)
-            WriteProvinceTrees(*cache, submeshes);
-        UploadProvince(graphics.GetDevice(), province, submeshes);
     }
     TARN_LOG(LOG_MEMORY) << "Submeshes Created: " << created << "\n";
     if (cache != nullptr) {

@@ -16,13 +16,14 @@
 //
 // The merged geometry is also written to the tree cache file, which nothing
 // reads back. The whole build (CreateProvinceTrees) merges, writes and
-// uploads one province after another, so that the merged geometry never
-// waits for the upload in full: on a large forested map it is gigabytes.
+// uploads a run of provinces after another (the run's merges on the build's
+// threads), so that the merged geometry never waits for the upload in full:
+// on a large forested map it is gigabytes.
 //
 // A terrain that names a tree no definition gives, and a tree whose model
 // names no mesh type, is logged once and has no trees.
 //
-// Main thread only.
+// Main thread only; the build merges on the build's threads of its own.
 #pragma once
 
 #include "engine/graphics/device/matrix4.h"
@@ -125,9 +126,9 @@ public:
     std::vector<STreeSubmesh> MergeProvince(int32_t province, const std::vector<STreeMesh>& meshes) const;
     // The whole build on the device: the meshes come from objects of the
     // definitions' mesh types, made in a group of their own for the time of
-    // the build; merges, writes to the cache file and uploads province by
-    // province, so that the merged geometry of one province at a time is
-    // held beside the buffers.
+    // the build; merges, writes to the cache file and uploads a run of
+    // provinces at a time, so that only that run's merged geometry is held
+    // beside the buffers.
     void CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, const STreeMap& treeMap);
     // Writes the cache: per province id, its submesh count and each
     // submesh's vertex and index blocks with their sizes. Throws

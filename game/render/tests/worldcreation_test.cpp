@@ -10,6 +10,7 @@
 #include "engine/graphics/light.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/platform/log.h"
+#include "engine/platform/thread.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/tests/mapsupport.h"
 #include "game/render/gamegraphics.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -370,6 +372,45 @@ TEST_F(WorldCreationWithoutMapTypesTest, MissingMapTypesAreReportedOnceAndSkippe
     EXPECT_GT(meshes, 0);
     EXPECT_TRUE(m_groups[4]->GetMembers().empty());
     EXPECT_TRUE(fs::exists(MapFile("cache/time")));
+}
+
+// A first start on the build's threads writes every cache file byte for
+// byte as a one-thread build does, whatever order the threads took.
+TEST_F(WorldCreationTest, AManyThreadFirstStartWritesTheFilesOfAOneThreadStart)
+{
+    const auto files = [this] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                found[fs::relative(entry.path(), m_root).string()] =
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            }
+        return found;
+    };
+    const std::map<std::string, std::string> data = files();
+    std::map<std::string, std::string> oneThread;
+    for (const int32_t workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        SetBuildWorkers(workers);
+        CreateWorld();
+        m_manager.reset();
+        DestroyMap();
+        std::map<std::string, std::string> written;
+        for (const auto& [name, bytes] : files())
+            if (data.count(name) == 0) {
+                written[name] = bytes;
+                fs::remove(m_root / name);
+            }
+        EXPECT_GT(written.count("map/cache/map.bin") + written.count("map/cache/border.bin") +
+                      written.count("map/cache/tree.bin"),
+                  2u);
+        if (workers == 1)
+            oneThread = written;
+        else
+            EXPECT_TRUE(written == oneThread);
+    }
+    SetBuildWorkers(0);
 }
 
 // The tree cache, written province by province as the buffers are filled,
