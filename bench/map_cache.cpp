@@ -9,9 +9,9 @@
 // digest of every cache file but the time stamp: the same digest on one
 // thread and on many shows that the files are the same bytes. On the large
 // world the trees are thinned to one forest pixel in fifty, as in
-// bench_map_frame: at the sample densities its tree geometry takes more
-// memory than the machine holds. Run under a display at 1280 x 1024
-// (xvfb-run -a -s "-screen 0 1280x1024x24").
+// bench_map_frame: at the sample densities its trees' buffers take about
+// 10 GB, which a shared machine cannot spare for each run. Run under a
+// display at 1280 x 1024 (xvfb-run -a -s "-screen 0 1280x1024x24").
 //
 // Goal on the development machine: the playable world's caches within 15 s,
 // so that its first start does not keep a player waiting.

@@ -13,9 +13,6 @@
 
 namespace
 {
-// The weight of the straight-line distance in the estimate, in thousandths.
-constexpr int64_t DISTANCE_WEIGHT = 1250;
-
 struct SSearchNode
 {
     const CProvince* province = nullptr;
@@ -128,7 +125,7 @@ bool Search(const CProvince& start, const CProvince& goal, CList<int32_t>& path,
                 const int32_t dx = goalCentre.x - centre.x;
                 const int32_t dy = goalCentre.y - centre.y;
                 const int64_t root = IntegerSquareRoot(dx * dx + dy * dy);
-                const int64_t estimate = root * 1000 * DISTANCE_WEIGHT / 1000;
+                const int64_t estimate = root * 1000 * PATH_DISTANCE_WEIGHT / 1000;
                 const int32_t total = static_cast<int32_t>(int64_t{node->cost} + cost);
                 space.nodes.push_back(
                     SSearchNode{&to, static_cast<int32_t>(total + estimate), total, node});

@@ -183,3 +183,6 @@ public:
 
 // The floor of the square root for a >= 0; a itself for a <= 1.
 int32_t IntegerSquareRoot(int32_t a);
+// The weight of the straight-line distance in the searches' estimate, in
+// thousandths.
+constexpr int64_t PATH_DISTANCE_WEIGHT = 1250;

@@ -1,6 +1,7 @@
 // The map cache's computation: the corner tables of map.bin from the map's
 // bitmaps, then block by block the wave meshes, the border strips and, once
 // every block has its strips, the junction caps.
+#include "engine/platform/thread.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 #include "game/render/mapcache.h"
@@ -72,14 +73,17 @@ void CMapCache::ComputeHeights()
         at(0, r) = e(0, r);
         at(w, r) = at(0, r);
     }
-    for (int32_t c = 1; c < w; ++c) {
-        for (int32_t r = 1; r < h; ++r) {
+    // Each inner corner reads the map alone: the rows run on the build's
+    // threads.
+    RunInParallel(h - 1, GetBuildWorkers(), [&](int32_t index, int32_t) {
+        const int32_t r = index + 1;
+        for (int32_t c = 1; c < w; ++c) {
             float v = e(c, r);
             if (v < 0.001f)
                 v = (v + e(c + 1, r) + e(c - 1, r) + e(c, r + 1) + e(c, r - 1)) * 0.25f;
             at(c, r) = v;
         }
-    }
+    });
 }
 
 void CMapCache::ComputeNormals()
@@ -93,8 +97,12 @@ void CMapCache::ComputeNormals()
     const auto face = [&faces, rowLength](int32_t c, int32_t r) -> CVector3& {
         return faces[static_cast<size_t>(r) * rowLength + static_cast<size_t>(c)];
     };
-    for (int32_t c = 1; c <= w; ++c) {
-        for (int32_t r = 1; r <= h; ++r) {
+    // Each face reads the heights alone, each corner the faces alone: the
+    // rows of each run on the build's threads.
+    const int32_t workers = GetBuildWorkers();
+    RunInParallel(h, workers, [&](int32_t index, int32_t) {
+        const int32_t r = index + 1;
+        for (int32_t c = 1; c <= w; ++c) {
             const float a = CornerHeight(c - 1, r - 1);
             const float b = CornerHeight(c - 1, r);
             const float cc = CornerHeight(c, r);
@@ -102,9 +110,10 @@ void CMapCache::ComputeNormals()
             const CVector3 e2 = Vec3Normalize({-1.0f, b - cc, 0.0f});
             face(c, r) = Vec3Normalize(Cross(e1, e2));
         }
-    }
-    for (int32_t c = 1; c < w; ++c) {
-        for (int32_t r = 1; r < h; ++r) {
+    });
+    RunInParallel(h - 1, workers, [&](int32_t index, int32_t) {
+        const int32_t r = index + 1;
+        for (int32_t c = 1; c < w; ++c) {
             CVector3 sum;
             sum += face(c, r + 1);
             sum += face(c + 1, r + 1);
@@ -113,7 +122,7 @@ void CMapCache::ComputeNormals()
             m_normals[static_cast<size_t>(r) * static_cast<size_t>(m_cornersAcross) + static_cast<size_t>(c)] =
                 Vec3Normalize(sum);
         }
-    }
+    });
 }
 
 void CMapCache::ComputeRiverMarks()

@@ -11,6 +11,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/point.h"
 #include "engine/platform/safefile.h"
+#include "engine/platform/thread.h"
 #include "game/definitions/terrain.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
@@ -51,6 +52,23 @@ void WriteInt(CDiscFile& file, int32_t value)
     const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
                               static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
     file.WriteData(bytes, 4);
+}
+
+// One province's part of the tree cache: its submesh count and each
+// submesh's vertex and index blocks with their sizes.
+void WriteProvinceTrees(CDiscFile& file, const std::vector<STreeSubmesh>& submeshes)
+{
+    WriteInt(file, static_cast<int32_t>(submeshes.size()));
+    for (const STreeSubmesh& submesh : submeshes) {
+        const size_t vertexBytes = submesh.vertices.size() * sizeof(SXVertex);
+        WriteInt(file, static_cast<int32_t>(vertexBytes));
+        if (vertexBytes != 0)
+            file.WriteData(submesh.vertices.data(), static_cast<int>(vertexBytes));
+        const size_t indexBytes = submesh.indices.size() * sizeof(uint16_t);
+        WriteInt(file, static_cast<int32_t>(indexBytes));
+        if (indexBytes != 0)
+            file.WriteData(submesh.indices.data(), static_cast<int>(indexBytes));
+    }
 }
 } // namespace
 
@@ -190,30 +208,36 @@ void CTreeSet::ArrangeTrees(const STreeMap& map, const std::vector<uint32_t>& me
 void CTreeSet::MergeTrees(const std::vector<STreeMesh>& meshes)
 {
     m_submeshes.assign(static_cast<size_t>(m_provinceCount), {});
-    for (size_t province = 0; province < m_batches.size(); ++province) {
-        for (const std::vector<size_t>& batch : m_batches[province]) {
-            STreeSubmesh submesh;
-            for (size_t index : batch) {
-                const STreeInstance& tree = m_instances[index];
-                if (tree.type < 0 || static_cast<size_t>(tree.type) >= meshes.size())
-                    continue;
-                const STreeMesh& mesh = meshes[static_cast<size_t>(tree.type)];
-                const CMatrix4 world = MatrixScaling(tree.size, tree.size, tree.size) * MatrixRotationY(tree.angle) *
-                                       MatrixTranslation(tree.position.x, tree.position.y, tree.position.z);
-                const CMatrix4 turn = MatrixRotationY(tree.angle);
-                const uint32_t base = static_cast<uint32_t>(submesh.vertices.size());
-                for (SXVertex vertex : mesh.vertices) {
-                    vertex.position = Vec3TransformCoord(vertex.position, world);
-                    const CVector4 normal = Vec3Transform(vertex.normal, turn);
-                    vertex.normal = {normal.x, normal.y, normal.z};
-                    submesh.vertices.push_back(vertex);
-                }
-                for (uint32_t index16 : mesh.indices)
-                    submesh.indices.push_back(static_cast<uint16_t>(base + index16));
+    for (size_t province = 0; province < m_batches.size() && province < m_submeshes.size(); ++province)
+        m_submeshes[province] = MergeProvince(static_cast<int32_t>(province), meshes);
+}
+
+std::vector<STreeSubmesh> CTreeSet::MergeProvince(int32_t province, const std::vector<STreeMesh>& meshes) const
+{
+    std::vector<STreeSubmesh> submeshes;
+    for (const std::vector<size_t>& batch : GetBatches(province)) {
+        STreeSubmesh submesh;
+        for (size_t index : batch) {
+            const STreeInstance& tree = m_instances[index];
+            if (tree.type < 0 || static_cast<size_t>(tree.type) >= meshes.size())
+                continue;
+            const STreeMesh& mesh = meshes[static_cast<size_t>(tree.type)];
+            const CMatrix4 world = MatrixScaling(tree.size, tree.size, tree.size) * MatrixRotationY(tree.angle) *
+                                   MatrixTranslation(tree.position.x, tree.position.y, tree.position.z);
+            const CMatrix4 turn = MatrixRotationY(tree.angle);
+            const uint32_t base = static_cast<uint32_t>(submesh.vertices.size());
+            for (SXVertex vertex : mesh.vertices) {
+                vertex.position = Vec3TransformCoord(vertex.position, world);
+                const CVector4 normal = Vec3Transform(vertex.normal, turn);
+                vertex.normal = {normal.x, normal.y, normal.z};
+                submesh.vertices.push_back(vertex);
             }
-            m_submeshes[province].push_back(std::move(submesh));
+            for (uint32_t index16 : mesh.indices)
+                submesh.indices.push_back(static_cast<uint16_t>(base + index16));
         }
+        submeshes.push_back(std::move(submesh));
     }
+    return submeshes;
 }
 
 void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, const STreeMap& treeMap)
@@ -246,23 +270,53 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
     for (const auto& batches : m_batches)
         batchCount += static_cast<int32_t>(batches.size());
     TARN_LOG(LOG_MEMORY) << "Submeshes to be created: " << batchCount << "\n";
-    MergeTrees(meshes);
-    int64_t vertexTotal = 0;
-    int32_t created = 0;
-    for (const auto& submeshes : m_submeshes) {
-        for (const STreeSubmesh& submesh : submeshes) {
-            vertexTotal += static_cast<int64_t>(submesh.vertices.size());
-            ++created;
-        }
-    }
-    TARN_LOG(LOG_MEMORY) << "Submeshes Created: " << created << "\n";
-
+    // Province by province: the merged geometry is written to the cache and
+    // uploaded, then dropped, so that no more than one province's staging
+    // copy is held beside the buffers.
+    std::unique_ptr<CSafeFile> cache;
     try {
-        WriteTreeCache(CMap::GetCacheFolder() + "/cache/tree.bin");
+        cache = std::make_unique<CSafeFile>(CMap::GetCacheFolder() + "/cache/tree.bin", FILE_KIND_BINARY);
     } catch (const CFileException& error) {
         TARN_LOG(LOG_ERROR) << "The tree cache was not written: " << error.GetText() << "\n";
     }
-    CreateTreeBuffers(graphics.GetDevice());
+    m_submeshes.assign(static_cast<size_t>(m_provinceCount), {});
+    m_buffers.clear();
+    m_buffers.resize(static_cast<size_t>(m_provinceCount));
+    m_bounds.clear();
+    m_bounds.resize(static_cast<size_t>(m_provinceCount));
+    int64_t vertexTotal = 0;
+    int32_t created = 0;
+    // A province's merge reads the arrangement alone, so the provinces of a
+    // run are merged on the build's threads; the cache and the device take
+    // them in id order.
+    constexpr int32_t PROVINCES_PER_RUN = 64;
+    const int32_t workers = GetBuildWorkers();
+    std::vector<std::vector<STreeSubmesh>> merged(static_cast<size_t>(PROVINCES_PER_RUN));
+    for (int32_t first = 0; first < m_provinceCount; first += PROVINCES_PER_RUN) {
+        const int32_t count = std::min(PROVINCES_PER_RUN, m_provinceCount - first);
+        RunInParallel(count, workers, [&](int32_t index, int32_t) {
+            merged[static_cast<size_t>(index)] = MergeProvince(first + index, meshes);
+        });
+        for (int32_t index = 0; index < count; ++index) {
+            std::vector<STreeSubmesh>& submeshes = merged[static_cast<size_t>(index)];
+            for (const STreeSubmesh& submesh : submeshes) {
+                vertexTotal += static_cast<int64_t>(submesh.vertices.size());
+                ++created;
+            }
+            if (cache != nullptr)
+                WriteProvinceTrees(*cache, submeshes);
+            UploadProvince(graphics.GetDevice(), first + index, submeshes);
+            submeshes = {};
+        }
+    }
+    TARN_LOG(LOG_MEMORY) << "Submeshes Created: " << created << "\n";
+    if (cache != nullptr) {
+        try {
+            cache->Commit();
+        } catch (const CFileException& error) {
+            TARN_LOG(LOG_ERROR) << "The tree cache was not written: " << error.GetText() << "\n";
+        }
+    }
     TARN_LOG(LOG_MEMORY) << "Trees created: " << m_instances.size() << " Vertices: " << vertexTotal << "\n";
     group.DeleteMembers();
 }
@@ -270,20 +324,8 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
 void CTreeSet::WriteTreeCache(const std::string& path) const
 {
     CSafeFile file(path, FILE_KIND_BINARY);
-    for (int32_t province = 0; province < m_provinceCount; ++province) {
-        const std::vector<STreeSubmesh>& submeshes = GetSubmeshes(province);
-        WriteInt(file, static_cast<int32_t>(submeshes.size()));
-        for (const STreeSubmesh& submesh : submeshes) {
-            const size_t vertexBytes = submesh.vertices.size() * sizeof(SXVertex);
-            WriteInt(file, static_cast<int32_t>(vertexBytes));
-            if (vertexBytes != 0)
-                file.WriteData(submesh.vertices.data(), static_cast<int>(vertexBytes));
-            const size_t indexBytes = submesh.indices.size() * sizeof(uint16_t);
-            WriteInt(file, static_cast<int32_t>(indexBytes));
-            if (indexBytes != 0)
-                file.WriteData(submesh.indices.data(), static_cast<int>(indexBytes));
-        }
-    }
+    for (int32_t province = 0; province < m_provinceCount; ++province)
+        WriteProvinceTrees(file, GetSubmeshes(province));
     file.Commit();
 }
 
@@ -293,28 +335,34 @@ void CTreeSet::CreateTreeBuffers(CDevice& device)
     m_buffers.resize(static_cast<size_t>(m_provinceCount));
     m_bounds.clear();
     m_bounds.resize(static_cast<size_t>(m_provinceCount));
-    for (size_t province = 0; province < m_submeshes.size() && province < m_buffers.size(); ++province) {
-        for (const STreeSubmesh& submesh : m_submeshes[province]) {
-            m_bounds[province].push_back(BoundsOf(submesh.vertices));
-            auto buffer = std::make_unique<CPrimitivesContainer>(true, PRIMITIVE_TRIANGLE_LIST);
-            if (!submesh.vertices.empty() && !submesh.indices.empty()) {
-                buffer->CreateVertexBuffer(device, static_cast<int32_t>(submesh.vertices.size()),
-                                           static_cast<int32_t>(sizeof(SXVertex)), XVERTEX_FVF, false, false);
-                if (void* memory = buffer->LockVertices()) {
-                    std::memcpy(memory, submesh.vertices.data(), submesh.vertices.size() * sizeof(SXVertex));
-                    buffer->UnlockVertices();
-                }
-                buffer->CreateIndexBuffer(device, static_cast<int32_t>(submesh.indices.size()), true);
-                if (void* memory = buffer->LockIndices()) {
-                    std::memcpy(memory, submesh.indices.data(), submesh.indices.size() * sizeof(uint16_t));
-                    buffer->UnlockIndices();
-                }
-            }
-            m_buffers[province].push_back(std::move(buffer));
-        }
-    }
+    for (size_t province = 0; province < m_submeshes.size() && province < m_buffers.size(); ++province)
+        UploadProvince(device, static_cast<int32_t>(province), m_submeshes[province]);
     // The staging copies go once the buffers hold them.
     m_submeshes.assign(m_submeshes.size(), {});
+}
+
+void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vector<STreeSubmesh>& submeshes)
+{
+    std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = m_buffers[static_cast<size_t>(province)];
+    std::vector<STreeBounds>& bounds = m_bounds[static_cast<size_t>(province)];
+    for (const STreeSubmesh& submesh : submeshes) {
+        bounds.push_back(BoundsOf(submesh.vertices));
+        auto buffer = std::make_unique<CPrimitivesContainer>(true, PRIMITIVE_TRIANGLE_LIST);
+        if (!submesh.vertices.empty() && !submesh.indices.empty()) {
+            buffer->CreateVertexBuffer(device, static_cast<int32_t>(submesh.vertices.size()),
+                                       static_cast<int32_t>(sizeof(SXVertex)), XVERTEX_FVF, false, false);
+            if (void* memory = buffer->LockVertices()) {
+                std::memcpy(memory, submesh.vertices.data(), submesh.vertices.size() * sizeof(SXVertex));
+                buffer->UnlockVertices();
+            }
+            buffer->CreateIndexBuffer(device, static_cast<int32_t>(submesh.indices.size()), true);
+            if (void* memory = buffer->LockIndices()) {
+                std::memcpy(memory, submesh.indices.data(), submesh.indices.size() * sizeof(uint16_t));
+                buffer->UnlockIndices();
+            }
+        }
+        buffers.push_back(std::move(buffer));
+    }
 }
 
 void CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum) const

@@ -16,12 +16,15 @@
 //    vertices, so that a frame draws only the buffers its frustum reaches.
 //
 // The merged geometry is also written to the tree cache file, which nothing
-// reads back.
+// reads back. The whole build (CreateProvinceTrees) merges, writes and
+// uploads a run of provinces after another (the run's merges on the build's
+// threads), so that the merged geometry never waits for the upload in full:
+// on a large forested map it is gigabytes.
 //
 // A terrain that names a tree no definition gives, and a tree whose model
 // names no mesh type, is logged once and has no trees.
 //
-// Main thread only.
+// Main thread only; the build merges on the build's threads of its own.
 #pragma once
 
 #include "engine/graphics/device/matrix4.h"
@@ -128,9 +131,13 @@ public:
     void ArrangeTrees(const STreeMap& map, const std::vector<uint32_t>& meshVertices);
     // The batches merged with the meshes of the types (indexed by type).
     void MergeTrees(const std::vector<STreeMesh>& meshes);
+    // One province's batches merged so, one submesh a batch.
+    std::vector<STreeSubmesh> MergeProvince(int32_t province, const std::vector<STreeMesh>& meshes) const;
     // The whole build on the device: the meshes come from objects of the
     // definitions' mesh types, made in a group of their own for the time of
-    // the build; writes the cache file and uploads.
+    // the build; merges, writes to the cache file and uploads a run of
+    // provinces at a time, so that only that run's merged geometry is held
+    // beside the buffers.
     void CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, const STreeMap& treeMap);
     // Writes the cache: per province id, its submesh count and each
     // submesh's vertex and index blocks with their sizes. Throws
@@ -157,6 +164,9 @@ public:
     int32_t GetProvinceCount() const { return m_provinceCount; }
 
 private:
+    // The province's submeshes as buffers, after those it has.
+    void UploadProvince(CDevice& device, int32_t province, const std::vector<STreeSubmesh>& submeshes);
+
     int32_t m_typeCount;
     int32_t m_provinceCount;
     std::vector<QuadTrees> m_quadTrees;

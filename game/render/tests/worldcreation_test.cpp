@@ -10,6 +10,7 @@
 #include "engine/graphics/light.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/platform/log.h"
+#include "engine/platform/thread.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/tests/mapsupport.h"
 #include "game/render/gamegraphics.h"
@@ -28,6 +29,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -369,6 +372,94 @@ TEST_F(WorldCreationWithoutMapTypesTest, MissingMapTypesAreReportedOnceAndSkippe
     EXPECT_GT(meshes, 0);
     EXPECT_TRUE(m_groups[4]->GetMembers().empty());
     EXPECT_TRUE(fs::exists(MapFile("cache/time")));
+}
+
+// A first start on the build's threads writes every cache file byte for
+// byte as a one-thread build does, whatever order the threads took.
+TEST_F(WorldCreationTest, AManyThreadFirstStartWritesTheFilesOfAOneThreadStart)
+{
+    const auto files = [this] {
+        std::map<std::string, std::string> found;
+        for (const auto& entry : fs::recursive_directory_iterator(m_root))
+            if (entry.is_regular_file()) {
+                std::ifstream in(entry.path(), std::ios::binary);
+                found[fs::relative(entry.path(), m_root).string()] =
+                    std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            }
+        return found;
+    };
+    const std::map<std::string, std::string> data = files();
+    std::map<std::string, std::string> oneThread;
+    for (const int32_t workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        SetBuildWorkers(workers);
+        CreateWorld();
+        m_manager.reset();
+        DestroyMap();
+        std::map<std::string, std::string> written;
+        for (const auto& [name, bytes] : files())
+            if (data.count(name) == 0) {
+                written[name] = bytes;
+                fs::remove(m_root / name);
+            }
+        EXPECT_GT(written.count("map/cache/map.bin") + written.count("map/cache/border.bin") +
+                      written.count("map/cache/tree.bin"),
+                  2u);
+        if (workers == 1)
+            oneThread = written;
+        else
+            EXPECT_TRUE(written == oneThread);
+    }
+    SetBuildWorkers(0);
+}
+
+// The tree cache, written province by province as the buffers are filled,
+// holds for each province id its buffers in order: their count, then each
+// one's vertex and index bytes, the same bytes the buffers hold.
+TEST_F(WorldCreationTest, TheTreeCacheHoldsWhatEachProvincesTreeBuffersHold)
+{
+    const CTreeSet& trees = *CreateWorld().GetTrees();
+    std::ifstream in(MapFile("cache/tree.bin"), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 0;
+    const auto next = [&](size_t bytes) {
+        const std::string part = at + bytes <= file.size() ? file.substr(at, bytes) : std::string();
+        at += bytes;
+        return part;
+    };
+    const auto nextInt = [&] {
+        const std::string bytes = next(4);
+        uint32_t value = 0;
+        for (size_t i = 0; i < bytes.size(); ++i)
+            value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])) << (8 * i);
+        return static_cast<int32_t>(value);
+    };
+    int32_t filled = 0;
+    for (int32_t province = 0; province < trees.GetProvinceCount(); ++province) {
+        SCOPED_TRACE(province);
+        const auto& buffers = trees.GetBuffers(province);
+        ASSERT_EQ(nextInt(), static_cast<int32_t>(buffers.size()));
+        for (const std::unique_ptr<CPrimitivesContainer>& buffer : buffers) {
+            const int32_t vertexBytes = nextInt();
+            ASSERT_EQ(vertexBytes, buffer->GetVertexCount() * buffer->GetStride());
+            const std::string vertices = next(static_cast<size_t>(vertexBytes));
+            const int32_t indexBytes = nextInt();
+            const std::string indices = next(static_cast<size_t>(indexBytes));
+            if (vertexBytes == 0)
+                continue;
+            const auto* held = static_cast<const char*>(buffer->LockVertices());
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(vertices, std::string(held, static_cast<size_t>(vertexBytes)));
+            buffer->UnlockVertices();
+            held = static_cast<const char*>(buffer->LockIndices());
+            ASSERT_NE(held, nullptr);
+            EXPECT_EQ(indices, std::string(held, static_cast<size_t>(indexBytes)));
+            buffer->UnlockIndices();
+            ++filled;
+        }
+    }
+    EXPECT_EQ(at, file.size());
+    EXPECT_GT(filled, 0);
 }
 
 // Reloading the tree light reads its type again from its own file: the new
