@@ -144,6 +144,12 @@ CFixedPoint CTradeManager::EstimateRouteIncome(CProvince& a, CProvince& b) const
     return route.CalculateIncome(b.GetOwner());
 }
 
+CFixedPoint CTradeManager::EstimateMostRouteIncome(CProvince& a, CProvince& b) const
+{
+    const CTradeRoute route(a, b, false);
+    return route.CalculateMostIncome(b.GetOwner());
+}
+
 void CTradeManager::CreateRoute(CProvince& a, CProvince& b, bool search)
 {
     const bool playerTakesPart = PlayerTakesPart(a, b);
