@@ -134,8 +134,10 @@ bool CTradeManager::HasSeaPath(CProvince& a, CProvince& b) const
 
 bool CTradeManager::CanCreateRoute(CProvince& a, CProvince& b) const
 {
+    // The sea way first: its answers are kept, and where none joins the two
+    // it is found missing at once; the land way is searched afresh.
     return a.GetOwner() == a.GetController() && b.GetOwner() == b.GetController() && a.GetFreeTradeRoutes() > 0 &&
-           b.GetFreeTradeRoutes() > 0 && (HasLandPath(a, b) || HasSeaPath(a, b));
+           b.GetFreeTradeRoutes() > 0 && (HasSeaPath(a, b) || HasLandPath(a, b));
 }
 
 CFixedPoint CTradeManager::EstimateRouteIncome(CProvince& a, CProvince& b) const
