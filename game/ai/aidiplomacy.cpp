@@ -974,6 +974,9 @@ void CAIDiplomacyAgent::EvaluatePeacetimeActions()
             }
     m_walk = SWalkFacts{};
     m_walk.active = true;
+    // The route search's lists are made again for this walk.
+    for (STradeEntries& entries : m_tradeEntries)
+        entries.made = false;
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex())
@@ -2435,6 +2438,44 @@ bool ReachesOut(const CProvince& province)
 }
 } // namespace
 
+const CAIDiplomacyAgent::STradeEntries& CAIDiplomacyAgent::TradeEntriesOf(const CAITradeRoutePlan& routes,
+                                                                          const CTradeGoods& goods)
+{
+    STradeEntries* kept = &m_searchEntries;
+    if (m_walk.active) {
+        const auto index = static_cast<size_t>(goods.GetIndex());
+        if (m_tradeEntries.size() <= index)
+            m_tradeEntries.resize(index + 1);
+        kept = &m_tradeEntries[index];
+        if (kept->made)
+            return *kept;
+    }
+    STradeEntries& made = *kept;
+    made.made = true;
+    made.entries.clear();
+    made.reaching.clear();
+    made.byProvince.clear();
+    made.byGoods.clear();
+    const std::vector<SAIImportCandidate>& candidates = routes.GetImportCandidates();
+    for (const size_t at : routes.GetImportCandidatesOf(goods)) {
+        const SAIImportCandidate& candidate = candidates[at];
+        auto* own = const_cast<CProvince*>(candidate.province);
+        // No draw for these (CProvince::CanTradeWith): the same goods, or a
+        // siege there.
+        if (own == nullptr || &goods != candidate.goods || &own->GetTradeGoods() == &goods || own->HasSiege())
+            continue;
+        const auto position = static_cast<uint32_t>(made.entries.size());
+        made.entries.push_back({own, &own->GetTradeGoods(), ReachesOut(*own)});
+        if (made.entries.back().reachesOut)
+            made.reaching.push_back(position);
+        made.byProvince.emplace_back(own->GetId(), position);
+        made.byGoods.emplace_back(own->GetTradeGoods().GetIndex(), position);
+    }
+    std::sort(made.byProvince.begin(), made.byProvince.end());
+    std::sort(made.byGoods.begin(), made.byGoods.end());
+    return made;
+}
+
 void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvince& province, int32_t& best,
                                          CProvince*& from, CProvince*& to)
 {
@@ -2442,56 +2483,124 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
     const CAITradeRoutePlan* routes = king != nullptr ? king->GetTradeRoutePlan() : nullptr;
     if (routes == nullptr || routes->GetImportCandidates().empty())
         return;
+    // A sea zone trades with none (CProvince::CanTradeWith). The cheaper
+    // questions come first: none of these draws.
+    if (!province.IsLand() || province.HasSiege() || !(province.GetController() == province.GetOwner()))
+        return;
     // Only the entries of the province's own goods can match.
-    const std::vector<size_t>& matching = routes->GetImportCandidatesOf(province.GetTradeGoods());
-    if (matching.empty() || province.GetFreeTradeRoutes() < 1 || !(province.GetController() == province.GetOwner()) ||
-        province.HasSiege())
+    if (routes->GetImportCandidatesOf(province.GetTradeGoods()).empty() || province.GetFreeTradeRoutes() < 1)
         return;
-    // A sea zone trades with none (CProvince::CanTradeWith).
-    if (!province.IsLand())
+    // Each candidate that may trade with the province draws once, in the
+    // plan's order, but only a neighbour, or one that reaches out when the
+    // province does, can be kept: the draws of the others are skipped all
+    // at once. What the search reads stays as it is over the walk, as
+    // nothing here changes the world.
+    const STradeEntries& kept = TradeEntriesOf(*routes, province.GetTradeGoods());
+    const std::vector<STradeEntry>& entries = kept.entries;
+    if (entries.empty())
         return;
-    CTradeManager& manager = GetTradeManager();
-    // What the walk reads of the province stays as it is over the walk, as
-    // nothing here changes the world, so it is read once: the goods its
-    // routes bring in already, its reach and its neighbours.
+    // The goods the province's routes bring in already: no draw for an
+    // entry of these. For each, the range of its entries' positions, and
+    // how far the walk below has passed them.
+    struct SBarred
+    {
+        int32_t goods = 0;
+        const std::pair<int32_t, uint32_t>* first = nullptr;
+        const std::pair<int32_t, uint32_t>* next = nullptr;
+        const std::pair<int32_t, uint32_t>* end = nullptr;
+    };
     // The lists keep their storage from one search to the next (the search
     // runs on the main thread and never inside another).
-    const CTradeGoods* const goods = &province.GetTradeGoods();
-    static std::vector<const CTradeGoods*> brought;
-    brought.clear();
+    static std::vector<SBarred> barred;
+    barred.clear();
+    uint64_t draws = entries.size();
     for (const CTradeRoute* route : province.GetTradeRoutes())
-        if (const CProvince* end = route->GetOtherEnd(province))
-            brought.push_back(&end->GetTradeGoods());
-    const bool reachesOut = ReachesOut(province);
-    static std::vector<int32_t> neighbours;
-    neighbours.clear();
+        if (const CProvince* end = route->GetOtherEnd(province)) {
+            const int32_t goods = end->GetTradeGoods().GetIndex();
+            if (std::any_of(barred.begin(), barred.end(), [goods](const SBarred& b) { return b.goods == goods; }))
+                continue;
+            const auto range = std::equal_range(
+                kept.byGoods.begin(), kept.byGoods.end(), std::pair<int32_t, uint32_t>{goods, 0},
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (range.first == range.second)
+                continue;
+            const std::pair<int32_t, uint32_t>* first = &*range.first;
+            barred.push_back({goods, first, first, first + (range.second - range.first)});
+            draws -= static_cast<uint64_t>(range.second - range.first);
+        }
+    const auto isBarred = [](const STradeEntry& entry) {
+        const int32_t goods = entry.goods->GetIndex();
+        return std::any_of(barred.begin(), barred.end(), [goods](const SBarred& b) { return b.goods == goods; });
+    };
+    // The neighbours among the entries, by position; those that reach out
+    // come with the others when the province reaches out too (asked only
+    // where an entry reaches out).
+    const bool reachesOut = !kept.reaching.empty() && ReachesOut(province);
+    static std::vector<uint32_t> near;
+    near.clear();
     if (const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(province.GetId()))
-        for (const CAdjacency& adjacency : place->GetAdjacencies())
-            neighbours.push_back(adjacency.neighbour);
-    const std::vector<SAIImportCandidate>& candidates = routes->GetImportCandidates();
-    for (const size_t at : matching) {
-        const SAIImportCandidate& candidate = candidates[at];
-        auto* own = const_cast<CProvince*>(candidate.province);
-        if (own == nullptr || goods != candidate.goods)
+        for (const CAdjacency& adjacency : place->GetAdjacencies()) {
+            if (!routes->IsImportCandidate(adjacency.neighbour))
+                continue;
+            const auto found =
+                std::lower_bound(kept.byProvince.begin(), kept.byProvince.end(),
+                                 std::pair<int32_t, uint32_t>{adjacency.neighbour, 0});
+            if (found != kept.byProvince.end() && found->first == adjacency.neighbour &&
+                !(reachesOut && entries[found->second].reachesOut))
+                near.push_back(found->second);
+        }
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    const std::vector<uint32_t> none;
+    const std::vector<uint32_t>& reaching = reachesOut ? kept.reaching : none;
+    // The goods' worth to the province, by the goods, each weighed once.
+    static std::vector<std::pair<const CTradeGoods*, int32_t>> worths;
+    worths.clear();
+    const auto worthOf = [&province](const CTradeGoods& goods) {
+        for (const auto& [weighed, worth] : worths)
+            if (weighed == &goods)
+                return worth;
+        const int32_t worth = goods.EvaluateForProvince(province).GetThousandths() / 1000;
+        worths.emplace_back(&goods, worth);
+        return worth;
+    };
+    CTradeManager& manager = GetTradeManager();
+    uint64_t drawn = 0;
+    auto nearAt = near.begin();
+    auto reachingAt = reaching.begin();
+    while (nearAt != near.end() || reachingAt != reaching.end()) {
+        uint32_t position = 0;
+        if (reachingAt == reaching.end() || (nearAt != near.end() && *nearAt < *reachingAt))
+            position = *nearAt++;
+        else
+            position = *reachingAt++;
+        const STradeEntry& entry = entries[position];
+        if (isBarred(entry))
             continue;
-        // The province may trade with ours (CProvince::CanTradeWith): other
-        // goods, no siege there, and no route of the province bringing them.
-        const CTradeGoods* const theirs = &own->GetTradeGoods();
-        if (theirs == goods || own->HasSiege() || std::find(brought.begin(), brought.end(), theirs) != brought.end())
+        // With the largest noise the entry would not beat the best: its draw
+        // is skipped with the others.
+        const int32_t worth = worthOf(*entry.goods);
+        if (2 * worth + 10 <= best)
             continue;
-        // The draw comes first; the goods' worth only for an entry kept.
+        // The draws before the entry: its position less the barred entries
+        // before it (the positions come in rising order).
+        uint64_t before = position;
+        for (SBarred& b : barred) {
+            while (b.next != b.end && b.next->second < position)
+                ++b.next;
+            before -= static_cast<uint64_t>(b.next - b.first);
+        }
+        SkipAIRand(before - drawn);
         const int32_t noise = 1 + AIRand() % 10;
-        if ((!reachesOut || !ReachesOut(*own)) &&
-            std::find(neighbours.begin(), neighbours.end(), own->GetId()) == neighbours.end())
-            continue;
-        const int32_t worth = theirs->EvaluateForProvince(province).GetThousandths() / 1000;
+        drawn = before + 1;
         const int32_t value = 2 * worth + noise;
-        if (value > best && manager.CanCreateRoute(province, *own)) {
+        if (value > best && manager.CanCreateRoute(province, *entry.province)) {
             best = value;
             from = &province;
-            to = own;
+            to = entry.province;
         }
     }
+    SkipAIRand(draws - drawn);
 }
 
 void CAIDiplomacyAgent::ProposeTradeRoute(const CCountryTag& tag, CProvince& from, CProvince& to)

@@ -20,9 +20,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAIKing;
+class CAITradeRoutePlan;
 class CCharacter;
 class CDiplomaticAction;
 class CProvince;
@@ -175,6 +177,32 @@ private:
         int32_t ports = -1;
     };
     SWalkFacts m_walk;
+    // The candidates of the trade route plan that take in one goods, as the
+    // route search walks them: those that draw (held by us, unbesieged, of
+    // other goods), in the plan's order, with what the search asks of each.
+    // Over the peace-time walk each goods' list is made once, when first
+    // searched; outside it each search makes its own.
+    struct STradeEntry
+    {
+        CProvince* province = nullptr;
+        const CTradeGoods* goods = nullptr;
+        bool reachesOut = false;
+    };
+    struct STradeEntries
+    {
+        bool made = false;
+        std::vector<STradeEntry> entries;
+        // The positions of the entries that reach out, in order.
+        std::vector<uint32_t> reaching;
+        // Province id and position, by id.
+        std::vector<std::pair<int32_t, uint32_t>> byProvince;
+        // The goods' index and position, by both.
+        std::vector<std::pair<int32_t, uint32_t>> byGoods;
+    };
+    const STradeEntries& TradeEntriesOf(const CAITradeRoutePlan& routes, const CTradeGoods& goods);
+    // By the goods' index; m_searchEntries for a search outside the walk.
+    std::vector<STradeEntries> m_tradeEntries;
+    STradeEntries m_searchEntries;
     int32_t m_evaluatedYear = 0;
     CCharacter* m_diplomat;
     CCharacter* m_intriguer;

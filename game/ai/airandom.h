@@ -15,6 +15,9 @@ constexpr int32_t AI_RAND_MAX = 32767;
 
 // The next draw, 0 to AI_RAND_MAX.
 int32_t AIRand();
+// Goes on as if AIRand had been called `draws` times, in time logarithmic in
+// the count: for walks that draw once per entry but read few of the draws.
+void SkipAIRand(uint64_t draws);
 // Starts the sequence again from the seed.
 void SeedAIRandom(uint32_t seed);
 // The generator's state: seeding it with this goes on from here.

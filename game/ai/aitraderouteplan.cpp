@@ -95,6 +95,7 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
     // The lists stay, emptied, to be filled again without new buffers.
     for (std::vector<size_t>& list : m_importsByGoods)
         list.clear();
+    std::fill(m_candidateProvinces.begin(), m_candidateProvinces.end(), 0);
     const CCountry* country = GetCountry();
     if (country == nullptr)
         return made;
@@ -169,6 +170,12 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
                 score += worth(a.GetTradeGoods(), from);
                 if (MayImport(a, b.GetTradeGoods(), made))
                     score += worth(b.GetTradeGoods(), at);
+                // The way is searched only when its income could lift the
+                // pair above the best so far.
+                if (score > 0 &&
+                    score + std::max<int64_t>(manager.EstimateMostRouteIncome(b, a).GetThousandths(), 0) * 50 / 1000 <=
+                        best)
+                    score = 0;
                 if (score > 0) {
                     const int64_t income = manager.EstimateRouteIncome(b, a).GetThousandths();
                     score = income > 0 ? score + income * 50 / 1000 : 0;
@@ -215,6 +222,10 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
                 m_imports.push_back({province, allGoods[at]});
     }
     for (size_t at = 0; at < m_imports.size(); ++at) {
+        const auto id = static_cast<size_t>(m_imports[at].province->GetId());
+        if (m_candidateProvinces.size() <= id)
+            m_candidateProvinces.resize(id + 1, 0);
+        m_candidateProvinces[id] = 1;
         const auto index = static_cast<size_t>(m_imports[at].goods->GetIndex());
         if (m_importsByGoods.size() <= index)
             m_importsByGoods.resize(index + 1);

@@ -58,6 +58,12 @@ public:
     const std::vector<SAIImportCandidate>& GetImportCandidates() const { return m_imports; }
     // Those of the goods, in the same order.
     const std::vector<size_t>& GetImportCandidatesOf(const CTradeGoods& goods) const;
+    // Some entry of GetImportCandidates is of the province.
+    bool IsImportCandidate(int32_t provinceId) const
+    {
+        const auto at = static_cast<size_t>(provinceId);
+        return at < m_candidateProvinces.size() && m_candidateProvinces[at] != 0;
+    }
     // The goods the provinces could take in, each once, in the order first
     // met; what the diplomacy looks for in other countries' provinces.
     std::vector<const CTradeGoods*> GetWantedGoods() const;
@@ -68,4 +74,6 @@ private:
     std::vector<SAIImportCandidate> m_imports;
     // By the goods' index: the positions of their candidates in m_imports.
     std::vector<std::vector<size_t>> m_importsByGoods;
+    // By province id: 1 for a province of some entry of m_imports.
+    std::vector<uint8_t> m_candidateProvinces;
 };

@@ -134,14 +134,22 @@ bool CTradeManager::HasSeaPath(CProvince& a, CProvince& b) const
 
 bool CTradeManager::CanCreateRoute(CProvince& a, CProvince& b) const
 {
+    // The sea way first: its answers are kept, and where none joins the two
+    // it is found missing at once; the land way is searched afresh.
     return a.GetOwner() == a.GetController() && b.GetOwner() == b.GetController() && a.GetFreeTradeRoutes() > 0 &&
-           b.GetFreeTradeRoutes() > 0 && (HasLandPath(a, b) || HasSeaPath(a, b));
+           b.GetFreeTradeRoutes() > 0 && (HasSeaPath(a, b) || HasLandPath(a, b));
 }
 
 CFixedPoint CTradeManager::EstimateRouteIncome(CProvince& a, CProvince& b) const
 {
     const CTradeRoute route(a, b, true);
     return route.CalculateIncome(b.GetOwner());
+}
+
+CFixedPoint CTradeManager::EstimateMostRouteIncome(CProvince& a, CProvince& b) const
+{
+    const CTradeRoute route(a, b, false);
+    return route.CalculateMostIncome(b.GetOwner());
 }
 
 void CTradeManager::CreateRoute(CProvince& a, CProvince& b, bool search)

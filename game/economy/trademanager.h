@@ -70,6 +70,9 @@ public:
     // What a route from a to b would bring b's owner each month, whether or
     // not it could be made; at least 0.010.
     CFixedPoint EstimateRouteIncome(CProvince& a, CProvince& b) const;
+    // At least what EstimateRouteIncome answers, found without a search
+    // for the way.
+    CFixedPoint EstimateMostRouteIncome(CProvince& a, CProvince& b) const;
 
     // Makes the route from a to b and lists it, with the message of its
     // opening; or tells why it cannot be made (no free slot, no way, the

@@ -205,6 +205,32 @@ CFixedPoint CTradeRoute::CalculateIncome(const CCountryTag& tag) const
     if (m_path != nullptr)
         income = TradeValue(TRADE_LAND_INCOME) * TradeCostTerm(m_path->GetLandCost()) / 1000 +
                  TradeValue(TRADE_SEA_INCOME) * TradeCostTerm(m_path->GetSeaCost()) / 1000;
+    return IncomeWith(tag, income);
+}
+
+CFixedPoint CTradeRoute::CalculateMostIncome(const CCountryTag& tag) const
+{
+    // A way is over land or by sea (the other cost stays 0), and its cost
+    // term rises with the cost up to TradeCostTerm(10000). With no factor
+    // below 0 the income rises with the way's, so the dearest way of either
+    // kind bounds it.
+    const int64_t land = TradeValue(TRADE_LAND_INCOME);
+    const int64_t sea = TradeValue(TRADE_SEA_INCOME);
+    const CCountry* country = tag.GetCountry();
+    const int64_t modifier =
+        country != nullptr ? country->GetModifierValue(KEYWORD_TRADE_INCOME_MODIFIER).GetThousandths() : 0;
+    const bool sameOwner =
+        m_source != nullptr && m_destination != nullptr && m_source->GetOwner() == m_destination->GetOwner();
+    if (land < 0 || sea < 0 || 1000 + modifier < 0 || (sameOwner && TradeValue(TRADE_SAME_OWNER_FACTOR) < 0) ||
+        1000 + int64_t{GetAgeBonus().GetThousandths()} < 0)
+        return CFixedPoint::FromThousandths(std::numeric_limits<int32_t>::max());
+    const int64_t dearest = TradeCostTerm(10000);
+    return IncomeWith(tag, std::max(land * dearest / 1000, sea * dearest / 1000));
+}
+
+CFixedPoint CTradeRoute::IncomeWith(const CCountryTag& tag, int64_t wayIncome) const
+{
+    int64_t income = wayIncome;
     if (m_source != nullptr && m_destination != nullptr) {
         const int64_t people = int64_t{m_source->GetTotalPopulation().GetThousandths()} +
                                m_destination->GetTotalPopulation().GetThousandths();

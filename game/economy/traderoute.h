@@ -93,6 +93,10 @@ public:
     bool IsPathOpen() const;
     // The month's income for the country of the tag, at least 0.010.
     CFixedPoint CalculateIncome(const CCountryTag& tag) const;
+    // The most CalculateIncome could answer for the tag, whatever way the
+    // route takes (and whether it found one); the largest income when the
+    // trade values or the country's modifiers allow no such bound.
+    CFixedPoint CalculateMostIncome(const CCountryTag& tag) const;
     // Trade value 6 for each whole year since the set-up, at most 100 years.
     CFixedPoint GetAgeBonus() const;
     // Blockaded, not yet set up (with its date), or set up.
@@ -107,6 +111,9 @@ public:
     void OnReadEnd() override;
 
 private:
+    // CalculateIncome for the income of the way, in thousandths.
+    CFixedPoint IncomeWith(const CCountryTag& tag, int64_t wayIncome) const;
+
     CProvince* m_source = nullptr;
     CProvince* m_destination = nullptr;
     CCountryTag m_sourceOwner;

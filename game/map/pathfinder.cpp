@@ -6,7 +6,10 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -229,37 +232,126 @@ bool CPathFinder::FindLandPath(const IPathCountry& country, const CProvince& sta
 
 namespace
 {
-// By province id: 1 for a sea zone that is no enclosed sea, for the map and
-// the template revision it was read on (an enclosed sea depends on the
-// adjacencies, which bump the revision).
+// By province id: 1 for a sea zone that is no enclosed sea, and the group
+// of open sea zones it belongs to (-1 for no open sea zone): two zones are
+// of one group when a chain of passable borders between open sea zones
+// joins them, whichever way each border leads. And, by province id, the
+// groups with a zone that steps into the province over a passable border.
+// Kept for the map and the template revision it was read on (an enclosed
+// sea and the borders depend on the adjacencies, which bump the revision).
 struct SOpenSeas
 {
     const CMap* map = nullptr;
     uint64_t revision = 0;
     std::vector<uint8_t> open;
+    std::vector<int32_t> group;
+    // The groups stepping into province id are entered[first[id]] up to
+    // entered[first[id + 1]].
+    std::vector<uint32_t> first;
+    std::vector<int32_t> entered;
 };
 
-const std::vector<uint8_t>& GetOpenSeas(const CMap& map)
+int32_t FindGroup(std::vector<int32_t>& parent, int32_t id)
+{
+    while (parent[static_cast<size_t>(id)] != id) {
+        int32_t& up = parent[static_cast<size_t>(id)];
+        up = parent[static_cast<size_t>(up)];
+        id = up;
+    }
+    return id;
+}
+
+void ReadOpenSeas(const CMap& map, SOpenSeas& seas)
+{
+    const auto count = static_cast<size_t>(map.GetProvinceCount());
+    seas.open.assign(count, 0);
+    for (size_t id = 0; id < count; ++id) {
+        const CProvinceTemplate* place = map.GetProvinceTemplate(static_cast<int32_t>(id));
+        seas.open[id] = place != nullptr && !place->IsLand() && !place->IsEnclosedSea() ? 1 : 0;
+    }
+    // The passable borders out of open sea zones, to any province.
+    const auto eachStep = [&](auto&& visit) {
+        for (size_t id = 0; id < count; ++id)
+            if (seas.open[id] != 0)
+                for (const CAdjacency& adjacency : map.GetProvinceTemplate(static_cast<int32_t>(id))->GetAdjacencies())
+                    if (adjacency.kind != ADJACENCY_IMPASSABLE && static_cast<size_t>(adjacency.neighbour) < count)
+                        visit(id, static_cast<size_t>(adjacency.neighbour));
+    };
+    seas.group.assign(count, -1);
+    for (size_t id = 0; id < count; ++id)
+        if (seas.open[id] != 0)
+            seas.group[id] = static_cast<int32_t>(id);
+    eachStep([&](size_t from, size_t to) {
+        if (seas.open[to] == 0)
+            return;
+        const int32_t a = FindGroup(seas.group, static_cast<int32_t>(from));
+        const int32_t b = FindGroup(seas.group, static_cast<int32_t>(to));
+        seas.group[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+    });
+    for (size_t id = 0; id < count; ++id)
+        if (seas.open[id] != 0)
+            seas.group[id] = FindGroup(seas.group, static_cast<int32_t>(id));
+    std::vector<std::pair<uint32_t, int32_t>> steps;
+    eachStep([&](size_t from, size_t to) { steps.emplace_back(static_cast<uint32_t>(to), seas.group[from]); });
+    std::sort(steps.begin(), steps.end());
+    steps.erase(std::unique(steps.begin(), steps.end()), steps.end());
+    seas.first.assign(count + 1, 0);
+    seas.entered.clear();
+    seas.entered.reserve(steps.size());
+    for (const auto& [to, group] : steps) {
+        ++seas.first[to + 1];
+        seas.entered.push_back(group);
+    }
+    for (size_t id = 0; id < count; ++id)
+        seas.first[id + 1] += seas.first[id];
+}
+
+const SOpenSeas& GetOpenSeas(const CMap& map)
 {
     thread_local SOpenSeas kept;
     const uint64_t revision = CProvinceTemplate::GetRevision();
-    const auto count = static_cast<size_t>(map.GetProvinceCount());
-    if (kept.map != &map || kept.revision != revision || kept.open.size() != count) {
+    if (kept.map != &map || kept.revision != revision ||
+        kept.open.size() != static_cast<size_t>(map.GetProvinceCount())) {
         kept.map = &map;
         kept.revision = revision;
-        kept.open.assign(count, 0);
-        for (size_t id = 0; id < count; ++id) {
-            const CProvinceTemplate* place = map.GetProvinceTemplate(static_cast<int32_t>(id));
-            kept.open[id] = place != nullptr && !place->IsLand() && !place->IsEnclosedSea() ? 1 : 0;
-        }
+        ReadOpenSeas(map, kept);
     }
-    return kept.open;
+    return kept;
+}
+
+// False only where no sea path leads from the start to the goal: a path
+// steps from the start into the goal, or into an open sea zone, then only
+// through open sea zones of its group, and from one of them into the goal.
+bool MayHaveSeaPath(const CMap& map, const SOpenSeas& seas, const CProvince& start, const CProvince& goal)
+{
+    const size_t count = seas.open.size();
+    const auto goalId = static_cast<size_t>(goal.GetId());
+    if (goalId >= count)
+        return true;
+    const std::span<const int32_t> into(seas.entered.data() + seas.first[goalId],
+                                        seas.first[goalId + 1] - seas.first[goalId]);
+    for (const CAdjacency& adjacency : map.GetProvinceTemplate(start.GetId())->GetAdjacencies()) {
+        const auto to = static_cast<size_t>(adjacency.neighbour);
+        if (adjacency.kind == ADJACENCY_IMPASSABLE)
+            continue;
+        if (to == goalId || to >= count)
+            return true;
+        if (seas.open[to] == 0)
+            continue;
+        if (std::find(into.begin(), into.end(), seas.group[to]) != into.end())
+            return true;
+    }
+    return false;
 }
 } // namespace
 
 bool CPathFinder::FindSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path)
 {
-    const std::vector<uint8_t>& open = GetOpenSeas(*GetMap());
+    const CMap& map = *GetMap();
+    const SOpenSeas& seas = GetOpenSeas(map);
+    if (&start != &goal && !MayHaveSeaPath(map, seas, start, goal))
+        return false;
+    const std::vector<uint8_t>& open = seas.open;
     return Search(
         start, goal, path,
         [&](const CProvince&, const CProvince& to, const CAdjacency&) {

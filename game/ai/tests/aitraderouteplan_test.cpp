@@ -12,10 +12,12 @@
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/tradegoods.h"
 #include "game/economy/trademanager.h"
+#include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/military/siegecombat.h"
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
@@ -285,10 +287,27 @@ TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandi
     int32_t cases = 0;
     size_t routesMade = 0;
     // Before our routes are made, and after: the routes of their ends bar
-    // goods; then with a route from every other country's province.
-    for (int32_t round = 0; round < 3; ++round) {
+    // goods; then with a route from every other country's province; then,
+    // after the plan's look, with every third of our candidates besieged
+    // and one of them making the goods it took in.
+    std::vector<CProvince*> besieged;
+    for (int32_t round = 0; round < 4; ++round) {
         m_poster.posted.clear();
-        plan.ChooseRoutes();
+        if (round < 3)
+            plan.ChooseRoutes();
+        if (round == 3) {
+            int32_t at = 0;
+            for (const SAIImportCandidate& candidate : plan.GetImportCandidates()) {
+                auto* own = const_cast<CProvince*>(candidate.province);
+                if (at++ % 3 != 0 || own->HasSiege())
+                    continue;
+                own->SetSiege(std::make_shared<CSiegeCombat>(own->GetId()));
+                besieged.push_back(own);
+            }
+            ASSERT_GT(besieged.size(), 1u);
+            const SAIImportCandidate& changed = plan.GetImportCandidates().back();
+            const_cast<CProvince*>(changed.province)->SetTradeGoods(*changed.goods);
+        }
         if (round == 1)
             for (const CCreateTradeRouteCommand* route : Routes())
                 route->Clone("create_traderoute")->Execute();
@@ -297,6 +316,9 @@ TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandi
                 CProvince& province = *FindProvince(id);
                 if (!province.IsLand() || !province.HasOwner() || province.GetOwner() == Tag("NOR"))
                     continue;
+                // Free routes left after this one, so that its goods bar ours.
+                province.GetOwner().GetCountry()->GetModifier().SetValue(
+                    FindModifierKindIndex(KEYWORD_GLOBAL_TRADE_ROUTES), CFixedPoint::FromThousandths(3000));
                 for (const SAIImportCandidate& candidate : plan.GetImportCandidates())
                     if (&candidate.province->GetTradeGoods() != &province.GetTradeGoods() &&
                         GetTradeManager().CanCreateRoute(province, *const_cast<CProvince*>(candidate.province))) {
@@ -305,6 +327,12 @@ TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandi
                     }
             }
         ASSERT_FALSE(plan.GetImportCandidates().empty());
+        // The provinces of the entries, as the plan lists them.
+        for (int32_t id = 0; id < GetMap()->GetProvinceCount() + 2; ++id)
+            EXPECT_EQ(plan.IsImportCandidate(id),
+                      std::any_of(plan.GetImportCandidates().begin(), plan.GetImportCandidates().end(),
+                                  [id](const SAIImportCandidate& entry) { return entry.province->GetId() == id; }))
+                << "round " << round << ", province " << id;
         routesMade = std::max(routesMade, GetTradeManager().GetRoutes().size());
         for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
             CProvince& province = *FindProvince(id);
@@ -326,6 +354,8 @@ TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandi
             }
         }
     }
+    for (CProvince* province : besieged)
+        province->SetSiege(nullptr);
     // The cases keep routes and draw, not only find nothing.
     EXPECT_GT(kept, 3);
     EXPECT_GT(drawn, cases / 4);

@@ -19,6 +19,7 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <utility>
 
 namespace
@@ -122,6 +123,46 @@ TEST_F(TradeRouteTest, ARouteWithoutWayOrPeopleStillEarnsTheLeast)
     // The estimate asks no validity: the same goods at both ends still earn.
     Province(b).SetTradeGoods(Province(a).GetTradeGoods());
     EXPECT_GE(GetTradeManager().EstimateRouteIncome(Province(a), Province(b)).GetThousandths(), 10);
+}
+
+// The most a pair could earn is never below its estimate, for every pair of
+// land provinces (of one owner and of two, the way found over land, by sea
+// or not at all), with the owner's trade income raised and lowered; with
+// the income turned below nothing no bound is given.
+TEST_F(TradeRouteTest, TheMostAPairCouldEarnIsNeverBelowItsEstimate)
+{
+    struct SCase
+    {
+        const char* modifier;
+        bool bounded;
+    };
+    for (const SCase& c : {SCase{nullptr, true}, SCase{"trade_income_modifier = 0.5", true},
+                           SCase{"trade_income_modifier = -0.75", true}, SCase{"trade_income_modifier = -1.5", false}}) {
+        SCOPED_TRACE(c.modifier != nullptr ? c.modifier : "no modifier");
+        std::vector<CModifier> own;
+        for (const char* letters : {"ALD", "EAS", "NOR"})
+            own.push_back(Country(letters).GetModifier());
+        if (c.modifier != nullptr)
+            for (const char* letters : {"ALD", "EAS", "NOR"})
+                AddModifier(Country(letters), c.modifier);
+        int32_t tight = 0;
+        for (int32_t a = 1; a < GetMap()->GetSeaStart(); ++a)
+            for (int32_t b = 1; b < GetMap()->GetSeaStart(); ++b) {
+                if (a == b || !Province(b).HasOwner())
+                    continue;
+                const int32_t estimate = GetTradeManager().EstimateRouteIncome(Province(a), Province(b)).GetThousandths();
+                const int32_t most = GetTradeManager().EstimateMostRouteIncome(Province(a), Province(b)).GetThousandths();
+                EXPECT_GE(most, estimate) << a << " to " << b;
+                if (!c.bounded)
+                    EXPECT_EQ(most, std::numeric_limits<int32_t>::max()) << a << " to " << b;
+                tight += most < std::numeric_limits<int32_t>::max() ? 1 : 0;
+            }
+        EXPECT_EQ(tight > 0, c.bounded);
+        // Each case starts from the countries' own modifiers.
+        size_t at = 0;
+        for (const char* letters : {"ALD", "EAS", "NOR"})
+            Country(letters).GetModifier() = own[at++];
+    }
 }
 
 // A route that runs carries civilization from its other end, by the trade

@@ -402,6 +402,100 @@ TEST_F(PathFinderTest, ALakeJoinedToTheSeaIsSailedThroughAtOnce)
             << land;
 }
 
+// Whether a sea path leads from the start to the goal, by a plain walk of
+// the rules: into the goal, or into a sea zone that is no enclosed sea, over
+// any border but an impassable one.
+bool PlainSeaWalkLeads(const CMap& map, int32_t start, int32_t goal)
+{
+    std::vector<uint8_t> reached(static_cast<size_t>(map.GetProvinceCount()), 0);
+    std::vector<int32_t> open{start};
+    reached[static_cast<size_t>(start)] = 1;
+    while (!open.empty()) {
+        const int32_t from = open.back();
+        open.pop_back();
+        if (from == goal)
+            return true;
+        for (const CAdjacency& adjacency : map.GetProvinceTemplate(from)->GetAdjacencies()) {
+            const CProvinceTemplate& to = *map.GetProvinceTemplate(adjacency.neighbour);
+            if (reached[static_cast<size_t>(adjacency.neighbour)] != 0 || adjacency.kind == ADJACENCY_IMPASSABLE ||
+                (adjacency.neighbour != goal && (to.IsLand() || to.IsEnclosedSea())))
+                continue;
+            reached[static_cast<size_t>(adjacency.neighbour)] = 1;
+            open.push_back(adjacency.neighbour);
+        }
+    }
+    return false;
+}
+
+// The sea search finds a path exactly where the plain walk leads, for every
+// start and goal, and follows each change of the borders at once: a sea
+// zone closed off, the lake joined to the sea, and a border that leads one
+// way only.
+TEST_F(PathFinderTest, TheSeaSearchFindsAPathExactlyWhereAPlainWalkOfTheSeaLeads)
+{
+    const auto compareAll = [&](const char* stage) {
+        int32_t found = 0;
+        for (int32_t from = 1; from < m_map->GetProvinceCount(); ++from)
+            for (int32_t to = 1; to < m_map->GetProvinceCount(); ++to) {
+                CList<int32_t> path;
+                path.PushBack(99);
+                const bool searched = m_finder.FindSeaPath(P(from), P(to), path);
+                EXPECT_EQ(searched, PlainSeaWalkLeads(*m_map, from, to)) << stage << ": " << from << " to " << to;
+                if (!searched)
+                    EXPECT_EQ(ToVector(path), std::vector<int32_t>{99}) << stage << ": " << from << " to " << to;
+                found += searched ? 1 : 0;
+            }
+        return found;
+    };
+    const int32_t before = compareAll("as loaded");
+    EXPECT_GT(before, 0);
+
+    constexpr int32_t lake = 38;
+    int32_t sea = 0;
+    for (int32_t id = m_map->GetSeaStart(); id < m_map->GetProvinceCount() && sea == 0; ++id)
+        if (id != lake && !m_map->GetProvinceTemplate(id)->IsEnclosedSea())
+            sea = id;
+    ASSERT_NE(sea, 0);
+    CProvinceTemplate& zone = *m_map->GetProvinceTemplate(sea);
+    struct SBorder
+    {
+        CProvinceTemplate* place;
+        int32_t index;
+        CAdjacency was;
+    };
+    std::vector<SBorder> changed;
+    for (int32_t i = 0; i < zone.GetAdjacencyCount(); ++i) {
+        CProvinceTemplate& back = *m_map->GetProvinceTemplate(zone.GetNeighbourId(i));
+        changed.push_back({&zone, i, zone.GetAdjacency(i)});
+        if (const int32_t index = back.FindNeighbourIndex(zone.GetId()); index >= 0)
+            changed.push_back({&back, index, back.GetAdjacency(index)});
+    }
+    for (const SBorder& border : changed)
+        border.place->SetAdjacency(border.index, ADJACENCY_IMPASSABLE, 0);
+    const int32_t closed = compareAll("a sea zone closed off");
+    EXPECT_LT(closed, before);
+    for (const SBorder& border : changed)
+        border.place->SetAdjacency(border.index, border.was.kind, border.was.through);
+    EXPECT_EQ(compareAll("opened again"), before);
+
+    m_map->GetProvinceTemplate(lake)->AddAdjacency(CAdjacency{ADJACENCY_PLAIN, sea, 0});
+    m_map->GetProvinceTemplate(sea)->AddAdjacency(CAdjacency{ADJACENCY_PLAIN, lake, 0});
+    const int32_t joined = compareAll("the lake joined");
+    EXPECT_GT(joined, before);
+
+    // A border from the sea into an inland province, with none back.
+    int32_t inland = 0;
+    for (int32_t id = 1; id < m_map->GetSeaStart() && inland == 0; ++id)
+        if (!PlainSeaWalkLeads(*m_map, sea, id))
+            inland = id;
+    ASSERT_NE(inland, 0);
+    zone.AddAdjacency(CAdjacency{ADJACENCY_PLAIN, inland, 0});
+    EXPECT_GT(compareAll("a border one way"), joined);
+    CList<int32_t> path;
+    EXPECT_TRUE(m_finder.FindSeaPath(P(sea), P(inland), path));
+    EXPECT_EQ(ToVector(path), std::vector<int32_t>{inland});
+}
+
 // The reach of a start answers "no path" exactly where the search finds
 // none, for every start and goal of the map, each finder's rules and units
 // barred, closed in or outnumbered in places (the Jarnpeak range, the lake
