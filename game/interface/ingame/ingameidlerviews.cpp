@@ -60,6 +60,9 @@ constexpr const char* VIEW_NAMES[CDomesticView::COUNT] = {
     "overview", "economy", "military", "religion", "diplomacy",
     "technology", "dynastic", "government", "decisions", "characters",
 };
+// Where a map tooltip stands against the minimap.
+constexpr int32_t TOOLTIP_OFFSET_X = -60;
+constexpr int32_t TOOLTIP_OFFSET_Y = -20;
 
 std::string LocalisedText(const char* key)
 {
@@ -234,6 +237,12 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     CViewport* viewport = GetViewport();
     if (objects == nullptr || viewport == nullptr)
         return tooltip;
+    CPoint position;
+    if (m_minimap != nullptr)
+        position = m_minimap->GetScreenPosition();
+    position.x += TOOLTIP_OFFSET_X;
+    position.y += TOOLTIP_OFFSET_Y;
+    tooltip.SetFlag(false);
     bool noProvince = false;
     const CMapItem* item = objects->PickObject(&mouse, *viewport, noProvince);
     if (item != nullptr && item->GetItemKind() == MAP_ITEM_PROVINCE) {
@@ -252,18 +261,16 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     } else {
         tooltip.SetHeader(LocalisedText("TERRA_INCOGNITA"));
     }
-    // By the mouse, as the front end's: below it, above it low on the screen.
-    tooltip.AnchorAtElement(mouse.x, mouse.y, GetGui().GetResolution().second);
     // Over the open side panel, the province-less tooltips stand above its
     // middle.
     if (item == nullptr)
         if (CFixedWindow* panel = GetActiveSidePanel(); panel != nullptr && panel->IsShown())
             if (CIcon* background = panel->GetIcon("bg_province")) {
                 const CPoint at = background->GetScreenPosition();
-                tooltip.SetFirstValue(static_cast<int16_t>(at.x + background->GetVisualSize().x / 2));
-                tooltip.SetSecondValue(static_cast<int16_t>(at.y));
-                tooltip.SetFlag(false);
+                position = {at.x + background->GetVisualSize().x / 2, at.y};
             }
+    tooltip.SetFirstValue(static_cast<int16_t>(position.x));
+    tooltip.SetSecondValue(static_cast<int16_t>(position.y));
     return tooltip;
 }
 

@@ -379,7 +379,6 @@ TEST_F(InGameDiplomacyTest, TheViewAndTheDialogOfAnAlliance)
     const auto [width, height] = graphics.GetResolution();
     ASSERT_EQ(width, 1024);
     ASSERT_EQ(height, 768);
-    HideMapTooltip(screen);
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {714, 110, 308, 448}, "ingame_diplomatic_actions", 8, 40);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 250}, "ingame_alliance_proposal", 8, 40);

@@ -405,7 +405,8 @@ TEST_F(InGameLedgerTest, TheProvincePageAsThePlayerSeesIt)
     ASSERT_GE(at.y, 0);
     ASSERT_LE(at.x + size.x, width) << "the window fits the screen";
     ASSERT_LE(at.y + size.y, height);
-    HideMapTooltip(screen);
+    // The window's upper part: the map's tooltip may stand over its lower
+    // right corner.
     ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
                      {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x), 470u},
                      "ingame_ledger_provinces", 8, 60);
@@ -473,7 +474,6 @@ TEST_F(InGameLedgerTest, TheComparisonAndTechnologyPagesAsThePlayerSeesThem)
         ledger.ShowPage(page);
         Frame(screen);
         const CPoint at = ledger.GetWindow()->GetPosition();
-        HideMapTooltip(screen);
         ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
                          {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 600u, 540u}, picture, 8, 60);
     }
@@ -588,7 +588,7 @@ TEST_F(InGameLedgerTest, TheNationSizeGraphDrawsALinePerCountryAndItsLegendHides
     Frame(screen);
     const CPoint at = ledger.GetWindow()->GetPosition();
     const auto [width, height] = screen.GetGui().GetResolution();
-    HideMapTooltip(screen);
+    // The map's tooltip may stand over the window's right edge.
     ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
                      {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 600u, 540u}, "ingame_ledger_nation_size",
                      8, 60);
@@ -646,7 +646,6 @@ TEST_F(InGameLedgerTest, ThePiePageAsThePlayerSeesIt)
     Frame(screen);
     const CPoint at = ledger.GetWindow()->GetPosition();
     const auto [width, height] = screen.GetGui().GetResolution();
-    HideMapTooltip(screen);
     ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
                      {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 600u, 550u}, "ingame_ledger_pies", 8,
                      60);

@@ -138,6 +138,7 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
     RunFrames(2);
     CMinimap* minimap = screen.GetMinimap();
     ASSERT_NE(minimap, nullptr);
+    const CPoint beside = minimap->GetScreenPosition() + CPoint(-60, -20);
     const auto [width, height] = m_application->GetGuiManager()->GetResolution();
     const std::string offMap = GetText(TARN_SOURCE_LOCATION, "TERRA_INCOGNITA").GetString(GetSettings().GetTextFormat());
 
@@ -158,9 +159,9 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
 
     // Across the screen: each point answers a province's name (a province
     // as a map item), "PTI" with its description (map without a province)
-    // or "TERRA_INCOGNITA" without one (off the map), always by the mouse:
-    // below it, above it in the screen's lowest fifth; the map shows
-    // provinces somewhere, and the screen's corner lies off the map.
+    // or "TERRA_INCOGNITA" without one (off the map), always beside the
+    // minimap; the map shows provinces somewhere, and the screen's corner
+    // lies off the map.
     const std::string pti = GetText(TARN_SOURCE_LOCATION, "PTI").GetString(GetSettings().GetTextFormat());
     const std::string ptiBody = GetText(TARN_SOURCE_LOCATION, "PTI_DESC").GetString(GetSettings().GetTextFormat());
     int32_t provincesSeen = 0;
@@ -183,10 +184,9 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
                 EXPECT_TRUE(province || tooltip.GetHeader() == offMap) << at;
             if (tooltip.GetHeader() != pti && !namesUnit(tooltip.GetHeader()))
                 EXPECT_TRUE(tooltip.GetBody().empty()) << at;
-            const bool low = y > height * 4 / 5;
-            EXPECT_EQ(tooltip.GetFirstValue(), x) << at;
-            EXPECT_EQ(tooltip.GetSecondValue(), low ? y : y + CTooltipText::BELOW_ELEMENT) << at;
-            EXPECT_EQ(tooltip.GetFlag(), !low) << at;
+            EXPECT_EQ(tooltip.GetFirstValue(), beside.x) << at;
+            EXPECT_EQ(tooltip.GetSecondValue(), beside.y) << at;
+            EXPECT_FALSE(tooltip.GetFlag()) << at;
         }
     EXPECT_GT(provincesSeen, 0);
     EXPECT_GT(ownersNamed, 0);

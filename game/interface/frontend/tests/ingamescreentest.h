@@ -319,15 +319,6 @@ protected:
         return ReadBackBuffer();
     }
 
-    // The tests' mouse rests where the X server put it and no element holds
-    // it, as no motion came: the map's tooltip by it is left out of the
-    // pictures of the windows it would stand over.
-    static void HideMapTooltip(CTestInGameIdler& screen)
-    {
-        if (CTextBox* tooltip = screen.GetTooltipWindow())
-            tooltip->Hide();
-    }
-
     // The back buffer's pixels as the last scene left them.
     std::vector<uint32_t> ReadBackBuffer()
     {
