@@ -186,14 +186,17 @@ bool GetCharacterActionTooltip(const CFixedWindow& window, const std::string& na
     return true;
 }
 
-void RefreshGrantTitleButton(CButton* button, const CCharacter& character, const CCountryTag& player)
+void RefreshGrantTitleButton(const CFixedWindow* holder, CButton* button, const CCharacter& character,
+                             const CCountryTag& player)
 {
     if (button == nullptr)
         return;
-    button->Show();
     const bool disabled = character.IsPrisoner() || character.CountGrantableTitles() < 1;
     Enable(button, !disabled);
-    if (!disabled && character.GetEmployerTag().GetIndex() != player.GetIndex())
+    const bool foreign = !disabled && character.GetEmployerTag().GetIndex() != player.GetIndex();
+    if (holder != nullptr && holder->IsShown() && !foreign)
+        button->Show();
+    else
         button->Hide();
 }
 

@@ -58,10 +58,13 @@ void PostCharacterAction(CDomesticViewOwner& owner, CCharacter& character, EChar
 bool GetCharacterActionTooltip(const CFixedWindow& window, const std::string& name, CCharacter& character,
                                const CCountryTag& player, CTooltipText& tooltip);
 
-// "grant_title_button": shown and enabled, disabled for a prisoner or a
-// character with no title to be granted, else hidden for a character the
-// player's country does not employ.
-void RefreshGrantTitleButton(CButton* button, const CCharacter& character, const CCountryTag& player);
+// "grant_title_button" of the window that holds it: shown and enabled,
+// disabled for a prisoner or a character with no title to be granted, else
+// hidden for a character the player's country does not employ. It is shown
+// only while its window is: a closed view's button would stand alone on
+// the screen.
+void RefreshGrantTitleButton(const CFixedWindow* holder, CButton* button, const CCharacter& character,
+                             const CCountryTag& player);
 // Its tooltip: why a disabled button is disabled.
 CTooltipText GetGrantTitleTooltip(const CButton* button, const CCharacter& character, const CCountryTag& player);
 // What the character does: a ruler's title, his post, or that he has none.

@@ -191,7 +191,7 @@ void CCharacterViewEntry::RefreshButtons(CCharacter& character)
 {
     CFixedWindow* window = GetWindow();
     const CCountryTag player = m_owner.GetPlayerTag();
-    RefreshGrantTitleButton(FindClickable(window, "grant_title_button"), character, player);
+    RefreshGrantTitleButton(window, FindClickable(window, "grant_title_button"), character, player);
     RefreshCharacterActionButtons(*window, character, player);
     if (CButton* overlay = FindClickable(window, "portrait_prison_overlay")) {
         if (character.IsPrisoner())

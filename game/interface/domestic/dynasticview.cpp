@@ -114,7 +114,7 @@ CDynasticView::CDynasticView(const std::string& templateName, CDomesticViewOwner
     if (CButton* prison = FindClickable(Sub("character_actions"), "button_prison"))
         prison->SetSecondFrame(character.IsPrisoner() ? PRISON_FRAME_RELEASE : PRISON_FRAME_IMPRISON);
     if (CButton* grant = FindClickable(Sub("character_info"), "grant_title_button"); grant != nullptr && character.IsValid())
-        RefreshGrantTitleButton(grant, character, player);
+        RefreshGrantTitleButton(Sub("character_info"), grant, character, player);
 }
 
 CDynasticView::~CDynasticView()
@@ -212,7 +212,7 @@ void CDynasticView::Show()
     if (CFixedWindow* info = Sub("character_info")) {
         ShowIf(info->GetIcon("loyal_cohorts"), character.GetLoyalSubunitCount() > 0);
         if (CButton* grant = FindClickable(info, "grant_title_button"))
-            RefreshGrantTitleButton(grant, character, GetOwner().GetPlayerTag());
+            RefreshGrantTitleButton(info, grant, character, GetOwner().GetPlayerTag());
     }
     RefreshActions(character);
 }

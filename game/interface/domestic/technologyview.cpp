@@ -108,14 +108,9 @@ CTechEntry::CTechEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, cons
     if (CButton* dynastic = FindClickable(window, "portrait_dynastic_button")) {
         dynastic->AddListener(&m_portraitCallback);
         dynastic->Enable();
-        dynastic->Show();
+        ShowMark(dynastic, true);
     }
-    if (CIcon* timeLeft = window->GetIcon("timeleft_icon")) {
-        if (TimeLeftHolds())
-            timeLeft->Show();
-        else
-            timeLeft->Hide();
-    }
+    ShowMark(window->GetIcon("timeleft_icon"), TimeLeftHolds());
 }
 
 CTechEntry::~CTechEntry()
@@ -223,22 +218,38 @@ void CTechEntry::Refresh()
         else if (!portrait->IsDisabled() && locked)
             portrait->Disable();
     }
-    if (CIcon* timeLeft = window->GetIcon("timeleft_icon")) {
-        if (TimeLeftHolds())
-            timeLeft->Show();
-        else
-            timeLeft->Hide();
-    }
+    ShowMark(window->GetIcon("timeleft_icon"), TimeLeftHolds());
     if (CButton* dynastic = FindClickable(window, "portrait_dynastic_button")) {
         const bool real = GetShownLeader().IsValid();
         if (real && dynastic->IsDisabled()) {
             dynastic->Enable();
-            dynastic->Show();
+            ShowMark(dynastic, true);
         } else if (!real && !dynastic->IsDisabled()) {
             dynastic->Disable();
-            dynastic->Hide();
+            ShowMark(dynastic, false);
         }
     }
+}
+
+void CTechEntry::ShowMark(CWidget* mark, bool shown) const
+{
+    if (mark == nullptr)
+        return;
+    if (shown && IsShown())
+        mark->Show();
+    else
+        mark->Hide();
+}
+
+void CTechEntry::Show()
+{
+    CListEntry::Show();
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return;
+    ShowMark(window->GetIcon("timeleft_icon"), TimeLeftHolds());
+    if (CButton* dynastic = FindClickable(window, "portrait_dynastic_button"))
+        ShowMark(dynastic, !dynastic->IsDisabled());
 }
 
 void CTechEntry::Hide()

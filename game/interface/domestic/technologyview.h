@@ -56,6 +56,8 @@ public:
     // At most one of progress, level and leader is brought up to date a
     // call, then the buttons and the icon follow.
     void Refresh();
+    // Shown, the row shows its marks as they hold.
+    void Show() override;
     void Hide() override;
     CTooltipText GetTooltip(const CWidget& element) const;
     bool IsSelectionOpen() const;
@@ -79,6 +81,10 @@ private:
     void SetProgressImage();
     void SetLevelText();
     bool TimeLeftHolds() const;
+    // Shows a mark of the row (the dynastic button, the term's icon) only
+    // while the row itself is shown: a row of the closed view would draw it
+    // alone on the screen.
+    void ShowMark(CWidget* mark, bool shown) const;
 
     CDomesticViewOwner& m_owner;
     const CTechnology& m_technology;

@@ -4,6 +4,7 @@
 // execution posted, the character history window and a character who dies
 // while the view and his history window are open.
 
+#include "engine/graphics/graphicalobject.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
@@ -442,5 +443,29 @@ TEST_F(InGameDynasticViewTest, APrisonersActionsAndHisExecutionWhileHisWindowsAr
     view.Show();
     RunFrames(2);
     view.Hide();
+}
+} // namespace
+
+namespace
+{
+TEST_F(InGameDynasticViewTest, TheClosedViewDrawsNoGrantButtonOverTheMap)
+{
+    // The view is built closed when the screen is entered, on the ruler; his
+    // grant button stood alone on the screen over the map.
+    CTestInGameIdler& screen = Enter();
+    CDynasticView& view = View(screen);
+    ASSERT_FALSE(view.IsShown());
+    CButton* grant = Sub(view, "character_info")->GetButton("grant_title_button");
+    ASSERT_NE(grant, nullptr);
+    ASSERT_NE(grant->GetVisual(), nullptr);
+    EXPECT_FALSE(grant->GetVisual()->IsShown());
+
+    // Open, it stands in the view; closed again, it goes with it.
+    Click(screen.GetHudWindow()->GetButton("icon_topbar_dynastic"));
+    ASSERT_TRUE(view.IsShown());
+    EXPECT_TRUE(grant->GetVisual()->IsShown());
+    Click(screen.GetHudWindow()->GetButton("icon_topbar_dynastic"));
+    EXPECT_FALSE(view.IsShown());
+    EXPECT_FALSE(grant->GetVisual()->IsShown());
 }
 } // namespace

@@ -7,6 +7,7 @@
 // appointed and the term that locks him.
 
 #include "engine/graphics/tests/screenshot.h"
+#include "engine/graphics/graphicalobject.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
@@ -452,5 +453,41 @@ TEST_F(InGameMilitaryViewsTest, TheTechnologyViewRefreshesOneStepAndAppointsALea
     view.Hide();
     EXPECT_FALSE(row.IsSelectionOpen());
     EXPECT_TRUE(screen.posted.empty());
+}
+} // namespace
+
+namespace
+{
+TEST_F(InGameMilitaryViewsTest, TheClosedTechnologyViewDrawsNoneOfItsRowsMarks)
+{
+    // The view is built closed when the screen is entered; its rows' marks
+    // (a leader's dynastic button, the term's icon) stood on the screen over
+    // the map while it stayed closed.
+    CTestInGameIdler& screen = Enter();
+    CTechnologyView& view = View<CTechnologyView>(CDomesticView::TECHNOLOGY);
+    ASSERT_FALSE(view.IsShown());
+    const auto drawn = [](const CFixedWindow* window, const char* name) {
+        const CIcon* icon = window != nullptr ? window->GetIcon(name) : nullptr;
+        return icon != nullptr && icon->GetVisual() != nullptr && icon->GetVisual()->IsShown();
+    };
+    const auto expectNoneDrawn = [&](const char* when) {
+        ASSERT_FALSE(view.GetRows().empty());
+        for (const CTechEntry* row : view.GetRows())
+            for (const char* name : {"portrait_dynastic_button", "timeleft_icon"})
+                EXPECT_FALSE(drawn(row->GetWindow(), name)) << row->GetTechnology().GetName() << " " << name << " " << when;
+    };
+    expectNoneDrawn("on entering");
+    for (CTechEntry* row : view.GetRows())
+        row->Refresh();
+    screen.Update();
+    expectNoneDrawn("after a refresh");
+
+    // Opened, the rows with a leader show his dynastic button.
+    Click(screen.GetHudWindow()->GetWindow("toolpane")->GetButton("icon_topbar_technology"));
+    ASSERT_TRUE(view.IsShown());
+    bool anyDrawn = false;
+    for (const CTechEntry* row : view.GetRows())
+        anyDrawn = anyDrawn || (row->IsShown() && drawn(row->GetWindow(), "portrait_dynastic_button"));
+    EXPECT_TRUE(anyDrawn);
 }
 } // namespace

@@ -8,6 +8,8 @@
 #include "game/definitions/gamesettings.h"
 
 #include "engine/graphics/bitmapfont.h"
+#include "engine/graphics/font.h"
+#include "engine/graphics/graphics.h"
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
@@ -306,11 +308,11 @@ TEST_F(InGameScreenTest, ThePointerRestingOnTheTopBarShowsWhatItRestsOn)
         // Where the pointer rests, from the element's corner.
         CPoint offset;
     };
-    // The figures lie over the bar's band, the date's wide box over the view
-    // buttons; the gold comes last, for the picture.
+    // The figures lie over the bar's band, the date beside the view buttons;
+    // the gold comes last, for the picture.
     const SCase cases[] = {
-        {"a view button under the date's box", "icon_topbar_economy", {12, 10}},
-        {"the date's text", "topbar_date", {244, 8}},
+        {"a view button beside the date", "icon_topbar_diplomacy", {12, 10}},
+        {"the date's text", "topbar_date", {150, 8}},
         {"the manpower figure", "manpower", {12, 8}},
         {"the gold figure", "gold", {12, 8}},
     };
@@ -476,3 +478,51 @@ TEST_F(InGameScreenTest, TabShowsTheChatLineOverTheToolpane)
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, static_cast<uint32_t>(height) - 180, 700, 180},
                      "ingame_chat_line", 8, 60);
 }
+
+namespace
+{
+TEST_F(InGameScreenTest, TheTopBarsDateRunsIntoNoButtonOnTheSmallestScreen)
+{
+    // Every figure and button of the top bar stands at its place from the
+    // left edge; the date is written right-aligned in its box. Its longest
+    // text (each month's last days) starts after the last button and ends
+    // inside the smallest screen's width.
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    CFixedWindow* main = screen.GetHudWindow();
+    ASSERT_NE(main, nullptr);
+    CTextBox* date = main->GetTextBox("topbar_date");
+    ASSERT_NE(date, nullptr);
+    auto* font = dynamic_cast<CFont*>(m_application->GetGraphics()->FindObjectType(date->GetFontName()));
+    ASSERT_NE(font, nullptr);
+    int32_t widest = 0;
+    std::string widestText;
+    CDate day = GetGameState()->GetDate();
+    for (int month = 1; month <= 12; ++month) {
+        day.SetDay(1);
+        day.SetMonth(month);
+        day.SetDay(28);
+        const std::string text = day.Format("d w mw , w y w AVC", GetSettings().GetTextFormat());
+        if (const int32_t width = font->GetTextWidth(text); width > widest) {
+            widest = width;
+            widestText = text;
+        }
+    }
+    const CPoint box = date->GetScreenPosition();
+    const int32_t textLeft = box.x + date->GetMaxWidth() - widest;
+    EXPECT_LE(box.x + date->GetMaxWidth(), 1024) << widestText;
+    for (const char* name : {"icon_topbar_characters", "icon_topbar_outliner", "icon_topbar_outliner_configuration",
+                             "icon_topbar_pause", "icon_topbar_speeddown", "icon_topbar_speedup",
+                             "icon_topbar_decisions", "icon_topbar_government", "icon_topbar_dynastic",
+                             "icon_topbar_economy", "icon_topbar_diplomacy"}) {
+        const CButton* button = main->GetButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_NE(button->GetVisual(), nullptr) << name;
+        const int32_t right = button->GetScreenPosition().x + button->GetVisual()->GetSize().width;
+        EXPECT_GT(right, button->GetScreenPosition().x) << name;
+        EXPECT_LT(right, textLeft)
+            << name << " under \"" << widestText << "\"";
+    }
+}
+} // namespace
