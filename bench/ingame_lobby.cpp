@@ -220,11 +220,5 @@ BENCHMARK(BM_Update_Searching)->Apply(ReportedInMicroseconds);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    HeldScene().reset();
-    return 0;
+    return RunBenchmarksThenRelease(argc, argv, [] { HeldScene().reset(); });
 }

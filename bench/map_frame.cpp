@@ -49,6 +49,7 @@
 #include "game/render/provincemapnode.h"
 #include "game/render/treeset.h"
 
+#include "bench/reported.h"
 #include "bench/texts.h"
 
 #include <benchmark/benchmark.h>
@@ -511,12 +512,6 @@ BENCHMARK(BM_MapFrame)->DenseRange(0, 2)->ArgName("far0_middle1_near2")->Unit(be
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     // The window and its drawer go while the system they use is still there.
-    HeldScene().reset();
-    return 0;
+    return RunBenchmarksThenRelease(argc, argv, [] { HeldScene().reset(); });
 }

@@ -257,11 +257,5 @@ BENCHMARK(BM_Refresh_TenRowsChange)->Apply(ReportedInMicroseconds);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DestroyScene();
-    return 0;
+    return RunBenchmarksThenRelease(argc, argv, DestroyScene);
 }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 inline double MinimumOfRepetitions(const std::vector<double>& values)
@@ -25,4 +26,18 @@ inline void ReportedInMicroseconds(benchmark::internal::Benchmark* benchmark)
 inline void ReportedInMilliseconds(benchmark::internal::Benchmark* benchmark)
 {
     ReportTenRepetitions(benchmark, benchmark::kMillisecond);
+}
+
+// The main of a benchmark that holds a window or a scene across its runs:
+// runs what the command line names, then lets go what they held while the
+// systems it uses are still there.
+inline int RunBenchmarksThenRelease(int argc, char** argv, const std::function<void()>& release)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    release();
+    return 0;
 }
