@@ -47,8 +47,6 @@ constexpr int32_t JOB_FRAME_NONE = 16;
 // "friend_and_rival_frame": friend, rival.
 constexpr int16_t RELATION_FRIEND = 1;
 constexpr int16_t RELATION_RIVAL = 2;
-// The title type whose description tells what a ruler does.
-constexpr int32_t TITLE_TYPE_RULER = 10;
 
 std::string PercentText(int64_t thousandths)
 {

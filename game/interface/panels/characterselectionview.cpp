@@ -38,10 +38,6 @@
 
 namespace
 {
-constexpr int32_t TITLE_GENERAL = 7;
-constexpr int32_t TITLE_ADMIRAL = 8;
-constexpr int32_t TITLE_GOVERNOR = 6;
-
 int32_t Whole(int32_t thousandths)
 {
     return thousandths / 1000;

@@ -198,8 +198,8 @@ TEST_F(MapCacheTest, DamagedCachesAreComputedAgain)
     const std::string computed = Contents(Build());
     const std::string map = ReadMapFile("cache/map.bin");
     const std::string border = ReadMapFile("cache/border.bin");
-    const size_t corners = 97u * 61u;
-    const size_t riversAt = 44 + 16 * corners;
+    constexpr size_t corners = 97u * 61u;
+    constexpr size_t riversAt = 44 + 16 * corners;
 
     // The offset of border.bin's first record with indices, and its vertex count.
     size_t recordAt = 0;
@@ -240,9 +240,9 @@ TEST_F(MapCacheTest, DamagedCachesAreComputedAgain)
         {"map.bin of another block width", "cache/map.bin", [](std::string& b) { WriteInt(b, 20, 60); }},
         {"map.bin of another map size", "cache/map.bin", [](std::string& b) { WriteInt(b, 36, 4 * 98 * 61); }},
         {"map.bin with a huge river count", "cache/map.bin",
-         [riversAt](std::string& b) { WriteInt(b, riversAt, 0x7FFFFFFF); }},
+         [](std::string& b) { WriteInt(b, riversAt, 0x7FFFFFFF); }},
         {"map.bin with a negative river count", "cache/map.bin",
-         [riversAt](std::string& b) { WriteInt(b, riversAt, -1); }},
+         [](std::string& b) { WriteInt(b, riversAt, -1); }},
         {"border.bin cut after its header", "cache/border.bin", [](std::string& b) { b.resize(36); }},
         {"border.bin one byte short", "cache/border.bin", [](std::string& b) { b.pop_back(); }},
         {"border.bin one byte long", "cache/border.bin", [](std::string& b) { b.push_back(0); }},

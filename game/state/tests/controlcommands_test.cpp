@@ -263,7 +263,9 @@ TEST_F(ControlCommandsTest, TheHostsOwnCommandsTravelAndComeFromTheHostAlone)
             SCOPED_TRACE(binary);
             const std::unique_ptr<CCommand> back = commandtest::RoundTrip(*c.command, binary);
             ASSERT_NE(back, nullptr);
-            EXPECT_EQ(typeid(*back), typeid(*c.command));
+            const CCommand& backCommand = *back;
+            const CCommand& command = *c.command;
+            EXPECT_EQ(typeid(backCommand), typeid(command));
             EXPECT_TRUE(back->IsValid()) << commandtest::Text(*back);
         }
         EXPECT_FALSE(AuthoriseCommand(c.command, 2));

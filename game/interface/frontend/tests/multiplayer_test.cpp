@@ -434,9 +434,9 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
                 host.BanMachine(machine);
     };
     const SCase cases[] = {
-        {"a join", ours, "Bert", nullptr, "Alda;Bert;"},
-        {"another version", other, "Bert", "BAD_VERSION", "Alda;"},
-        {"a name the host seats", ours, "Alda", "NAME_TAKEN", "Alda;"},
+        {"a join", ours, "Bert", nullptr, "Alda;Bert;", {}, {}},
+        {"another version", other, "Bert", "BAD_VERSION", "Alda;", {}, {}},
+        {"a name the host seats", ours, "Alda", "NAME_TAKEN", "Alda;", {}, {}},
         {"a banned address", ours, "Bert", "BANNED", "Alda;", {}, banJoiners},
         {"a refused join", ours, "Bert", "CONNECTION_FAILED", "Alda;", fillHistory, {}},
     };
