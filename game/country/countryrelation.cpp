@@ -33,6 +33,7 @@ void CCountryRelation::Reset()
     m_warning = nullptr;
     m_war = nullptr;
     ++s_warChanges;
+    m_ownerWarChanges.Count();
     m_value = CFixedPoint();
     m_casusBelli.Clear();
     m_coreClaim = false;

@@ -64,10 +64,15 @@ public:
     {
         m_war = war;
         ++s_warChanges;
+        m_ownerWarChanges.Count();
     }
     // Counts every setting of any record's war, and every reset, over the
     // whole run: a list of the records at war stays true while it holds.
     static uint64_t GetWarChanges() { return s_warChanges; }
+    // The owner's count of the changes of its own records' wars, counted as
+    // the whole run's is, and on every assignment of a record too; a record
+    // without one counts only in the whole run's.
+    void SetOwnerWarChanges(uint64_t* changes) { m_ownerWarChanges.changes = changes; }
     void AddCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.PushBack(relation); }
     void RemoveCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.RemoveItem(relation); }
     void ClearCasusBelli() { m_casusBelli.Clear(); }
@@ -127,6 +132,26 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
+    // Points at the owner's count. A copy points at the same count; a
+    // record assigned another keeps its own owner, and counts the change.
+    struct SOwnerWarChanges
+    {
+        SOwnerWarChanges() = default;
+        SOwnerWarChanges(const SOwnerWarChanges&) = default;
+        SOwnerWarChanges& operator=(const SOwnerWarChanges&)
+        {
+            Count();
+            return *this;
+        }
+        void Count() const
+        {
+            if (changes != nullptr)
+                ++*changes;
+        }
+
+        uint64_t* changes = nullptr;
+    };
+
     bool IsKind(const CDiplomaticRelation* relation, int32_t kind) const;
     bool FirstIsOther(const CDiplomaticRelation* relation) const;
     bool SecondIsOther(const CDiplomaticRelation* relation) const;
@@ -139,6 +164,7 @@ private:
     CDiplomaticRelation* m_warning = nullptr;
     CWar* m_war = nullptr;
     inline static uint64_t s_warChanges = 0;
+    SOwnerWarChanges m_ownerWarChanges;
     CFixedPoint m_value;
     CList<CCasusBelliRelation*> m_casusBelli;
     bool m_coreClaim = false;

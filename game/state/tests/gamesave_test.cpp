@@ -533,6 +533,45 @@ TEST_F(GameSaveTest, WarsKeepTheirSidesAndOnlyActiveWarsLinkTheirPairs)
     EXPECT_EQ(then.GetDefenders(), std::vector<CCountryTag>{b});
 }
 
+TEST_F(GameSaveTest, AnEnteredLoadedGameKnowsItsEnemiesFromItsOwnWarsAlone)
+{
+    RunGame(1);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const CCountryTag a = countries.GetCountry(1)->GetTag();
+    const CCountryTag b = countries.GetCountry(2)->GetTag();
+    const CCountryTag c = countries.GetCountry(3)->GetTag();
+    const auto war = [](const CCountryTag& attacker, const CCountryTag& defender) {
+        return "active_war={ name=\"" + attacker.GetLetters() + "\" start_date=\"479.1.1\" attacker=\"" +
+               attacker.GetLetters() + "\" defender=\"" + defender.GetLetters() + "\" }\n";
+    };
+    const auto enemies = [](const CCountryTag& tag) {
+        std::vector<CCountryTag> list;
+        for (const CCountryTag& enemy : tag.GetCountry()->GetEnemies())
+            list.push_back(enemy);
+        return list;
+    };
+    // Each save read over the last: the wars of the one before leave with it.
+    struct Case
+    {
+        const char* what;
+        std::string wars;
+        std::vector<CCountryTag> ofA;
+        std::vector<CCountryTag> ofC;
+    };
+    const Case cases[] = {
+        {"a war", war(a, b), {b}, {}},
+        {"another war of the same country", war(c, a), {c}, {a}},
+        {"no war", "", {}, {}},
+    };
+    for (const Case& step : cases) {
+        ASSERT_TRUE(ReadText("date=\"480.1.1\"\n" + step.wars)) << step.what;
+        GetGameState()->EnterGame();
+        EXPECT_EQ(enemies(a), step.ofA) << step.what;
+        EXPECT_EQ(enemies(c), step.ofC) << step.what;
+        EXPECT_EQ(a.GetCountry()->IsAtWar(), !step.ofA.empty()) << step.what;
+    }
+}
+
 TEST_F(GameSaveTest, AWarKeepsItsHistoryWithItsBattlesThroughASaveWhileItsLeadersLeaveTheirsOut)
 {
     RunGame(1);
