@@ -23,6 +23,8 @@
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
 
+#include <algorithm>
+
 class CDiplomaticRelation;
 class CCasusBelliRelation;
 class CWar;
@@ -43,8 +45,12 @@ public:
     void SetOther(const CCountryTag& other) { m_other = other; }
 
     CFixedPoint GetValue() const { return m_value; }
-    // Clamped to -200.000 ... 200.000.
-    void SetValue(CFixedPoint value);
+    // Clamped to -200.000 ... 200.000. Inline: the month's drift sets two
+    // values for every pair of countries.
+    void SetValue(CFixedPoint value)
+    {
+        m_value = CFixedPoint::FromThousandths(std::clamp(value.GetThousandths(), -MAX_VALUE, MAX_VALUE));
+    }
 
     // The relations in force between the two.
     CDiplomaticRelation* GetAlliance() const { return m_alliance; }
@@ -125,13 +131,20 @@ public:
     // Ends the expired casus belli held against the other country, and a
     // warning or guarantee the other gave this one once it has expired:
     // each is taken from the diplomacy list and the records and destroyed.
-    void RemoveExpiredRelations();
+    // Most records of a month's walk hold none of the three.
+    void RemoveExpiredRelations()
+    {
+        if (!m_casusBelli.IsEmpty() || m_warning != nullptr || m_guarantee != nullptr)
+            RemoveExpiredHeld();
+    }
 
     void Write(CScriptWriter& writer) const override;
     // Other keys are ignored.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
+    void RemoveExpiredHeld();
+
     // Points at the owner's count. A copy points at the same count; a
     // record assigned another keeps its own owner, and counts the change.
     struct SOwnerWarChanges
