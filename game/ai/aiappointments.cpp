@@ -150,10 +150,16 @@ private:
     bool IsEnvoyKept(const CCharacter& character) const { return IsEnvoy(character) && Envoys() < kEnvoysToKeep; }
     // The envoys still available in this run. The count is asked once: the
     // commands the run posts change nobody before they execute, after it.
+    // The diplomacy agent counts the country's characters without a job
+    // who may act as envoys; each of them is free at the start of the run,
+    // so the run's own answers for its free characters give that count.
     int32_t& Envoys() const
     {
         if (!m_envoysKnown) {
-            m_envoys = m_diplomacy != nullptr ? m_diplomacy->CountAvailableEnvoys() : 0;
+            m_envoys = 0;
+            if (m_diplomacy != nullptr)
+                for (const CCharacter* character : m_characters)
+                    m_envoys += IsEnvoy(*character) ? 1 : 0;
             m_envoysKnown = true;
         }
         return m_envoys;

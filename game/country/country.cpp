@@ -433,8 +433,12 @@ void CCountry::CreateRelations()
     m_relations.clear();
     m_relations.shrink_to_fit();
     m_relations.reserve(count);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; i < count; ++i) {
         m_relations.emplace_back(database.GetTagAt(static_cast<int32_t>(i)));
+        m_relations.back().SetOwnerWarChanges(&m_warRecordChanges);
+    }
+    // The war status is built from these records alone.
+    ++m_warRecordChanges;
     m_status.neighbourFlags.assign(count, 0);
     m_status.borderShares.assign(count, CFixedPoint());
 }

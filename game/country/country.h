@@ -386,7 +386,9 @@ public:
     CFixedPoint GetHomelandOccupation() const;
 
     // The cached war status: rebuilt from the relation records, each record
-    // at war stamped with today as its last war.
+    // at war stamped with today as its last war. The records count the
+    // changes of their wars, so the records are read again only after one;
+    // otherwise the records found at war before are stamped.
     void UpdateWarStatus();
     bool IsAtWar() const { return m_atWar; }
     const CList<CCountryTag>& GetEnemies() const { return m_enemies; }
@@ -1405,6 +1407,14 @@ private:
     bool m_canBlockade = true;
     bool m_atWar = false;
     CList<CCountryTag> m_enemies;
+    // The changes of the records' wars, counted by the records; the count
+    // and the number of records the war status was built from, and the
+    // indices of the records it found at war, which every later rebuild
+    // stamps while neither moves.
+    uint64_t m_warRecordChanges = 0;
+    uint64_t m_warStatusChanges = 0;
+    int32_t m_warStatusRecords = -1;
+    std::vector<int32_t> m_warRecords;
     bool m_tributary = false;
     bool m_subject = false;
     bool m_unionJunior = false;

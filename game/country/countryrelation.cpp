@@ -33,6 +33,7 @@ void CCountryRelation::Reset()
     m_warning = nullptr;
     m_war = nullptr;
     ++s_warChanges;
+    m_ownerWarChanges.Count();
     m_value = CFixedPoint();
     m_casusBelli.Clear();
     m_coreClaim = false;
@@ -42,11 +43,6 @@ void CCountryRelation::Reset()
     m_tradeAccess = false;
     m_lastSendDiplomat = CDate();
     m_lastWar = CDate();
-}
-
-void CCountryRelation::SetValue(CFixedPoint value)
-{
-    m_value = CFixedPoint::FromThousandths(std::clamp(value.GetThousandths(), -MAX_VALUE, MAX_VALUE));
 }
 
 bool CCountryRelation::IsKind(const CDiplomaticRelation* relation, int32_t kind) const
@@ -145,11 +141,8 @@ void CCountryRelation::SetMilitaryAccess(bool value)
     RequestInGameUpdate(UPDATE_MAP_COLORS);
 }
 
-void CCountryRelation::RemoveExpiredRelations()
+void CCountryRelation::RemoveExpiredHeld()
 {
-    // Most records of a month's walk hold none of the three.
-    if (m_casusBelli.IsEmpty() && !OtherWarned() && !OtherGuarantees())
-        return;
     CDiplomacy& diplomacy = GetDiplomacy();
     std::vector<CCasusBelliRelation*> expired;
     for (CCasusBelliRelation* relation : m_casusBelli)

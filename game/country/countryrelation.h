@@ -23,6 +23,8 @@
 #include "engine/script/persistent.h"
 #include "game/country/countrytag.h"
 
+#include <algorithm>
+
 class CDiplomaticRelation;
 class CCasusBelliRelation;
 class CWar;
@@ -43,8 +45,12 @@ public:
     void SetOther(const CCountryTag& other) { m_other = other; }
 
     CFixedPoint GetValue() const { return m_value; }
-    // Clamped to -200.000 ... 200.000.
-    void SetValue(CFixedPoint value);
+    // Clamped to -200.000 ... 200.000. Inline: the month's drift sets two
+    // values for every pair of countries.
+    void SetValue(CFixedPoint value)
+    {
+        m_value = CFixedPoint::FromThousandths(std::clamp(value.GetThousandths(), -MAX_VALUE, MAX_VALUE));
+    }
 
     // The relations in force between the two.
     CDiplomaticRelation* GetAlliance() const { return m_alliance; }
@@ -64,10 +70,15 @@ public:
     {
         m_war = war;
         ++s_warChanges;
+        m_ownerWarChanges.Count();
     }
     // Counts every setting of any record's war, and every reset, over the
     // whole run: a list of the records at war stays true while it holds.
     static uint64_t GetWarChanges() { return s_warChanges; }
+    // The owner's count of the changes of its own records' wars, counted as
+    // the whole run's is, and on every assignment of a record too; a record
+    // without one counts only in the whole run's.
+    void SetOwnerWarChanges(uint64_t* changes) { m_ownerWarChanges.changes = changes; }
     void AddCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.PushBack(relation); }
     void RemoveCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.RemoveItem(relation); }
     void ClearCasusBelli() { m_casusBelli.Clear(); }
@@ -120,13 +131,40 @@ public:
     // Ends the expired casus belli held against the other country, and a
     // warning or guarantee the other gave this one once it has expired:
     // each is taken from the diplomacy list and the records and destroyed.
-    void RemoveExpiredRelations();
+    // Most records of a month's walk hold none of the three.
+    void RemoveExpiredRelations()
+    {
+        if (!m_casusBelli.IsEmpty() || m_warning != nullptr || m_guarantee != nullptr)
+            RemoveExpiredHeld();
+    }
 
     void Write(CScriptWriter& writer) const override;
     // Other keys are ignored.
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
+    void RemoveExpiredHeld();
+
+    // Points at the owner's count. A copy points at the same count; a
+    // record assigned another keeps its own owner, and counts the change.
+    struct SOwnerWarChanges
+    {
+        SOwnerWarChanges() = default;
+        SOwnerWarChanges(const SOwnerWarChanges&) = default;
+        SOwnerWarChanges& operator=(const SOwnerWarChanges&)
+        {
+            Count();
+            return *this;
+        }
+        void Count() const
+        {
+            if (changes != nullptr)
+                ++*changes;
+        }
+
+        uint64_t* changes = nullptr;
+    };
+
     bool IsKind(const CDiplomaticRelation* relation, int32_t kind) const;
     bool FirstIsOther(const CDiplomaticRelation* relation) const;
     bool SecondIsOther(const CDiplomaticRelation* relation) const;
@@ -139,6 +177,7 @@ private:
     CDiplomaticRelation* m_warning = nullptr;
     CWar* m_war = nullptr;
     inline static uint64_t s_warChanges = 0;
+    SOwnerWarChanges m_ownerWarChanges;
     CFixedPoint m_value;
     CList<CCasusBelliRelation*> m_casusBelli;
     bool m_coreClaim = false;

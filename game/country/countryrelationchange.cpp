@@ -63,23 +63,37 @@ struct SDriftSource
     bool computer;
 };
 
+// B's tag and A's record about it, found once for all the factors.
+struct SDriftTarget
+{
+    explicit SDriftTarget(const SDriftSource& source, const CCountry& b)
+        : country(b), tag(b.GetTag()), relation(source.country.GetRelation(tag))
+    {
+    }
+
+    const CCountry& country;
+    const CCountryTag& tag;
+    const CCountryRelation& relation;
+};
+
 // Hands each factor of A's drift towards B to visit, in the order they are
 // summed and explained.
 template <typename TVisit>
-void VisitFactors(const SDriftSource& source, const CCountry& b, TVisit visit)
+void VisitFactors(const SDriftSource& source, const SDriftTarget& target, TVisit visit)
 {
     const CCountry& a = source.country;
-    const CCountryRelation& relation = a.GetRelation(b.GetTag());
+    const CCountry& b = target.country;
+    const CCountryRelation& relation = target.relation;
     const auto add = [&](bool holds, int32_t amount, const char* key) {
         if (holds)
             visit(SFactor{amount, key, true, true});
     };
     add(relation.HasRoyalMarriage(), 250, "DIPRELCH_ROYALMARRIAGE");
     add(relation.HasUnionOrTribute(), 250, "DIPRELCH_DEPENDENCY");
-    add(a.IsAtWarWith(b.GetTag()), -100, "DIPRELCH_WAR");
+    add(a.IsAtWarWith(target.tag), -100, "DIPRELCH_WAR");
     visit(SFactor{static_cast<int32_t>(int64_t{source.badboyRatio} * -500 / 1000), "DIPRELCH_BADBOY", true,
                   source.badboyRatio != 0});
-    const bool neighbours = a.IsNeighbour(b.GetTag());
+    const bool neighbours = a.IsNeighbour(target.tag);
     add(neighbours && !source.atWar && !b.IsAtWar(), 50, "DIPRELCH_NBOR_PEACE");
     // Neighbours of another faith drift by it no more, but are still told.
     if (&a.GetReligion() != &b.GetReligion())
@@ -91,21 +105,28 @@ void VisitFactors(const SDriftSource& source, const CCountry& b, TVisit visit)
     add(relation.HasMilitaryAccess(), 25, "DIPRELCH_HASACCESS");
 }
 
+bool IsCapped(const CCountryRelation& relation)
+{
+    return relation.GetValue().GetThousandths() > CAPPED_VALUE;
+}
+
 bool IsCapped(const CCountry& a, const CCountryTag& other)
 {
-    return a.GetRelation(other).GetValue().GetThousandths() > CAPPED_VALUE;
+    return IsCapped(a.GetRelation(other));
 }
 
 // A's monthly drift towards B, whose tag is other, in thousandths.
 int32_t MonthlyChange(const SDriftSource& source, const CCountry& b, const CCountryTag& other)
 {
     const CCountry& a = source.country;
+    const SDriftTarget target(source, b);
     int32_t sum = 0;
-    VisitFactors(source, b, [&sum](const SFactor& factor) {
+    VisitFactors(source, target, [&sum](const SFactor& factor) {
         if (factor.counted)
             sum = AddWrapping(sum, factor.amount);
     });
-    if (IsCapped(a, other) && sum > 0)
+    // The record about B is the one about other wherever the two tags agree.
+    if (IsCapped(other.GetIndex() == target.tag.GetIndex() ? target.relation : a.GetRelation(other)) && sum > 0)
         sum = 0;
     // The overlord test first: it rarely holds, and the control asked after
     // it changes nothing.
@@ -150,7 +171,8 @@ std::string CCountry::GetRelationChangeText(const CCountryTag& other) const
     if (IsCapped(*this, other) && GetMonthlyRelationChange(other).GetThousandths() >= 0)
         return Localise("RELATION_CAPPED");
     std::string text;
-    VisitFactors(SDriftSource(*this), *b, [&text](const SFactor& factor) {
+    const SDriftSource source(*this);
+    VisitFactors(source, SDriftTarget(source, *b), [&text](const SFactor& factor) {
         if (factor.shown)
             text += FormatRelationChangeLine(CFixedPoint::FromThousandths(factor.amount), factor.key);
     });

@@ -109,18 +109,25 @@ CFixedPoint CCountry::GetHomelandOccupation() const
 
 void CCountry::UpdateWarStatus()
 {
-    m_atWar = false;
-    m_enemies.Clear();
     const CDate today = GetToday();
     const CCountryDatabase& database = GetCountryDatabase();
-    for (int32_t i = 0; i < database.GetCount() && i < GetRelationCount(); ++i) {
-        CCountryRelation& relation = GetRelation(i);
-        if (!relation.IsAtWar())
-            continue;
-        m_atWar = true;
-        m_enemies.PushBack(database.GetTagAt(i));
-        relation.SetLastWar(today);
+    const int32_t records = std::min(database.GetCount(), GetRelationCount());
+    if (m_warStatusRecords != records || m_warStatusChanges != m_warRecordChanges) {
+        m_atWar = false;
+        m_enemies.Clear();
+        m_warRecords.clear();
+        for (int32_t i = 0; i < records; ++i) {
+            if (!GetRelation(i).IsAtWar())
+                continue;
+            m_atWar = true;
+            m_enemies.PushBack(database.GetTagAt(i));
+            m_warRecords.push_back(i);
+        }
+        m_warStatusRecords = records;
+        m_warStatusChanges = m_warRecordChanges;
     }
+    for (const int32_t i : m_warRecords)
+        GetRelation(i).SetLastWar(today);
 }
 
 bool CCountry::UpdateSubjectStatus()

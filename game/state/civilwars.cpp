@@ -153,6 +153,7 @@ void CGameState::ChangeTag(const CCountryTag& a, const CCountryTag& b)
     if (m_controllers.size() < controllers)
         m_controllers.resize(controllers, CONTROLLER_COMPUTER);
     std::swap(m_controllers[indexA], m_controllers[indexB]);
+    CountHumanControllers();
     for (CPlayerEntry& entry : m_players) {
         if (entry.country == tagA)
             entry.country = tagB;

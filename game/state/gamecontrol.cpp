@@ -31,6 +31,7 @@ bool CGameState::TakePlayersChanged()
 void CGameState::ClearAllControllers()
 {
     std::fill(m_controllers.begin(), m_controllers.end(), CONTROLLER_COMPUTER);
+    CountHumanControllers();
     for (CPlayerEntry& player : m_players)
         player.country = CCountryTag();
     m_playerTagIndex = -1;
@@ -42,6 +43,7 @@ void CGameState::ResetControllers()
 {
     m_players.clear();
     std::fill(m_controllers.begin(), m_controllers.end(), CONTROLLER_COMPUTER);
+    CountHumanControllers();
     m_playerTagIndex = -1;
     InstallPlayerDirectory();
 }
@@ -65,6 +67,7 @@ void CGameState::DropMissingHumans()
         TARN_LOG(LOG_ERROR) << "Human controller set for " << country->GetTag().GetName()
                             << ", human does not exist. AI takes over" << std::endl;
     }
+    CountHumanControllers();
     InstallPlayerDirectory();
 }
 

@@ -69,6 +69,7 @@ void CGameState::Setup()
     SetProvinces();
     const CCountryDatabase& countries = GetCountryDatabase();
     m_controllers.assign(static_cast<size_t>(countries.GetCount()), CONTROLLER_COMPUTER);
+    CountHumanControllers();
     LoadRegionColors();
     if (CMap* map = GetMap())
         map->AssignRegionColors(m_regionColors);
@@ -116,6 +117,7 @@ void CGameState::PrepareLoad()
     Reset();
     GetEventManager().RestartChoices();
     m_controllers.resize(static_cast<size_t>(GetCountryDatabase().GetCount()), CONTROLLER_COMPUTER);
+    CountHumanControllers();
 
     SetProvinces();
     ResetProvincesAndCountries();

@@ -167,10 +167,10 @@ bool CGameState::IsAIControlled(const CCountryTag& tag) const
     return index >= m_controllers.size() || m_controllers[index] == CONTROLLER_COMPUTER;
 }
 
-bool CGameState::MayHaveHumanPlayers() const
+void CGameState::CountHumanControllers()
 {
-    return std::any_of(m_controllers.begin(), m_controllers.end(),
-                       [](int32_t controller) { return controller != CONTROLLER_COMPUTER; });
+    m_humanControllers = static_cast<int32_t>(std::count_if(
+        m_controllers.begin(), m_controllers.end(), [](int32_t controller) { return controller != CONTROLLER_COMPUTER; }));
 }
 
 void CGameState::WriteDifficulty(CScriptWriter& writer) const
@@ -225,6 +225,7 @@ void CGameState::SetController(const CCountryTag& tag, int32_t controller)
     if (index >= m_controllers.size())
         m_controllers.resize(index + 1, CONTROLLER_COMPUTER);
     m_controllers[index] = controller;
+    CountHumanControllers();
     m_playersChanged = true;
     if (controller == CONTROLLER_LOCAL_HUMAN)
         m_playerTagIndex = tag.GetIndex();
@@ -385,6 +386,7 @@ void CGameState::StartNewGame(const CDate& start)
     GetEventManager().RestartChoices();
     // Everyone else's country goes to the computer.
     m_controllers.assign(static_cast<size_t>(GetCountryDatabase().GetCount()), CONTROLLER_COMPUTER);
+    CountHumanControllers();
     m_playerTagIndex = -1;
     for (const auto& [tag, controller] : held)
         SetController(tag, controller);

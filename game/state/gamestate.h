@@ -135,8 +135,10 @@ public:
     // True when no human controls the country: its index lies past the
     // controller table or its entry is the computer.
     bool IsAIControlled(const CCountryTag& tag) const override;
-    // Some entry of the controller table is not the computer.
-    bool MayHaveHumanPlayers() const override;
+    // Some entry of the controller table is not the computer. The entries
+    // that are not are counted at every change of the table: each King asks
+    // every day.
+    bool MayHaveHumanPlayers() const override { return m_humanControllers > 0; }
     // The game's difficulty: the user settings' choice (kept to 0 to 4)
     // when the game state was made or last reset (a new game starts with a
     // reset), or what a game's block read since carried.
@@ -610,6 +612,8 @@ private:
     bool m_inGame = false;
     int32_t m_playerTagIndex = -1;
     std::vector<int32_t> m_controllers;
+    // The entries of m_controllers that are not the computer.
+    int32_t m_humanControllers = 0;
     std::vector<CProvince*> m_provinces;
     std::vector<CColor> m_regionColors;
     std::vector<std::pair<std::string, std::string>> m_generatedNames;
@@ -669,6 +673,9 @@ private:
     // The keys that are no statement: a province number, a religion, a tag.
     void ReadKeyedBlock(CScriptReader& reader);
     // The game of a load, empty, on the world's tables.
+    // Counts the controller table's entries that are not the computer
+    // again, after the table changed.
+    void CountHumanControllers();
     void PrepareLoad();
     // Every province reset, then every country, then the provinces again
     // (resetting a country leaves the provinces' lists of it).

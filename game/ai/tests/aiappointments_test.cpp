@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -277,6 +278,49 @@ TEST_F(AppointmentsTest, WithoutACountGivenTheDiplomacyCountsTheEnvoysAvailable)
     m_poster.posted.clear();
     king.AppointOfficials();
     EXPECT_EQ(m_poster.Appointments(envoy), 1);
+}
+
+TEST_F(AppointmentsTest, TheRunCountsTheEnvoysTheDiplomacyCountsAmongEveryKindOfCharacter)
+{
+    // The envoy and two men could go; a fourth who could too lets the envoy
+    // take the court post, one who could not keeps him for the diplomacy.
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> add;
+        bool counts;
+    };
+    const CTitle& senator = CTitleDatabase::GetInstance().GetTitle("title_senator");
+    const SCase cases[] = {
+        {"a man", [&] { Make("NOR", 1, 1, 0, 90000); }, true},
+        {"a woman", [&] { Make("NOR", 1, 1, 0, 90000, true); }, false},
+        {"a boy",
+         [&] {
+             CCharacter& boy = Make("NOR", 1, 1, 0, 90000);
+             CDate birth = GetToday();
+             birth.SetYear(birth.GetYear() - 10);
+             boy.SetBirthDate(birth);
+             boy.UpdateAge(GetToday());
+         },
+         false},
+        {"a man with a title", [&] { Make("NOR", 1, 1, 0, 90000).AddTitle(senator, false); }, false},
+        {"a man of another country", [&] { Make("ALD", 1, 1, 0, 90000, false, false); }, false},
+    };
+    for (const SCase& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        CCountry& country = Country("NOR");
+        EmptyCourt(country);
+        country.GetTitledPosts().push_back({"title_high_priest", CId()});
+        CCharacter& envoy = Make("NOR", 9, 9, 0, 90000);
+        for (int32_t i = 0; i < 2; ++i)
+            Make("NOR", 1, 1, 0, 90000);
+        entry.add();
+        CAIKing& king = King("NOR");
+        ASSERT_EQ(king.GetDiplomacyAgent()->CountAvailableEnvoys(), entry.counts ? 4 : 3);
+        m_poster.posted.clear();
+        king.AppointOfficials();
+        EXPECT_EQ(m_poster.Appointments(envoy), entry.counts ? 1 : 0);
+    }
 }
 
 TEST_F(AppointmentsTest, AMonarchyAppointsOnlyMenOfTheHeirAndKeepsAHolderWhoIsNotAtATenthOfHisScore)

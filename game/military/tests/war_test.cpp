@@ -8,10 +8,13 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace
 {
 using countrytest::Date;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 
 class WarTest : public countrytest::DiplomacyTest
 {
@@ -101,6 +104,66 @@ TEST_F(WarTest, TheWarStatusIsRebuiltFromTheRecords)
         EXPECT_FALSE(Country(side).IsAtWar()) << side;
         EXPECT_TRUE(Country(side).GetEnemies().IsEmpty()) << side;
     }
+}
+
+// The status is built again only after a record's war changed: every way a
+// record changes, each followed by the day's rebuild, and days between in
+// which only the last-war stamps move.
+TEST_F(WarTest, TheWarStatusFollowsEveryChangeOfItsRecordsAtOnce)
+{
+    CWar other;
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> ald;
+        std::vector<std::string> nor;
+    };
+    const Step steps[] = {
+        {"a war declared", [&] { War("ALD", "EAS"); }, {"EAS"}, {}},
+        {"a defender joins", [&] { m_wars.back()->AddDefender(Tag("NOR")); }, {"EAS", "NOR"}, {"ALD"}},
+        {"a defender leaves", [&] { m_wars.back()->RemoveDefender(Tag("NOR"), true); }, {"EAS"}, {}},
+        {"a record given a war without a rebuild",
+         [&] {
+             Record("ALD", "WES").SetWar(&other);
+             Record("NOR", "RED").SetWar(&other);
+         },
+         {"EAS", "WES"},
+         {"RED"}},
+        {"a record started again", [&] { Record("ALD", "EAS").Reset(); }, {"WES"}, {"RED"}},
+        {"a record assigned another's",
+         [&] {
+             Record("NOR", "EAS") = Record("NOR", "RED");
+             Record("NOR", "RED").Reset();
+         },
+         {"WES"},
+         {"EAS"}},
+        {"a record's war taken without a rebuild", [&] { Record("ALD", "WES").SetWar(nullptr); }, {}, {"EAS"}},
+        {"the records made again, as a loaded game makes them", [&] { Country("NOR").CreateRelations(); }, {},
+         {}},
+    };
+    int32_t day = 1;
+    for (const Step& step : steps) {
+        step.change();
+        for (int32_t days = 0; days < 2; ++days) {
+            m_game.date = Date("480.2." + std::to_string(day++));
+            for (const char* country : {"ALD", "NOR"})
+                if (Country(country).IsAtWar() || days == 0)
+                    Country(country).UpdateWarStatus();
+            EXPECT_THAT(Enemies("ALD"), ElementsAreArray(step.ald)) << step.what;
+            EXPECT_THAT(Enemies("NOR"), ElementsAreArray(step.nor)) << step.what;
+            EXPECT_EQ(Country("ALD").IsAtWar(), !step.ald.empty()) << step.what;
+            EXPECT_EQ(Country("NOR").IsAtWar(), !step.nor.empty()) << step.what;
+            // Every record at war carries today, on the day of the change and
+            // on the quiet day after it.
+            for (const auto& [country, enemies] : {std::pair{"ALD", &step.ald}, std::pair{"NOR", &step.nor}})
+                for (const std::string& enemy : *enemies)
+                    EXPECT_EQ(Record(country, enemy.c_str()).GetLastWar(), m_game.date)
+                        << step.what << ": " << country << " " << enemy;
+        }
+    }
+    Record("ALD", "EAS").Reset();
+    Record("EAS", "ALD").Reset();
 }
 
 TEST_F(WarTest, NavalSuperiorityWeighsTheEnemiesShipsAgainstItsOwn)

@@ -41,6 +41,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -533,6 +534,45 @@ TEST_F(GameSaveTest, WarsKeepTheirSidesAndOnlyActiveWarsLinkTheirPairs)
     EXPECT_EQ(then.GetDefenders(), std::vector<CCountryTag>{b});
 }
 
+TEST_F(GameSaveTest, AnEnteredLoadedGameKnowsItsEnemiesFromItsOwnWarsAlone)
+{
+    RunGame(1);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const CCountryTag a = countries.GetCountry(1)->GetTag();
+    const CCountryTag b = countries.GetCountry(2)->GetTag();
+    const CCountryTag c = countries.GetCountry(3)->GetTag();
+    const auto war = [](const CCountryTag& attacker, const CCountryTag& defender) {
+        return "active_war={ name=\"" + attacker.GetLetters() + "\" start_date=\"479.1.1\" attacker=\"" +
+               attacker.GetLetters() + "\" defender=\"" + defender.GetLetters() + "\" }\n";
+    };
+    const auto enemies = [](const CCountryTag& tag) {
+        std::vector<CCountryTag> list;
+        for (const CCountryTag& enemy : tag.GetCountry()->GetEnemies())
+            list.push_back(enemy);
+        return list;
+    };
+    // Each save read over the last: the wars of the one before leave with it.
+    struct Case
+    {
+        const char* what;
+        std::string wars;
+        std::vector<CCountryTag> ofA;
+        std::vector<CCountryTag> ofC;
+    };
+    const Case cases[] = {
+        {"a war", war(a, b), {b}, {}},
+        {"another war of the same country", war(c, a), {c}, {a}},
+        {"no war", "", {}, {}},
+    };
+    for (const Case& step : cases) {
+        ASSERT_TRUE(ReadText("date=\"480.1.1\"\n" + step.wars)) << step.what;
+        GetGameState()->EnterGame();
+        EXPECT_EQ(enemies(a), step.ofA) << step.what;
+        EXPECT_EQ(enemies(c), step.ofC) << step.what;
+        EXPECT_EQ(a.GetCountry()->IsAtWar(), !step.ofA.empty()) << step.what;
+    }
+}
+
 TEST_F(GameSaveTest, AWarKeepsItsHistoryWithItsBattlesThroughASaveWhileItsLeadersLeaveTheirsOut)
 {
     RunGame(1);
@@ -716,6 +756,59 @@ TEST_F(GameSaveTest, MissingHumansGoBackToTheComputerAndControllersReset)
     for (const int32_t controller : game->GetControllers())
         EXPECT_EQ(controller, CGameState::CONTROLLER_COMPUTER);
     EXPECT_EQ(game->GetPlayerTagIndex(), -1);
+}
+
+TEST_F(GameSaveTest, EveryChangeOfTheControllersShowsAtOnceWhetherAHumanMayPlay)
+{
+    CGameState* game = GetGameState();
+    game->Setup();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const CCountryTag played = countries.GetCountry(1)->GetTag();
+    const CCountryTag absent = countries.GetCountry(2)->GetTag();
+    const CCountryTag other = countries.GetCountry(3)->GetTag();
+    struct SStep
+    {
+        const char* what;
+        std::function<void()> change;
+        bool humans;
+    };
+    const SStep steps[] = {
+        {"set up", [] {}, false},
+        {"a remote human", [&] { game->SetController(absent, CGameState::CONTROLLER_REMOTE_HUMAN); }, true},
+        {"a local human", [&] { game->SetController(played, CGameState::CONTROLLER_LOCAL_HUMAN); }, true},
+        {"the remote one back to the computer",
+         [&] { game->SetController(absent, CGameState::CONTROLLER_COMPUTER); },
+         true},
+        {"every controller cleared", [&] { game->ClearAllControllers(); }, false},
+        {"a human without a player entry dropped",
+         [&] {
+             game->SetController(absent, CGameState::CONTROLLER_REMOTE_HUMAN);
+             game->DropMissingHumans();
+         },
+         false},
+        {"a player's country kept by a new game",
+         [&] {
+             game->AddPlayer({"stays", -1, played});
+             game->SetController(played, CGameState::CONTROLLER_REMOTE_HUMAN);
+             game->StartNewGame(GetDefines().GetStartDate());
+         },
+         true},
+        {"the played country's tag changed", [&] { game->ChangeTag(played, other); }, true},
+        {"the controllers reset", [&] { game->ResetControllers(); }, false},
+        {"a human's table set up again",
+         [&] {
+             game->SetController(other, CGameState::CONTROLLER_LOCAL_HUMAN);
+             game->Setup();
+         },
+         false},
+    };
+    for (const SStep& step : steps) {
+        step.change();
+        const bool listed = std::any_of(game->GetControllers().begin(), game->GetControllers().end(),
+                                        [](int32_t controller) { return controller != CGameState::CONTROLLER_COMPUTER; });
+        EXPECT_EQ(listed, step.humans) << step.what;
+        EXPECT_EQ(game->MayHaveHumanPlayers(), step.humans) << step.what;
+    }
 }
 
 TEST_F(GameSaveTest, SetupTakesTheTablesAndTheHordeTags)
