@@ -146,6 +146,19 @@ CFixedPoint CTradeManager::EstimateRouteIncome(CProvince& a, CProvince& b) const
     return route.CalculateIncome(b.GetOwner());
 }
 
+CTradeManager::SRouteEstimate CTradeManager::EstimateRoute(CProvince& a, CProvince& b) const
+{
+    // As the route of EstimateRouteIncome searches it: over land, else by
+    // sea. Either way found is one of the two CanCreateRoute asks for.
+    CTradeRoute route(a, b, false);
+    const bool found = route.FindPath(true) || route.FindPath(false);
+    SRouteEstimate estimate;
+    estimate.income = route.CalculateIncome(b.GetOwner());
+    estimate.canCreate = found && a.GetOwner() == a.GetController() && b.GetOwner() == b.GetController() &&
+                         a.GetFreeTradeRoutes() > 0 && b.GetFreeTradeRoutes() > 0;
+    return estimate;
+}
+
 CFixedPoint CTradeManager::EstimateMostRouteIncome(CProvince& a, CProvince& b) const
 {
     const CTradeRoute route(a, b, false);
