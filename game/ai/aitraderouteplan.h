@@ -64,6 +64,13 @@ public:
         const auto at = static_cast<size_t>(provinceId);
         return at < m_candidateProvinces.size() && m_candidateProvinces[at] != 0;
     }
+    // The province is a neighbour of a province of some entry: that
+    // province's template lists it among its adjacencies.
+    bool BordersImportCandidate(int32_t provinceId) const
+    {
+        const auto at = static_cast<size_t>(provinceId);
+        return at < m_besideCandidates.size() && m_besideCandidates[at] != 0;
+    }
     // The goods the provinces could take in, each once, in the order first
     // met; what the diplomacy looks for in other countries' provinces.
     std::vector<const CTradeGoods*> GetWantedGoods() const;
@@ -76,4 +83,6 @@ private:
     std::vector<std::vector<size_t>> m_importsByGoods;
     // By province id: 1 for a province of some entry of m_imports.
     std::vector<uint8_t> m_candidateProvinces;
+    // By province id: 1 for a neighbour of such a province.
+    std::vector<uint8_t> m_besideCandidates;
 };
