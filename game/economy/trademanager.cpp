@@ -15,6 +15,7 @@
 #include "game/definitions/tradegoods.h"
 #include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
+#include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/valueblock.h"
 #include "game/state/messagehandler.h"
@@ -128,8 +129,9 @@ bool CTradeManager::HasLandPath(CProvince& a, CProvince& b) const
 
 bool CTradeManager::HasSeaPath(CProvince& a, CProvince& b) const
 {
-    CTradeRoute route(a, b, false);
-    return route.FindPath(false);
+    // The answer the route's sea search would read, without its steps.
+    CTradePathFinder finder;
+    return finder.HasKeptSeaPath(a, b);
 }
 
 bool CTradeManager::CanCreateRoute(CProvince& a, CProvince& b) const
