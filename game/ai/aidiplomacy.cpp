@@ -2571,6 +2571,11 @@ void CAIDiplomacyAgent::SearchTradeRoute(CProvince& province, int32_t& best, CPr
                 !(reachesOut && entries[found->second].reachesOut))
                 near.push_back(found->second);
         }
+    // With no entry that may be kept, every draw is passed over.
+    if (near.empty() && !reachesOut) {
+        skipped += draws;
+        return;
+    }
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
     const std::vector<uint32_t> none;
