@@ -2557,7 +2557,7 @@ void CAIDiplomacyAgent::SearchTradeRoute(CProvince& province, int32_t& best, CPr
     // province borders has no neighbour among them.
     const CMap* map = GetMap();
     const CProvinceTemplate* place =
-        !map->HasSymmetricAdjacencies() || routes->BordersImportCandidate(province.GetId())
+        !map->HasSymmetricAdjacencies() || routes->MayBorderImportCandidate(province.GetId())
             ? map->GetProvinceTemplate(province.GetId())
             : nullptr;
     if (place != nullptr)

@@ -230,6 +230,7 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
                 m_imports.push_back({province, allGoods[at]});
     }
     const CMap* map = GetMap();
+    m_besideRevision = CProvinceTemplate::GetRevision();
     for (size_t at = 0; at < m_imports.size(); ++at) {
         const auto id = static_cast<size_t>(m_imports[at].province->GetId());
         if (m_candidateProvinces.size() <= id)
@@ -252,6 +253,14 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
         m_importsByGoods[index].push_back(at);
     }
     return made;
+}
+
+bool CAITradeRoutePlan::MayBorderImportCandidate(int32_t provinceId) const
+{
+    if (CProvinceTemplate::GetRevision() != m_besideRevision)
+        return true;
+    const auto at = static_cast<size_t>(provinceId);
+    return at < m_besideCandidates.size() && m_besideCandidates[at] != 0;
 }
 
 const std::vector<size_t>& CAITradeRoutePlan::GetImportCandidatesOf(const CTradeGoods& goods) const

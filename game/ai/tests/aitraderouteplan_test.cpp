@@ -343,10 +343,18 @@ TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandi
                             [id](const SAIImportCandidate& entry) {
                                 return GetMap()->GetProvinceTemplate(entry.province->GetId())->IsNeighbour(id);
                             });
-            EXPECT_EQ(plan.BordersImportCandidate(id), borders) << "round " << round << ", province " << id;
+            EXPECT_EQ(plan.MayBorderImportCandidate(id), borders) << "round " << round << ", province " << id;
             beside += borders ? 1 : 0;
         }
         EXPECT_GT(beside, 0) << "round " << round;
+        // A template changed since the entries were made: every province
+        // may border one, until the plan makes its entries again.
+        if (round == 0) {
+            CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(plan.GetImportCandidates().front().province->GetId());
+            place.SetAdjacency(0, place.GetAdjacency(0).kind, place.GetAdjacency(0).through);
+            for (int32_t id = 0; id < GetMap()->GetProvinceCount() + 2; ++id)
+                EXPECT_TRUE(plan.MayBorderImportCandidate(id)) << "after the change, province " << id;
+        }
         routesMade = std::max(routesMade, GetTradeManager().GetRoutes().size());
         for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
             CProvince& province = *FindProvince(id);
