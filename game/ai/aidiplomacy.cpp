@@ -1030,15 +1030,22 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
         int32_t bestRoute = 0;
         CProvince* from = nullptr;
         CProvince* to = nullptr;
+        // The searches' draws that none reads are passed over together, in
+        // one step, before the next draw that is read.
+        uint64_t skipped = 0;
         if (intrigues || routesWelcome)
             for (const int32_t id : other->GetOwnedProvinces())
                 if (CProvince* province = FindProvince(id)) {
-                    if (intrigues)
+                    if (intrigues) {
+                        SkipAIRand(skipped);
+                        skipped = 0;
                         EvaluateIntrigues(tag, *province, desire);
+                    }
                     // The search finds nothing for goods none of ours wants.
                     if (routesWelcome && IsWantedGoods(province->GetTradeGoods()))
-                        SearchTradeRoute(tag, *province, bestRoute, from, to);
+                        SearchTradeRoute(*province, bestRoute, from, to, skipped);
                 }
+        SkipAIRand(skipped);
         if (from != nullptr && to != nullptr)
             ProposeTradeRoute(tag, *from, *to);
     }
@@ -2479,6 +2486,14 @@ const CAIDiplomacyAgent::STradeEntries& CAIDiplomacyAgent::TradeEntriesOf(const 
 void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvince& province, int32_t& best,
                                          CProvince*& from, CProvince*& to)
 {
+    uint64_t skipped = 0;
+    SearchTradeRoute(province, best, from, to, skipped);
+    SkipAIRand(skipped);
+}
+
+void CAIDiplomacyAgent::SearchTradeRoute(CProvince& province, int32_t& best, CProvince*& from, CProvince*& to,
+                                         uint64_t& skipped)
+{
     CAIKing* king = King();
     const CAITradeRoutePlan* routes = king != nullptr ? king->GetTradeRoutePlan() : nullptr;
     if (routes == nullptr || routes->GetImportCandidates().empty())
@@ -2538,7 +2553,14 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
     const bool reachesOut = !kept.reaching.empty() && ReachesOut(province);
     static std::vector<uint32_t> near;
     near.clear();
-    if (const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(province.GetId()))
+    // On a map whose borders all lead both ways, a province no entry's
+    // province borders has no neighbour among them.
+    const CMap* map = GetMap();
+    const CProvinceTemplate* place =
+        !map->HasSymmetricAdjacencies() || routes->MayBorderImportCandidate(province.GetId())
+            ? map->GetProvinceTemplate(province.GetId())
+            : nullptr;
+    if (place != nullptr)
         for (const CAdjacency& adjacency : place->GetAdjacencies()) {
             if (!routes->IsImportCandidate(adjacency.neighbour))
                 continue;
@@ -2549,6 +2571,11 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
                 !(reachesOut && entries[found->second].reachesOut))
                 near.push_back(found->second);
         }
+    // With no entry that may be kept, every draw is passed over.
+    if (near.empty() && !reachesOut) {
+        skipped += draws;
+        return;
+    }
     std::sort(near.begin(), near.end());
     near.erase(std::unique(near.begin(), near.end()), near.end());
     const std::vector<uint32_t> none;
@@ -2590,7 +2617,8 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
                 ++b.next;
             before -= static_cast<uint64_t>(b.next - b.first);
         }
-        SkipAIRand(before - drawn);
+        SkipAIRand(skipped + (before - drawn));
+        skipped = 0;
         const int32_t noise = 1 + AIRand() % 10;
         drawn = before + 1;
         const int32_t value = 2 * worth + noise;
@@ -2600,7 +2628,7 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
             to = entry.province;
         }
     }
-    SkipAIRand(draws - drawn);
+    skipped += draws - drawn;
 }
 
 void CAIDiplomacyAgent::ProposeTradeRoute(const CCountryTag& tag, CProvince& from, CProvince& to)

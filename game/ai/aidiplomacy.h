@@ -97,6 +97,11 @@ public:
     // The caller asks it only of a country of a friendliness of 40 or more.
     void SearchTradeRoute(const CCountryTag& country, CProvince& province, int32_t& best, CProvince*& from,
                           CProvince*& to);
+    // The same, but the draws it passes over without reading them are added
+    // to `skipped` for the caller to pass over later, with those of other
+    // searches, before its next draw; the draws it reads come after
+    // `skipped` and it leaves `skipped` at what is left to pass over.
+    void SearchTradeRoute(CProvince& province, int32_t& best, CProvince*& from, CProvince*& to, uint64_t& skipped);
     // Proposes the route when it may be sent and is accepted at 40 or more.
     void ProposeTradeRoute(const CCountryTag& country, CProvince& from, CProvince& to);
 

@@ -7,7 +7,9 @@
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -96,6 +98,7 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
     for (std::vector<size_t>& list : m_importsByGoods)
         list.clear();
     std::fill(m_candidateProvinces.begin(), m_candidateProvinces.end(), 0);
+    std::fill(m_besideCandidates.begin(), m_besideCandidates.end(), 0);
     const CCountry* country = GetCountry();
     if (country == nullptr)
         return made;
@@ -166,6 +169,9 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
             if (&b == &a || &b.GetTradeGoods() == &a.GetTradeGoods())
                 continue;
             int64_t score = 0;
+            // Whether the pair may be made, found with its income: no score
+            // rises above the best without both.
+            bool mayCreate = false;
             if (MayImport(b, a.GetTradeGoods(), made)) {
                 score += worth(a.GetTradeGoods(), from);
                 if (MayImport(a, b.GetTradeGoods(), made))
@@ -177,11 +183,13 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
                         best)
                     score = 0;
                 if (score > 0) {
-                    const int64_t income = manager.EstimateRouteIncome(b, a).GetThousandths();
+                    const CTradeManager::SRouteEstimate estimate = manager.EstimateRoute(b, a);
+                    const int64_t income = estimate.income.GetThousandths();
                     score = income > 0 ? score + income * 50 / 1000 : 0;
+                    mayCreate = estimate.canCreate;
                 }
             }
-            if (score > best && manager.CanCreateRoute(b, a)) {
+            if (score > best && mayCreate) {
                 best = score;
                 partner = &b;
             }
@@ -221,10 +229,23 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
             if (tradeableGoods[at] != 0 && std::find(brought.begin(), brought.end(), allGoods[at]) == brought.end())
                 m_imports.push_back({province, allGoods[at]});
     }
+    const CMap* map = GetMap();
+    m_besideRevision = CProvinceTemplate::GetRevision();
     for (size_t at = 0; at < m_imports.size(); ++at) {
         const auto id = static_cast<size_t>(m_imports[at].province->GetId());
         if (m_candidateProvinces.size() <= id)
             m_candidateProvinces.resize(id + 1, 0);
+        // A province of many entries marks its neighbours once.
+        if (m_candidateProvinces[id] == 0 && map != nullptr)
+            if (const CProvinceTemplate* place = map->GetProvinceTemplate(static_cast<int32_t>(id)))
+                for (const CAdjacency& adjacency : place->GetAdjacencies()) {
+                    if (adjacency.neighbour < 0)
+                        continue;
+                    const auto neighbour = static_cast<size_t>(adjacency.neighbour);
+                    if (m_besideCandidates.size() <= neighbour)
+                        m_besideCandidates.resize(neighbour + 1, 0);
+                    m_besideCandidates[neighbour] = 1;
+                }
         m_candidateProvinces[id] = 1;
         const auto index = static_cast<size_t>(m_imports[at].goods->GetIndex());
         if (m_importsByGoods.size() <= index)
@@ -232,6 +253,14 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
         m_importsByGoods[index].push_back(at);
     }
     return made;
+}
+
+bool CAITradeRoutePlan::MayBorderImportCandidate(int32_t provinceId) const
+{
+    if (CProvinceTemplate::GetRevision() != m_besideRevision)
+        return true;
+    const auto at = static_cast<size_t>(provinceId);
+    return at < m_besideCandidates.size() && m_besideCandidates[at] != 0;
 }
 
 const std::vector<size_t>& CAITradeRoutePlan::GetImportCandidatesOf(const CTradeGoods& goods) const

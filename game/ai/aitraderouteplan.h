@@ -64,6 +64,12 @@ public:
         const auto at = static_cast<size_t>(provinceId);
         return at < m_candidateProvinces.size() && m_candidateProvinces[at] != 0;
     }
+    // Whether the province may be a neighbour of a province of some entry:
+    // exactly when that province's template lists it among its
+    // adjacencies, while no template changed since the entries were made
+    // (CProvinceTemplate::GetRevision); after such a change, every province
+    // may be one until the entries are made again.
+    bool MayBorderImportCandidate(int32_t provinceId) const;
     // The goods the provinces could take in, each once, in the order first
     // met; what the diplomacy looks for in other countries' provinces.
     std::vector<const CTradeGoods*> GetWantedGoods() const;
@@ -76,4 +82,8 @@ private:
     std::vector<std::vector<size_t>> m_importsByGoods;
     // By province id: 1 for a province of some entry of m_imports.
     std::vector<uint8_t> m_candidateProvinces;
+    // By province id: 1 for a neighbour of such a province, as the
+    // templates of this revision list them.
+    std::vector<uint8_t> m_besideCandidates;
+    uint64_t m_besideRevision = 0;
 };

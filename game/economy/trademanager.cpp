@@ -15,6 +15,7 @@
 #include "game/definitions/tradegoods.h"
 #include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
+#include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/valueblock.h"
 #include "game/state/messagehandler.h"
@@ -128,8 +129,9 @@ bool CTradeManager::HasLandPath(CProvince& a, CProvince& b) const
 
 bool CTradeManager::HasSeaPath(CProvince& a, CProvince& b) const
 {
-    CTradeRoute route(a, b, false);
-    return route.FindPath(false);
+    // The answer the route's sea search would read, without its steps.
+    CTradePathFinder finder;
+    return finder.HasKeptSeaPath(a, b);
 }
 
 bool CTradeManager::CanCreateRoute(CProvince& a, CProvince& b) const
@@ -144,6 +146,19 @@ CFixedPoint CTradeManager::EstimateRouteIncome(CProvince& a, CProvince& b) const
 {
     const CTradeRoute route(a, b, true);
     return route.CalculateIncome(b.GetOwner());
+}
+
+CTradeManager::SRouteEstimate CTradeManager::EstimateRoute(CProvince& a, CProvince& b) const
+{
+    // As the route of EstimateRouteIncome searches it: over land, else by
+    // sea. Either way found is one of the two CanCreateRoute asks for.
+    CTradeRoute route(a, b, false);
+    const bool found = route.FindPath(true) || route.FindPath(false);
+    SRouteEstimate estimate;
+    estimate.income = route.CalculateIncome(b.GetOwner());
+    estimate.canCreate = found && a.GetOwner() == a.GetController() && b.GetOwner() == b.GetController() &&
+                         a.GetFreeTradeRoutes() > 0 && b.GetFreeTradeRoutes() > 0;
+    return estimate;
 }
 
 CFixedPoint CTradeManager::EstimateMostRouteIncome(CProvince& a, CProvince& b) const

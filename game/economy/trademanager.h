@@ -73,6 +73,15 @@ public:
     // At least what EstimateRouteIncome answers, found without a search
     // for the way.
     CFixedPoint EstimateMostRouteIncome(CProvince& a, CProvince& b) const;
+    // EstimateRouteIncome and CanCreateRoute of one pair at once, from one
+    // search of its way (what the two ask of the world does not change
+    // between them).
+    struct SRouteEstimate
+    {
+        CFixedPoint income;
+        bool canCreate = false;
+    };
+    SRouteEstimate EstimateRoute(CProvince& a, CProvince& b) const;
 
     // Makes the route from a to b and lists it, with the message of its
     // opening; or tells why it cannot be made (no free slot, no way, the

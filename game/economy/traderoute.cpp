@@ -56,7 +56,12 @@ int32_t YearsOf(const CDate& date)
 class CTradePassage final : public IPathCountry
 {
 public:
-    explicit CTradePassage(const CCountry& country) : m_country(country) {}
+    // The transit modifier is looked up once for the passage's searches: the
+    // modifier database does not change while a way is searched.
+    explicit CTradePassage(const CCountry& country)
+        : m_country(country), m_transit(GetModifierDatabase().GetModifier("_MODIFIER_TRADE_TRANSIT_CAPACITY_"))
+    {
+    }
 
     bool CanEnterProvince(const CProvince&) const override { return true; }
     bool IsAtWarWithOwnerOf(const CProvince& province) const override
@@ -71,13 +76,13 @@ public:
     }
     bool HasTradeTransit(const CProvince& province) const override
     {
-        const CStaticModifier* transit = GetModifierDatabase().GetModifier("_MODIFIER_TRADE_TRANSIT_CAPACITY_");
-        return (transit != nullptr && province.HasTimedModifier(*transit)) ||
+        return (m_transit != nullptr && province.HasTimedModifier(*m_transit)) ||
                province.GetModifiers().GetKeywordValue(KEYWORD_TRADE_TRANSIT_CAPACITY).GetThousandths() > 0;
     }
 
 private:
     const CCountry& m_country;
+    const CStaticModifier* m_transit;
 };
 } // namespace
 

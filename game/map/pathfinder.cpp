@@ -379,7 +379,7 @@ struct SKeptSeaPaths
 };
 } // namespace
 
-bool CPathFinder::FindKeptSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path)
+const std::vector<int32_t>* CPathFinder::KeptSeaPath(const CProvince& start, const CProvince& goal)
 {
     thread_local SKeptSeaPaths kept;
     const CMap* map = GetMap();
@@ -397,13 +397,24 @@ bool CPathFinder::FindKeptSeaPath(const CProvince& start, const CProvince& goal,
         answer.found = FindSeaPath(start, goal, found);
         answer.steps.assign(found.begin(), found.end());
     }
-    if (!answer.found)
+    return answer.found ? &answer.steps : nullptr;
+}
+
+bool CPathFinder::FindKeptSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path)
+{
+    const std::vector<int32_t>* kept = KeptSeaPath(start, goal);
+    if (kept == nullptr)
         return false;
     CList<int32_t> steps;
-    for (const int32_t step : answer.steps)
+    for (const int32_t step : *kept)
         steps.PushBack(step);
     path = std::move(steps);
     return true;
+}
+
+bool CPathFinder::HasKeptSeaPath(const CProvince& start, const CProvince& goal)
+{
+    return KeptSeaPath(start, goal) != nullptr;
 }
 
 bool CPathFinder::FindTradePath(const IPathCountry& country, const CProvince& start, const CProvince& goal,

@@ -102,6 +102,8 @@ public:
     // SEA_PATHS_KEPT pairs, all dropped when full) until the map or a
     // province template changes (CProvinceTemplate::GetRevision).
     bool FindKeptSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path);
+    // Whether FindKeptSeaPath finds a path, from the same kept answers.
+    bool HasKeptSeaPath(const CProvince& start, const CProvince& goal);
     static constexpr size_t SEA_PATHS_KEPT = 1 << 16;
     // Over land that carries the country's trade.
     bool FindTradePath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
@@ -144,6 +146,11 @@ public:
     // The search nodes every search of this thread has made so far: a
     // measure of the work done, for benchmarks.
     static int64_t GetNodeCount();
+
+private:
+    // The kept answer of FindKeptSeaPath, searched when new: its steps, or
+    // null for no path.
+    const std::vector<int32_t>* KeptSeaPath(const CProvince& start, const CProvince& goal);
 };
 
 // The movement rules, then: the goal, or a province whose hostile strength

@@ -282,6 +282,9 @@ TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandi
 {
     CAITradeRoutePlan& plan = Plan("NOR", 3);
     CAIDiplomacyAgent& agent = *m_ai->GetKing()->GetDiplomacyAgent();
+    // The search passes over the adjacencies of provinces beside no entry
+    // only where every border leads both ways.
+    ASSERT_TRUE(GetMap()->HasSymmetricAdjacencies());
     int32_t kept = 0;
     int32_t drawn = 0;
     int32_t cases = 0;
@@ -327,12 +330,31 @@ TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandi
                     }
             }
         ASSERT_FALSE(plan.GetImportCandidates().empty());
-        // The provinces of the entries, as the plan lists them.
-        for (int32_t id = 0; id < GetMap()->GetProvinceCount() + 2; ++id)
+        // The provinces of the entries, as the plan lists them, and their
+        // neighbours, as their templates list them.
+        int32_t beside = 0;
+        for (int32_t id = 0; id < GetMap()->GetProvinceCount() + 2; ++id) {
             EXPECT_EQ(plan.IsImportCandidate(id),
                       std::any_of(plan.GetImportCandidates().begin(), plan.GetImportCandidates().end(),
                                   [id](const SAIImportCandidate& entry) { return entry.province->GetId() == id; }))
                 << "round " << round << ", province " << id;
+            const bool borders =
+                std::any_of(plan.GetImportCandidates().begin(), plan.GetImportCandidates().end(),
+                            [id](const SAIImportCandidate& entry) {
+                                return GetMap()->GetProvinceTemplate(entry.province->GetId())->IsNeighbour(id);
+                            });
+            EXPECT_EQ(plan.MayBorderImportCandidate(id), borders) << "round " << round << ", province " << id;
+            beside += borders ? 1 : 0;
+        }
+        EXPECT_GT(beside, 0) << "round " << round;
+        // A template changed since the entries were made: every province
+        // may border one, until the plan makes its entries again.
+        if (round == 0) {
+            CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(plan.GetImportCandidates().front().province->GetId());
+            place.SetAdjacency(0, place.GetAdjacency(0).kind, place.GetAdjacency(0).through);
+            for (int32_t id = 0; id < GetMap()->GetProvinceCount() + 2; ++id)
+                EXPECT_TRUE(plan.MayBorderImportCandidate(id)) << "after the change, province " << id;
+        }
         routesMade = std::max(routesMade, GetTradeManager().GetRoutes().size());
         for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
             CProvince& province = *FindProvince(id);
@@ -348,6 +370,21 @@ TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandi
                 PlainSearch(plan, province, plain);
                 plain.draws = GetAIRandomState();
                 EXPECT_TRUE(fast == plain) << "round " << round << ", province " << id << ", best " << start;
+                // Draws passed over before the search, left to the caller
+                // with those the search passes over: the same sequence.
+                const uint64_t before = static_cast<uint64_t>(id) * 7 + static_cast<uint64_t>(start);
+                SeedAIRandom(static_cast<uint32_t>(id * 31 + start));
+                SFoundRoute deferred{start};
+                uint64_t skipped = before;
+                agent.SearchTradeRoute(province, deferred.best, deferred.from, deferred.to, skipped);
+                SkipAIRand(skipped);
+                deferred.draws = GetAIRandomState();
+                SeedAIRandom(static_cast<uint32_t>(id * 31 + start));
+                SkipAIRand(before);
+                SFoundRoute whole{start};
+                PlainSearch(plan, province, whole);
+                whole.draws = GetAIRandomState();
+                EXPECT_TRUE(deferred == whole) << "round " << round << ", province " << id << ", best " << start;
                 kept += fast.from != nullptr ? 1 : 0;
                 drawn += fast.draws != static_cast<uint32_t>(id * 31 + start) ? 1 : 0;
                 ++cases;

@@ -165,6 +165,34 @@ TEST_F(TradeRouteTest, TheMostAPairCouldEarnIsNeverBelowItsEstimate)
     }
 }
 
+// The joint estimate of a pair answers what the income and the route test
+// answer apart, for every pair of land provinces (neighbours joined over
+// land, coasts joined by sea, pairs joined by neither, NOR's provinces
+// without a slot), before and after a province of ALD is held by EAS.
+TEST_F(TradeRouteTest, TheJointEstimateOfAPairAnswersAsTheIncomeAndTheRouteTestApart)
+{
+    const auto [held, holder] = Border("ALD", "EAS");
+    for (const bool occupied : {false, true}) {
+        SCOPED_TRACE(occupied ? "a province of ALD held by EAS" : "every province held by its owner");
+        if (occupied)
+            Province(held).SetController(Province(holder).GetOwner(), Date("480.1.2"), false);
+        int32_t made = 0;
+        int32_t refused = 0;
+        for (int32_t a = 1; a < GetMap()->GetSeaStart(); ++a)
+            for (int32_t b = 1; b < GetMap()->GetSeaStart(); ++b) {
+                const CTradeManager::SRouteEstimate joint = GetTradeManager().EstimateRoute(Province(a), Province(b));
+                EXPECT_EQ(joint.income, GetTradeManager().EstimateRouteIncome(Province(a), Province(b)))
+                    << a << " to " << b;
+                const bool canCreate = GetTradeManager().CanCreateRoute(Province(a), Province(b));
+                EXPECT_EQ(joint.canCreate, canCreate) << a << " to " << b;
+                (canCreate ? made : refused) += 1;
+            }
+        EXPECT_GT(made, 0);
+        EXPECT_GT(refused, 0);
+    }
+    Province(held).SetController(Province(held).GetOwner(), Date("480.1.3"), false);
+}
+
 // A route that runs carries civilization from its other end, by the trade
 // define's share of the spread; one not yet set up carries nothing.
 TEST_F(TradeRouteTest, ARunningRouteCarriesCivilizationFromItsOtherEnd)

@@ -339,6 +339,10 @@ TEST_F(PathFinderTest, KeptSeaPathsAreWhatAFreshSearchFindsUntilABorderChanges)
             for (int32_t to = 1; to < m_map->GetProvinceCount(); ++to) {
                 const std::vector<int32_t> fresh =
                     Run([&](CList<int32_t>& path) { return m_finder.FindSeaPath(P(from), P(to), path); });
+                // Whether there is one, asked first: the path below is read
+                // from what this answer kept.
+                EXPECT_EQ(m_finder.HasKeptSeaPath(P(from), P(to)), fresh != std::vector<int32_t>{-1})
+                    << from << " to " << to;
                 // Asked twice: the second answer comes from what was kept.
                 for (int32_t round = 0; round < 2; ++round)
                     EXPECT_EQ(Run([&](CList<int32_t>& path) { return m_finder.FindKeptSeaPath(P(from), P(to), path); }),
