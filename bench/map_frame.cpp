@@ -14,11 +14,14 @@
 //
 // Each camera's frame also reports the time of each pass that a map
 // rendering bit switches (the frame with the bit masked off, taken from the
-// whole frame), and the same camera's visible quads are drawn once more
-// with plain OpenGL: the same vertex and index buffers of the province
-// surfaces, the PTI meshes, the water planes, the waves and the border
-// strips, through one trivial shader of a single colour, with nothing
-// bound between draws but the buffers ("x plain": the frame over that).
+// whole frame), and the same camera's buffers are drawn once more with
+// plain OpenGL: the same vertex and index buffers of the visible quads'
+// province surfaces, PTI meshes, water planes, waves and border strips and
+// the tree buffers the frame keeps after its culling, through one trivial
+// shader of a single colour, with nothing bound between draws but the
+// buffers ("x plain": the frame over that). The map objects' models are
+// left out of it: they are a handful of small meshes, drawn each with its
+// own transform.
 // Each camera also reports its frames per second ("fps"), the passes of its
 // whole frame and the triangles of the trees it draws ("k tree tris").
 //
@@ -241,10 +244,12 @@ public:
 
     bool IsReady() const { return m_ready; }
 
-    // Draws the visible quads' meshes; the device's program, vertex array,
-    // buffer and depth, blend and cull states are as the device left them
-    // afterwards, so that its record of them stays true.
-    void Draw(const CProvinceManager& manager, const CMatrix4& viewProjection)
+    // Draws the visible quads' meshes and the trees' buffers; the device's
+    // program, vertex array, buffer and depth, blend and cull states are as
+    // the device left them afterwards, so that its record of them stays
+    // true.
+    void Draw(const CProvinceManager& manager, const std::vector<const CPrimitivesContainer*>& trees,
+              const CMatrix4& viewProjection)
     {
         GLint program = 0;
         GLint vertexArray = 0;
@@ -280,6 +285,8 @@ public:
                 for (const auto& strip : strips)
                     DrawMesh(*strip);
         }
+        for (const CPrimitivesContainer* buffer : trees)
+            DrawMesh(*buffer);
         const auto restore = [](GLenum capability, GLboolean on) { on ? glEnable(capability) : glDisable(capability); };
         restore(GL_DEPTH_TEST, depthTest);
         restore(GL_BLEND, blend);
@@ -378,6 +385,29 @@ SScene& Scene(EWorld world)
     return *scene;
 }
 
+// The tree buffers the frame draws: those of the provinces in view whose box
+// the frustum reaches.
+std::vector<const CPrimitivesContainer*> DrawnTreeBuffers(const SScene& scene)
+{
+    std::vector<const CPrimitivesContainer*> drawn;
+    const CTreeSet* trees = scene.manager->GetTrees();
+    if (trees == nullptr)
+        return drawn;
+    const CCamera& frustum = scene.viewport->GetCamera();
+    for (const auto& node : scene.manager->GetProvinceNodes()) {
+        if (node == nullptr || !node->IsInView())
+            continue;
+        const int32_t id = node->GetTemplate().GetId();
+        const auto& buffers = trees->GetBuffers(id);
+        const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
+        for (size_t i = 0; i < buffers.size() && i < bounds.size(); ++i)
+            if (buffers[i]->GetVertexCount() > 0 &&
+                frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE)
+                drawn.push_back(buffers[i].get());
+    }
+    return drawn;
+}
+
 // The frame of the world from above the map's middle at the height.
 void MapFrame(benchmark::State& state, EWorld world, float height)
 {
@@ -439,7 +469,8 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     state.counters["ms terrain+pti"] = averageFrameMs() - updateSeconds * 1000.0 / static_cast<double>(state.iterations());
     options.SetMask(mask);
 
-    // The plain draw of the same quads.
+    // The plain draw of the same buffers.
+    const std::vector<const CPrimitivesContainer*> trees = DrawnTreeBuffers(scene);
     if (scene.plain == nullptr)
         scene.plain = std::make_unique<CPlainDrawer>();
     CPlainDrawer& plain = *scene.plain;
@@ -451,7 +482,7 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
             device.BeginScene();
             device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
             const auto start = std::chrono::steady_clock::now();
-            plain.Draw(*scene.manager, viewProjection);
+            plain.Draw(*scene.manager, trees, viewProjection);
             glFinish();
             plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             device.EndScene();
@@ -465,21 +496,11 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     state.counters["quads"] = static_cast<double>(scene.manager->GetVisibleQuads().size());
     state.counters["passes"] = static_cast<double>(passes);
     state.counters["fps"] = frameMs > 0.0 ? 1000.0 / frameMs : 0.0;
-    // The triangles of the trees the frame draws, in thousands: the buffers
-    // of the provinces in view that the frustum reaches.
-    if (const CTreeSet* trees = scene.manager->GetTrees()) {
-        const CCamera& frustum = scene.viewport->GetCamera();
+    // The triangles of the trees the frame draws, in thousands.
+    if (scene.manager->GetTrees() != nullptr) {
         double triangles = 0.0;
-        for (const auto& node : scene.manager->GetProvinceNodes()) {
-            if (node == nullptr || !node->IsInView())
-                continue;
-            const int32_t id = node->GetTemplate().GetId();
-            const auto& buffers = trees->GetBuffers(id);
-            const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
-            for (size_t i = 0; i < buffers.size() && i < bounds.size(); ++i)
-                if (frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE)
-                    triangles += buffers[i]->GetPrimitiveCount();
-        }
+        for (const CPrimitivesContainer* buffer : trees)
+            triangles += buffer->GetPrimitiveCount();
         state.counters["k tree tris"] = triangles / 1000.0;
     }
     state.counters["world s"] = scene.creationSeconds;

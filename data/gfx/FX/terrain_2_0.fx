@@ -309,6 +309,9 @@ technique = {
     }
 }
 
+# A tree's mesh is closed (its trunk's top lies inside the crown, its foot on
+# the ground): where the texture is opaque, as the map's tree texture is
+# everywhere, its back faces lie behind its front ones, so they are culled.
 technique = {
     name = "TreeShader"
     pass = {
@@ -317,6 +320,6 @@ technique = {
         AlphaTestEnable = yes
         AlphaFunc = greater
         AlphaRef = 128
-        CullMode = none
+        CullMode = ccw
     }
 }

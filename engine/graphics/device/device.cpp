@@ -248,6 +248,14 @@ CDevice::CDevice(const SPresentParameters& parameters)
 {
 }
 
+bool CDevice::UploadsCompressed(bool hasExtension, std::string_view renderer)
+{
+    for (const std::string_view software : {"llvmpipe", "softpipe", "swrast"})
+        if (renderer.find(software) != std::string_view::npos)
+            return false;
+    return hasExtension;
+}
+
 bool CDevice::Initialise()
 {
     auto text = [](GLenum name) {
@@ -257,7 +265,8 @@ bool CDevice::Initialise()
     m_identifier.description = text(GL_RENDERER);
     m_identifier.driver = text(GL_VENDOR);
     m_identifier.version = text(GL_VERSION);
-    m_compressedTextures = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+    m_compressedTextures =
+        UploadsCompressed(epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc"), m_identifier.description);
     m_anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                    epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
 

@@ -60,6 +60,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class COsWindow;
@@ -115,6 +116,12 @@ public:
     HRESULT CheckDeviceMultiSampleType(uint32_t samples, uint32_t* qualityLevels) const;
     // Whether DXT levels reach OpenGL compressed.
     bool HasCompressedTextures() const { return m_compressedTextures; }
+    // Whether DXT levels go to a driver of that renderer name compressed:
+    // when it takes them (the extension) and samples them in hardware. A
+    // software rasteriser decodes the block of every texel it fetches, so
+    // there they are decoded once, at upload, into 8-bit RGBA (four times
+    // the memory, the same texels).
+    static bool UploadsCompressed(bool hasExtension, std::string_view renderer);
     // The video memory the driver reports through a memory-information
     // extension, in bytes; 0 when it reports none.
     uint64_t QueryVideoMemory() const;

@@ -5,6 +5,7 @@
 
 #include "glfixture.h"
 
+#include "engine/graphics/device/imagefile.h"
 #include "engine/graphics/device/texture.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,55 @@ TEST_F(DeviceDrawTest, TexturedQuadBlendsWithItsAlphaTopRowFirst)
     const std::vector<uint32_t> tested = ReadBackBuffer();
     EXPECT_EQ(PixelAt(tested, 50, 10), OPAQUE_BLUE);
     EXPECT_TRUE(ColourNear(PixelAt(tested, 10, 10), OPAQUE_RED));
+}
+
+TEST_F(DeviceDrawTest, DxtTexturesShowTheTexelsTheirBlocksDecodeTo)
+{
+    // Two DXT3 blocks: opaque, red and blue with a row of each colour
+    // index; half transparent, green and white with the indices mixed.
+    const std::vector<uint8_t> blocks = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0xAA, 0xFF,
+        0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0xE0, 0x07, 0xFF, 0xFF, 0xE4, 0x1B, 0x4E, 0xB1};
+    std::shared_ptr<CTexture> texture;
+    ASSERT_EQ(m_device->CreateTexture(8, 4, 1, 0, D3DFMT_DXT3, D3DPOOL_MANAGED, texture), D3D_OK);
+    SLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+    std::memcpy(locked.bits, blocks.data(), blocks.size());
+    texture->UnlockRect(0);
+    const std::vector<uint8_t> texels = DecompressDxt(D3DFMT_DXT3, 8, 4, blocks);
+
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
+    m_device->SetTexture(0, texture);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    m_device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    m_device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    Draw(Quad(0, 0, WIDTH, HEIGHT, 0.5f, OPAQUE_WHITE));
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    for (uint32_t y = 0; y < 4; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            const uint8_t* texel = &texels[(y * 8 + x) * 4];
+            const uint32_t expected = 0xFF000000u | uint32_t{texel[0]} << 16 | uint32_t{texel[1]} << 8 | texel[2];
+            const uint32_t actual = PixelAt(pixels, (2 * x + 1) * WIDTH / 16, (2 * y + 1) * HEIGHT / 8);
+            EXPECT_TRUE(ColourNear(actual | 0xFF000000u, expected))
+                << x << "," << y << ": " << std::hex << actual << " instead of " << expected;
+        }
+}
+
+TEST(DeviceUpload, DxtLevelsGoCompressedOnlyToDriversThatSampleThemInHardware)
+{
+    struct SCase
+    {
+        bool extension;
+        const char* renderer;
+        bool compressed;
+    };
+    for (const SCase& c : {SCase{true, "AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.7, DRM 3.49)", true},
+                           SCase{false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+                           SCase{true, "llvmpipe (LLVM 15.0.7, 256 bits)", false},
+                           SCase{true, "softpipe", false}, SCase{true, "Software Rasterizer (swrast)", false}})
+        EXPECT_EQ(CDevice::UploadsCompressed(c.extension, c.renderer), c.compressed) << c.renderer;
 }
 
 TEST_F(DeviceDrawTest, TextureFactorAndStageOperationsTintTheTexture)
