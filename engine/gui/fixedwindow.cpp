@@ -464,6 +464,17 @@ void CFixedWindow::AddWindow(const std::string& name, CWidget* widget)
     widget->SetClickable(m_clickable);
 }
 
+void CFixedWindow::HideAddedWidgets()
+{
+    for (CWidget* widget : m_addedList) {
+        widget->Hide();
+        if (auto* window = dynamic_cast<CFixedWindow*>(widget))
+            window->HideAddedWidgets();
+    }
+    for (const auto& window : m_windows)
+        window.second->HideAddedWidgets();
+}
+
 void CFixedWindow::RemoveAddedWindows()
 {
     const std::vector<CWidget*> added = std::move(m_addedList);

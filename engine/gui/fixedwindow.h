@@ -145,6 +145,12 @@ public:
     void AddWindow(const std::string& name, CWidget* widget);
     void RemoveAddedWindows();
     void ClearAddedWindows();
+    // The widgets added at run time, in the order they came.
+    const std::vector<CWidget*>& GetAddedWidgets() const { return m_addedList; }
+    // Hides the widgets added at run time, here and in every nested or
+    // added window: the window's own Hide leaves them as they are, and an
+    // owner that closes the window for good hides them with it.
+    void HideAddedWidgets();
     // A nested window from the child window type "graph_entry", reporting
     // the name as its type name.
     CFixedWindow* AddGraphEntry(const std::string& name);

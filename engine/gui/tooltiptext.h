@@ -19,6 +19,8 @@ public:
     void SetHeader(std::string header) { m_header = std::move(header); }
     const std::string& GetBody() const { return m_body; }
     void SetBody(std::string body) { m_body = std::move(body); }
+    // Neither a header nor a body: nothing to show.
+    bool IsEmpty() const { return m_header.empty() && m_body.empty(); }
 
     int16_t GetFirstValue() const { return m_firstValue; }
     void SetFirstValue(int16_t value) { m_firstValue = value; }

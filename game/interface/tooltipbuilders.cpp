@@ -156,8 +156,10 @@ CTooltipText ManpowerValue(const CCountry& country)
     CInternationalizedText header = GetText(TARN_SOURCE_LOCATION, "MANPOWER_IRO");
     BindManpower(header, country, use);
     tooltip.SetHeader(header.GetString(Format()));
-    CInternationalizedText body = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO");
-    BindManpower(body, country, use);
+    // The header holds the pool and its use; the body what the provinces
+    // give and what changes it.
+    CInternationalizedText body = GetText(TARN_SOURCE_LOCATION, "MANPOWER_DRO2");
+    BindValue(body, "BASE", FormatAmount(GetManpowerBase(country)));
     tooltip.SetBody(body.GetString(Format()) +
                     Breakdown(country, KEYWORD_GLOBAL_MANPOWER) +
                     Breakdown(country, KEYWORD_GLOBAL_MANPOWER_MODIFIER));

@@ -234,7 +234,7 @@ CTooltipText CDiplomaticActionTarget::GetTooltip(const CWidget& element) const
 {
     if (m_dialog != nullptr) {
         CTooltipText tooltip = m_dialog->GetDialogTooltip(element);
-        if (!tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+        if (!tooltip.IsEmpty())
             return tooltip;
     }
     return {};
@@ -466,7 +466,7 @@ CTooltipText CDiplomaticActionView::GetTooltip(const CWidget& element) const
                 return entry->GetTooltip(element);
     if (m_envoySelection != nullptr) {
         CTooltipText tooltip = m_envoySelection->GetTooltip(element);
-        if (!tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+        if (!tooltip.IsEmpty())
             return tooltip;
     }
     return CDiplomaticActionTarget::GetTooltip(element);

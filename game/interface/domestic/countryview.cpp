@@ -219,7 +219,7 @@ CCountryView::CCountryView(const std::string& templateName, CDomesticViewOwner& 
     m_selectWindow =
         owner.GetViewIdler().GetGui().CreateWindow("domestic_overview_idea_select", owner.GetWindowParent());
     if (m_selectWindow != nullptr) {
-        m_selectWindow->Hide();
+        HideSelectWindow();
         if (CButton* back = m_selectWindow->GetButton("back_button"))
             back->AddListener(&m_backCallback);
     }
@@ -256,7 +256,7 @@ void CCountryView::Show()
 {
     CDomesticView::Show();
     if (m_selectWindow != nullptr)
-        m_selectWindow->Hide();
+        HideSelectWindow();
     FillTexts();
     RebuildIdeaSlots();
     UpdateBonusMark();
@@ -269,10 +269,17 @@ void CCountryView::Show()
         GetWindow()->BringToFront();
 }
 
+void CCountryView::HideSelectWindow()
+{
+    // The idea choices are added to the window: its Hide leaves them shown.
+    m_selectWindow->Hide();
+    m_selectWindow->HideAddedWidgets();
+}
+
 void CCountryView::Hide()
 {
     if (m_selectWindow != nullptr)
-        m_selectWindow->Hide();
+        HideSelectWindow();
     CDomesticView::Hide();
 }
 
@@ -522,14 +529,14 @@ void CCountryView::ApplyIdeaChoice(const CIdea* idea)
         slot.idea = idea;
     }
     if (m_selectWindow != nullptr)
-        m_selectWindow->Hide();
+        HideSelectWindow();
     Show();
 }
 
 void CCountryView::OnBackFromIdeaSelection()
 {
     if (m_selectWindow != nullptr)
-        m_selectWindow->Hide();
+        HideSelectWindow();
     Show();
 }
 

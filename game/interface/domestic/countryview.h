@@ -153,6 +153,8 @@ private:
     CFixedWindow* GetFog() const;
     void FillTexts();
     void RebuildIdeaSlots();
+    // Hides the idea selection with the choices added to it; needs the window.
+    void HideSelectWindow();
     void RebuildTempModifiers();
     void BuildProvinceItems();
     void FillProvinceList();

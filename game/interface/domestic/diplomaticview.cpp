@@ -808,7 +808,7 @@ CTooltipText CDiplomaticView::GetTooltip(const CWidget& element) const
     } else if (m_actionView != nullptr) {
         tooltip = m_actionView->GetTooltip(element);
     }
-    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
+    if (tooltip.IsEmpty())
         return GetRowTooltip(element);
     return tooltip;
 }

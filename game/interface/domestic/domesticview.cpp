@@ -53,8 +53,12 @@ void CDomesticView::Show()
 
 void CDomesticView::Hide()
 {
-    if (m_window != nullptr)
+    // The rows' and charts' widgets the view added stay drawn over the map
+    // unless hidden with it; its Show adds or shows them anew.
+    if (m_window != nullptr) {
         m_window->Hide();
+        m_window->HideAddedWidgets();
+    }
     m_owner.RestoreChatPosition();
     m_shown = false;
 }

@@ -497,7 +497,7 @@ CTooltipText CDynasticView::GetTooltip(const CWidget& element) const
     if (HoldsElement(Sub("character_actions"), element))
         return GetActionTooltip(element, character);
     CTooltipText tree = GetTreeTooltip(element, character);
-    if (!tree.GetHeader().empty() || !tree.GetBody().empty())
+    if (!tree.IsEmpty())
         return tree;
     return GetInfoTooltip(element, character);
 }

@@ -222,10 +222,10 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
         if (above == nullptr || above == widget || !above->LetsMouseThrough())
             return GetTooltip(*widget);
         CTooltipText own = GetTooltip(*widget);
-        const bool ownSays = !own.GetHeader().empty() || !own.GetBody().empty();
+        const bool ownSays = !own.IsEmpty();
         if (ownSays && dynamic_cast<CButton*>(widget) != nullptr)
             return own;
-        if (CTooltipText tooltip = GetTooltip(*above); !tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+        if (CTooltipText tooltip = GetTooltip(*above); !tooltip.IsEmpty())
             return tooltip;
         return own;
     }
@@ -589,7 +589,7 @@ CTooltipText CInGameIdler::GetDomesticViewTooltip(const CWidget& widget) const
         if (view == nullptr || !view->IsShown())
             continue;
         CTooltipText tooltip = view->GetTooltip(widget);
-        if (!tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+        if (!tooltip.IsEmpty())
             return tooltip;
     }
     return {};

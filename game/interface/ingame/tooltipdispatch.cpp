@@ -66,11 +66,6 @@ bool IsOneOf(const std::string& name, std::initializer_list<const char*> names)
     return false;
 }
 
-bool IsEmpty(const CTooltipText& tooltip)
-{
-    return tooltip.GetHeader().empty() && tooltip.GetBody().empty();
-}
-
 CTooltipText Header(const char* key, const char* body = nullptr)
 {
     CTooltipText tooltip;
@@ -133,7 +128,7 @@ CTooltipText CInGameIdler::GetTooltip(CWidget& element)
     const CCountry* player = GetPlayerCountry();
     CSiegeView* siege = GetUnitPanel().GetSiegeView();
     const CSiegeCombat* siegeCombat = siege != nullptr && siege->GetWindow() != nullptr && siege->GetWindow()->IsShown() ? siege->GetSiege() : nullptr;
-    const auto domesticOwns = [&] { return !IsEmpty(GetDomesticViewTooltip(element)); };
+    const auto domesticOwns = [&] { return !GetDomesticViewTooltip(element).IsEmpty(); };
     const auto unitOf = [&]() -> const CUnit* {
         for (const auto& view : GetUnitPanel().GetEntries())
             if (view->GetWindow() != nullptr && view->GetWindow()->HoldsElement(&element))
@@ -143,12 +138,12 @@ CTooltipText CInGameIdler::GetTooltip(CWidget& element)
     const auto offers = [&] {
         for (const CDialogInterface* popup : GetTrackedPopups())
             if (const auto* dialog = dynamic_cast<const CPopupDialog*>(popup))
-                if (CTooltipText answer = dialog->GetTooltip(&element); !IsEmpty(answer))
+                if (CTooltipText answer = dialog->GetTooltip(&element); !answer.IsEmpty())
                     return answer;
         return CTooltipText();
     };
 
-    if (S == "message_setting_item" || !IsEmpty(BuildMessageSettingTooltip(element))) {
+    if (S == "message_setting_item" || !BuildMessageSettingTooltip(element).IsEmpty()) {
         tooltip = BuildMessageSettingTooltip(element);
     } else if (S == "diplo_message" || (m_diploMessages != nullptr && m_diploMessages->OwnsElement(element))) {
         if (m_diploMessages != nullptr)
@@ -205,7 +200,7 @@ CTooltipText CInGameIdler::GetTooltip(CWidget& element)
     } else if (IsOneOf(S, {"build_army_view", "build_army_queue_box", "build_army_box", "build_navy_view",
                            "build_navy_queue_box", "build_navy_box", "build_buildings_view", "build_buildings_box",
                            "build_unit_box"}) ||
-               !IsEmpty(GetBuildPanelTooltip(element))) {
+               !GetBuildPanelTooltip(element).IsEmpty()) {
         tooltip = GetBuildPanelTooltip(element);
     } else if (T == "character_portrait") {
         if (siegeCombat != nullptr) {
@@ -233,7 +228,7 @@ CTooltipText CInGameIdler::GetTooltip(CWidget& element)
             tooltip = tooltips::UnitMorale(*unit, *player);
     } else if (S == "commander_selection") {
         tooltip = GetUnitPanel().GetTooltip(element);
-        if (IsEmpty(tooltip))
+        if (tooltip.IsEmpty())
             tooltip = GetDomesticViewTooltip(element);
     } else if (T == "domestictext_reputation" || T == "label_reputation") {
         if (player != nullptr)
@@ -456,7 +451,7 @@ CTooltipText CInGameIdler::GetElementTooltip(const CWidget& element) const
     };
     const auto viewOwns = [&](int32_t index) {
         const CDomesticView* view = GetDomesticView(index);
-        return view != nullptr && view->IsShown() && !IsEmpty(view->GetTooltip(element));
+        return view != nullptr && view->IsShown() && !view->GetTooltip(element).IsEmpty();
     };
     static constexpr std::array<std::array<const char*, 2>, 10> VIEW_BUTTONS = {{
         {"icon_topbar_nation", "NATION_OVERVIEW_MENU"},

@@ -708,7 +708,7 @@ CTooltipText CUnitPanel::GetTooltip(const CWidget& element) const
             return entry->GetTooltip(element);
     if (m_combatView != nullptr)
         if (CTooltipText tooltip = m_combatView->GetTooltip(element);
-            !tooltip.GetHeader().empty() || !tooltip.GetBody().empty())
+            !tooltip.IsEmpty())
             return tooltip;
     if (m_single != nullptr && m_single->IsShown())
         return m_single->GetTooltip(element);

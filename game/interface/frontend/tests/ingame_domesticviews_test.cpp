@@ -747,3 +747,111 @@ TEST_F(InGameGovernmentViewTest, AMagistratesPortraitAppointsThePick)
     EXPECT_TRUE(dynamic_cast<const CAppointToOfficeCommand*>(screen.posted.front().get())->GetCharacterRef().GetId().IsNull());
 }
 } // namespace
+
+namespace
+{
+// The shown elements under the widget, each by its path: a window's
+// elements, its windows and what was added to it, a list's rows.
+void CollectShown(const CWidget& widget, const std::string& path, std::vector<std::string>& shown)
+{
+    const std::string at = path + "/" + (widget.GetName().empty() ? widget.GetTypeName() : widget.GetName());
+    if (widget.IsShown())
+        shown.push_back(at);
+    if (const auto* window = dynamic_cast<const CFixedWindow*>(&widget)) {
+        for (const CWidget* child : window->GetOrderedChildren())
+            if (child != nullptr)
+                CollectShown(*child, at, shown);
+        for (const CWidget* added : window->GetAddedWidgets())
+            if (added != nullptr)
+                CollectShown(*added, at, shown);
+    }
+    if (const auto* list = dynamic_cast<const CListBox*>(&widget))
+        for (const CListEntry* row : list->GetRows())
+            if (row->GetWindow() != nullptr)
+                CollectShown(*row->GetWindow(), at, shown);
+}
+
+std::vector<std::string> ShownElements(const CDomesticView& view)
+{
+    std::vector<std::string> shown;
+    if (view.GetWindow() != nullptr)
+        CollectShown(*view.GetWindow(), "", shown);
+    return shown;
+}
+
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += "\n  " + name;
+    return text;
+}
+
+size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differing += (a[i] & 0xFFFFFFu) != (b[i] & 0xFFFFFFu) ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+// A view that is closed draws nothing over the map: none of its elements
+// (its rows' marks and buttons too) is shown as the screen is entered, and
+// none is left shown once it was opened and closed again, also after the
+// game ran on with it closed.
+TEST_F(InGameScreenTest, AClosedViewShowsNoneOfItsElementsOverTheMap)
+{
+    m_application->SetSession(std::make_unique<CSession>("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0,
+                                                         0, CGameVersion()));
+    CTestInGameIdler& screen = Enter();
+    struct SView
+    {
+        CDomesticView::EIndex index;
+        const char* name;
+    };
+    const SView views[] = {
+        {CDomesticView::OVERVIEW, "overview"},     {CDomesticView::ECONOMY, "economy"},
+        {CDomesticView::MILITARY, "military"},     {CDomesticView::RELIGION, "religion"},
+        {CDomesticView::DIPLOMACY, "diplomacy"},   {CDomesticView::TECHNOLOGY, "technology"},
+        {CDomesticView::DYNASTIC, "dynastic"},     {CDomesticView::GOVERNMENT, "government"},
+        {CDomesticView::DECISIONS, "decisions"},   {CDomesticView::CHARACTERS, "characters"},
+    };
+    const auto expectNoneShown = [&](const char* when) {
+        for (const SView& entry : views) {
+            const CDomesticView* view = screen.GetDomesticView(entry.index);
+            ASSERT_NE(view, nullptr) << entry.name;
+            ASSERT_NE(view->GetWindow(), nullptr) << entry.name;
+            EXPECT_FALSE(view->IsShown()) << entry.name << " " << when;
+            const std::vector<std::string> shown = ShownElements(*view);
+            EXPECT_TRUE(shown.empty()) << entry.name << " " << when << ":" << Listed(shown);
+        }
+    };
+    expectNoneShown("on entering");
+    const std::vector<uint32_t> closed = ReadInterfaceOverBlack(true);
+
+    for (const SView& entry : views) {
+        screen.ShowDomesticView(entry.index);
+        screen.Update();
+        CDomesticView* view = screen.GetDomesticView(entry.index);
+        ASSERT_TRUE(view->IsShown()) << entry.name;
+        EXPECT_FALSE(ShownElements(*view).empty()) << entry.name << " shows its window when open";
+        screen.ToggleDomesticViews();
+        screen.Update();
+        EXPECT_FALSE(screen.IsDomesticViewShown()) << entry.name;
+        const std::vector<std::string> shown = ShownElements(*view);
+        EXPECT_TRUE(shown.empty()) << entry.name << " after closing:" << Listed(shown);
+        EXPECT_EQ(DifferingPixels(ReadInterfaceOverBlack(true), closed), 0u) << entry.name << " after closing";
+    }
+
+    // The game runs on for some weeks with every view closed: what their
+    // rows and marks learn of it stays hidden.
+    screen.beforeFrame = [&](int32_t) { m_now += 0.1; };
+    GetGameState()->SetSpeed(4);
+    if (screen.IsPaused())
+        screen.RequestPauseToggle();
+    for (int32_t frame = 0; frame < 60; ++frame)
+        screen.Update();
+    EXPECT_GT(GetGameState()->GetDate(), GetDefines().GetStartDate());
+    expectNoneShown("after the game ran on");
+}

@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <algorithm>
 #include <vector>
 
 using namespace ingametest;
@@ -62,6 +63,31 @@ private:
     CPoint m_at;
     int32_t m_index = -1;
 };
+
+// The first sentence the text says twice (a sentence ends at a full stop
+// before a space, or at a line's end); empty when it says each once.
+std::string RepeatedSentence(const std::string& text)
+{
+    std::vector<std::string> said;
+    std::string sentence;
+    const auto close = [&]() -> bool {
+        const size_t first = sentence.find_first_not_of(' ');
+        sentence = first == std::string::npos ? std::string() : sentence.substr(first);
+        if (sentence.size() > 1 && std::find(said.begin(), said.end(), sentence) != said.end())
+            return true;
+        said.push_back(sentence);
+        sentence.clear();
+        return false;
+    };
+    for (const char c : text) {
+        const bool ends = c == '\n' || (c == ' ' && !sentence.empty() && sentence.back() == '.');
+        if (!ends)
+            sentence += c;
+        else if (close())
+            return sentence;
+    }
+    return close() ? sentence : std::string();
+}
 
 std::string Localised(const char* key)
 {
@@ -268,6 +294,8 @@ TEST_F(InGameScreenTest, TheCountrysFiguresExplainTheirValues)
             const CTooltipText tooltip = Hover(screen, type);
             EXPECT_EQ(tooltip.GetHeader().find('$'), std::string::npos) << type << ": " << tooltip.GetHeader();
             EXPECT_EQ(tooltip.GetBody().find('$'), std::string::npos) << type << ": " << tooltip.GetBody();
+            EXPECT_EQ(RepeatedSentence(tooltip.GetHeader() + "\n" + tooltip.GetBody()), "")
+                << type << ": " << tooltip.GetHeader() << "\n" << tooltip.GetBody();
             EXPECT_NE(tooltip.GetHeader().find(FormatAmount(CFixedPoint::FromThousandths(pool))), std::string::npos)
                 << type;
             EXPECT_EQ(player.GetManpower().GetThousandths(), pool) << type;

@@ -5,9 +5,10 @@
 // minimap steer the camera over a map larger than its margins, and the
 // minimap outlines what the camera sees (a stored picture); the top bar
 // opens the overview, economy and diplomacy views filled for the player's
-// country within the screen. The map's water moves with the clock, so the
-// map's frames are measured, not stored; TARN_WORLD_SCREENSHOTS=<folder>
-// writes them there as PPM pictures to look at.
+// country within the screen. The entered screen is a stored picture, drawn
+// with the map's clock held; the other frames are measured, as the water
+// moves with the clock; TARN_WORLD_SCREENSHOTS=<folder> writes them there as
+// PPM pictures to look at.
 
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/graphics.h"
@@ -29,6 +30,8 @@
 #include "game/render/mapcamera.h"
 #include "game/render/mapinstance.h"
 #include "game/render/mapobjects.h"
+#include "game/render/provincemanager.h"
+#include "engine/platform/clock.h"
 #include "game/render/unitmapview.h"
 #include "engine/graphics/emfxactor.h"
 #include "game/interface/ingame/selection.h"
@@ -115,6 +118,64 @@ double ChangedShare(const std::vector<uint32_t>& a, const std::vector<uint32_t>&
             changed += (a[at] & 0xFFFFFFu) != (b[at] & 0xFFFFFFu) ? 1 : 0;
         }
     return static_cast<double>(changed) / static_cast<double>(all);
+}
+
+// The map's clock of the water, the waves and the names' fading, held by
+// the test.
+class CHeldClock final : public CClock
+{
+public:
+    explicit CHeldClock(const double& now) : m_now(now) {}
+    void Start() override {}
+    void Stop() override {}
+    void Pause() override {}
+    void Restart() override {}
+    double GetTime() const override { return m_now; }
+    bool IsRunning() const override { return true; }
+
+private:
+    const double& m_now;
+};
+
+TEST_F(PlayableWorldScreenTest, TheEnteredMapIsThePictureTheGameShows)
+{
+    // The screen as the player first sees it over his capital: the map with
+    // its names faded in and the figures standing on it, the top and bottom
+    // bars, the alerts, the minimap and the tooltip of the sea under the
+    // mouse. Every run draws one picture: the game's clock and the map's
+    // stand still, and the mouse rests over the sea off the capital.
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    mouse.cursor = {40, 120};
+    double mapNow = 100.0;
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame == 0) {
+            screen.SetContext(&mouse, m_application->GetKeyboard());
+            screen.GetMapObjects()->GetProvinceManager()->SetClock(std::make_unique<CHeldClock>(mapNow));
+        }
+    };
+    RunFrames(2);
+    // A frame places one name of the quads in view, which fades in over its
+    // own time. The main loop ran its course: the next frames are the
+    // screen's own, until every name in view has its place.
+    const CProvinceManager& manager = *screen.GetMapObjects()->GetProvinceManager();
+    const auto placed = [&manager] {
+        const auto& slots = manager.GetTextSlots();
+        return std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot.used; });
+    };
+    for (int32_t frame = 0; frame < CProvinceManager::TEXT_SLOTS; ++frame) {
+        const auto before = placed();
+        screen.Update();
+        if (placed() == before)
+            break;
+    }
+    EXPECT_GT(placed(), 0);
+    mapNow += 2.0 * CProvinceManager::TEXT_FADE_SECONDS;
+    screen.Update();
+    const std::vector<uint32_t> entered = Frame(screen, "world_entered");
+    EXPECT_LT(BlackShare(entered), 0.01);
+    ExpectScreenshot(entered, 1024, {0, 0, 1024, 768}, "ingame_world_entered", 4, 20);
 }
 
 TEST_F(PlayableWorldScreenTest, TheMapFillsTheScreenOverTheCapitalAndAtTheClosestZoom)
