@@ -116,9 +116,6 @@ const CGraphicsSettings& CApplication::GetGraphicsSettings() const
 
 void CApplication::Run()
 {
-    // The quit that ended an earlier run is spent: this one runs until a
-    // quit of its own.
-    m_quit = false;
     OnRunStart();
     // What the start-up logged reaches the files before the first frame.
     FlushLogs();

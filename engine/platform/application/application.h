@@ -71,7 +71,6 @@ public:
     virtual const CGameVersion& GetVersion() const { return m_version; }
 
     // The main loop; returns once WM_QUIT has been removed from the queue.
-    // It may run again: each run goes on until a quit posted after its start.
     void Run();
 
     // Makes the idler the current one at the end of the current pass of the

@@ -437,25 +437,6 @@ TEST_F(ApplicationTest, IdlerSwitchLeavesDestroysThenEntersInOrder)
     EXPECT_EQ(current->GetContextHandler(), m_application->GetInputHandler());
 }
 
-// A run after the one a quit ended makes its passes too: each ends at the
-// quit posted during it.
-TEST_F(ApplicationTest, ARunAfterAQuitRunsItsOwnPasses)
-{
-    auto idler = std::make_unique<CJournalIdler>("A", m_journal);
-    int32_t updates = 0;
-    idler->onUpdate = [&updates] { ++updates; };
-    m_application->SetIdler(std::move(idler));
-    // The limits count every pass so far; the last pass of each run reads
-    // its quit before the screen's update, and the first run's first pass
-    // belongs to the empty screen.
-    for (const size_t passes : {2u, 5u, 8u}) {
-        m_application->passLimit = passes;
-        m_application->Run();
-        EXPECT_EQ(m_application->sleeps.size(), passes);
-    }
-    EXPECT_EQ(updates, 0 + 2 + 2);
-}
-
 TEST_F(ApplicationTest, SecondSetIdlerInOnePassDestroysTheFirstUnentered)
 {
     m_application->SetIdler(std::make_unique<CJournalIdler>("A", m_journal));

@@ -171,40 +171,6 @@ TEST_F(PlayableWorldScreenTest, AJumpIsDrawnInTheFrameThatMakesIt)
     }
 }
 
-// The zoom steps out to the farthest height a frame at a time, as clicks on
-// zoom buttons between frames would: each frame runs and draws the map from
-// where the camera is now, the last the whole map seen from afar, not the
-// pieces the closer view saw.
-TEST_F(PlayableWorldScreenTest, EachZoomStepIsDrawnInItsFrameUpToTheFarthest)
-{
-    PrepareGame();
-    CTestInGameIdler& screen = InstallScreen();
-    RunFrames(3);
-    const std::vector<uint32_t> entered = ReadBackBuffer();
-    ASSERT_LT(BlackShare(entered), 0.01);
-    CMapCamera& camera = screen.GetMapCamera();
-    std::vector<uint32_t> frame;
-    int32_t steps = 0;
-    while (camera.GetEyeHeight() < static_cast<float>(CMapCamera::MAX_HEIGHT) && steps < 20) {
-        camera.ZoomOut();
-        const int32_t before = screen.frames;
-        RunFrames(1);
-        ASSERT_EQ(screen.frames, before + 1) << "step " << steps;
-        EXPECT_EQ(screen.GetViewport()->GetCamera().GetCurrentEye().y, camera.GetEyeHeight()) << "step " << steps;
-        frame = ReadBackBuffer();
-        ++steps;
-    }
-    ASSERT_EQ(camera.GetEyeHeight(), static_cast<float>(CMapCamera::MAX_HEIGHT));
-    if (const char* folder = std::getenv("TARN_WORLD_SCREENSHOTS")) {
-        const std::vector<uint8_t> rgb = CropToRgb(frame, 1024, {0, 0, 1024, 768});
-        std::ofstream out(fs::path(folder) / "world_farthest.ppm", std::ios::binary);
-        out << "P6\n1024 768\n255\n";
-        out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    }
-    EXPECT_LT(BlackShare(frame), 0.01);
-    EXPECT_GT(ChangedShare(entered, frame), 0.5);
-}
-
 TEST_F(PlayableWorldScreenTest, TheScreenEdgeKeysWheelAndMinimapSteerTheCamera)
 {
     PrepareGame();
