@@ -340,8 +340,10 @@ void CMap::AssignRegions()
 
 void CMap::CalculateCentres()
 {
+    // The map wraps east to west: a province over the seam is centred on
+    // its own side of it.
     for (const std::unique_ptr<CProvinceTemplate>& province : m_templates)
-        province->CalculateCentre();
+        province->CalculateCentre(GetWidth());
 }
 
 void CMap::ReadPositions()

@@ -127,36 +127,77 @@ bool CProvinceTemplate::ReadPositionKey(CScriptReader& reader, int32_t keyId)
     return true;
 }
 
-void CProvinceTemplate::CalculateCentre()
+void CProvinceTemplate::FindWrappedSpan(int32_t mapWidth, int32_t& start, int32_t& span) const
+{
+    start = m_boxX;
+    span = m_boxWidth;
+    if (mapWidth <= 0 || m_pixels.empty() || start != 0 || span < mapWidth)
+        return;
+    std::vector<uint8_t> used(static_cast<size_t>(mapWidth), 0);
+    for (const CPoint& pixel : m_pixels)
+        if (pixel.x >= 0 && pixel.x < mapWidth)
+            used[static_cast<size_t>(pixel.x)] = 1;
+    int32_t bestRun = 0;
+    int32_t bestEnd = 0;
+    int32_t run = 0;
+    // Twice round, so that a run through the seam is counted whole.
+    for (int32_t i = 0; i < 2 * mapWidth; ++i) {
+        run = used[static_cast<size_t>(i % mapWidth)] != 0 ? 0 : std::min(run + 1, mapWidth);
+        if (run > bestRun) {
+            bestRun = run;
+            bestEnd = i % mapWidth;
+        }
+    }
+    if (bestRun == 0 || bestRun >= mapWidth)
+        return;
+    start = (bestEnd + 1) % mapWidth;
+    span = mapWidth - bestRun;
+}
+
+void CProvinceTemplate::CalculateCentre(int32_t mapWidth)
 {
     s_revision.fetch_add(1, std::memory_order_relaxed);
     m_centre = CPoint();
     m_defaultPosition = CPoint();
     m_origin = CPoint(ORIGIN_START, ORIGIN_START);
     int32_t best = BEST_DISTANCE_START;
+    // Over the seam the columns west of the piece's start count one map's
+    // width further east, so that the piece's columns run on unbroken.
+    int32_t start = 0;
+    int32_t span = 0;
+    FindWrappedSpan(mapWidth, start, span);
+    const bool wrapped = start != m_boxX;
+    const auto unwrapped = [wrapped, start, mapWidth](int32_t x) { return wrapped && x < start ? x + mapWidth : x; };
     if (!m_pixels.empty()) {
         int64_t sumX = 0;
         int64_t sumY = 0;
         for (const CPoint& pixel : m_pixels) {
             m_origin.x = std::min(m_origin.x, pixel.x);
             m_origin.y = std::min(m_origin.y, pixel.y);
-            sumX += pixel.x;
+            sumX += unwrapped(pixel.x);
             sumY += pixel.y;
         }
         const int64_t count = static_cast<int64_t>(m_pixels.size());
         m_centre = CPoint(static_cast<int32_t>(sumX / count), static_cast<int32_t>(sumY / count));
     }
+    // The piece's own corner: the origin, or over the seam its start.
+    const int32_t cornerX = wrapped ? start : m_origin.x;
     for (CPoint& pixel : m_pixels) {
+        const CPoint piece(unwrapped(pixel.x) - cornerX, pixel.y - m_origin.y);
         pixel -= m_origin;
-        const int32_t distance = std::abs(pixel.x) + std::abs(pixel.y);
+        const int32_t distance = std::abs(piece.x) + std::abs(piece.y);
         if (distance < best) {
-            m_defaultPosition = m_centre + pixel;
+            m_defaultPosition = m_centre + piece;
             best = distance;
         }
     }
     if (m_centre.x == 0 || m_centre.y == 0) {
         m_centre = CPoint(1, 1);
         m_defaultPosition = m_centre;
+    }
+    if (wrapped) {
+        m_centre.x %= mapWidth;
+        m_defaultPosition.x %= mapWidth;
     }
     m_unitPosition = m_defaultPosition;
     const CFloatPoint position(m_defaultPosition);

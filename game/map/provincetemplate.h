@@ -170,8 +170,20 @@ public:
     void UpdateObjectOffsets() { ComputeModelPositions(m_graphics, m_scene); }
 
     // Centre, origin and default position from the pixels, which become
-    // relative to the origin, and every position's default.
-    void CalculateCentre();
+    // relative to the origin, and every position's default. On a map of
+    // `mapWidth` columns that wraps east to west (0: it does not), a
+    // province whose pixels reach over the seam is taken in one piece:
+    // its centre and default position are those of its own side of the
+    // seam, put back into the map's columns. The origin stays the pixels'
+    // component-wise minimum.
+    void CalculateCentre(int32_t mapWidth = 0);
+    // The first column and the width of the province's pixels taken in one
+    // piece: the box's, unless the box spans all `mapWidth` columns while
+    // some column holds none of its pixels; then the pixels reach over the
+    // seam, and the piece starts after the widest run of columns they
+    // leave empty. Reads the pixels' columns, so it holds before and after
+    // CalculateCentre (a box that starts at column 0 keeps them as they are).
+    void FindWrappedSpan(int32_t mapWidth, int32_t& start, int32_t& span) const;
 
     // Pixels and bounding box, filled by the map's bitmap scan.
     void AddPixel(const CPoint& pixel);

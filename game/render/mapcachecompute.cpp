@@ -243,35 +243,15 @@ void ApplyCornerRules(std::vector<int32_t>& marks, const std::vector<int32_t>& i
 
 namespace
 {
-// Where a province's padded grid starts in x and how wide its pixels spread.
-// The map wraps east to west: a province whose pixels reach over the seam
-// from the last column to the first starts after the widest run of columns
-// it leaves empty, so that its grid holds it in one piece.
+// Where a province's padded grid starts in x and how wide its pixels spread:
+// the province's pixels in one piece, also when they reach over the map's
+// east-west seam.
 void FindWrappedSpan(const CProvinceTemplate& province, int32_t mapWidth, int32_t& start, int32_t& span)
 {
     start = province.GetOrigin().x;
     span = province.GetBoxWidth();
-    if (mapWidth <= 0 || start != 0 || span < mapWidth)
-        return;
-    std::vector<uint8_t> used(static_cast<size_t>(mapWidth), 0);
-    for (const CPoint& pixel : province.GetPixels())
-        if (pixel.x >= 0 && pixel.x < mapWidth)
-            used[static_cast<size_t>(pixel.x)] = 1;
-    int32_t bestRun = 0;
-    int32_t bestEnd = 0;
-    int32_t run = 0;
-    // Twice round, so that a run through the seam is counted whole.
-    for (int32_t i = 0; i < 2 * mapWidth; ++i) {
-        run = used[static_cast<size_t>(i % mapWidth)] != 0 ? 0 : std::min(run + 1, mapWidth);
-        if (run > bestRun) {
-            bestRun = run;
-            bestEnd = i % mapWidth;
-        }
-    }
-    if (bestRun == 0 || bestRun >= mapWidth)
-        return;
-    start = (bestEnd + 1) % mapWidth;
-    span = mapWidth - bestRun;
+    if (start == 0)
+        province.FindWrappedSpan(mapWidth, start, span);
 }
 } // namespace
 

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 using namespace maptest;
 
@@ -47,6 +51,68 @@ TEST_F(MapTest, DistancesTakeTheShorterWayRoundTheWrap)
     }
     EXPECT_EQ(map.GetProvinceTemplate(1)->GetCentre(), CPoint(5, 47));
     EXPECT_EQ(map.GetProvinceTemplate(17)->GetCentre(), CPoint(92, 44));
+}
+
+// The land provinces of the west edge reach over the seam: their first
+// column is painted into the map's last two too. Each is centred on its own
+// side of the seam, and every position it places by default stands on it;
+// its box still spans the map.
+TEST_F(MapTest, AProvinceOverTheSeamIsCentredOnItsOwnSide)
+{
+    {
+        std::fstream bitmap(MapFile("provinces.bmp"), std::ios::in | std::ios::out | std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(bitmap)), {});
+        ASSERT_GT(bytes.size(), 54u);
+        const auto word = [&bytes](size_t at) {
+            uint32_t value = 0;
+            for (size_t k = 0; k < 4; ++k)
+                value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + k])) << (8 * k);
+            return value;
+        };
+        const size_t data = word(10);
+        const size_t width = word(18);
+        const size_t rows = word(22);
+        const size_t stride = (width * 3 + 3) / 4 * 4;
+        ASSERT_EQ(width, 96u);
+        ASSERT_EQ(bytes.size(), data + stride * rows);
+        for (size_t row = 0; row < rows; ++row)
+            for (size_t x = width - 2; x < width; ++x)
+                std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(data + row * stride), 3,
+                            bytes.begin() + static_cast<std::ptrdiff_t>(data + row * stride + x * 3));
+        bitmap.seekp(0);
+        bitmap.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    CMap& map = Load();
+    const int32_t width = map.GetWidth();
+    // The wrapped distance between two columns.
+    const auto apart = [width](int32_t a, int32_t b) { return std::min(std::abs(a - b), width - std::abs(a - b)); };
+    int32_t crossing = 0;
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id) {
+        const CProvinceTemplate& province = *map.GetProvinceTemplate(id);
+        if (!province.IsLand() || map.GetProvinceTemplateAt(CPoint(width - 1, province.GetCentre().y)) != &province)
+            continue;
+        SCOPED_TRACE(province.GetName());
+        ++crossing;
+        EXPECT_EQ(province.GetOrigin().x, 0);
+        EXPECT_EQ(province.GetBoxWidth(), width);
+        EXPECT_EQ(map.GetProvinceTemplateAt(province.GetCentre()), &province);
+        EXPECT_EQ(map.GetProvinceTemplateAt(province.GetDefaultPosition()), &province);
+        int32_t start = 0;
+        int32_t span = 0;
+        province.FindWrappedSpan(width, start, span);
+        EXPECT_EQ(start, width - 2);
+        EXPECT_EQ(span, 14);
+        for (const CFloatPoint& place : {province.GetCityPosition(), province.GetSiegePosition(),
+                                         province.GetManufactoryPosition(), province.GetTextPosition()}) {
+            EXPECT_GE(place.x, 0.0f);
+            EXPECT_LT(place.x, static_cast<float>(width));
+            EXPECT_LE(apart(static_cast<int32_t>(place.x), province.GetCentre().x), 7);
+        }
+    }
+    // The four land provinces of the west edge; Brackwood, east of
+    // Aldmoor, keeps its centre.
+    EXPECT_EQ(crossing, 4);
+    EXPECT_EQ(map.GetProvinceTemplate(2)->GetCentre(), CPoint(17, 47));
 }
 
 TEST_F(MapTest, ColourLookup)

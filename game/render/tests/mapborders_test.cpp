@@ -213,6 +213,51 @@ TEST_P(MapBordersTest, NoStripOrCapJoinsFarPointsOrHangsBeyondTheMap)
     EXPECT_GT(triangles, 100);
 }
 
+// A province whose pixels reach over the seam (the playable world has
+// several) is centred on its own side of it: its strips lie in a block that
+// holds its pixels, where the map draws them with the province, and every
+// place the map puts something of it (units, city, siege, manufactory,
+// name) stands within its columns, not in the middle of the map.
+TEST_P(MapBordersTest, AProvinceOverTheSeamKeepsItsStripsAndPlacesOnItsOwnSide)
+{
+    const int32_t width = m_map->GetWidth();
+    const int32_t across = width / 120 + 1;
+    int32_t crossing = 0;
+    for (int32_t id = 1; id < m_map->GetProvinceCount(); ++id) {
+        const CProvinceTemplate& province = *m_map->GetProvinceTemplate(id);
+        int32_t start = 0;
+        int32_t span = 0;
+        province.FindWrappedSpan(width, start, span);
+        if (start == province.GetBoxX())
+            continue;
+        SCOPED_TRACE(province.GetName() + " #" + std::to_string(id));
+        ++crossing;
+        const auto within = [&](float x) {
+            const int32_t column = static_cast<int32_t>(x);
+            return column >= 0 && column < width && (column - start + width) % width < span;
+        };
+        EXPECT_TRUE(within(static_cast<float>(province.GetCentre().x))) << province.GetCentre().x;
+        EXPECT_TRUE(within(static_cast<float>(province.GetUnitPosition().x))) << province.GetUnitPosition().x;
+        for (const CFloatPoint& place : {province.GetCityPosition(), province.GetSiegePosition(),
+                                         province.GetManufactoryPosition(), province.GetTextPosition()})
+            EXPECT_TRUE(within(place.x)) << place.x << "," << place.y;
+        int32_t holder = -1;
+        for (int32_t block = 0; block < m_cache->GetBlockCount(); ++block) {
+            const std::vector<int32_t>& ids = m_cache->GetBlockProvinces(block);
+            if (std::find(ids.begin(), ids.end(), id) != ids.end())
+                holder = block;
+        }
+        ASSERT_GE(holder, 0);
+        const CPoint origin = province.GetOrigin();
+        const bool holds = std::any_of(province.GetPixels().begin(), province.GetPixels().end(), [&](const CPoint& p) {
+            return (origin.x + p.x) / 120 == holder % across && (origin.y + p.y) / 120 == holder / across;
+        });
+        EXPECT_TRUE(holds) << "block " << holder;
+    }
+    if (GetParam().folder[0] != '\0')
+        EXPECT_GT(crossing, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Worlds, MapBordersTest,
                          ::testing::Values(SWorld{"Sample", ""}, SWorld{"Playable", TARN_PLAYABLE_WORLD}),
                          [](const ::testing::TestParamInfo<SWorld>& info) { return std::string(info.param.name); });
