@@ -616,11 +616,69 @@ void OnProvinceHolderChanged(CProvince& province, const CCountryTag& newHolder, 
     territory->UpdateMainProvince();
 }
 
+namespace
+{
+// Every territory a country lists is held by that country, and its group,
+// when it has one, holds that territory alone: what the rebuild keeps.
+bool GroupsKeptWhole(const CCountryDatabase& database)
+{
+    for (int32_t i = 0; i < database.GetCount(); ++i) {
+        const CCountry* country = database.GetCountry(i);
+        for (const CTerritory* territory : country->GetTerritories()) {
+            if (HolderCountry(territory->GetTag()) != country)
+                return false;
+            const CTerritoryGroup* group = territory->GetGroup();
+            if (group != nullptr &&
+                (group->GetTerritories().size() != 1 || group->GetTerritories().front() != territory))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The country lists the groups of its territories, in their order, and no
+// other.
+bool ListsTerritoryGroups(const CCountry& country)
+{
+    const CList<CTerritoryGroup*>& groups = country.GetTerritoryGroups();
+    if (groups.GetCount() != country.GetTerritories().GetCount())
+        return false;
+    auto group = groups.begin();
+    for (const CTerritory* territory : country.GetTerritories()) {
+        if (*group != territory->GetGroup())
+            return false;
+        ++group;
+    }
+    return true;
+}
+} // namespace
+
 CCountryDatabase& RebuildTerritories()
 {
-    ClearTerritoryGroups();
-    RebuildTerritoryGroups();
-    return GetCountryDatabase();
+    // Clearing every group and making one afresh for each territory leaves
+    // every territory alone in a group of its own and every country listing
+    // its territories' groups in their order. Where the groups are whole,
+    // the same is reached by keeping each group, making one for each
+    // territory without, and writing a country's list again only where it
+    // differs: the groups held change, their number and their lists do not.
+    CCountryDatabase& database = GetCountryDatabase();
+    if (!GroupsKeptWhole(database)) {
+        ClearTerritoryGroups();
+        RebuildTerritoryGroups();
+        return database;
+    }
+    for (int32_t i = 0; i < database.GetCount(); ++i) {
+        CCountry& country = *database.GetCountry(i);
+        for (CTerritory* territory : country.GetTerritories())
+            if (territory->GetGroup() == nullptr)
+                CreateGroup().AddTerritory(*territory);
+        if (ListsTerritoryGroups(country))
+            continue;
+        country.ClearTerritoryGroups();
+        for (const CTerritory* territory : country.GetTerritories())
+            country.AddTerritoryGroup(territory->GetGroup());
+    }
+    return database;
 }
 
 void ClearTerritoryGroups()

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace
@@ -267,6 +268,73 @@ TEST_F(TerritoryTest, GroupsGoneOutOfTheirOrderLeaveTheOthersWhole)
     for (int32_t i = 0; i < countries.GetCount(); ++i)
         EXPECT_TRUE(countries.GetCountry(i)->GetTerritoryGroups().IsEmpty());
     RebuildTerritoryGroups();
+    ExpectOneGroupPerTerritory();
+}
+
+// Each country's groups in its list's order, by the territory each holds.
+std::vector<std::vector<int32_t>> GroupLists()
+{
+    std::vector<std::vector<int32_t>> lists;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t i = 0; i < countries.GetCount(); ++i) {
+        std::vector<int32_t>& list = lists.emplace_back();
+        for (const CTerritoryGroup* group : countries.GetCountry(i)->GetTerritoryGroups())
+            list.push_back(group->GetTerritories().empty() ? -1 : group->GetTerritories().front()->GetId());
+    }
+    return lists;
+}
+
+// Each listed territory's group, by the territory's number.
+std::map<int32_t, const CTerritoryGroup*> GroupsById()
+{
+    std::map<int32_t, const CTerritoryGroup*> groups;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t i = 0; i < countries.GetCount(); ++i)
+        for (const CTerritory* territory : countries.GetCountry(i)->GetTerritories())
+            groups[territory->GetId()] = territory->GetGroup();
+    return groups;
+}
+
+TEST_F(TerritoryTest, ARebuildKeepsTheGroupsOfLastingTerritoriesAndListsAsAFreshOne)
+{
+    // Provinces change hands one by one (territories split, merge, appear
+    // and go); after each, a rebuild lists what clearing every group and
+    // making them afresh lists, and a territory that lasted keeps its group.
+    RebuildTerritories();
+    const char* takers[] = {"EAS", "NOR", "ALD", "WES", "RED"};
+    for (int32_t round = 0; round < 2; ++round)
+        for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id) {
+            const std::map<int32_t, const CTerritoryGroup*> before = GroupsById();
+            TakeControl(id, takers[(id + round) % 5]);
+            RebuildTerritories();
+            ExpectOneGroupPerTerritory();
+            const std::vector<std::vector<int32_t>> kept = GroupLists();
+            for (const auto& [territory, group] : GroupsById())
+                if (const auto held = before.find(territory); held != before.end())
+                    EXPECT_EQ(group, held->second) << "province " << id << " territory " << territory;
+            ClearTerritoryGroups();
+            RebuildTerritoryGroups();
+            EXPECT_EQ(kept, GroupLists()) << "province " << id;
+        }
+}
+
+TEST_F(TerritoryTest, ARebuildDropsGroupsThatHoldNoneOfTheCountrysTerritories)
+{
+    RebuildTerritories();
+    const std::vector<std::vector<int32_t>> fresh = GroupLists();
+    // A group the country lists without holding it, and a country's list
+    // out of its territories' order.
+    CTerritoryGroup stray;
+    Country("EAS").AddTerritoryGroup(&stray);
+    RebuildTerritories();
+    EXPECT_FALSE(Country("EAS").GetTerritoryGroups().Contains(&stray));
+    EXPECT_EQ(GroupLists(), fresh);
+    CTerritoryGroup* first = Country("EAS").GetTerritoryGroups().GetHead()->GetValue();
+    Country("EAS").RemoveTerritoryGroup(first);
+    Country("EAS").AddTerritoryGroup(first);
+    ASSERT_NE(GroupLists(), fresh);
+    RebuildTerritories();
+    EXPECT_EQ(GroupLists(), fresh);
     ExpectOneGroupPerTerritory();
 }
 
