@@ -82,26 +82,24 @@ bool IsLandProvince(int32_t id)
     return map != nullptr && id > 0 && id < map->GetSeaStart();
 }
 
-void AddCountryTargets(std::vector<STarget>& targets, const CCountry& country, const CCountryTag& other,
-                       CProvince* province)
+// Hands each target the kind offers the scope's country to visit, in the
+// order offered.
+template <typename TVisit>
+void ForEachTarget(int32_t kind, const CScope& scope, TVisit&& visit)
 {
-    const CCountry* target = other.GetCountry();
-    if (target != nullptr && target->Exists() && !(other == country.GetTag()))
-        targets.push_back({other, province});
-}
-
-// Every target the kind offers the scope's country, in the order offered.
-std::vector<STarget> TargetsOf(int32_t kind, const CScope& scope)
-{
-    std::vector<STarget> targets;
     const CCountry* country = scope.GetThis().GetCountry();
     const CMap* map = GetMap();
     const int32_t provinceCount = map != nullptr ? map->GetProvinceCount() : 0;
+    const auto visitCountry = [&](const CCountryTag& other) {
+        const CCountry* target = other.GetCountry();
+        if (target != nullptr && target->Exists() && !(other == country->GetTag()))
+            visit(STarget{other, scope.GetProvince()});
+    };
     switch (kind) {
     case MISSION_TARGET_OUR_PROVINCES:
         if (country != nullptr)
             for (const int32_t id : country->GetOwnedProvinces())
-                targets.push_back({scope.GetThis(), FindProvince(id)});
+                visit(STarget{scope.GetThis(), FindProvince(id)});
         break;
     case MISSION_TARGET_NEIGHBOR_PROVINCES: {
         if (country == nullptr || map == nullptr)
@@ -116,7 +114,7 @@ std::vector<STarget> TargetsOf(int32_t kind, const CScope& scope)
                     !IsLandProvince(adjacency.neighbour) || !neighbour->HasOwner() ||
                     neighbour->GetOwner() == country->GetTag() || !seen.insert(adjacency.neighbour).second)
                     continue;
-                targets.push_back({neighbour->GetOwner(), neighbour});
+                visit(STarget{neighbour->GetOwner(), neighbour});
             }
         }
         break;
@@ -131,7 +129,7 @@ std::vector<STarget> TargetsOf(int32_t kind, const CScope& scope)
         for (int32_t id = sea ? seaStart : 1; id < end; ++id) {
             CProvince* province = FindProvince(id);
             if (province != nullptr && (sea || !province->HasOwner()))
-                targets.push_back({scope.GetThis(), province});
+                visit(STarget{scope.GetThis(), province});
         }
         break;
     }
@@ -140,20 +138,20 @@ std::vector<STarget> TargetsOf(int32_t kind, const CScope& scope)
             for (const CCountryTag& enemy : country->GetEnemies())
                 if (const CCountry* other = enemy.GetCountry())
                     for (const int32_t id : other->GetOwnedProvinces())
-                        targets.push_back({scope.GetThis(), FindProvince(id)});
+                        visit(STarget{scope.GetThis(), FindProvince(id)});
         break;
     case MISSION_TARGET_NEIGHBOR_COUNTRIES:
     case MISSION_TARGET_WAR_COUNTRIES:
         if (country != nullptr)
             for (const CCountryTag& other :
                  kind == MISSION_TARGET_WAR_COUNTRIES ? country->GetEnemies() : country->GetNeighbours())
-                AddCountryTargets(targets, *country, other, scope.GetProvince());
+                visitCountry(other);
         break;
     case MISSION_TARGET_ANY_COUNTRY:
         if (country != nullptr) {
             const CCountryDatabase& database = GetCountryDatabase();
             for (int32_t i = 0; i < database.GetCount(); ++i)
-                AddCountryTargets(targets, *country, database.GetTagAt(i), scope.GetProvince());
+                visitCountry(database.GetTagAt(i));
         }
         break;
     case MISSION_TARGET_RIVAL_COUNTRIES:
@@ -161,11 +159,10 @@ std::vector<STarget> TargetsOf(int32_t kind, const CScope& scope)
         if (country != nullptr)
             for (const CAIStrategyEntry& entry : country->GetAIStrategy().GetEntries(
                      kind == MISSION_TARGET_RIVAL_COUNTRIES ? CAIStrategy::RIVALS : CAIStrategy::THREATS))
-                AddCountryTargets(targets, *country, entry.GetCountry(), scope.GetProvince());
+                visitCountry(entry.GetCountry());
         break;
-    default: targets.push_back({scope.GetThis(), scope.GetProvince()}); break;
+    default: visit(STarget{scope.GetThis(), scope.GetProvince()}); break;
     }
-    return targets;
 }
 
 // The scope's block in a save: its countries, province and seed.
@@ -308,6 +305,11 @@ const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::st
 {
     std::vector<SCandidate> candidates;
     int64_t total = 0;
+    // One list and one copy of the scope serve every type and target: the
+    // conditions and chances only read the copy, and each target sets both
+    // its country and its province.
+    std::vector<STarget> targets;
+    CScope working(scope);
     for (const CMissionType* type : m_types) {
         if (!type->IsValid() || type->GetName() == avoid)
             continue;
@@ -315,8 +317,9 @@ const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::st
         const bool traceCountries = IsSyncTraceEnabled() && (kind == MISSION_TARGET_NEIGHBOR_COUNTRIES ||
                                                              kind == MISSION_TARGET_ANY_COUNTRY ||
                                                              kind == MISSION_TARGET_WAR_COUNTRIES);
-        for (const STarget& target : TargetsOf(kind, scope)) {
-            CScope working(scope);
+        targets.clear();
+        ForEachTarget(kind, scope, [&targets](const STarget& target) { targets.push_back(target); });
+        for (const STarget& target : targets) {
             working.SetThis(target.country);
             working.SetProvince(target.province);
             if (traceCountries)
