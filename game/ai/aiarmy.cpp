@@ -1254,7 +1254,8 @@ bool CAIArmy::CanTransport(const CProvince& target, int32_t& need, int32_t& have
 
 bool CAIArmy::CanReachByLand(const CProvince& target, bool strict) const
 {
-    return CanReachByLand(target, strict, SPathReach{});
+    SPathReach none;
+    return CanReachByLand(target, strict, none);
 }
 
 void CAIArmy::MapLandReach(SPathReach& reach) const
@@ -1263,10 +1264,10 @@ void CAIArmy::MapLandReach(SPathReach& reach) const
     const CUnit* main = GetMainArmy();
     const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;
     if (here != nullptr)
-        CCautiousPathFinder().MapReach(CUnitPathView(*main), *here, reach);
+        CCautiousPathFinder().StartReach(CUnitPathView(*main), *here, reach);
 }
 
-bool CAIArmy::CanReachByLand(const CProvince& target, bool strict, const SPathReach& reach) const
+bool CAIArmy::CanReachByLand(const CProvince& target, bool strict, SPathReach& reach) const
 {
     const CUnit* main = GetMainArmy();
     const CProvince* here = main != nullptr ? main->GetLocationProvince() : nullptr;

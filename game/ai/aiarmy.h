@@ -161,11 +161,13 @@ public:
     // than two unowned provinces (and, when strict, in at most 7 steps).
     bool CanReachByLand(const CProvince& target, bool strict) const;
     // The same, asked with the reach of the main army from where it stands
-    // (MapLandReach), made while nothing its searches read has changed: no
-    // search is made for a target out of it.
-    bool CanReachByLand(const CProvince& target, bool strict, const SPathReach& reach) const;
-    // Where the main army's land searches may lead from where it stands;
-    // empty (every target left to the search) without a main army.
+    // (MapLandReach), used while nothing its searches read has changed: no
+    // search is made for a target out of it, and the reach is mapped as far
+    // as the target needs.
+    bool CanReachByLand(const CProvince& target, bool strict, SPathReach& reach) const;
+    // Begins the map of where the main army's land searches may lead from
+    // where it stands (the rest is mapped as the targets asked need); empty
+    // (every target left to the search) without a main army.
     void MapLandReach(SPathReach& reach) const;
     // Where the army should board ships: its own province when it has a
     // port, else the cheapest port near it; 0 when there is none.

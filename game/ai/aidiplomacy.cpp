@@ -214,41 +214,18 @@ bool SameIndex(const CCountryTag& first, const CCountryTag& second)
 }
 
 // The territory path cost of the access search: impassable without an owner
-// or for "XXX". Each territory's cost is found once and kept: the object
-// lives within one step of the agent's wake-up, over which no territory
-// changes.
+// or for "XXX". The searches ask a territory again only where it was found
+// impassable, too seldom for keeping the answers to pay.
 class CAccessCost final : public CTerritoryCost
 {
 public:
     explicit CAccessCost(const CCountryTag& tag) : CTerritoryCost(tag) {}
     float GetCost(const CTerritory& territory) const override
     {
-        const auto at = std::lower_bound(m_known.begin(), m_known.end(), &territory,
-                                         [](const SKnown& known, const CTerritory* key) {
-                                             return std::less<>()(known.territory, key);
-                                         });
-        if (at != m_known.end() && at->territory == &territory)
-            return at->cost;
-        const float cost = Find(territory);
-        m_known.insert(at, SKnown{&territory, cost});
-        return cost;
-    }
-
-private:
-    float Find(const CTerritory& territory) const
-    {
         if (territory.GetProvinces().empty() || territory.GetProvinces().front()->GetOwner().GetLetters() == "XXX")
             return -1.0f;
         return CTerritoryCost::GetCost(territory);
     }
-
-    struct SKnown
-    {
-        const CTerritory* territory;
-        float cost;
-    };
-    // Ordered by the territory's address.
-    mutable std::vector<SKnown> m_known;
 };
 
 // Our armies may reach the territory: by land from home, or by sea when both

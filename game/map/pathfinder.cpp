@@ -459,7 +459,75 @@ bool CPathFinder::IsOpenRoute(const IPathUnit& unit, const CProvince& start, con
     return from == &goal;
 }
 
-bool CPathFinder::MapReach(const IPathUnit& unit, const CProvince& start, SPathReach& reach) const
+namespace
+{
+// The unit as a reach sees it: its entry test of a province and its
+// strength asked once for the whole reach, which is used only while nothing
+// they read changes.
+class CReachUnit final : public IPathUnit
+{
+public:
+    CReachUnit(const IPathUnit& unit, SPathReach& reach) : m_unit(unit), m_reach(reach) {}
+
+    bool IsNavy() const override { return m_unit.IsNavy(); }
+    bool CanEnter(const CProvince& province) const override
+    {
+        const auto id = static_cast<size_t>(province.GetId());
+        if (id >= m_reach.entry.size())
+            return m_unit.CanEnter(province);
+        uint8_t& entry = m_reach.entry[id];
+        if (entry == 0)
+            entry = m_unit.CanEnter(province) ? 1 : 2;
+        return entry == 1;
+    }
+    bool IsSeaZoneClosed(const CProvince& seaZone) const override { return m_unit.IsSeaZoneClosed(seaZone); }
+    int64_t GetTotalStrength() const override
+    {
+        if (!m_reach.strengthKnown) {
+            m_reach.strength = m_unit.GetTotalStrength();
+            m_reach.strengthKnown = true;
+        }
+        return m_reach.strength;
+    }
+    int64_t GetHostileStrength(const CProvince& province) const override
+    {
+        return m_unit.GetHostileStrength(province);
+    }
+
+private:
+    const IPathUnit& m_unit;
+    SPathReach& m_reach;
+};
+
+// Asks the steps out of the reach's provinces not yet expanded, in the order
+// they were reached (so the nearest steps come first), until `stop` answers
+// true for a province newly reached (the steps out of the province being
+// expanded are all asked first) or none is left. True when stopped.
+template <typename Stop>
+bool ExtendReach(const CPathFinder& rules, const IPathUnit& unit, SPathReach& reach, Stop stop)
+{
+    const CMap& map = *GetMap();
+    const CReachUnit reachUnit(unit, reach);
+    bool stopped = false;
+    while (!stopped && reach.expanded < reach.order.size()) {
+        const CProvince& from = *map.GetMapProvince(reach.order[reach.expanded++]);
+        const std::span<const CAdjacency> adjacencies(map.GetProvinceTemplate(from.GetId())->GetAdjacencies());
+        for (const CAdjacency& adjacency : adjacencies) {
+            const CProvince& to = *map.GetMapProvince(adjacency.neighbour);
+            uint8_t& reached = reach.reached[static_cast<size_t>(to.GetId())];
+            if (reached != 0 || adjacency.kind == ADJACENCY_IMPASSABLE ||
+                !rules.CanPass(reachUnit, *reach.start, from, to, adjacency))
+                continue;
+            reached = 1;
+            reach.order.push_back(to.GetId());
+            stopped = stop(to) || stopped;
+        }
+    }
+    return stopped;
+}
+} // namespace
+
+bool CPathFinder::StartReach(const IPathUnit&, const CProvince& start, SPathReach& reach) const
 {
     reach = SPathReach{};
     const CMap* map = GetMap();
@@ -471,26 +539,21 @@ bool CPathFinder::MapReach(const IPathUnit& unit, const CProvince& start, SPathR
     // the start stands for a goal that no step leads into.
     reach.start = &start;
     reach.reached.assign(static_cast<size_t>(map->GetProvinceCount()), 0);
-    std::vector<const CProvince*> open{&start};
+    reach.entry.assign(static_cast<size_t>(map->GetProvinceCount()), 0);
     reach.reached.at(static_cast<size_t>(start.GetId())) = 1;
-    while (!open.empty()) {
-        const CProvince& from = *open.back();
-        open.pop_back();
-        const std::span<const CAdjacency> adjacencies(map->GetProvinceTemplate(from.GetId())->GetAdjacencies());
-        for (const CAdjacency& adjacency : adjacencies) {
-            const CProvince& to = *map->GetMapProvince(adjacency.neighbour);
-            uint8_t& reached = reach.reached[static_cast<size_t>(to.GetId())];
-            if (reached != 0 || adjacency.kind == ADJACENCY_IMPASSABLE ||
-                !CanPass(unit, start, from, to, adjacency))
-                continue;
-            reached = 1;
-            open.push_back(&to);
-        }
-    }
+    reach.order.push_back(start.GetId());
     return true;
 }
 
-bool CPathFinder::MayReach(const IPathUnit& unit, const SPathReach& reach, const CProvince& goal) const
+bool CPathFinder::MapReach(const IPathUnit& unit, const CProvince& start, SPathReach& reach) const
+{
+    if (!StartReach(unit, start, reach))
+        return false;
+    ExtendReach(*this, unit, reach, [](const CProvince&) { return false; });
+    return true;
+}
+
+bool CPathFinder::MayReach(const IPathUnit& unit, SPathReach& reach, const CProvince& goal) const
 {
     const CMap* map = GetMap();
     const auto id = static_cast<size_t>(goal.GetId());
@@ -503,20 +566,23 @@ bool CPathFinder::MayReach(const IPathUnit& unit, const SPathReach& reach, const
     // Outside the reach the goal is found only over a step into it from
     // inside; the adjacencies are symmetric, so the goal's own list names
     // every such step.
-    const CProvinceTemplate& place = *map->GetProvinceTemplate(goal.GetId());
-    for (const CAdjacency& back : place.GetAdjacencies()) {
-        const auto from = static_cast<size_t>(back.neighbour);
-        if (from >= reach.reached.size() || reach.reached[from] == 0)
-            continue;
-        const CProvinceTemplate& inside = *map->GetProvinceTemplate(back.neighbour);
-        const int32_t index = inside.FindNeighbourIndex(goal.GetId());
+    const CReachUnit reachUnit(unit, reach);
+    const auto stepsIn = [&](const CProvince& inside) {
+        const CProvinceTemplate& place = *map->GetProvinceTemplate(inside.GetId());
+        const int32_t index = place.FindNeighbourIndex(goal.GetId());
         if (index < 0)
-            continue;
-        const CAdjacency& step = inside.GetAdjacency(index);
-        if (step.kind != ADJACENCY_IMPASSABLE && CanPass(unit, goal, *map->GetMapProvince(back.neighbour), goal, step))
+            return false;
+        const CAdjacency& step = place.GetAdjacency(index);
+        return step.kind != ADJACENCY_IMPASSABLE && CanPass(reachUnit, goal, inside, goal, step);
+    };
+    for (const CAdjacency& back : map->GetProvinceTemplate(goal.GetId())->GetAdjacencies()) {
+        const auto from = static_cast<size_t>(back.neighbour);
+        if (from < reach.reached.size() && reach.reached[from] != 0 && stepsIn(*map->GetMapProvince(back.neighbour)))
             return true;
     }
-    return false;
+    // Neither is mapped yet: the reach grows until it takes in the goal or a
+    // province that steps into it, or has no more steps.
+    return ExtendReach(*this, unit, reach, [&](const CProvince& to) { return &to == &goal || stepsIn(to); });
 }
 
 bool CPathFinder::CanPass(const IPathUnit& unit, const CProvince& goal, const CProvince& from, const CProvince& to,

@@ -71,12 +71,27 @@ public:
 };
 
 // The provinces a unit's searches from one start may reach: what
-// CPathFinder::MapReach found, for MayReach to answer from.
+// CPathFinder::MapReach or StartReach found, for MayReach to answer from.
+// A reach begun by StartReach is mapped outwards, nearest steps first, only
+// as far as MayReach's questions need.
 struct SPathReach
 {
     const CProvince* start = nullptr;
-    // By province id: 1 where the search may step in on its way to any goal.
+    // By province id: 1 where the search may step in on its way to any goal
+    // (of the part mapped so far).
     std::vector<uint8_t> reached;
+    // The provinces reached, in the order reached; those from `expanded` on
+    // have not had their steps asked yet.
+    std::vector<int32_t> order;
+    size_t expanded = 0;
+    // The unit's entry test by province id (0 not asked yet, 1 it may enter,
+    // 2 it may not) and its total strength, each asked once for the reach.
+    std::vector<uint8_t> entry;
+    bool strengthKnown = false;
+    int64_t strength = 0;
+
+    // Every province the searches may step into is mapped.
+    bool IsComplete() const { return start != nullptr && expanded == order.size(); }
 };
 
 class CPathFinder
@@ -139,9 +154,14 @@ public:
     // least as much into the goal as into any other province, as all of
     // this file's finders do.
     bool MapReach(const IPathUnit& unit, const CProvince& start, SPathReach& reach) const;
+    // MapReach's reach with nothing but the start mapped yet: MayReach maps
+    // the rest as far as each goal needs. The same answer as MapReach's.
+    bool StartReach(const IPathUnit& unit, const CProvince& start, SPathReach& reach) const;
     // False only when FindPath from the reach's start would find no path to
-    // the goal; true when it would, and whenever the reach is empty.
-    bool MayReach(const IPathUnit& unit, const SPathReach& reach, const CProvince& goal) const;
+    // the goal; true when it would, and whenever the reach is empty. Maps
+    // more of a reach StartReach began until the answer is known; the unit
+    // and the finder's rules must be those the reach was begun with.
+    bool MayReach(const IPathUnit& unit, SPathReach& reach, const CProvince& goal) const;
 
     // The search nodes every search of this thread has made so far: a
     // measure of the work done, for benchmarks.

@@ -536,16 +536,29 @@ TEST_F(PathFinderTest, TheReachOfAStartSaysNoPathExactlyWhereTheSearchFindsNone)
         unit.barred = entry.barred;
         unit.closed = entry.closed;
         unit.hostile = entry.hostile;
-        for (int32_t from = 1; from < m_map->GetProvinceCount(); ++from) {
+        const int32_t count = m_map->GetProvinceCount();
+        for (int32_t from = 1; from < count; ++from) {
+            // The whole reach, and two begun empty and mapped as far as
+            // their goals need, asked nearest first and farthest first.
             SPathReach reach;
+            SPathReach upwards;
+            SPathReach downwards;
             ASSERT_TRUE(entry.rules->MapReach(unit, P(from), reach));
-            for (int32_t to = 1; to < m_map->GetProvinceCount(); ++to) {
+            ASSERT_TRUE(entry.rules->StartReach(unit, P(from), upwards));
+            ASSERT_TRUE(entry.rules->StartReach(unit, P(from), downwards));
+            std::vector<bool> found(static_cast<size_t>(count), false);
+            for (int32_t to = 1; to < count; ++to) {
                 CList<int32_t> path;
-                const bool found = entry.rules->FindPath(unit, P(from), P(to), path);
-                EXPECT_EQ(entry.rules->MayReach(unit, reach, P(to)), found)
+                found[static_cast<size_t>(to)] = entry.rules->FindPath(unit, P(from), P(to), path);
+                EXPECT_EQ(entry.rules->MayReach(unit, reach, P(to)), found[static_cast<size_t>(to)])
                     << entry.name << ": " << from << " to " << to;
-                (found ? reachable : unreachable) += 1;
+                EXPECT_EQ(entry.rules->MayReach(unit, upwards, P(to)), found[static_cast<size_t>(to)])
+                    << entry.name << ", mapped as asked: " << from << " to " << to;
+                (found[static_cast<size_t>(to)] ? reachable : unreachable) += 1;
             }
+            for (int32_t to = count - 1; to >= 1; --to)
+                EXPECT_EQ(entry.rules->MayReach(unit, downwards, P(to)), found[static_cast<size_t>(to)])
+                    << entry.name << ", mapped as asked from the far end: " << from << " to " << to;
         }
     }
     EXPECT_GT(unreachable, 0);
@@ -554,5 +567,25 @@ TEST_F(PathFinderTest, TheReachOfAStartSaysNoPathExactlyWhereTheSearchFindsNone)
     // An empty reach leaves every goal to the search.
     CTestUnit army(false);
     army.barred = {3};
-    EXPECT_TRUE(plain.MayReach(army, SPathReach{}, P(3)));
+    SPathReach none;
+    EXPECT_TRUE(plain.MayReach(army, none, P(3)));
+
+    // A reach begun empty maps no farther than its goal needs: a neighbour
+    // of the start is answered with the far side of the map still unmapped.
+    CTestUnit open(false);
+    SPathReach near;
+    ASSERT_TRUE(plain.StartReach(open, P(1), near));
+    const CProvinceTemplate& first = *m_map->GetProvinceTemplate(1);
+    for (int32_t i = 0; i < first.GetAdjacencyCount(); ++i) {
+        const CAdjacency& step = first.GetAdjacency(i);
+        CList<int32_t> path;
+        if (step.kind != ADJACENCY_IMPASSABLE && plain.FindPath(open, P(1), P(step.neighbour), path)) {
+            EXPECT_TRUE(plain.MayReach(open, near, P(step.neighbour)));
+            break;
+        }
+    }
+    EXPECT_FALSE(near.IsComplete());
+    SPathReach whole;
+    ASSERT_TRUE(plain.MapReach(open, P(1), whole));
+    EXPECT_LT(near.order.size(), whole.order.size());
 }
