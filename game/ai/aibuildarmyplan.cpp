@@ -324,8 +324,9 @@ void CAIBuildArmyPlan::BuildRegiment()
         if (!mercenariesAllowed && (native.empty() || manpowerLow || manpowerShort))
             continue;
         std::array<bool, kLandCategories> listed{};
+        const uint32_t recruitable = province->GetRecruitableCategories(true);
         for (int32_t category = 0; category < kLandCategories; ++category)
-            if (province->CanRecruitUnitType(category, true)) {
+            if ((recruitable >> category & 1u) != 0) {
                 lists.at(static_cast<size_t>(category)).push_back(province);
                 listed.at(static_cast<size_t>(category)) = true;
             }
