@@ -5,7 +5,6 @@
 #include "game/ai/aiking.h"
 #include "game/ai/airandom.h"
 #include "game/country/country.h"
-#include "game/country/countrydatabase.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
@@ -94,18 +93,6 @@ int32_t CrossingZoneOf(const CUnit& unit)
         if (adjacency.neighbour == next->GetId() && adjacency.kind == ADJACENCY_SEA)
             return adjacency.through;
     return 0;
-}
-
-// Hands every country at war with ours to visit, in the database's order.
-template <typename TVisit>
-void ForEachEnemy(const CCountry& country, TVisit visit)
-{
-    const CCountryDatabase& database = GetCountryDatabase();
-    for (int32_t index = 0; index < database.GetCount(); ++index) {
-        const CCountry* other = database.GetCountry(index);
-        if (other != nullptr && country.IsAtWarWith(other->GetTag()))
-            visit(*other);
-    }
 }
 
 // Sorts the ids and drops those listed twice.
@@ -232,10 +219,8 @@ bool CAIAdmiral::IsCountedEnemy(const CCountryTag& tag) const
     const CCountry* country = GetCountry();
     if (country == nullptr || !tag.IsValid())
         return false;
-    const std::string letters = tag.GetLetters();
-    if (letters == "XXX" || letters == "REB" || letters == "PIR" || letters == "BAR")
-        return false;
-    return country->IsAtWarWith(tag);
+    // Not the null country, rebels, pirates or barbarians.
+    return tag.IsNormalCountry() && country->IsAtWarWith(tag);
 }
 
 void CAIAdmiral::CollectPorts()
@@ -377,8 +362,10 @@ void CAIAdmiral::RebuildTargets()
     // has its way back, else every zone is weighed.
     std::vector<int32_t> zones;
     if (map->HasSymmetricAdjacencies()) {
-        ForEachEnemy(*country, [&zones](const CCountry& enemy) {
-            for (const int32_t id : enemy.GetOwnedProvinces()) {
+        std::vector<const CCountry*> enemies;
+        country->GetCountriesAtWar(enemies, false);
+        for (const CCountry* enemy : enemies)
+            for (const int32_t id : enemy->GetOwnedProvinces()) {
                 const CProvince* coast = FindProvince(id);
                 const CProvinceTemplate* land = TemplateOf(id);
                 if (coast == nullptr || land == nullptr || !coast->HasOwnedPort())
@@ -386,7 +373,6 @@ void CAIAdmiral::RebuildTargets()
                 for (const CAdjacency& adjacency : land->GetAdjacencies())
                     zones.push_back(adjacency.neighbour);
             }
-        });
         SortUnique(zones);
     } else {
         for (int32_t id = 1; id < map->GetProvinceCount(); ++id)
@@ -415,14 +401,14 @@ void CAIAdmiral::FindEnemyFleetZones(std::vector<int32_t>& zones) const
         return;
     // Where the enemies' navies stand, each zone then looked at as a walk
     // over every zone would.
+    // The counted enemies are the normal countries at war with ours.
+    std::vector<const CCountry*> enemies;
+    country->GetCountriesAtWar(enemies, true);
     std::vector<int32_t> found;
-    ForEachEnemy(*country, [&](const CCountry& enemy) {
-        if (!IsCountedEnemy(enemy.GetTag()))
-            return;
-        for (const CUnit* unit : enemy.GetUnits())
+    for (const CCountry* enemy : enemies)
+        for (const CUnit* unit : enemy->GetUnits())
             if (unit->IsNavy() && unit->GetLocation() != 0)
                 found.push_back(unit->GetLocation());
-    });
     SortUnique(found);
     for (const int32_t id : found) {
         const CProvince* sea = FindProvince(id);

@@ -294,16 +294,23 @@ void CAIBuildArmyPlan::BuildRegiment()
         return;
 
     // As many as the strategy wants, or a tenth more than any enemy has.
+    // The enemies and the war targets are walked instead of every country:
+    // only the largest counts, so one weighed twice changes nothing.
     int32_t target = m_wantedRegiments;
-    const CCountryDatabase& countries = GetCountryDatabase();
-    for (int32_t index = 1; index < countries.GetCount(); ++index) {
-        const CCountry& other = *countries.GetCountry(index);
-        const CCountryTag& tag = other.GetTag();
-        if (!other.Exists() || !tag.IsNormalCountry() || !(country->IsAtWarWith(tag) || king->IsWarTarget(index)))
-            continue;
+    const auto weigh = [&target](const CCountry& other) {
+        if (!other.Exists() || !other.GetTag().IsNormalCountry())
+            return;
         const int32_t regiments = other.GetUnits().CountRegimentsOfArmies();
         target = std::max(target, regiments + regiments / 10);
-    }
+    };
+    std::vector<const CCountry*> enemies;
+    country->GetCountriesAtWar(enemies, true);
+    for (const CCountry* enemy : enemies)
+        weigh(*enemy);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (const SAIWarTarget& warTarget : king->GetWarTargets())
+        if (const int32_t index = warTarget.country.GetIndex(); index >= 1 && index < countries.GetCount())
+            weigh(*countries.GetCountry(index));
 
     const bool mercenariesAllowed =
         (king->HasWarTargets() || atWar) && !(country->GetMercenaryRegiments() > current / 2);
@@ -324,8 +331,9 @@ void CAIBuildArmyPlan::BuildRegiment()
         if (!mercenariesAllowed && (native.empty() || manpowerLow || manpowerShort))
             continue;
         std::array<bool, kLandCategories> listed{};
+        const uint32_t recruitable = province->GetRecruitableCategories(true);
         for (int32_t category = 0; category < kLandCategories; ++category)
-            if (province->CanRecruitUnitType(category, true)) {
+            if ((recruitable >> category & 1u) != 0) {
                 lists.at(static_cast<size_t>(category)).push_back(province);
                 listed.at(static_cast<size_t>(category)) = true;
             }

@@ -392,6 +392,13 @@ public:
     void UpdateWarStatus();
     bool IsAtWar() const { return m_atWar; }
     const CList<CCountryTag>& GetEnemies() const { return m_enemies; }
+    // The countries this one is at war with now, as IsAtWarWith answers, in
+    // the database's order; only the normal ones (IsNormalCountry) when
+    // asked. Unlike the day's list above, the records at war are found again
+    // after every change of their wars, so that only the enemies are walked:
+    // those of the records, the civil war opponent, and the rebels, pirates
+    // and barbarians.
+    void GetCountriesAtWar(std::vector<const CCountry*>& countries, bool normalOnly) const;
     // The cached subject status: rebuilt from the unions and tributes.
     bool UpdateSubjectStatus();
     bool IsTributary() const { return m_tributary; }
@@ -1415,6 +1422,11 @@ private:
     uint64_t m_warStatusChanges = 0;
     int32_t m_warStatusRecords = -1;
     std::vector<int32_t> m_warRecords;
+    // The indices of the records at war, found again when the count of the
+    // records' war changes or the number of records moved.
+    mutable uint64_t m_recordsAtWarChanges = 0;
+    mutable int32_t m_recordsAtWarCount = -1;
+    mutable std::vector<int32_t> m_recordsAtWar;
     bool m_tributary = false;
     bool m_subject = false;
     bool m_unionJunior = false;

@@ -130,6 +130,63 @@ void CCountry::UpdateWarStatus()
         GetRelation(i).SetLastWar(today);
 }
 
+void CCountry::GetCountriesAtWar(std::vector<const CCountry*>& countries, bool normalOnly) const
+{
+    countries.clear();
+    if (!m_tag.IsValid())
+        return;
+    const CCountryDatabase& database = GetCountryDatabase();
+    const int32_t count = database.GetCount();
+    const auto counts = [&](const CCountry* other) {
+        return other != nullptr && (!normalOnly || other->GetTag().IsNormalCountry()) && IsAtWarWith(other->GetTag());
+    };
+    // Rebels, pirates and barbarians are at war with everyone; records
+    // fewer than the countries, or countries exchanged in the database so
+    // that an enemy's tag names another place, take the walk of every
+    // country.
+    const auto walkAll = [&]() {
+        countries.clear();
+        for (int32_t index = 0; index < count; ++index)
+            if (const CCountry* other = database.GetCountry(index); counts(other))
+                countries.push_back(other);
+    };
+    if (!m_tag.IsNormalCountry() || GetRelationCount() < count) {
+        walkAll();
+        return;
+    }
+    if (m_recordsAtWarCount != GetRelationCount() || m_recordsAtWarChanges != m_warRecordChanges) {
+        m_recordsAtWar.clear();
+        for (int32_t i = 0; i < GetRelationCount(); ++i)
+            if (GetRelation(i).IsAtWar())
+                m_recordsAtWar.push_back(i);
+        m_recordsAtWarCount = GetRelationCount();
+        m_recordsAtWarChanges = m_warRecordChanges;
+    }
+    // A normal country is at war only through its record or the civil war;
+    // the letters of the three others name one country each at most.
+    std::vector<int32_t> candidates;
+    candidates.reserve(m_recordsAtWar.size() + 4);
+    for (const int32_t index : m_recordsAtWar)
+        if (index < count)
+            candidates.push_back(index);
+    candidates.push_back(m_civilWarOpponent.GetIndex());
+    if (!normalOnly)
+        for (const char* letters : {"REB", "PIR", "BAR"})
+            if (const CCountryTag tag = database.FindTag(letters); tag.IsRebel() || tag.IsPirate() || tag.IsBarbarian())
+                candidates.push_back(tag.GetIndex());
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const int32_t index : candidates) {
+        const CCountry* other = database.GetCountry(index);
+        if (other != nullptr && other->GetTag().GetIndex() != index) {
+            walkAll();
+            return;
+        }
+        if (counts(other))
+            countries.push_back(other);
+    }
+}
+
 bool CCountry::UpdateSubjectStatus()
 {
     m_tributary = false;

@@ -65,8 +65,10 @@ void CTradeGoods::HandleToken(CScriptReader& reader, int32_t keyId)
     if (keyId == KEYWORD_COLOR) {
         m_color.ReadBlock(reader);
     } else if (keyId == KEYWORD_ALLOW_UNIT_TYPE) {
-        if (const int32_t category = GetCategoryOfKeyword(reader.GetValue().GetId()); category >= 0)
+        if (const int32_t category = GetCategoryOfKeyword(reader.GetValue().GetId()); category >= 0) {
             m_allowedCategories.PushBack(category);
+            m_allowedCategoryMask |= 1u << category;
+        }
         reader.SkipBlock();
     } else {
         CModifier::HandleToken(reader, keyId);

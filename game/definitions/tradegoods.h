@@ -69,9 +69,12 @@ public:
     // The regiment categories the goods allow, in file order; a category
     // given twice stands twice.
     const CList<int32_t>& GetAllowedCategories() const { return m_allowedCategories; }
+    // The same categories, a bit each (category 0 the lowest).
+    uint32_t GetAllowedCategoryMask() const { return m_allowedCategoryMask; }
 
 private:
     CList<int32_t> m_allowedCategories;
+    uint32_t m_allowedCategoryMask = 0;
     std::string m_localisedDescription;
     CColor m_color;
 };

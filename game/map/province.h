@@ -517,6 +517,9 @@ public:
     // them or the goods at the other end of one of its trade routes do (with
     // the flag, of a route already set up).
     bool CanRecruitUnitType(int32_t category, bool activeRoutesOnly = true) const;
+    // The categories CanRecruitUnitType allows, a bit each (category 0 the
+    // lowest), from one walk of the routes.
+    uint32_t GetRecruitableCategories(bool activeRoutesOnly = true) const;
     // A land neighbour of another owner may recruit the category (active
     // routes only).
     bool CanNeighbourRecruit(int32_t category) const;

@@ -72,13 +72,25 @@ void CProvince::UpdateConstructions(const CDate& today)
 
 bool CProvince::CanRecruitUnitType(int32_t category, bool activeRoutesOnly) const
 {
-    if (category == SUBUNIT_TRIREME && !HasOwnedPort())
+    if (category < 0 || category >= SUBUNIT_CATEGORY_COUNT || (category == SUBUNIT_TRIREME && !HasOwnedPort()))
         return false;
-    if (category == SUBUNIT_MILITIA || m_tradeGoods->GetAllowedCategories().Contains(category))
+    const uint32_t bit = 1u << category;
+    if (category == SUBUNIT_MILITIA || (m_tradeGoods->GetAllowedCategoryMask() & bit) != 0)
         return true;
     return std::any_of(m_tradeRoutes.begin(), m_tradeRoutes.end(), [&](const CTradeRoute* route) {
         const CProvince* end = route->GetOtherEnd(*this);
         return end != nullptr && (!activeRoutesOnly || route->IsSetUp()) &&
-               end->GetTradeGoods().GetAllowedCategories().Contains(category);
+               (end->GetTradeGoods().GetAllowedCategoryMask() & bit) != 0;
     });
+}
+
+uint32_t CProvince::GetRecruitableCategories(bool activeRoutesOnly) const
+{
+    uint32_t mask = m_tradeGoods->GetAllowedCategoryMask() | 1u << SUBUNIT_MILITIA;
+    for (const CTradeRoute* route : m_tradeRoutes)
+        if (const CProvince* end = route->GetOtherEnd(*this); end != nullptr && (!activeRoutesOnly || route->IsSetUp()))
+            mask |= end->GetTradeGoods().GetAllowedCategoryMask();
+    if (!HasOwnedPort())
+        mask &= ~(1u << SUBUNIT_TRIREME);
+    return mask & ((1u << SUBUNIT_CATEGORY_COUNT) - 1);
 }

@@ -100,8 +100,9 @@ void CProvince::GetMercenaryTypes(std::vector<const CSubunitType*>& types) const
     const CCountry* barbarians = PeekCountry(FindCountryTag("BAR"));
     if (barbarians == nullptr)
         return;
+    const uint32_t recruitable = GetRecruitableCategories();
     for (int32_t category = 0; category < SUBUNIT_TRIREME; ++category)
-        if (CanRecruitUnitType(category))
+        if ((recruitable >> category & 1u) != 0)
             AddOnce(types, barbarians->GetSubunitType(category));
 }
 
@@ -117,13 +118,19 @@ bool CProvince::CanNeighbourRecruit(int32_t category) const
 
 void CProvince::GetNeighbourMercenaryTypes(std::vector<const CSubunitType*>& types) const
 {
+    // Each neighbour's barbarian types, in category order, go straight into
+    // the list, which keeps the first of each: the barbarians are looked up
+    // once for all the neighbours.
+    const CCountry* barbarians = PeekCountry(FindCountryTag("BAR"));
+    if (barbarians == nullptr)
+        return;
     ForEachLandNeighbour(m_id, [&](const CProvince& neighbour, bool) {
-        if (neighbour.HasOwner() && !(neighbour.GetOwner() == m_owner)) {
-            std::vector<const CSubunitType*> offered;
-            neighbour.GetMercenaryTypes(offered);
-            for (const CSubunitType* type : offered)
-                AddOnce(types, type);
-        }
+        if (!neighbour.HasOwner() || neighbour.GetOwner() == m_owner)
+            return;
+        const uint32_t recruitable = neighbour.GetRecruitableCategories();
+        for (int32_t category = 0; category < SUBUNIT_TRIREME; ++category)
+            if ((recruitable >> category & 1u) != 0)
+                AddOnce(types, barbarians->GetSubunitType(category));
     });
 }
 
@@ -148,9 +155,10 @@ void CProvince::GetRecruitableTypes(std::vector<const CSubunitType*>& types) con
     const CCountry* owner = GetOwnerCountry();
     if (owner == nullptr)
         return;
+    const uint32_t recruitable = GetRecruitableCategories();
     for (int32_t category = SUBUNIT_MILITIA; category < SUBUNIT_TRIREME; ++category)
         if (const CSubunitType* type = owner->GetSubunitType(category);
-            type != nullptr && CanRecruitUnitType(category) && IsCoreCountryType(*type))
+            type != nullptr && (recruitable >> category & 1u) != 0 && IsCoreCountryType(*type))
             AddOnce(types, type);
 }
 

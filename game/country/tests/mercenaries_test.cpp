@@ -6,6 +6,7 @@
 #include "game/definitions/tests/fakecharacter.h"
 #include "game/definitions/modifierdatabase.h"
 #include "game/definitions/tradegoods.h"
+#include "game/economy/traderoute.h"
 #include "game/map/region.h"
 
 #include <gmock/gmock.h>
@@ -323,5 +324,58 @@ TEST_F(MercenariesTest, ACoreCountrysOwnTypeIsKnown)
     Province(1).AddCore(Tag("EAS"));
     EXPECT_TRUE(Province(1).IsCoreCountryType(Type("hoplites")));
     EXPECT_FALSE(Province(1).IsCoreCountryType(Type("war_elephants")));
+}
+
+// The categories a province may raise, asked at once, are those it may
+// raise one by one, whatever its goods, its port and a route's far end and
+// state; and militia always, ships only at a port, the far end's goods once
+// its route is set up.
+TEST_F(MercenariesTest, TheRecruitableCategoriesAreThoseAskedOneByOne)
+{
+    const auto dayBefore = [](const CDate& date) { return CDate::FromHours(date.GetHours() - CDate::kHoursPerDay); };
+    const auto [ald, eas] = Border();
+    ASSERT_NE(Province(1).GetPort(), nullptr);
+    ASSERT_EQ(Province(2).GetPort(), nullptr);
+    const auto check = [](const CProvince& province, const std::string& what) {
+        for (const bool activeOnly : {false, true}) {
+            const uint32_t mask = province.GetRecruitableCategories(activeOnly);
+            EXPECT_EQ(mask & ~0b1111111u, 0u) << what;
+            for (int32_t category = 0; category < SUBUNIT_CATEGORY_COUNT; ++category)
+                EXPECT_EQ((mask >> category & 1u) != 0, province.CanRecruitUnitType(category, activeOnly))
+                    << what << ", category " << category << (activeOnly ? ", routes set up" : "");
+        }
+    };
+    for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements())
+        for (const CTradeGoods* far : GetTradeGoodsDatabase().GetElements())
+            for (const int32_t id : {1, 2}) {
+                const std::string what = goods->GetKey() + " in " + std::to_string(id) + " to " + far->GetKey();
+                CProvince& province = Province(id);
+                province.SetTradeGoods(*goods);
+                Province(eas).SetTradeGoods(*far);
+                check(province, what + ", no route");
+                CTradeRoute route(province, Province(eas), false);
+                province.AddTradeRoute(route);
+                const CDate today = GetToday();
+                m_game.date = dayBefore(route.GetSetUpDate());
+                check(province, what + ", route not yet set up");
+                m_game.date = route.GetSetUpDate();
+                check(province, what + ", route set up");
+                m_game.date = today;
+                province.RemoveTradeRoute(route);
+            }
+
+    UseGoods(1, "timber");
+    UseGoods(2, "timber");
+    UseGoods(eas, "iron");
+    EXPECT_EQ(Province(1).GetRecruitableCategories(), 0b1000001u);
+    EXPECT_EQ(Province(2).GetRecruitableCategories(), 0b0000001u);
+    CTradeRoute route(Province(2), Province(eas), false);
+    Province(2).AddTradeRoute(route);
+    m_game.date = dayBefore(route.GetSetUpDate());
+    EXPECT_EQ(Province(2).GetRecruitableCategories(true), 0b0000001u);
+    EXPECT_EQ(Province(2).GetRecruitableCategories(false), 0b0100011u);
+    m_game.date = route.GetSetUpDate();
+    EXPECT_EQ(Province(2).GetRecruitableCategories(true), 0b0100011u);
+    Province(2).RemoveTradeRoute(route);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "countrysupport.h"
 
 #include "engine/script/keywordids.h"
+#include "game/military/war.h"
 
 #include <gmock/gmock.h>
 
@@ -258,5 +259,75 @@ TEST_F(DiplomacyTest, NobodyIsAtWarWithTheEmptyTag)
     }
     EXPECT_TRUE(Country("REB").IsAtWarWith(Tag("ALD")));
     EXPECT_TRUE(Country("ALD").IsAtWarWith(Tag("PIR")));
+}
+} // namespace
+
+namespace
+{
+// The countries IsAtWarWith answers yes for, from a walk of the database.
+std::vector<const CCountry*> PlainCountriesAtWar(const CCountry& country, bool normalOnly)
+{
+    std::vector<const CCountry*> countries;
+    const CCountryDatabase& database = GetCountryDatabase();
+    for (int32_t index = 0; index < database.GetCount(); ++index)
+        if (const CCountry* other = database.GetCountry(index);
+            other != nullptr && (!normalOnly || other->GetTag().IsNormalCountry()) && country.IsAtWarWith(other->GetTag()))
+            countries.push_back(other);
+    return countries;
+}
+
+TEST_F(DiplomacyTest, TheCountriesAtWarFollowEveryWarCivilWarRecordAndExchange)
+{
+    const CCountryDatabase& database = GetCountryDatabase();
+    std::vector<const CCountry*> found;
+    // Every country asks before and after each change, so that a list kept
+    // from the last question must follow at once.
+    const auto check = [&](const std::string& what) {
+        for (int32_t index = 0; index < database.GetCount(); ++index)
+            for (const bool normalOnly : {false, true}) {
+                const CCountry& country = *database.GetCountry(index);
+                country.GetCountriesAtWar(found, normalOnly);
+                EXPECT_EQ(found, PlainCountriesAtWar(country, normalOnly))
+                    << what << ": " << country.GetTag().GetLetters() << (normalOnly ? " normal only" : "");
+            }
+    };
+    check("at peace");
+    {
+        CWar war;
+        war.AddAttacker(Tag("ALD"));
+        war.AddAttacker(Tag("RED"));
+        war.AddDefender(Tag("EAS"));
+        check("ALD and RED against EAS");
+        CWar second;
+        second.AddAttacker(Tag("WES"));
+        second.AddDefender(Tag("ALD"));
+        check("and WES against ALD");
+        Country("NOR").SetCivilWarOpponent(Tag("ALD"));
+        check("NOR in a civil war with ALD");
+        Country("NOR").SetCivilWarOpponent(Tag("WES"));
+        check("NOR in a civil war with WES");
+        Country("NOR").SetCivilWarOpponent(CCountryTag());
+        check("NOR's civil war over");
+        Record("RED", "EAS").Reset();
+        check("RED's record of EAS reset");
+        Record("EAS", "ALD") = Record("EAS", "WES");
+        check("EAS's record of ALD given that of WES");
+        Country("ALD").CreateRelations();
+        check("ALD's records made anew");
+    }
+    check("the wars over");
+
+    CWar war;
+    war.AddAttacker(Tag("ALD"));
+    war.AddDefender(Tag("EAS"));
+    check("ALD against EAS again");
+    // After an exchange the countries' own tags name the other place.
+    GetCountryDatabase().SwapCountries(Tag("EAS"), Tag("NOR"));
+    check("EAS and NOR exchanged");
+    GetCountryDatabase().SwapCountries(Tag("EAS"), Tag("NOR"));
+    GetCountryDatabase().SwapCountries(Tag("RED"), Tag("WES"));
+    check("RED and WES exchanged");
+    GetCountryDatabase().SwapCountries(Tag("RED"), Tag("WES"));
+    check("exchanged back");
 }
 } // namespace

@@ -49,6 +49,14 @@ protected:
             categories.push_back(category);
         return categories;
     }
+    // The bits of the categories listed.
+    static uint32_t MaskOf(const std::vector<int32_t>& categories)
+    {
+        uint32_t mask = 0;
+        for (const int32_t category : categories)
+            mask |= 1u << category;
+        return mask;
+    }
 };
 
 TEST_F(TradeGoodsTest, TheSampleFolderLoadsEveryKindOfGoods)
@@ -68,6 +76,8 @@ TEST_F(TradeGoodsTest, TheSampleFolderLoadsEveryKindOfGoods)
     EXPECT_EQ(Categories(Get("iron")), (std::vector<int32_t>{1, 5}));
     EXPECT_EQ(Categories(Get("elephants")), std::vector<int32_t>{4});
     EXPECT_EQ(Categories(Get("timber")), std::vector<int32_t>{6});
+    for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements())
+        EXPECT_EQ(goods->GetAllowedCategoryMask(), MaskOf(Categories(*goods))) << goods->GetKey();
     EXPECT_EQ(Get("grain").GetColor().ToArgb(), 0xFFDCC83Cu);
     EXPECT_EQ(Get("grain").GetLocalisedDescription(), "Grain feeds the cities and the levies.");
     EXPECT_EQ(ErrorLines().size(), 1u); // the null culture group's barbarian names
@@ -83,6 +93,10 @@ TEST_F(TradeGoodsTest, UnitCategoriesFollowTheirKeywords)
     EXPECT_EQ(Categories(Get("a")), (std::vector<int32_t>{5, 4, 5}));
     // A value that names no category adds nothing and is no error.
     EXPECT_EQ(Categories(Get("b")), (std::vector<int32_t>{0, 1, 2, 3, 6}));
+    // The mask holds each listed category once, and none other.
+    EXPECT_EQ(Get("a").GetAllowedCategoryMask(), 0b110000u);
+    EXPECT_EQ(Get("b").GetAllowedCategoryMask(), 0b1001111u);
+    EXPECT_EQ(GetNoTradeGoods().GetAllowedCategoryMask(), 0u);
     EXPECT_TRUE(ErrorLines().empty());
 }
 
