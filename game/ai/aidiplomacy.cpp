@@ -951,6 +951,8 @@ void CAIDiplomacyAgent::EvaluatePeacetimeActions()
             }
     m_walk = SWalkFacts{};
     m_walk.active = true;
+    if (const CAIKing* king = King())
+        m_walk.routes = king->GetTradeRoutePlan();
     // The route search's lists are made again for this walk.
     for (STradeEntries& entries : m_tradeEntries)
         entries.made = false;
@@ -2457,6 +2459,15 @@ const CAIDiplomacyAgent::STradeEntries& CAIDiplomacyAgent::TradeEntriesOf(const 
     }
     std::sort(made.byProvince.begin(), made.byProvince.end());
     std::sort(made.byGoods.begin(), made.byGoods.end());
+    made.goodsRuns.clear();
+    for (uint32_t at = 0; at < made.byGoods.size(); ++at) {
+        const auto index = static_cast<size_t>(made.byGoods[at].first);
+        if (made.goodsRuns.size() <= index)
+            made.goodsRuns.resize(index + 1, {0, 0});
+        if (made.goodsRuns[index].first == made.goodsRuns[index].second)
+            made.goodsRuns[index].first = at;
+        made.goodsRuns[index].second = at + 1;
+    }
     return made;
 }
 
@@ -2471,25 +2482,40 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
 void CAIDiplomacyAgent::SearchTradeRoute(CProvince& province, int32_t& best, CProvince*& from, CProvince*& to,
                                          uint64_t& skipped)
 {
-    CAIKing* king = King();
-    const CAITradeRoutePlan* routes = king != nullptr ? king->GetTradeRoutePlan() : nullptr;
+    const CAITradeRoutePlan* routes = nullptr;
+    if (m_walk.active) {
+        routes = m_walk.routes;
+    } else if (CAIKing* king = King()) {
+        routes = king->GetTradeRoutePlan();
+    }
     if (routes == nullptr || routes->GetImportCandidates().empty())
         return;
     // A sea zone trades with none (CProvince::CanTradeWith). The cheaper
     // questions come first: none of these draws.
     if (!province.IsLand() || province.HasSiege() || !(province.GetController() == province.GetOwner()))
         return;
-    // Only the entries of the province's own goods can match.
-    if (routes->GetImportCandidatesOf(province.GetTradeGoods()).empty() || province.GetFreeTradeRoutes() < 1)
-        return;
     // Each candidate that may trade with the province draws once, in the
     // plan's order, but only a neighbour, or one that reaches out when the
     // province does, can be kept: the draws of the others are skipped all
     // at once. What the search reads stays as it is over the walk, as
-    // nothing here changes the world.
-    const STradeEntries& kept = TradeEntriesOf(*routes, province.GetTradeGoods());
+    // nothing here changes the world. Only the entries of the province's
+    // own goods can match: with none (as with no candidate of the goods),
+    // or no free route, nothing draws.
+    const CTradeGoods& ownGoods = province.GetTradeGoods();
+    const STradeEntries* found = nullptr;
+    if (m_walk.active) {
+        const auto index = static_cast<size_t>(ownGoods.GetIndex());
+        if (index < m_tradeEntries.size() && m_tradeEntries[index].made)
+            found = &m_tradeEntries[index];
+    }
+    if (found == nullptr) {
+        if (routes->GetImportCandidatesOf(ownGoods).empty())
+            return;
+        found = &TradeEntriesOf(*routes, ownGoods);
+    }
+    const STradeEntries& kept = *found;
     const std::vector<STradeEntry>& entries = kept.entries;
-    if (entries.empty())
+    if (entries.empty() || province.GetFreeTradeRoutes() < 1)
         return;
     // The goods the province's routes bring in already: no draw for an
     // entry of these. For each, the range of its entries' positions, and
@@ -2509,16 +2535,16 @@ void CAIDiplomacyAgent::SearchTradeRoute(CProvince& province, int32_t& best, CPr
     for (const CTradeRoute* route : province.GetTradeRoutes())
         if (const CProvince* end = route->GetOtherEnd(province)) {
             const int32_t goods = end->GetTradeGoods().GetIndex();
-            if (std::any_of(barred.begin(), barred.end(), [goods](const SBarred& b) { return b.goods == goods; }))
+            const auto index = static_cast<size_t>(goods);
+            if (index >= kept.goodsRuns.size())
                 continue;
-            const auto range = std::equal_range(
-                kept.byGoods.begin(), kept.byGoods.end(), std::pair<int32_t, uint32_t>{goods, 0},
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-            if (range.first == range.second)
+            const auto [begin, stop] = kept.goodsRuns[index];
+            if (begin == stop ||
+                std::any_of(barred.begin(), barred.end(), [goods](const SBarred& b) { return b.goods == goods; }))
                 continue;
-            const std::pair<int32_t, uint32_t>* first = &*range.first;
-            barred.push_back({goods, first, first, first + (range.second - range.first)});
-            draws -= static_cast<uint64_t>(range.second - range.first);
+            const std::pair<int32_t, uint32_t>* first = kept.byGoods.data() + begin;
+            barred.push_back({goods, first, first, first + (stop - begin)});
+            draws -= static_cast<uint64_t>(stop - begin);
         }
     const auto isBarred = [](const STradeEntry& entry) {
         const int32_t goods = entry.goods->GetIndex();

@@ -180,6 +180,8 @@ private:
         float power = 0.0f;
         // -1 until counted.
         int32_t ports = -1;
+        // The king's trade route plan, which stays over the walk.
+        const CAITradeRoutePlan* routes = nullptr;
     };
     SWalkFacts m_walk;
     // The candidates of the trade route plan that take in one goods, as the
@@ -203,6 +205,9 @@ private:
         std::vector<std::pair<int32_t, uint32_t>> byProvince;
         // The goods' index and position, by both.
         std::vector<std::pair<int32_t, uint32_t>> byGoods;
+        // By the goods' index: where its run in byGoods begins and ends
+        // (empty past the end, or for goods with no entry).
+        std::vector<std::pair<uint32_t, uint32_t>> goodsRuns;
     };
     const STradeEntries& TradeEntriesOf(const CAITradeRoutePlan& routes, const CTradeGoods& goods);
     // By the goods' index; m_searchEntries for a search outside the walk.

@@ -255,14 +255,6 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
     return made;
 }
 
-bool CAITradeRoutePlan::MayBorderImportCandidate(int32_t provinceId) const
-{
-    if (CProvinceTemplate::GetRevision() != m_besideRevision)
-        return true;
-    const auto at = static_cast<size_t>(provinceId);
-    return at < m_besideCandidates.size() && m_besideCandidates[at] != 0;
-}
-
 const std::vector<size_t>& CAITradeRoutePlan::GetImportCandidatesOf(const CTradeGoods& goods) const
 {
     const auto index = static_cast<size_t>(goods.GetIndex());

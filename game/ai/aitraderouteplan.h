@@ -8,6 +8,7 @@
 #pragma once
 
 #include "game/ai/aiplan.h"
+#include "game/map/provincetemplate.h"
 
 #include <cstdint>
 #include <utility>
@@ -69,7 +70,13 @@ public:
     // adjacencies, while no template changed since the entries were made
     // (CProvinceTemplate::GetRevision); after such a change, every province
     // may be one until the entries are made again.
-    bool MayBorderImportCandidate(int32_t provinceId) const;
+    bool MayBorderImportCandidate(int32_t provinceId) const
+    {
+        if (CProvinceTemplate::GetRevision() != m_besideRevision)
+            return true;
+        const auto at = static_cast<size_t>(provinceId);
+        return at < m_besideCandidates.size() && m_besideCandidates[at] != 0;
+    }
     // The goods the provinces could take in, each once, in the order first
     // met; what the diplomacy looks for in other countries' provinces.
     std::vector<const CTradeGoods*> GetWantedGoods() const;
