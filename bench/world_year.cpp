@@ -552,8 +552,20 @@ size_t FindStep(std::span<const CGameState::SStep> steps, const char* name)
     return steps.size();
 }
 
+// The days of the computer players' year to run: all of them, or, when
+// TARN_WORLD_DAYS gives a smaller number, only the first so many (to count
+// the first days alone under callgrind; the digest is then another).
+int32_t ComputerPlayerDays()
+{
+    if (const char* wanted = std::getenv("TARN_WORLD_DAYS"); wanted != nullptr)
+        if (const int32_t given = std::atoi(wanted); given > 0 && given < kDaysPerYear)
+            return given;
+    return kDaysPerYear;
+}
+
 void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
 {
+    const int32_t runDays = ComputerPlayerDays();
     const std::span<const CGameState::SStep> daySteps = CGameState::GetDaySteps();
     const std::span<const CGameState::SStep> monthSteps = CGameState::GetMonthSteps();
     const size_t dayAI = FindStep(daySteps, "computer players");
@@ -592,7 +604,7 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
         // The refused commands by type.
         std::map<int32_t, int32_t> refusedTypes;
         CALLGRIND_START_INSTRUMENTATION;
-        for (int32_t day = 0; day < kDaysPerYear; ++day) {
+        for (int32_t day = 0; day < runDays; ++day) {
             SDay spent = RunDay();
             const Clock::time_point start = Clock::now();
             const std::vector<CHeadlessHost::SPosted> due = host.TakePosted();
@@ -633,7 +645,7 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
         CALLGRIND_STOP_INSTRUMENTATION;
         state.PauseTiming();
         const uint64_t digest = StateDigest();
-        const double days = kDaysPerYear;
+        const double days = runDays;
         const double ai = ((dayAI < dayTotals.size() ? dayTotals[dayAI] : 0.0) +
                            (monthAI < monthTotals.size() ? monthTotals[monthAI] : 0.0)) /
                           days;
@@ -641,7 +653,7 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
         state.counters["average_ai_ms"] = ai;
         state.counters["slowest_day_ms"] = slowestTotal;
         std::printf("%s run by %zu computer players: %d days, %zu commands posted, %zu refused", world.name.c_str(),
-                    players, kDaysPerYear, posted, refused);
+                    players, runDays, posted, refused);
         for (const auto& [type, count] : refusedTypes)
             std::printf("%s type %d x%d", type == refusedTypes.begin()->first ? " (" : ",", type, count);
         std::printf("%s\n", refusedTypes.empty() ? "" : ")");
@@ -669,7 +681,7 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
                     "%.3f ms on the processor (goal within three frames, %.1f ms); after it the slowest day "
                     "%.3f ms on the processor, %d days above a frame on the processor (goal none)\n",
                     world.name.c_str(), GetMap()->GetProvinceCount() - 1, countries, owned,
-                    static_cast<long long>(owned) * kDaysPerYear, loaded, newGame,
+                    static_cast<long long>(owned) * runDays, loaded, newGame,
                     firstDay, firstDayProcessor, 3.0 * kFrameMs, slowestLaterProcessor, laterOverFrame);
         std::printf("%s run by the computer players: state digest %016llx\n", world.name.c_str(),
                     static_cast<unsigned long long>(digest));

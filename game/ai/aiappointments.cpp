@@ -2,6 +2,10 @@
 // technology leaders, the governorships and the command of leaderless
 // armies. Each post keeps its holder unless a free character scores strictly
 // higher; every change is an appointment command, judged again when it runs.
+// Of the free characters who may take a post, the first listed of the best
+// scorers wins it: a run ranks its characters once for each kind of post,
+// best first, and each post takes the first of the ranking who may hold it,
+// asking no one who could not score above the holder.
 #include "game/ai/aiking.h"
 
 #include "game/ai/aidiplomacy.h"
@@ -47,6 +51,8 @@ constexpr int32_t kSmallArmiesAllowed = 2;
 constexpr int32_t kSmallArmy = 4;
 // The party that never gets a republic's offices.
 constexpr int32_t kExcludedParty = 4;
+// The answers a run keeps room for beyond one for each free character.
+constexpr size_t kAnswersBeyondCharacters = 8;
 // The scope seed of the dismissal test.
 constexpr int32_t kDismissalSeed = 5510;
 // The country value of the defines that gives the senate's seats.
@@ -137,6 +143,49 @@ public:
     void FillArmyCommands(IDiplomacyPoster& poster);
 
 private:
+    // What a character's scores are made of. They stay the same through
+    // the run (its commands run after it): each is read once.
+    struct SFigures
+    {
+        static SFigures Of(const CCharacter& character)
+        {
+            return {Skill(character, ATTRIBUTE_FINESSE), Skill(character, ATTRIBUTE_CHARISMA),
+                    Skill(character, ATTRIBUTE_MARTIAL), Loyalty(character), Drift(character),
+                    IntrigueMissions(character)};
+        }
+        float finesse = 0.0f;
+        float charisma = 0.0f;
+        float martial = 0.0f;
+        float loyalty = 0.0f;
+        float drift = 0.0f;
+        float intrigue = 0.0f;
+    };
+    // A free character of the run and his score for one kind of post.
+    struct SRanked
+    {
+        CCharacter* character;
+        SFigures figures;
+        float score;
+        // The place in the list of free characters.
+        uint32_t place;
+    };
+    // The run's characters by the score, best first; equal scores keep the
+    // order of the list. One ranking serves every post of a kind.
+    template <typename TScore>
+    const std::vector<SRanked>& Rank(TScore score)
+    {
+        if (m_ranked.empty()) {
+            m_ranked.reserve(m_characters.size());
+            for (CCharacter* character : m_characters)
+                m_ranked.push_back({character, SFigures::Of(*character), 0.0f, static_cast<uint32_t>(m_ranked.size())});
+        }
+        for (SRanked& ranked : m_ranked)
+            ranked.score = score(ranked.figures);
+        std::sort(m_ranked.begin(), m_ranked.end(), [](const SRanked& a, const SRanked& b) {
+            return a.score > b.score || (a.score == b.score && a.place < b.place);
+        });
+        return m_ranked;
+    }
     // Asked once a run for each character, as his heir loyalty below.
     bool IsEnvoy(const CCharacter& character) const
     {
@@ -144,6 +193,9 @@ private:
             if (known == &character)
                 return envoy;
         const bool envoy = CanActAsEnvoy(character, m_tag);
+        // Mostly the run's characters are asked, and a few holders.
+        if (m_envoy.empty())
+            m_envoy.reserve(m_characters.size() + kAnswersBeyondCharacters);
         m_envoy.emplace_back(&character, envoy);
         return envoy;
     }
@@ -181,6 +233,8 @@ private:
                 return loyal;
         int64_t score = 0;
         const bool loyal = character.GetPreferredHeir(score).GetId() == m_primaryHeir;
+        if (m_heirLoyal.empty())
+            m_heirLoyal.reserve(m_characters.size() + kAnswersBeyondCharacters);
         m_heirLoyal.emplace_back(&character, loyal);
         return loyal;
     }
@@ -194,19 +248,46 @@ private:
     }
     // A monarchy's courtier: loyalty × (finesse' + charisma') / 100 + 10 ×
     // drift.
-    static float CourtScore(const CCharacter& character)
+    static float CourtScore(const SFigures& figures)
     {
-        return Loyalty(character) * (Skill(character, ATTRIBUTE_FINESSE) + Skill(character, ATTRIBUTE_CHARISMA)) /
-                   100.0f +
-               10.0f * Drift(character);
+        return figures.loyalty * (figures.finesse + figures.charisma) / 100.0f + 10.0f * figures.drift;
     }
-    float TechnologyScore(const CCharacter& character) const
+    // A holder's scores, of only the figures they need.
+    static float HolderCourtScore(const CCharacter& holder)
     {
-        const float base = Skill(character, ATTRIBUTE_FINESSE) + 1.0f;
+        SFigures figures;
+        figures.finesse = Skill(holder, ATTRIBUTE_FINESSE);
+        figures.charisma = Skill(holder, ATTRIBUTE_CHARISMA);
+        figures.loyalty = Loyalty(holder);
+        figures.drift = Drift(holder);
+        return CourtScore(figures);
+    }
+    float HolderTechnologyScore(const CCharacter& holder) const
+    {
+        SFigures figures;
+        figures.finesse = Skill(holder, ATTRIBUTE_FINESSE);
+        if (m_kind == GOVERNMENT_MONARCHY) {
+            figures.loyalty = Loyalty(holder);
+            figures.drift = Drift(holder);
+        } else if (m_kind == GOVERNMENT_REPUBLIC) {
+            figures.charisma = Skill(holder, ATTRIBUTE_CHARISMA);
+        }
+        return TechnologyScore(figures);
+    }
+    // A governor: (2 × finesse' + loyalty) × (1 - distraction); a charming
+    // or martial man is worth less as a governor.
+    static float GovernorScore(const SFigures& figures)
+    {
+        const float distraction = std::max(figures.charisma / 13.0f + figures.intrigue, figures.martial / 12.0f);
+        return (2.0f * figures.finesse + figures.loyalty) * (1.0f - distraction);
+    }
+    float TechnologyScore(const SFigures& figures) const
+    {
+        const float base = figures.finesse + 1.0f;
         if (m_kind == GOVERNMENT_MONARCHY)
-            return base * Loyalty(character) / 100.0f + 10.0f * Drift(character);
+            return base * figures.loyalty / 100.0f + 10.0f * figures.drift;
         if (m_kind == GOVERNMENT_REPUBLIC)
-            return 2.0f * Skill(character, ATTRIBUTE_FINESSE) + Skill(character, ATTRIBUTE_CHARISMA);
+            return 2.0f * figures.finesse + figures.charisma;
         return base;
     }
 
@@ -222,6 +303,7 @@ private:
     std::vector<const CCharacter*> m_appointed;
     mutable std::vector<std::pair<const CCharacter*, bool>> m_heirLoyal;
     mutable std::vector<std::pair<const CCharacter*, bool>> m_envoy;
+    std::vector<SRanked> m_ranked;
 };
 
 void CAppointments::FillOffices(IDiplomacyPoster& poster)
@@ -238,6 +320,10 @@ void CAppointments::FillOffices(IDiplomacyPoster& poster)
             return;
         const int32_t seats =
             std::min(kOfficeSeats, GetDefines().GetCountry(kSenateSeatsDefine).GetThousandths() / 1000);
+        if (seats <= 0)
+            return;
+        const std::vector<SRanked>& ranked =
+            Rank([](const SFigures& figures) { return figures.charisma; });
         for (int32_t seat = 0; seat < seats; ++seat) {
             const std::vector<CId>& senators = m_country.GetSenators();
             CCharacter* holder = seat < static_cast<int32_t>(senators.size())
@@ -249,15 +335,15 @@ void CAppointments::FillOffices(IDiplomacyPoster& poster)
                 best = holder;
                 bestScore = Skill(*holder, ATTRIBUTE_CHARISMA);
             }
-            for (CCharacter* character : m_characters) {
+            for (const SRanked& candidate : ranked) {
+                if (!(candidate.score > bestScore))
+                    break;
+                CCharacter* character = candidate.character;
                 if (!IsFree(*character) || !character->CanBeGrantedTitle(*office, false) || IsEnvoyKept(*character) ||
                     character->GetParty() == kExcludedParty)
                     continue;
-                const float score = Skill(*character, ATTRIBUTE_CHARISMA);
-                if (score > bestScore) {
-                    best = character;
-                    bestScore = score;
-                }
+                best = character;
+                break;
             }
             if (best != nullptr && best != holder) {
                 Record(*best);
@@ -269,6 +355,7 @@ void CAppointments::FillOffices(IDiplomacyPoster& poster)
     if (m_kind != GOVERNMENT_MONARCHY)
         return;
     // A command changes the posts only when it runs, after the run.
+    const std::vector<SRanked>* ranked = nullptr;
     for (const auto& [name, holderId] : m_country.GetPostHolders()) {
         const CTitle& title = CTitleDatabase::GetInstance().GetTitle(name);
         if (!title.IsValid())
@@ -279,20 +366,34 @@ void CAppointments::FillOffices(IDiplomacyPoster& poster)
         CCharacter* best = holder;
         // The heir loyalty is dear to learn: the holder's score is asked
         // once a character could take the post, a character's loyalty once
-        // he would score above the best.
+        // he would score above the best. Until then the holder's score at a
+        // tenth or whole bounds the walk: who scores above both wins the
+        // post whatever the holder's loyalty.
         bool scored = holder == nullptr || (!m_contested && IsDismissalMet(title, m_tag, *holder));
         float bestScore = 0.0f;
-        for (CCharacter* character : m_characters) {
+        float beaten = 0.0f;
+        const float held = scored ? 0.0f : HolderCourtScore(*holder);
+        if (!scored) {
+            bestScore = std::min(held * 1.0f, held * 0.1f);
+            beaten = std::max(held * 1.0f, held * 0.1f);
+        }
+        if (ranked == nullptr)
+            ranked = &Rank(&CourtScore);
+        for (const SRanked& candidate : *ranked) {
+            if (!(candidate.score > bestScore))
+                break;
+            CCharacter* character = candidate.character;
             if (!IsFree(*character) || !character->CanBeGrantedTitle(title, false) || IsEnvoyKept(*character))
                 continue;
-            if (!scored) {
-                bestScore = CourtScore(*holder) * (IsHeirLoyal(*holder) ? 1.0f : 0.1f);
+            if (!scored && !(candidate.score > beaten)) {
+                bestScore = held * (IsHeirLoyal(*holder) ? 1.0f : 0.1f);
                 scored = true;
+                if (!(candidate.score > bestScore))
+                    break;
             }
-            const float score = CourtScore(*character);
-            if (score > bestScore && IsHeirLoyal(*character)) {
+            if (IsHeirLoyal(*character)) {
                 best = character;
-                bestScore = score;
+                break;
             }
         }
         if (best != nullptr && best != holder) {
@@ -305,6 +406,7 @@ void CAppointments::FillOffices(IDiplomacyPoster& poster)
 void CAppointments::FillTechnologyLeaders(IDiplomacyPoster& poster)
 {
     const CTechnologyDatabase& technologies = GetTechnologyDatabase();
+    const std::vector<SRanked>* ranked = nullptr;
     for (int32_t index = 0; index < technologies.GetTechnologyCount(); ++index) {
         const CTechnology* technology = technologies.GetTechnologyByIndex(index);
         if (technology == nullptr)
@@ -317,27 +419,39 @@ void CAppointments::FillTechnologyLeaders(IDiplomacyPoster& poster)
         CCharacter* best = holder;
         // As for the court posts, the holder is scored once a character
         // could take the office, and a monarchy asks a character's heir
-        // loyalty only when he would score above the best.
+        // loyalty only when he would score above the best; until then the
+        // holder's possible scores bound the walk, as there. An empty office
+        // goes to the best who may hold it, whatever his score.
         bool scored = holder == nullptr;
         float bestScore = 0.0f;
-        for (CCharacter* character : m_characters) {
+        float beaten = 0.0f;
+        const float held = scored ? 0.0f : HolderTechnologyScore(*holder);
+        if (!scored) {
+            bestScore = m_kind == GOVERNMENT_MONARCHY ? std::min(held, held * 0.1f) : held;
+            beaten = m_kind == GOVERNMENT_MONARCHY ? std::max(held, held * 0.1f) : held;
+        }
+        if (ranked == nullptr)
+            ranked = &Rank([this](const SFigures& figures) { return TechnologyScore(figures); });
+        for (const SRanked& candidate : *ranked) {
+            if (holder != nullptr && !(candidate.score > bestScore))
+                break;
+            CCharacter* character = candidate.character;
             if (!IsFree(*character) || !CanHoldTechOffice(*character, m_tag, *technology) || IsEnvoyKept(*character))
                 continue;
             if (m_kind == GOVERNMENT_REPUBLIC && character->GetParty() == kExcludedParty)
                 continue;
-            if (!scored) {
-                bestScore = TechnologyScore(*holder);
+            if (!scored && !(candidate.score > beaten)) {
+                bestScore = held;
                 if (m_kind == GOVERNMENT_MONARCHY && !IsHeirLoyal(*holder))
                     bestScore *= 0.1f;
                 scored = true;
+                if (!(candidate.score > bestScore))
+                    break;
             }
-            const float score = TechnologyScore(*character);
-            if (!(best == nullptr || score > bestScore))
-                continue;
             if (m_kind == GOVERNMENT_MONARCHY && !IsHeirLoyal(*character))
                 continue;
             best = character;
-            bestScore = score;
+            break;
         }
         if (best != nullptr && best != holder) {
             Record(*best);
@@ -353,6 +467,7 @@ void CAppointments::FillGovernorships(IDiplomacyPoster& poster)
     if (const CProvince* capital = m_country.GetCapitalProvince())
         handled = capital->GetRegions();
     const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(TITLE_GOVERNOR);
+    const std::vector<SRanked>* ranked = nullptr;
     for (const int32_t id : m_country.GetOwnedProvinces()) {
         const CProvince* province = FindProvince(id);
         if (province == nullptr || !(province->GetController() == m_tag))
@@ -370,20 +485,18 @@ void CAppointments::FillGovernorships(IDiplomacyPoster& poster)
         float bestScore = 0.0f;
         if (holder != nullptr)
             bestScore = 2.0f * Skill(*holder, ATTRIBUTE_FINESSE) + Loyalty(*holder);
-        for (CCharacter* character : m_characters) {
+        if (ranked == nullptr)
+            ranked = &Rank(&GovernorScore);
+        // Even an empty governorship waits for a man who scores above 0.
+        for (const SRanked& candidate : *ranked) {
+            if (!(candidate.score > bestScore))
+                break;
+            CCharacter* character = candidate.character;
             if (!IsFree(*character) || !CanAppointGovernor(*character, m_tag, region->GetName()) ||
                 IsEnvoyKept(*character))
                 continue;
-            // A charming or martial man is worth less as a governor.
-            const float distraction = std::max(Skill(*character, ATTRIBUTE_CHARISMA) / 13.0f + IntrigueMissions(*character),
-                                               Skill(*character, ATTRIBUTE_MARTIAL) / 12.0f);
-            const float score =
-                (2.0f * Skill(*character, ATTRIBUTE_FINESSE) + Loyalty(*character)) * (1.0f - distraction);
-            // Even an empty governorship waits for a man who scores above 0.
-            if (score > bestScore) {
-                best = character;
-                bestScore = score;
-            }
+            best = character;
+            break;
         }
         if (best != nullptr && best != holder) {
             Record(*best);

@@ -394,6 +394,83 @@ TEST_F(AppointmentsTest, AGovernorMustScoreAboveNothingAndTheCapitalsRegionIsNev
     EXPECT_EQ(m_poster.Count<CGovernorCommand>(), 1);
 }
 
+TEST_F(AppointmentsTest, EachPostGoesToTheFirstListedOfTheBestWhoMayTakeIt)
+{
+    // For each kind of post one stands open, every other is held by a man
+    // nobody beats. The man made first scores best for it, and takes it
+    // when ten envoys are available; with three he is kept as an envoy and
+    // the post goes past him to the two women who score next, equally: the
+    // first listed of them, not the one listed before them who scores less.
+    struct SCase
+    {
+        const char* what;
+        const char* letters;
+        std::function<void(CCountry&)> open;
+    };
+    const SCase cases[] = {
+        {"a monarchy's court post", "NOR",
+         [](CCountry& country) { country.GetTitledPosts().push_back({"title_high_priest", CId()}); }},
+        {"a monarchy's technology", "NOR",
+         [](CCountry& country) { country.SetTechLeader(*GetTechnologyDatabase().GetTechnologyByIndex(0), CIdRef()); }},
+        {"a republic's technology", "ALD",
+         [](CCountry& country) { country.SetTechLeader(*GetTechnologyDatabase().GetTechnologyByIndex(0), CIdRef()); }},
+        // Last: the province stays Northreach's.
+        {"a governorship", "NOR",
+         [this](CCountry& country) {
+             CProvince* outside = FindProvince(2);
+             ASSERT_NE(outside, nullptr);
+             outside->ChangeOwner(Tag("NOR"), GetToday(), false, true);
+             ASSERT_NE(outside->GetFirstRegion(), country.GetCapitalProvince()->GetFirstRegion());
+         }},
+    };
+    for (const SCase& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        CCountry& country = Country(entry.letters);
+        EmptyCourt(country);
+        FillTechnologies(entry.letters);
+        entry.open(country);
+        // No charisma: a republic's office seats stay empty.
+        CCharacter& envoy = Make(entry.letters, 9, 0, 0, 90000);
+        CCharacter& lesser = Make(entry.letters, 1, 0, 0, 90000, true);
+        CCharacter& first = Make(entry.letters, 2, 0, 0, 90000, true);
+        CCharacter& equal = Make(entry.letters, 2, 0, 0, 90000, true);
+        ASSERT_TRUE(CanActAsEnvoy(envoy, Tag(entry.letters)));
+        {
+            CAIKing& king = King(entry.letters);
+            m_poster.posted.clear();
+            king.AppointOfficials(10);
+            EXPECT_EQ(m_poster.Appointments(envoy), 1);
+            EXPECT_EQ(m_poster.posted.size(), 1u);
+        }
+        CAIKing& king = King(entry.letters);
+        m_poster.posted.clear();
+        king.AppointOfficials(3);
+        EXPECT_EQ(m_poster.Appointments(first), 1);
+        EXPECT_EQ(m_poster.posted.size(), 1u);
+        EXPECT_EQ(m_poster.Appointments(equal), 0);
+        EXPECT_EQ(m_poster.Appointments(lesser), 0);
+        EXPECT_EQ(m_poster.Appointments(envoy), 0);
+    }
+}
+
+TEST_F(AppointmentsTest, AnEmptyTechnologyGoesToTheBestWhoMayHoldItWhateverHisScore)
+{
+    // A monarchy's leader scores by his loyalty: without any, nothing. The
+    // empty office still takes the best of them, the first listed of equals.
+    CCountry& country = Country("NOR");
+    FillTechnologies("NOR");
+    const CTechnology& technology = *GetTechnologyDatabase().GetTechnologyByIndex(0);
+    country.SetTechLeader(technology, CIdRef());
+    CCharacter& first = Make("NOR", 5, 0, 0, 0, true);
+    CCharacter& second = Make("NOR", 9, 0, 0, 0, true);
+    CAIKing& king = King("NOR");
+    m_poster.posted.clear();
+    king.AppointOfficials(10);
+    ASSERT_EQ(m_poster.posted.size(), 1u);
+    EXPECT_EQ(m_poster.For<CAppointToOfficeCommand>(first).size(), 1u);
+    EXPECT_EQ(m_poster.Appointments(second), 0);
+}
+
 TEST_F(AppointmentsTest, LeadersGoToArmiesByTheBestPairFirstAndEqualPairsInListOrder)
 {
     FillTechnologies("NOR");
