@@ -55,6 +55,8 @@ void CAIStrategy::Clear()
 {
     for (auto& list : m_lists)
         list.clear();
+    for (int32_t list = 0; list < LIST_COUNT; ++list)
+        IndexCountries(static_cast<EList>(list));
 }
 
 void CAIStrategy::Write(CScriptWriter& writer) const
@@ -93,6 +95,7 @@ void CAIStrategy::HandleToken(CScriptReader& reader, int32_t keyId)
         return;
     }
     Place(static_cast<EList>(list), entry);
+    IndexCountries(static_cast<EList>(list));
 }
 
 void CAIStrategy::Place(EList list, CAIStrategyEntry entry)
@@ -164,9 +167,9 @@ namespace
 // summed and placed again unless it falls below 1; otherwise a new entry
 // from `make` is placed unless the amount is below 1. A new entry no larger
 // than the last of a full list would be placed last and cut off at once: it
-// only uses up its age. The list is cut to `cap`.
+// only uses up its age. The list is cut to `cap`. Whether the list changed.
 template <typename TMatch, typename TMake, typename TPlace>
-void AddToList(std::vector<CAIStrategyEntry>& entries, int32_t amount, size_t cap, bool mayBeListed, TMatch matches,
+bool AddToList(std::vector<CAIStrategyEntry>& entries, int32_t amount, size_t cap, bool mayBeListed, TMatch matches,
                TMake make, TPlace place, uint64_t& nextAge, CAIStrategyEntry::EKind kind)
 {
     const auto held = mayBeListed ? std::find_if(entries.begin(), entries.end(), matches) : entries.end();
@@ -175,17 +178,21 @@ void AddToList(std::vector<CAIStrategyEntry>& entries, int32_t amount, size_t ca
         entries.erase(held);
         taken.AddValue(amount);
         if (taken.GetValue() < 1)
-            return;
+            return true;
         place(std::move(taken));
     } else if (amount < 1) {
-        return;
+        return false;
     } else if (!entries.empty() && entries.size() >= cap && amount <= entries.back().GetValue()) {
         ++nextAge;
+        // A list read longer than its cap is still cut.
+        if (entries.size() <= cap)
+            return false;
     } else {
         place(make());
     }
     if (entries.size() > cap)
         entries.resize(cap, CAIStrategyEntry(kind));
+    return true;
 }
 } // namespace
 
@@ -219,10 +226,12 @@ void CAIStrategy::AddCountryEntry(EList list, const CCountryTag& country, int32_
 {
     if (amount == 0 || country == m_owner)
         return;
-    AddToList(
+    const bool changed = AddToList(
         m_lists[list], amount, cap, true, [&](const CAIStrategyEntry& e) { return e.GetCountry() == country; },
         [&] { return CAIStrategyEntry::ForCountry(country, amount); },
         [&](CAIStrategyEntry entry) { Place(list, std::move(entry)); }, m_nextAge, CAIStrategyEntry::COUNTRY);
+    if (changed)
+        IndexCountries(list);
 }
 
 void CAIStrategy::AddThreat(const CCountryTag& country, int32_t amount)
@@ -270,12 +279,34 @@ void CAIStrategy::AddBuildingProvince(const std::string& building, int32_t provi
         Place(BUILDINGS, entry);
 }
 
-int32_t CAIStrategy::CountryValue(EList list, const CCountryTag& country) const
+int32_t CAIStrategy::SearchCountryValue(EList list, const CCountryTag& country) const
 {
     for (const CAIStrategyEntry& entry : m_lists[list])
         if (entry.GetCountry() == country)
             return entry.GetValue();
     return 0;
+}
+
+void CAIStrategy::IndexCountries(EList list)
+{
+    if (KindOf(list) != CAIStrategyEntry::COUNTRY)
+        return;
+    SCountryIndex& index = m_countryIndex[list];
+    for (const int32_t held : index.set)
+        index.values[static_cast<size_t>(held)] = 0;
+    index.set.clear();
+    const std::vector<CAIStrategyEntry>& entries = m_lists[list];
+    // From the last, so that the first entry of a country is the one kept.
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        const int32_t tagIndex = entry->GetCountry().GetIndex();
+        if (tagIndex < 0)
+            continue;
+        const auto at = static_cast<size_t>(tagIndex);
+        if (at >= index.values.size())
+            index.values.resize(at + 1, 0);
+        index.values[at] = entry->GetValue();
+        index.set.push_back(tagIndex);
+    }
 }
 
 int32_t CAIStrategy::GetConquestValue(int32_t provinceId) const

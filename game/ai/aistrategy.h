@@ -194,8 +194,8 @@ public:
     // the recalculations of every strategy weigh: the manpower of those it
     // also controls, in thousandths, and their whole people. Kept while the
     // provinces' economy revision (CProvince::GetEconomyRevision) stays.
-    int64_t GetHeldManpower(const CCountry& country) const { return KeepOwnedSums(country).manpower; }
-    int64_t GetWholePeople(const CCountry& country) const { return KeepOwnedSums(country).people; }
+    int64_t GetHeldManpower(const CCountry& country) const { return KeepOwnedSums(country, HELD_MANPOWER); }
+    int64_t GetWholePeople(const CCountry& country) const { return KeepOwnedSums(country, WHOLE_PEOPLE); }
 
     // Every entry of every list goes; the flags and the date stay.
     void Clear();
@@ -228,30 +228,51 @@ private:
     // Without mayBeListed the caller knows the list holds no entry of the
     // province, and it is not looked for.
     void AddProvinceEntry(EList list, int32_t provinceId, int32_t amount, size_t cap, bool mayBeListed = true);
-    int32_t CountryValue(EList list, const CCountryTag& country) const;
+    // The value of the country list's first entry of the country, 0 for
+    // none: from the index kept beside the list.
+    int32_t CountryValue(EList list, const CCountryTag& country) const
+    {
+        const std::vector<int32_t>& values = m_countryIndex[list].values;
+        const auto index = static_cast<size_t>(country.GetIndex());
+        if (index < values.size())
+            return values[index];
+        return country.GetIndex() < 0 ? SearchCountryValue(list, country) : 0;
+    }
+    // The same by a walk of the list.
+    int32_t SearchCountryValue(EList list, const CCountryTag& country) const;
+    // Sets the country list's values by tag index anew from its entries;
+    // called after every change of a country list.
+    void IndexCountries(EList list);
     // The strategy's country; null for none.
     CCountry* GetOwnerCountry() const;
 
     // The recalculation's steps.
     void Rebuild();
     void ComputeConquestProvinces();
-    void ComputeThreats();
-    void ComputeHostilityAndRivals();
-    void ComputeFriends();
-    void ComputeProteges();
+    void ComputeThreats(const std::vector<CCountry*>& candidates);
+    void ComputeHostilityAndRivals(const std::vector<CCountry*>& candidates);
+    void ComputeFriends(const std::vector<CCountry*>& candidates);
+    void ComputeProteges(const std::vector<CCountry*>& candidates);
     // Whether the conquest entry's province passes CollectConquestProvinces'
     // tests but the capital's.
     bool IsConquestAgainst(const CAIStrategyEntry& entry, const CCountryTag& target, bool coresOnly) const;
 
-    struct SOwnedSums
+    // Each sum is kept apart: a pass that ranks every country by its people
+    // asks no province for its manpower.
+    enum EOwnedSum
+    {
+        HELD_MANPOWER,
+        WHOLE_PEOPLE,
+        OWNED_SUM_COUNT,
+    };
+    struct SOwnedSum
     {
         const CCountry* country = nullptr;
         int32_t tagIndex = 0;
         uint64_t revision = 0;
-        int64_t manpower = 0;
-        int64_t people = 0;
+        int64_t value = 0;
     };
-    const SOwnedSums& KeepOwnedSums(const CCountry& country) const;
+    int64_t KeepOwnedSums(const CCountry& country, EOwnedSum which) const;
 
     CCountryTag m_owner;
     CDate m_date;
@@ -259,7 +280,15 @@ private:
     bool m_static = false;
     bool m_consolidate = true;
     std::array<std::vector<CAIStrategyEntry>, LIST_COUNT> m_lists;
+    // For each country list, by tag index, the value of the first entry of
+    // that country (0 for none), and the tag indices set.
+    struct SCountryIndex
+    {
+        std::vector<int32_t> values;
+        std::vector<int32_t> set;
+    };
+    std::array<SCountryIndex, LIST_COUNT> m_countryIndex;
     // The age the next entry gets.
     uint64_t m_nextAge = 0;
-    mutable SOwnedSums m_ownedSums;
+    mutable std::array<SOwnedSum, OWNED_SUM_COUNT> m_ownedSums;
 };

@@ -264,21 +264,24 @@ int64_t Reach(const CCountry& country)
 }
 } // namespace
 
-const CAIStrategy::SOwnedSums& CAIStrategy::KeepOwnedSums(const CCountry& country) const
+int64_t CAIStrategy::KeepOwnedSums(const CCountry& country, EOwnedSum which) const
 {
+    SOwnedSum& kept = m_ownedSums[which];
     const uint64_t revision = CProvince::GetEconomyRevision();
-    if (m_ownedSums.country == &country && m_ownedSums.tagIndex == country.GetTag().GetIndex() &&
-        m_ownedSums.revision == revision)
-        return m_ownedSums;
-    SOwnedSums sums{&country, country.GetTag().GetIndex(), revision, 0, 0};
+    if (kept.country == &country && kept.tagIndex == country.GetTag().GetIndex() && kept.revision == revision)
+        return kept.value;
+    int64_t value = 0;
     for (const int32_t id : country.GetOwnedProvinces())
         if (const CProvince* province = FindProvince(id)) {
-            if (province->GetController() == country.GetTag())
-                sums.manpower += province->GetManpower().GetThousandths();
-            sums.people += province->GetTotalPopulation().GetThousandths() / 1000;
+            if (which == HELD_MANPOWER) {
+                if (province->GetController() == country.GetTag())
+                    value += province->GetManpower().GetThousandths();
+            } else {
+                value += province->GetTotalPopulation().GetThousandths() / 1000;
+            }
         }
-    m_ownedSums = sums;
-    return m_ownedSums;
+    kept = {&country, country.GetTag().GetIndex(), revision, value};
+    return value;
 }
 
 CCountry* CAIStrategy::GetOwnerCountry() const
@@ -516,15 +519,17 @@ void CAIStrategy::Rebuild()
     if (m_static)
         return;
     ComputeConquestProvinces();
-    ComputeThreats();
+    // The passes change no country, so they weigh the same countries.
+    const std::vector<CCountry*> candidates = Candidates(m_owner);
+    ComputeThreats(candidates);
     Normalize(THREATS, kListTop);
-    ComputeHostilityAndRivals();
+    ComputeHostilityAndRivals(candidates);
     Normalize(HOSTILITY, kListTop);
     Normalize(RIVALS, kListTop);
-    ComputeFriends();
+    ComputeFriends(candidates);
     Normalize(FRIENDS, kListTop);
     Normalize(VASSALS, kListTop);
-    ComputeProteges();
+    ComputeProteges(candidates);
     Normalize(PROTEGES, kListTop);
 }
 
@@ -539,6 +544,7 @@ void CAIStrategy::Normalize(EList list, int32_t cap)
         const int32_t scaled = Round(Div(int64_t{entries[i].GetValue()} * 1000, ratio));
         entries[i].AddValue(scaled - entries[i].GetValue());
     }
+    IndexCountries(list);
 }
 
 void CAIStrategy::ComputeConquestProvinces()
@@ -717,7 +723,7 @@ void CAIStrategy::ComputeConquestProvinces()
     }
 }
 
-void CAIStrategy::ComputeThreats()
+void CAIStrategy::ComputeThreats(const std::vector<CCountry*>& candidates)
 {
     const CCountry* owner = GetOwnerCountry();
     if (owner == nullptr || Provinces(*owner) == 0)
@@ -726,11 +732,20 @@ void CAIStrategy::ComputeThreats()
     const bool ownerSmall = IsSmall(*owner);
     const CTerritory* home = owner->GetCapitalTerritory();
     const CProvince* capital = owner->GetCapitalProvince();
-    for (const CCountry* c : Candidates(m_owner)) {
+    const int64_t reach = Reach(*owner);
+    for (const CCountry* c : candidates) {
         const CCountryTag& tag = c->GetTag();
         if (owner->GetRelation(tag).OtherPaysTribute())
             continue;
         if (!ownerSmall && IsSmall(*c))
+            continue;
+        // A country that does not border weighs nothing unless it is larger
+        // and within reach: its strength is not asked.
+        const bool borders = owner->IsNeighbour(tag);
+        if (!borders && Provinces(*c) <= Provinces(*owner))
+            continue;
+        const int64_t distance = borders ? 0 : owner->GetCapitalDistanceTo(tag).GetThousandths();
+        if (distance > reach)
             continue;
         const int64_t cStr = Div((Regiments(*c) + 1) * 1000 + MilitaryPower(*c), 2000);
         const int64_t rs = Div(cStr, ourStr);
@@ -756,7 +771,6 @@ void CAIStrategy::ComputeThreats()
         const int64_t years = YearsSinceWar(*c, m_owner);
         if (human && years < 100)
             t = Mul(t, 1000 + Div((100 - years) * 1000, 100000));
-        const bool borders = owner->IsNeighbour(tag);
         if (borders) {
             int64_t b = 100000 + Mul(25000, owner->GetBorderShare(tag).GetThousandths());
             if (home != nullptr && home->BordersCountry(tag))
@@ -766,20 +780,14 @@ void CAIStrategy::ComputeThreats()
             t += b;
         }
         t = Mul(t, std::min<int64_t>(rs, 4000));
-        if (!borders) {
-            const int64_t reach = Reach(*owner);
-            const int64_t distance = owner->GetCapitalDistanceTo(tag).GetThousandths();
-            if (distance <= reach && Provinces(*c) > Provinces(*owner) && cStr > ourStr)
-                t = t * (reach - distance) / reach;
-            else
-                t = 0;
-        }
+        if (!borders)
+            t = cStr > ourStr ? t * (reach - distance) / reach : 0;
         if (t > 1000)
             AddThreat(tag, Round(t));
     }
 }
 
-void CAIStrategy::ComputeHostilityAndRivals()
+void CAIStrategy::ComputeHostilityAndRivals(const std::vector<CCountry*>& candidates)
 {
     const CCountry* owner = GetOwnerCountry();
     if (owner == nullptr || Provinces(*owner) == 0)
@@ -801,7 +809,7 @@ void CAIStrategy::ComputeHostilityAndRivals()
                 wanted.resize(index + 1, 0);
             wanted[index] += int64_t{entry.GetValue()} * 1000;
         }
-    for (const CCountry* c : Candidates(m_owner)) {
+    for (const CCountry* c : candidates) {
         const CCountryTag& tag = c->GetTag();
         const auto index = static_cast<size_t>(tag.GetIndex());
         int64_t a = index < wanted.size() ? wanted[index] : 0;
@@ -826,9 +834,9 @@ void CAIStrategy::ComputeHostilityAndRivals()
             a += 50000;
         if (owner->IsSubject() && owner->GetOverlord() == tag && p < 2000)
             a += (2100 - p) * 300;
-        const int64_t years = YearsSinceWar(*c, m_owner);
-        const bool human = !IsAIControlled(tag);
         if (a > 0) {
+            const int64_t years = YearsSinceWar(*c, m_owner);
+            const bool human = !IsAIControlled(tag);
             if (&c->GetReligion() != &owner->GetReligion())
                 a += 25000;
             if (!SameReligionGroup(c->GetReligion(), owner->GetReligion()))
@@ -873,7 +881,7 @@ void CAIStrategy::ComputeHostilityAndRivals()
     }
 }
 
-void CAIStrategy::ComputeFriends()
+void CAIStrategy::ComputeFriends(const std::vector<CCountry*>& candidates)
 {
     const CCountry* owner = GetOwnerCountry();
     if (owner == nullptr)
@@ -881,7 +889,20 @@ void CAIStrategy::ComputeFriends()
     const CSizeRanking sizes;
     const int32_t sizeClass = sizes.GetClass(*owner);
     const int64_t score = sizes.GetScore(*owner);
-    for (const CCountry* c : Candidates(m_owner)) {
+    // The existing threats in the list's order, with the figures each
+    // candidate is weighed against.
+    struct SThreat
+    {
+        const CCountry* country;
+        int32_t value;
+        int64_t regiments;
+        int64_t provinces;
+    };
+    std::vector<SThreat> threats;
+    for (const CAIStrategyEntry& entry : m_lists[THREATS])
+        if (const CCountry* e = GetCountryDatabase().GetCountry(entry.GetCountry()); e != nullptr && e->Exists())
+            threats.push_back({e, entry.GetValue(), Regiments(*e) + 1, Provinces(*e)});
+    for (const CCountry* c : candidates) {
         const CCountryTag& tag = c->GetTag();
         const bool ourSubject = c->IsSubject() && c->GetOverlord() == m_owner;
         if (c->IsSubject() && !ourSubject)
@@ -899,16 +920,16 @@ void CAIStrategy::ComputeFriends()
             continue;
         const int32_t threat = GetThreat(tag);
         int64_t f = 0;
-        for (const CAIStrategyEntry& entry : m_lists[THREATS]) {
-            const CCountry* e = GetCountryDatabase().GetCountry(entry.GetCountry());
-            if (e == nullptr || !e->Exists() || e == c || !c->IsNeighbour(e->GetTag()) || entry.GetValue() < threat)
+        std::optional<int64_t> regiments;
+        for (const SThreat& e : threats) {
+            if (e.country == c || e.value < threat || !c->IsNeighbour(e.country->GetTag()))
                 continue;
+            if (!regiments)
+                regiments = Regiments(*c) + 1;
             const int64_t q = std::min<int64_t>(
-                (Div((Regiments(*c) + 1) * 1000, (Regiments(*e) + 1) * 1000) +
-                 Div(Provinces(*c) * 1000, Provinces(*e) * 1000)) /
-                    2,
+                (Div(*regiments * 1000, e.regiments * 1000) + Div(Provinces(*c) * 1000, e.provinces * 1000)) / 2,
                 4000);
-            f += int64_t{entry.GetValue()} * q;
+            f += int64_t{e.value} * q;
         }
         if (IsSmall(*c) || f <= 0)
             continue;
@@ -921,19 +942,23 @@ void CAIStrategy::ComputeFriends()
     }
 }
 
-void CAIStrategy::ComputeProteges()
+void CAIStrategy::ComputeProteges(const std::vector<CCountry*>& candidates)
 {
     const CCountry* owner = GetOwnerCountry();
     if (owner == nullptr || Provinces(*owner) == 0 || IsSmall(*owner))
         return;
     const int64_t ourReg = std::max<int64_t>(Regiments(*owner), 1);
     const int64_t ourProv = Provinces(*owner);
-    for (const CCountry* c : Candidates(m_owner)) {
+    for (const CCountry* c : candidates) {
         const CCountryTag& tag = c->GetTag();
+        // Only a country of the owner's religion group weighs; its
+        // regiments are counted only then.
+        if (!SameReligionGroup(c->GetReligion(), owner->GetReligion()))
+            continue;
         const int64_t share = Div(Provinces(*c) * 1000, ourProv * 1000);
         const int64_t p = (Div(Regiments(*c) * 1000, ourReg * 1000) + share) / 2;
         int64_t x = 0;
-        if (p < 660 && SameReligionGroup(c->GetReligion(), owner->GetReligion())) {
+        if (p < 660) {
             if (&c->GetPrimaryCulture() == &owner->GetPrimaryCulture())
                 x += 100000;
             else if (SameCultureGroup(c->GetPrimaryCulture(), owner->GetPrimaryCulture()))

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -286,6 +287,95 @@ TEST_F(AIStrategyWorldTest, TheConquestPassFollowsOwnersCulturesAndCoresAtOnce)
     EXPECT_GT(value(ours), 0) << "owner";
     given.SetOwner(tag, GetToday(), false, false);
     EXPECT_EQ(value(ours), 0) << "owner back";
+}
+
+// The country lookups answer by tag index from a kept index: after every
+// kind of change of a country list (a new entry, a sum, an entry falling
+// below 1, a full list cutting its last, the scaling, a read block naming a
+// country twice, the emptying) each answers what a search of its list
+// finds first, for every tag.
+TEST_F(AIStrategyWorldTest, TheCountryLookupsFollowEveryChangeOfTheirLists)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const CCountryTag owner = countries.FindTag("ALD");
+    const CCountryTag eas = countries.FindTag("EAS");
+    std::vector<CCountryTag> others;
+    for (int32_t index = 1; index < countries.GetCount() && others.size() < 6; ++index)
+        if (const CCountryTag tag = countries.GetCountry(index)->GetTag(); !(tag == owner) && !(tag == eas))
+            others.push_back(tag);
+    ASSERT_EQ(others.size(), 6u);
+    CAIStrategy strategy;
+    strategy.SetOwner(owner);
+    using EList = CAIStrategy::EList;
+    const std::vector<std::pair<EList, int32_t (CAIStrategy::*)(const CCountryTag&) const>> lookups = {
+        {CAIStrategy::THREATS, &CAIStrategy::GetThreat},   {CAIStrategy::RIVALS, &CAIStrategy::GetRival},
+        {CAIStrategy::HOSTILITY, &CAIStrategy::GetHostilityTarget}, {CAIStrategy::FRIENDS, &CAIStrategy::GetFriend},
+        {CAIStrategy::VASSALS, &CAIStrategy::GetVassalTarget}, {CAIStrategy::PROTEGES, &CAIStrategy::GetProtege}};
+    const auto expectLookups = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        for (const auto& [list, lookup] : lookups)
+            for (int32_t index = 0; index < countries.GetCount(); ++index) {
+                const CCountryTag tag = countries.GetCountry(index) != nullptr ? countries.GetCountry(index)->GetTag()
+                                                                               : CCountryTag();
+                const auto& entries = strategy.GetEntries(list);
+                const auto found = std::find_if(entries.begin(), entries.end(),
+                                                [&](const CAIStrategyEntry& e) { return e.GetCountry() == tag; });
+                EXPECT_EQ((strategy.*lookup)(tag), found != entries.end() ? found->GetValue() : 0)
+                    << list << " " << tag.GetLetters();
+            }
+    };
+    struct SStep
+    {
+        const char* name;
+        std::function<void()> change;
+        EList list;
+        CCountryTag tag;
+        int32_t expected;
+    };
+    const std::vector<SStep> steps = {
+        {"new entry", [&] { strategy.AddThreat(eas, 300); }, CAIStrategy::THREATS, eas, 300},
+        {"sum", [&] { strategy.AddThreat(eas, 200); }, CAIStrategy::THREATS, eas, 500},
+        {"second entry", [&] { strategy.AddThreat(others[0], 100); }, CAIStrategy::THREATS, others[0], 100},
+        {"scaled", [&] { strategy.Normalize(CAIStrategy::THREATS, 400); }, CAIStrategy::THREATS, others[0], 80},
+        {"below 1", [&] { strategy.AddThreat(eas, -400); }, CAIStrategy::THREATS, eas, 0},
+        {"the owner", [&] { strategy.AddRival(owner, 50); }, CAIStrategy::RIVALS, owner, 0},
+        {"rivals",
+         [&] {
+             for (int32_t i = 0; i < 4; ++i)
+                 strategy.AddRival(others[static_cast<size_t>(i)], 10 * (i + 1));
+         },
+         CAIStrategy::RIVALS, others[0], 10},
+        {"cut from the full list", [&] { strategy.AddRival(others[4], 25); }, CAIStrategy::RIVALS, others[0], 0},
+        {"not placed in the full list", [&] { strategy.AddRival(others[5], 5); }, CAIStrategy::RIVALS, others[5], 0},
+        {"other lists",
+         [&] {
+             strategy.AddHostilityTarget(eas, 7);
+             strategy.AddFriend(eas, 8);
+             strategy.AddVassalTarget(others[1], 9);
+             strategy.AddProtege(others[2], 11);
+         },
+         CAIStrategy::PROTEGES, others[2], 11},
+        {"read twice",
+         [&] {
+             scripttest::ReadText(strategy, "befriend={ id=\"" + others[3].GetLetters() + "\" value=5 }\n" +
+                                                "befriend={ id=\"" + others[3].GetLetters() + "\" value=9 }\n");
+         },
+         CAIStrategy::FRIENDS, others[3], 9},
+        {"emptied", [&] { strategy.Clear(); }, CAIStrategy::FRIENDS, eas, 0},
+        {"filled again", [&] { strategy.AddFriend(others[3], 3); }, CAIStrategy::FRIENDS, others[3], 3},
+    };
+    expectLookups("at the start");
+    for (const SStep& step : steps) {
+        step.change();
+        expectLookups(step.name);
+        for (const auto& [list, lookup] : lookups)
+            if (list == step.list)
+                EXPECT_EQ((strategy.*lookup)(step.tag), step.expected) << step.name;
+    }
+    // A recalculated strategy answers from its lists too.
+    strategy.Recalculate();
+    ASSERT_TRUE(strategy.IsInitialized());
+    expectLookups("recalculated");
 }
 
 // The kept sums over a country's provinces follow each of their inputs at
