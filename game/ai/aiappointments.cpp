@@ -374,8 +374,8 @@ void CAppointments::FillOffices(IDiplomacyPoster& poster)
         float beaten = 0.0f;
         const float held = scored ? 0.0f : HolderCourtScore(*holder);
         if (!scored) {
-            bestScore = std::min(held * 1.0f, held * 0.1f);
-            beaten = std::max(held * 1.0f, held * 0.1f);
+            bestScore = std::min(held, held * 0.1f);
+            beaten = std::max(held, held * 0.1f);
         }
         if (ranked == nullptr)
             ranked = &Rank(&CourtScore);

@@ -1294,6 +1294,9 @@ private:
     void WriteTechLeaders(CScriptWriter& writer) const;
     // The provinces it controls and owns, in the order of its controlled list.
     std::vector<const CProvince*> GetHeldProvinces() const;
+    // The indices of its records at war, ascending, refreshed when a
+    // record's war changed or the number of records moved.
+    const std::vector<int32_t>& GetRecordsAtWar() const;
     // The regiments of its armies or the ships of its navies, with or
     // without those queued in owned provinces free of sieges.
     int32_t CountSubunitsOfKind(bool ships, bool queued) const;
@@ -1415,15 +1418,13 @@ private:
     bool m_atWar = false;
     CList<CCountryTag> m_enemies;
     // The changes of the records' wars, counted by the records; the count
-    // and the number of records the war status was built from, and the
-    // indices of the records it found at war, which every later rebuild
-    // stamps while neither moves.
+    // and the number of records the war status was built from.
     uint64_t m_warRecordChanges = 0;
     uint64_t m_warStatusChanges = 0;
     int32_t m_warStatusRecords = -1;
-    std::vector<int32_t> m_warRecords;
-    // The indices of the records at war, found again when the count of the
-    // records' war changes or the number of records moved.
+    // The indices of the records at war, found again by GetRecordsAtWar
+    // when the count of the records' war changes or the number of records
+    // moved.
     mutable uint64_t m_recordsAtWarChanges = 0;
     mutable int32_t m_recordsAtWarCount = -1;
     mutable std::vector<int32_t> m_recordsAtWar;

@@ -107,27 +107,39 @@ CFixedPoint CCountry::GetHomelandOccupation() const
     return CFixedPoint::FromThousandths(result);
 }
 
+const std::vector<int32_t>& CCountry::GetRecordsAtWar() const
+{
+    if (m_recordsAtWarCount != GetRelationCount() || m_recordsAtWarChanges != m_warRecordChanges) {
+        m_recordsAtWar.clear();
+        for (int32_t i = 0; i < GetRelationCount(); ++i)
+            if (GetRelation(i).IsAtWar())
+                m_recordsAtWar.push_back(i);
+        m_recordsAtWarCount = GetRelationCount();
+        m_recordsAtWarChanges = m_warRecordChanges;
+    }
+    return m_recordsAtWar;
+}
+
 void CCountry::UpdateWarStatus()
 {
     const CDate today = GetToday();
     const CCountryDatabase& database = GetCountryDatabase();
     const int32_t records = std::min(database.GetCount(), GetRelationCount());
+    const std::vector<int32_t>& atWar = GetRecordsAtWar();
     if (m_warStatusRecords != records || m_warStatusChanges != m_warRecordChanges) {
-        m_atWar = false;
         m_enemies.Clear();
-        m_warRecords.clear();
-        for (int32_t i = 0; i < records; ++i) {
-            if (!GetRelation(i).IsAtWar())
-                continue;
-            m_atWar = true;
-            m_enemies.PushBack(database.GetTagAt(i));
-            m_warRecords.push_back(i);
-        }
+        for (const int32_t i : atWar)
+            if (i < records)
+                m_enemies.PushBack(database.GetTagAt(i));
+        m_atWar = !m_enemies.IsEmpty();
         m_warStatusRecords = records;
         m_warStatusChanges = m_warRecordChanges;
     }
-    for (const int32_t i : m_warRecords)
+    for (const int32_t i : atWar) {
+        if (i >= records)
+            break;
         GetRelation(i).SetLastWar(today);
+    }
 }
 
 void CCountry::GetCountriesAtWar(std::vector<const CCountry*>& countries, bool normalOnly) const
@@ -154,19 +166,12 @@ void CCountry::GetCountriesAtWar(std::vector<const CCountry*>& countries, bool n
         walkAll();
         return;
     }
-    if (m_recordsAtWarCount != GetRelationCount() || m_recordsAtWarChanges != m_warRecordChanges) {
-        m_recordsAtWar.clear();
-        for (int32_t i = 0; i < GetRelationCount(); ++i)
-            if (GetRelation(i).IsAtWar())
-                m_recordsAtWar.push_back(i);
-        m_recordsAtWarCount = GetRelationCount();
-        m_recordsAtWarChanges = m_warRecordChanges;
-    }
+    const std::vector<int32_t>& atWar = GetRecordsAtWar();
     // A normal country is at war only through its record or the civil war;
     // the letters of the three others name one country each at most.
     std::vector<int32_t> candidates;
-    candidates.reserve(m_recordsAtWar.size() + 4);
-    for (const int32_t index : m_recordsAtWar)
+    candidates.reserve(atWar.size() + 4);
+    for (const int32_t index : atWar)
         if (index < count)
             candidates.push_back(index);
     candidates.push_back(m_civilWarOpponent.GetIndex());
