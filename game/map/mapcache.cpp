@@ -8,18 +8,17 @@
 #include "engine/platform/log.h"
 #include "engine/platform/path.h"
 #include "engine/platform/thread.h"
-#include "game/map/binaryheap.h"
 #include "game/map/cachefile.h"
 #include "game/map/mapprovince.h"
 #include "game/map/pathfinder.h"
 #include "game/map/provincetemplate.h"
+#include "game/map/seagraph.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <queue>
-#include <span>
 #include <system_error>
 
 namespace
@@ -106,189 +105,6 @@ void CMap::CheckCacheVersion() const
 
 namespace
 {
-// Whether a sea route may go on from the province: an open sea zone (no lake).
-bool IsOpenSea(const CProvinceTemplate& province)
-{
-    return !province.IsLand() && !province.IsEnclosedSea();
-}
-
-// The map as the naval searches walk it: each province's adjacency entries
-// but the impassable ones, in their order, with the step's cost; the same
-// into open sea alone; which provinces are open sea, and the provinces with
-// a step into each. Read once for every row; the rows only read it.
-class CSeaGraph
-{
-public:
-    struct SStep
-    {
-        int32_t to = 0;
-        int32_t cost = 0;
-    };
-
-    explicit CSeaGraph(const CMap& map)
-    {
-        const int32_t count = map.GetProvinceCount();
-        const auto at = [](int32_t id) { return static_cast<size_t>(id); };
-        m_open.assign(at(count), 0);
-        m_centres.resize(at(count));
-        for (int32_t id = 0; id < count; ++id) {
-            const CProvinceTemplate& place = *map.GetProvinceTemplate(id);
-            m_open[at(id)] = IsOpenSea(place) ? 1 : 0;
-            m_centres[at(id)] = place.GetCentre();
-        }
-        std::vector<std::vector<int32_t>> into(at(count));
-        m_all.first.reserve(at(count) + 1);
-        m_toOpen.first.reserve(at(count) + 1);
-        for (int32_t id = 0; id < count; ++id) {
-            const CProvinceTemplate& place = *map.GetProvinceTemplate(id);
-            m_all.first.push_back(static_cast<int32_t>(m_all.steps.size()));
-            m_toOpen.first.push_back(static_cast<int32_t>(m_toOpen.steps.size()));
-            for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i) {
-                const CAdjacency& adjacency = place.GetAdjacency(i);
-                if (adjacency.kind == ADJACENCY_IMPASSABLE)
-                    continue;
-                // A neighbour outside the map is the map's first province,
-                // as GetMapProvince answers for it.
-                const int32_t to = adjacency.neighbour >= 0 && adjacency.neighbour < count ? adjacency.neighbour : 0;
-                const SStep step{to, place.GetPathCost(i)};
-                m_all.steps.push_back(step);
-                if (m_open[at(to)] != 0)
-                    m_toOpen.steps.push_back(step);
-                into[at(to)].push_back(id);
-            }
-        }
-        m_all.first.push_back(static_cast<int32_t>(m_all.steps.size()));
-        m_toOpen.first.push_back(static_cast<int32_t>(m_toOpen.steps.size()));
-        m_into.first.reserve(at(count) + 1);
-        for (const std::vector<int32_t>& sources : into) {
-            m_into.first.push_back(static_cast<int32_t>(m_into.steps.size()));
-            m_into.steps.insert(m_into.steps.end(), sources.begin(), sources.end());
-        }
-        m_into.first.push_back(static_cast<int32_t>(m_into.steps.size()));
-    }
-
-    int32_t GetCount() const { return static_cast<int32_t>(m_open.size()); }
-    std::span<const SStep> GetSteps(int32_t id) const { return m_all.Of(id); }
-    std::span<const SStep> GetStepsToOpenSea(int32_t id) const { return m_toOpen.Of(id); }
-    // The provinces with a step into the province, each once per step.
-    std::span<const int32_t> GetStepsInto(int32_t id) const { return m_into.Of(id); }
-    bool IsOpen(int32_t id) const { return m_open[static_cast<size_t>(id)] != 0; }
-    const CPoint& GetCentre(int32_t id) const { return m_centres[static_cast<size_t>(id)]; }
-
-private:
-    // Lists by province id, one after another: the province's entries
-    // run from first[id] to first[id + 1].
-    template <typename T>
-    struct SLists
-    {
-        std::vector<int32_t> first;
-        std::vector<T> steps;
-        std::span<const T> Of(int32_t id) const
-        {
-            const auto at = static_cast<size_t>(id);
-            return std::span<const T>(steps).subspan(static_cast<size_t>(first[at]),
-                                                     static_cast<size_t>(first[at + 1] - first[at]));
-        }
-    };
-
-    SLists<SStep> m_all;
-    SLists<SStep> m_toOpen;
-    SLists<int32_t> m_into;
-    std::vector<uint8_t> m_open;
-    std::vector<CPoint> m_centres;
-};
-
-// CPathFinder::FindSeaPath over the sea graph: the same best-first search
-// (the cost so far plus 1.25 times the straight line to the goal, each
-// province taken in from the first node that reaches it, the same open list
-// and so the same order among equal estimates), through open sea to the
-// goal, so that it finds the very route FindSeaPath finds. Its space is kept
-// from one search to the next.
-class CSeaRouteSearch
-{
-public:
-    explicit CSeaRouteSearch(const CSeaGraph& graph)
-        : m_graph(graph), m_visited(static_cast<size_t>(graph.GetCount()), 0),
-          m_besideGoal(static_cast<size_t>(graph.GetCount()), 0)
-    {
-        m_nodes.reserve(static_cast<size_t>(graph.GetCount()) + 1);
-    }
-
-    // The route's steps from `start`, the goal last, the start not in it;
-    // false (the route left empty) when no route leads there.
-    bool Find(int32_t start, int32_t goal, std::vector<int32_t>& route)
-    {
-        route.clear();
-        if (++m_search == 0) {
-            std::fill(m_visited.begin(), m_visited.end(), 0);
-            std::fill(m_besideGoal.begin(), m_besideGoal.end(), 0);
-            m_search = 1;
-        }
-        // Only open sea and the goal are stepped into: a province without a
-        // step into the goal looks at its steps into open sea alone, which
-        // are the ones it pushes, in the same order.
-        for (const int32_t source : m_graph.GetStepsInto(goal))
-            m_besideGoal[static_cast<size_t>(source)] = m_search;
-        m_nodes.clear();
-        m_open.Clear();
-        const CPoint goalCentre = m_graph.GetCentre(goal);
-        m_visited[static_cast<size_t>(start)] = m_search;
-        m_nodes.push_back(SNode{start, 0, 0, nullptr});
-        m_open.Push(&m_nodes.back());
-        while (const SNode* node = m_open.Pop()) {
-            if (node->id == goal) {
-                for (const SNode* step = node; step->parent != nullptr; step = step->parent)
-                    route.push_back(step->id);
-                std::reverse(route.begin(), route.end());
-                m_open.Clear();
-                return true;
-            }
-            const bool besideGoal = m_besideGoal[static_cast<size_t>(node->id)] == m_search;
-            for (const CSeaGraph::SStep& step :
-                 besideGoal ? m_graph.GetSteps(node->id) : m_graph.GetStepsToOpenSea(node->id)) {
-                uint32_t& visited = m_visited[static_cast<size_t>(step.to)];
-                if (visited == m_search || (step.to != goal && !m_graph.IsOpen(step.to)))
-                    continue;
-                if (step.cost >= 0) {
-                    const CPoint& centre = m_graph.GetCentre(step.to);
-                    const int32_t dx = goalCentre.x - centre.x;
-                    const int32_t dy = goalCentre.y - centre.y;
-                    const int64_t root = IntegerSquareRoot(dx * dx + dy * dy);
-                    const int64_t estimate = root * 1000 * PATH_DISTANCE_WEIGHT / 1000;
-                    const int32_t total = static_cast<int32_t>(int64_t{node->cost} + step.cost);
-                    m_nodes.push_back(SNode{step.to, static_cast<int32_t>(total + estimate), total, node});
-                    m_open.Push(&m_nodes.back());
-                }
-                visited = m_search;
-            }
-        }
-        return false;
-    }
-
-private:
-    struct SNode
-    {
-        int32_t id = 0;
-        int32_t estimate = 0;
-        int32_t cost = 0;
-        const SNode* parent = nullptr;
-    };
-    struct SNodeKey
-    {
-        int32_t operator()(const SNode& node) const { return node.estimate; }
-    };
-
-    const CSeaGraph& m_graph;
-    // A province is reached in the search whose number its mark holds, and
-    // has a step into the goal of the search whose number its mark holds.
-    std::vector<uint32_t> m_visited;
-    std::vector<uint32_t> m_besideGoal;
-    uint32_t m_search = 0;
-    // One node per province reached, so the vector never moves them.
-    std::vector<SNode> m_nodes;
-    CBinaryHeap<SNode, SNodeKey> m_open;
-};
-
 // The searches of one naval node's row of the table, in the order a one-row-
 // at-a-time build runs them. The rows before it have given a distance to
 // exactly the lower naval nodes whose sea search reaches this one, so those

@@ -5,11 +5,13 @@
 #include "game/map/mapprovince.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/map/seagraph.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -249,6 +251,15 @@ struct SOpenSeas
     // entered[first[id + 1]].
     std::vector<uint32_t> first;
     std::vector<int32_t> entered;
+    // The groups are exactly where a search goes: every border between open
+    // sea zones that may be crossed may be crossed back, no step costs less
+    // than nothing (a search takes in whatever such a step reaches) and
+    // every neighbour is on the map. MayHaveSeaPath is then false exactly
+    // where FindSeaPath finds no path.
+    bool exact = false;
+    // The sea searches' graph of the same map, and the search over it.
+    std::unique_ptr<CSeaGraph> graph;
+    std::unique_ptr<CSeaRouteSearch> search;
 };
 
 int32_t FindGroup(std::vector<int32_t>& parent, int32_t id)
@@ -259,6 +270,33 @@ int32_t FindGroup(std::vector<int32_t>& parent, int32_t id)
         id = up;
     }
     return id;
+}
+
+// Whether the groups just read are exact (see SOpenSeas::exact).
+bool AreGroupsExact(const CMap& map, const SOpenSeas& seas)
+{
+    const auto count = static_cast<int32_t>(seas.open.size());
+    const auto crossesBack = [&](int32_t from, int32_t to) {
+        const std::vector<CAdjacency>& back = map.GetProvinceTemplate(to)->GetAdjacencies();
+        return std::any_of(back.begin(), back.end(), [from](const CAdjacency& adjacency) {
+            return adjacency.neighbour == from && adjacency.kind != ADJACENCY_IMPASSABLE;
+        });
+    };
+    for (int32_t id = 0; id < count; ++id) {
+        const CProvinceTemplate& place = *map.GetProvinceTemplate(id);
+        for (int32_t i = 0; i < place.GetAdjacencyCount(); ++i) {
+            const CAdjacency& adjacency = place.GetAdjacency(i);
+            if (adjacency.kind == ADJACENCY_IMPASSABLE)
+                continue;
+            const int32_t to = adjacency.neighbour;
+            if (to < 0 || to >= count || place.GetPathCost(i) < 0)
+                return false;
+            if (seas.open[static_cast<size_t>(id)] != 0 && seas.open[static_cast<size_t>(to)] != 0 &&
+                !crossesBack(id, to))
+                return false;
+        }
+    }
+    return true;
 }
 
 void ReadOpenSeas(const CMap& map, SOpenSeas& seas)
@@ -304,9 +342,13 @@ void ReadOpenSeas(const CMap& map, SOpenSeas& seas)
     }
     for (size_t id = 0; id < count; ++id)
         seas.first[id + 1] += seas.first[id];
+    seas.exact = AreGroupsExact(map, seas);
+    seas.search.reset();
+    seas.graph = std::make_unique<CSeaGraph>(map);
+    seas.search = std::make_unique<CSeaRouteSearch>(*seas.graph);
 }
 
-const SOpenSeas& GetOpenSeas(const CMap& map)
+SOpenSeas& GetOpenSeas(const CMap& map)
 {
     thread_local SOpenSeas kept;
     const uint64_t revision = CProvinceTemplate::GetRevision();
@@ -343,23 +385,42 @@ bool MayHaveSeaPath(const CMap& map, const SOpenSeas& seas, const CProvince& sta
     }
     return false;
 }
+
+// The path list of a sea route's steps.
+void SetPath(std::span<const int32_t> steps, CList<int32_t>& path)
+{
+    CList<int32_t> list;
+    for (const int32_t step : steps)
+        list.PushBack(step);
+    path = std::move(list);
+}
+
+// FindSeaPath's search, its steps into `route`: over the sea graph, which
+// finds the route the search by the sea rules finds, with the same nodes.
+// False where no path leads there.
+bool SearchSeaRoute(const CProvince& start, const CProvince& goal, std::vector<int32_t>& route)
+{
+    const CMap& map = *GetMap();
+    SOpenSeas& seas = GetOpenSeas(map);
+    route.clear();
+    // No step leads into a province outside the map's tables, nor out of one.
+    const auto count = static_cast<size_t>(seas.graph->GetCount());
+    if (static_cast<size_t>(start.GetId()) >= count || static_cast<size_t>(goal.GetId()) >= count ||
+        (&start != &goal && !MayHaveSeaPath(map, seas, start, goal)))
+        return false;
+    const bool found = seas.search->Find(start.GetId(), goal.GetId(), route);
+    GetSpace().nodeCount += static_cast<int64_t>(seas.search->GetNodeCount());
+    return found;
+}
 } // namespace
 
 bool CPathFinder::FindSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path)
 {
-    const CMap& map = *GetMap();
-    const SOpenSeas& seas = GetOpenSeas(map);
-    if (&start != &goal && !MayHaveSeaPath(map, seas, start, goal))
+    thread_local std::vector<int32_t> route;
+    if (!SearchSeaRoute(start, goal, route))
         return false;
-    const std::vector<uint8_t>& open = seas.open;
-    return Search(
-        start, goal, path,
-        [&](const CProvince&, const CProvince& to, const CAdjacency&) {
-            const auto id = static_cast<size_t>(to.GetId());
-            return &to == &goal ||
-                   (id < open.size() ? open[id] != 0 : IsSeaZone(to) && !TemplateOf(to).IsEnclosedSea());
-        },
-        [&](const CProvince& current) { return &current == &goal; });
+    SetPath(route, path);
+    return true;
 }
 
 namespace
@@ -392,11 +453,8 @@ const std::vector<int32_t>* CPathFinder::KeptSeaPath(const CProvince& start, con
     const uint64_t key = (uint64_t{static_cast<uint32_t>(start.GetId())} << 32) | static_cast<uint32_t>(goal.GetId());
     auto [entry, added] = kept.answers.try_emplace(key);
     SKeptSeaPaths::SAnswer& answer = entry->second;
-    if (added) {
-        CList<int32_t> found;
-        answer.found = FindSeaPath(start, goal, found);
-        answer.steps.assign(found.begin(), found.end());
-    }
+    if (added)
+        answer.found = SearchSeaRoute(start, goal, answer.steps);
     return answer.found ? &answer.steps : nullptr;
 }
 
@@ -405,15 +463,18 @@ bool CPathFinder::FindKeptSeaPath(const CProvince& start, const CProvince& goal,
     const std::vector<int32_t>* kept = KeptSeaPath(start, goal);
     if (kept == nullptr)
         return false;
-    CList<int32_t> steps;
-    for (const int32_t step : *kept)
-        steps.PushBack(step);
-    path = std::move(steps);
+    SetPath(*kept, path);
     return true;
 }
 
 bool CPathFinder::HasKeptSeaPath(const CProvince& start, const CProvince& goal)
 {
+    // Where the groups are exact they answer without a search, and leave
+    // the kept table to the paths asked for.
+    const CMap& map = *GetMap();
+    const SOpenSeas& seas = GetOpenSeas(map);
+    if (seas.exact && static_cast<size_t>(goal.GetId()) < seas.open.size())
+        return &start == &goal || MayHaveSeaPath(map, seas, start, goal);
     return KeptSeaPath(start, goal) != nullptr;
 }
 

@@ -110,14 +110,18 @@ public:
     // country owns.
     bool FindLandPath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
                       CList<int32_t>& path, const IPathCountry& target);
-    // Through open sea zones only (no lake), ending at the goal.
+    // Through open sea zones only (no lake), ending at the goal. Searched
+    // over the sea graph (seagraph.h), which finds the path FindPath finds
+    // by these rules.
     bool FindSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path);
     // FindSeaPath's answer, remembered: a sea path depends on the map alone,
     // so the answer for a start and a goal is kept (per thread, at most
     // SEA_PATHS_KEPT pairs, all dropped when full) until the map or a
     // province template changes (CProvinceTemplate::GetRevision).
     bool FindKeptSeaPath(const CProvince& start, const CProvince& goal, CList<int32_t>& path);
-    // Whether FindKeptSeaPath finds a path, from the same kept answers.
+    // Whether FindKeptSeaPath finds a path: from the groups of open sea
+    // zones that borders join where they answer exactly (no search, nothing
+    // kept), else from the same kept answers.
     bool HasKeptSeaPath(const CProvince& start, const CProvince& goal);
     static constexpr size_t SEA_PATHS_KEPT = 1 << 16;
     // Over land that carries the country's trade.
