@@ -25,6 +25,7 @@
 #include "game/script/scope.h"
 
 #include <algorithm>
+#include <bit>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -136,13 +137,12 @@ bool SameCultureGroup(const CCulture& a, const CCulture& b)
     return &a.GetCultureGroup() == &b.GetCultureGroup();
 }
 
-// The game's provinces of ids below the map's count by what the conquest
-// pass selects: their owner and the countries they are a core of (by tag
-// index), and the land provinces with an owner by their culture group, each
-// list in rising id. Built anew when the map, its count or any province's
-// owner, culture or cores changed since (GetClaimRevision), so that it
-// always answers for the world as it is.
-class CClaimIndex
+// The land provinces with an owner of one culture group, in rising id, and
+// over them a tree of the largest people (in thousandths) below each node,
+// so that a walk finds the next province whose people pass a bound without
+// reading those between. The people are read anew when any province's
+// changed since (CProvince::GetPopulationRevision).
+class CHeldLand
 {
 public:
     struct SHeld
@@ -151,7 +151,71 @@ public:
         const CCulture* culture;
     };
 
-    static const CClaimIndex& Get(const CMap& map)
+    std::span<const SHeld> GetProvinces() const { return m_held; }
+    void Add(const SHeld& held)
+    {
+        m_held.push_back(held);
+        m_populationRevision = 0;
+    }
+    void Clear()
+    {
+        m_held.clear();
+        m_populationRevision = 0;
+    }
+    // The first position from `from` below `until` whose people `passes`
+    // takes, `until` for none: `passes` must take any people larger than
+    // some it takes.
+    template <typename TPasses>
+    size_t FindFirst(size_t from, size_t until, TPasses passes)
+    {
+        KeepPeople();
+        return Descend(1, 0, m_leaves, from, until, passes);
+    }
+
+private:
+    void KeepPeople()
+    {
+        const uint64_t revision = CProvince::GetPopulationRevision();
+        if (m_populationRevision == revision)
+            return;
+        m_populationRevision = revision;
+        m_leaves = std::bit_ceil(std::max<size_t>(m_held.size(), 1));
+        m_most.assign(2 * m_leaves, 0);
+        for (size_t i = 0; i < m_held.size(); ++i)
+            if (const CProvince* province = FindProvince(m_held[i].id))
+                m_most[m_leaves + i] = province->GetTotalPopulation().GetThousandths();
+        for (size_t node = m_leaves - 1; node > 0; --node)
+            m_most[node] = std::max(m_most[2 * node], m_most[2 * node + 1]);
+    }
+    template <typename TPasses>
+    size_t Descend(size_t node, size_t low, size_t high, size_t from, size_t until, TPasses& passes) const
+    {
+        if (high <= from || low >= until || !passes(m_most[node]))
+            return until;
+        if (high - low == 1)
+            return low;
+        const size_t middle = (low + high) / 2;
+        const size_t left = Descend(2 * node, low, middle, from, until, passes);
+        return left != until ? left : Descend(2 * node + 1, middle, high, from, until, passes);
+    }
+
+    std::vector<SHeld> m_held;
+    uint64_t m_populationRevision = 0;
+    size_t m_leaves = 0;
+    std::vector<int32_t> m_most;
+};
+
+// The game's provinces of ids below the map's count by what the conquest
+// pass selects: their owner and the countries they are a core of (by tag
+// index), and the land provinces with an owner by their culture group, each
+// list in rising id, with each such province's position in its group's
+// list. Built anew when the map, its count or any province's owner, culture
+// or cores changed since (GetClaimRevision), so that it always answers for
+// the world as it is.
+class CClaimIndex
+{
+public:
+    static CClaimIndex& Get(const CMap& map)
     {
         static CClaimIndex index;
         const int32_t count = std::max(map.GetProvinceCount(), 0);
@@ -162,10 +226,16 @@ public:
 
     std::span<const int32_t> GetOwned(const CCountryTag& tag) const { return ByIndex(m_owned, tag); }
     std::span<const int32_t> GetCores(const CCountryTag& tag) const { return ByIndex(m_cores, tag); }
-    std::span<const SHeld> GetHeldLand(const CCultureGroup& group) const
+    // Null for a group that holds no land.
+    CHeldLand* GetHeldLand(const CCultureGroup& group)
     {
         const auto found = m_groups.find(&group);
-        return found != m_groups.end() ? std::span<const SHeld>(found->second) : std::span<const SHeld>();
+        return found != m_groups.end() ? &found->second : nullptr;
+    }
+    // The position of the province in its group's list; -1 for none.
+    int32_t GetHeldPosition(int32_t id) const
+    {
+        return id >= 0 && id < m_count ? m_positions[static_cast<size_t>(id)] : -1;
     }
 
 private:
@@ -192,7 +262,8 @@ private:
         for (std::vector<int32_t>& list : m_cores)
             list.clear();
         for (auto& group : m_groups)
-            group.second.clear();
+            group.second.Clear();
+        m_positions.assign(static_cast<size_t>(count), -1);
         for (int32_t id = 0; id < count; ++id) {
             const CProvince* province = FindProvince(id);
             if (province == nullptr)
@@ -201,8 +272,11 @@ private:
             for (const CCountryTag& core : province->GetCores())
                 Add(m_cores, core, id);
             const CProvinceTemplate* place = map.GetProvinceTemplate(id);
-            if (place != nullptr && place->IsLand() && province->HasOwner())
-                m_groups[&province->GetCulture().GetCultureGroup()].push_back({id, &province->GetCulture()});
+            if (place != nullptr && place->IsLand() && province->HasOwner()) {
+                CHeldLand& land = m_groups[&province->GetCulture().GetCultureGroup()];
+                m_positions[static_cast<size_t>(id)] = static_cast<int32_t>(land.GetProvinces().size());
+                land.Add({id, &province->GetCulture()});
+            }
         }
     }
 
@@ -211,7 +285,8 @@ private:
     uint64_t m_revision = 0;
     std::vector<std::vector<int32_t>> m_owned;
     std::vector<std::vector<int32_t>> m_cores;
-    std::unordered_map<const CCultureGroup*, std::vector<SHeld>> m_groups;
+    std::unordered_map<const CCultureGroup*, CHeldLand> m_groups;
+    std::vector<int32_t> m_positions;
 };
 
 bool SameReligionGroup(const CReligion& a, const CReligion& b)
@@ -565,7 +640,7 @@ void CAIStrategy::ComputeConquestProvinces()
     constexpr uint8_t kBorder = 4;
     const int32_t count = std::max(map->GetProvinceCount(), 0);
     std::vector<uint8_t> marks(static_cast<size_t>(count), 0);
-    const CClaimIndex& claims = CClaimIndex::Get(*map);
+    CClaimIndex& claims = CClaimIndex::Get(*map);
     const std::span<const int32_t> owned = claims.GetOwned(m_owner);
     for (const int32_t id : owned)
         marks[static_cast<size_t>(id)] = kOwned;
@@ -582,7 +657,8 @@ void CAIStrategy::ComputeConquestProvinces()
     // the cores as candidates, the rest of the group's land beside them.
     const bool symmetric = map->HasSymmetricAdjacencies();
     std::vector<int32_t> candidates;
-    std::span<const CClaimIndex::SHeld> group;
+    CHeldLand* land = nullptr;
+    std::span<const CHeldLand::SHeld> group;
     if (symmetric) {
         for (const int32_t id : owned)
             if (const CProvinceTemplate* place = id > 0 ? map->GetProvinceTemplate(id) : nullptr)
@@ -591,7 +667,9 @@ void CAIStrategy::ComputeConquestProvinces()
                         marks[static_cast<size_t>(adjacency.neighbour)] |= kBorder;
                         candidates.push_back(adjacency.neighbour);
                     }
-        group = claims.GetHeldLand(primary.GetCultureGroup());
+        land = claims.GetHeldLand(primary.GetCultureGroup());
+        if (land != nullptr)
+            group = land->GetProvinces();
         const std::span<const int32_t> cores = claims.GetCores(m_owner);
         candidates.insert(candidates.end(), cores.begin(), cores.end());
         std::sort(candidates.begin(), candidates.end());
@@ -664,7 +742,7 @@ void CAIStrategy::ComputeConquestProvinces()
     };
     // A province of the group's land that neither borders the owner nor
     // holds his core scores by its culture and people alone.
-    const auto addHeld = [&](const CClaimIndex::SHeld& held) {
+    const auto addHeld = [&](const CHeldLand::SHeld& held) {
         if (held.id < 1 || held.id >= count || (marks[static_cast<size_t>(held.id)] & kOwned) != 0)
             return;
         const CProvince* province = FindProvince(held.id);
@@ -674,10 +752,57 @@ void CAIStrategy::ComputeConquestProvinces()
         add(held.id, Round(score + province->GetTotalPopulation().GetThousandths()),
             (marks[static_cast<size_t>(held.id)] & kListed) != 0);
     };
+    // The positions in the group's land of the provinces addHeld does not
+    // weigh by their people alone: the owner's, those listed before the pass
+    // and province 0.
+    std::vector<size_t> stops;
+    const auto stopAt = [&](int32_t id) {
+        const int32_t position = claims.GetHeldPosition(id);
+        if (position >= 0 && static_cast<size_t>(position) < group.size() &&
+            group[static_cast<size_t>(position)].id == id)
+            stops.push_back(static_cast<size_t>(position));
+    };
+    if (!group.empty()) {
+        for (const int32_t id : owned)
+            stopAt(id);
+        for (const CAIStrategyEntry& entry : m_lists[CONQUEST])
+            stopAt(entry.GetProvince());
+        stopAt(0);
+        std::sort(stops.begin(), stops.end());
+    }
     size_t next = 0;
-    for (const int32_t id : candidates) {
-        for (; next < group.size() && group[next].id < id; ++next)
+    size_t stop = 0;
+    // The group's land before position `end` through addHeld. A full list
+    // takes a new province only above its last value, which no addition
+    // lowers: between the stops, a province whose people could not score
+    // more even of the primary culture only uses up its age, and the tree
+    // passes over those without reading them.
+    const auto addHeldBefore = [&](size_t end) {
+        while (next < end) {
+            while (stop < stops.size() && stops[stop] < next)
+                ++stop;
+            const size_t until = stop < stops.size() ? std::min(end, stops[stop]) : end;
+            if (next < until && records.size() >= CONQUEST_CAP) {
+                const int32_t last = records.back().value;
+                const size_t found = land->FindFirst(
+                    next, until, [&](int32_t people) { return Round(30000 + int64_t{people}) > last; });
+                m_nextAge += found - next;
+                next = found;
+                if (next == until)
+                    continue;
+            }
             addHeld(group[next]);
+            ++next;
+        }
+    };
+    // The position of the first province of the group's land from the id.
+    const auto positionOf = [&](int32_t id) {
+        const auto at = std::lower_bound(group.begin(), group.end(), id,
+                                         [](const CHeldLand::SHeld& held, int32_t wanted) { return held.id < wanted; });
+        return static_cast<size_t>(at - group.begin());
+    };
+    for (const int32_t id : candidates) {
+        addHeldBefore(positionOf(id));
         if (next < group.size() && group[next].id == id)
             ++next;
         if (id < 1 || id >= count)
@@ -712,8 +837,7 @@ void CAIStrategy::ComputeConquestProvinces()
             add(id, Round(score + province->GetTotalPopulation().GetThousandths()),
                 (marks[static_cast<size_t>(id)] & kListed) != 0);
     }
-    for (; next < group.size(); ++next)
-        addHeld(group[next]);
+    addHeldBefore(group.size());
     std::vector<CAIStrategyEntry>& entries = m_lists[CONQUEST];
     entries.clear();
     for (const SRecord& record : records) {
@@ -886,22 +1010,62 @@ void CAIStrategy::ComputeFriends(const std::vector<CCountry*>& candidates)
     const CCountry* owner = GetOwnerCountry();
     if (owner == nullptr)
         return;
-    const CSizeRanking sizes;
-    const int32_t sizeClass = sizes.GetClass(*owner);
-    const int64_t score = sizes.GetScore(*owner);
-    // The existing threats in the list's order, with the figures each
-    // candidate is weighed against.
+    // The existing threats with the figures each candidate is weighed
+    // against, chained by the tag index of their country: a candidate
+    // weighs those it borders (IsNeighbour holds only for a tag of its
+    // neighbours' list), found from its neighbours, and the sum is the same
+    // in any order.
     struct SThreat
     {
         const CCountry* country;
         int32_t value;
         int64_t regiments;
         int64_t provinces;
+        int32_t next;
     };
     std::vector<SThreat> threats;
-    for (const CAIStrategyEntry& entry : m_lists[THREATS])
-        if (const CCountry* e = GetCountryDatabase().GetCountry(entry.GetCountry()); e != nullptr && e->Exists())
-            threats.push_back({e, entry.GetValue(), Regiments(*e) + 1, Provinces(*e)});
+    std::vector<int32_t> firstByTag;
+    for (const CAIStrategyEntry& entry : m_lists[THREATS]) {
+        const CCountry* e = GetCountryDatabase().GetCountry(entry.GetCountry());
+        if (e == nullptr || !e->Exists() || e->GetTag().GetIndex() < 0)
+            continue;
+        const auto index = static_cast<size_t>(e->GetTag().GetIndex());
+        if (index >= firstByTag.size())
+            firstByTag.resize(index + 1, -1);
+        threats.push_back({e, entry.GetValue(), Regiments(*e) + 1, Provinces(*e), firstByTag[index]});
+        firstByTag[index] = static_cast<int32_t>(threats.size() - 1);
+    }
+    // The sum over the threats of at least the candidate's own threat value
+    // that it borders.
+    std::vector<size_t> weighed;
+    const auto threatened = [&](const CCountry& c, int32_t threat) {
+        int64_t f = 0;
+        std::optional<int64_t> regiments;
+        weighed.clear();
+        for (const CCountryTag& neighbour : c.GetNeighbours()) {
+            const auto index = static_cast<size_t>(neighbour.GetIndex());
+            if (index >= firstByTag.size() || !c.IsNeighbour(neighbour) ||
+                std::find(weighed.begin(), weighed.end(), index) != weighed.end())
+                continue;
+            weighed.push_back(index);
+            for (int32_t at = firstByTag[index]; at >= 0; at = threats[static_cast<size_t>(at)].next) {
+                const SThreat& e = threats[static_cast<size_t>(at)];
+                if (e.country == &c || e.value < threat)
+                    continue;
+                if (!regiments)
+                    regiments = Regiments(c) + 1;
+                const int64_t q = std::min<int64_t>(
+                    (Div(*regiments * 1000, e.regiments * 1000) + Div(Provinces(c) * 1000, e.provinces * 1000)) / 2,
+                    4000);
+                f += int64_t{e.value} * q;
+            }
+        }
+        return f;
+    };
+    // The sizes are ranked once the first candidate is weighed by them.
+    std::optional<CSizeRanking> sizes;
+    int32_t sizeClass = 0;
+    int64_t score = 0;
     for (const CCountry* c : candidates) {
         const CCountryTag& tag = c->GetTag();
         const bool ourSubject = c->IsSubject() && c->GetOverlord() == m_owner;
@@ -916,22 +1080,15 @@ void CAIStrategy::ComputeFriends(const std::vector<CCountry*>& candidates)
             if (wanted != m_lists[CONQUEST].end() && !ourSubject)
                 continue;
         }
-        if ((sizeClass >= 5 && sizes.GetScore(*c) >= score) || sizes.GetClass(*c) == 6)
+        int64_t f = threatened(*c, GetThreat(tag));
+        if (f <= 0)
             continue;
-        const int32_t threat = GetThreat(tag);
-        int64_t f = 0;
-        std::optional<int64_t> regiments;
-        for (const SThreat& e : threats) {
-            if (e.country == c || e.value < threat || !c->IsNeighbour(e.country->GetTag()))
-                continue;
-            if (!regiments)
-                regiments = Regiments(*c) + 1;
-            const int64_t q = std::min<int64_t>(
-                (Div(*regiments * 1000, e.regiments * 1000) + Div(Provinces(*c) * 1000, e.provinces * 1000)) / 2,
-                4000);
-            f += int64_t{e.value} * q;
+        if (!sizes) {
+            sizes.emplace();
+            sizeClass = sizes->GetClass(*owner);
+            score = sizes->GetScore(*owner);
         }
-        if (IsSmall(*c) || f <= 0)
+        if ((sizeClass >= 5 && sizes->GetScore(*c) >= score) || sizes->GetClass(*c) == 6 || IsSmall(*c))
             continue;
         if (SameReligionGroup(c->GetReligion(), owner->GetReligion()))
             f += 10000;

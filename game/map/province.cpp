@@ -100,6 +100,7 @@ bool ReadTag(CScriptReader& reader, int32_t provinceId, CCountryTag& tag)
 // Starts above 0, so that a figure never computed is never current.
 uint64_t g_economyRevision = 1;
 uint64_t g_claimRevision = 1;
+uint64_t g_populationRevision = 1;
 
 void WriteFixedIfPositive(CScriptWriter& writer, int32_t keyId, CFixedPoint value)
 {
@@ -129,6 +130,17 @@ void CProvince::NoteEconomyChanged()
     ++g_economyRevision;
 }
 
+uint64_t CProvince::GetPopulationRevision()
+{
+    return g_populationRevision;
+}
+
+void CProvince::NotePopulationChanged()
+{
+    ++g_populationRevision;
+    NoteEconomyChanged();
+}
+
 uint64_t GetClaimRevision()
 {
     return g_claimRevision;
@@ -141,7 +153,7 @@ void NoteClaimsChanged()
 
 void CProvince::Reset()
 {
-    NoteEconomyChanged();
+    NotePopulationChanged();
     NoteClaimsChanged();
     m_constructions.clear();
     m_tradeRoutes.clear();
@@ -304,7 +316,7 @@ CFixedPoint CProvince::GetPopulation(int32_t index) const
 
 void CProvince::SetPopulation(int32_t index, CFixedPoint value)
 {
-    NoteEconomyChanged();
+    NotePopulationChanged();
     m_population[PopulationIndex(index)] = Clamp(value, 0, MAX_POPULATION);
 }
 

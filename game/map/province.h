@@ -203,6 +203,9 @@ public:
     // provinces holds while the count stays the same.
     static uint64_t GetEconomyRevision();
     static void NoteEconomyChanged();
+    // A count that grows whenever any province's people change: a figure
+    // read from the provinces' populations holds while the count stays.
+    static uint64_t GetPopulationRevision();
 
     // Values derived from the population and the modifiers: manpower from
     // the freedmen, tax from the slaves, research from the citizens (defines
@@ -596,6 +599,8 @@ public:
     void OnReadEnd() override;
 
 private:
+    // Moves the population revision on; with it the economy revision.
+    static void NotePopulationChanged();
     // The map's template of the province, which places the unit figures;
     // null without a map.
     CProvinceTemplate* GetFigureTemplate() const;

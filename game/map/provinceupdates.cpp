@@ -316,7 +316,7 @@ CFixedPoint CProvince::GetCivilizationGain() const
 void CProvince::YearlyUpdate()
 {
     // The people grow and rise in place below.
-    NoteEconomyChanged();
+    NotePopulationChanged();
     if (HasPopulation()) {
         const int64_t growth = int64_t{Country(kPopulationGrowthDefine)} +
                                ModifierValue(KEYWORD_LOCAL_POPULATION_GROWTH).GetThousandths() +

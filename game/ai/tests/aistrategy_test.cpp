@@ -19,11 +19,14 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/religion.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/government.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
+#include "game/military/unitlist.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -66,6 +70,25 @@ std::string Describe(const CAIStrategy& strategy)
     return text;
 }
 
+// A list's entries as (province or tag index, value) pairs.
+std::vector<std::pair<int32_t, int32_t>> Listed(const CAIStrategy& strategy, CAIStrategy::EList list)
+{
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (const CAIStrategyEntry& entry : strategy.GetEntries(list))
+        pairs.emplace_back(list == CAIStrategy::CONQUEST ? entry.GetProvince() : entry.GetCountry().GetIndex(),
+                           entry.GetValue());
+    return pairs;
+}
+
+// Thousandths to the nearest whole number, a half going to the even one.
+int32_t RoundHalfEven(int64_t thousandths)
+{
+    int64_t whole = thousandths / 1000;
+    if (const int64_t rest = thousandths % 1000; rest > 500 || (rest == 500 && whole % 2 != 0))
+        ++whole;
+    return static_cast<int32_t>(whole);
+}
+
 class AIStrategyWorldTest : public WorldTest
 {
 protected:
@@ -82,6 +105,27 @@ protected:
         strategy.SetOwner(country.GetTag());
         strategy.Recalculate();
         return strategy;
+    }
+};
+
+// The same on the playable world, whose culture groups hold enough land and
+// whose countries enough neighbours for full lists.
+class AIStrategyPlayableWorldTest : public AIStrategyWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        for (const char* folder : {"common", "events", "localisation", "history", "missions", "decisions", "map"}) {
+            std::filesystem::remove_all(m_root / folder);
+            std::filesystem::copy(std::filesystem::path(TARN_PLAYABLE_WORLD) / folder, m_root / folder,
+                                  std::filesystem::copy_options::recursive);
+        }
+        SetTextDatabase(nullptr);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        LoadWorld();
+        StartHeadlessGame(GetDefines().GetStartDate(), kSeed);
+        GetGameState()->AdvanceDay();
     }
 };
 
@@ -287,6 +331,228 @@ TEST_F(AIStrategyWorldTest, TheConquestPassFollowsOwnersCulturesAndCoresAtOnce)
     EXPECT_GT(value(ours), 0) << "owner";
     given.SetOwner(tag, GetToday(), false, false);
     EXPECT_EQ(value(ours), 0) << "owner back";
+}
+
+// The conquest list equals that of the plain walk of every province in
+// rising id through AddConquestProvince, while the pass reads the culture
+// group's land from a kept index with a tree of its people: after a change
+// of people, of culture, of owner and of the base strategy's list, for a
+// country whose full list passes over most of the group's land.
+TEST_F(AIStrategyPlayableWorldTest, TheConquestListIsThatOfThePlainWalkAfterEachChange)
+{
+    CCountryDatabase& countries = GetCountryDatabase();
+    ASSERT_TRUE(GetMap()->HasSymmetricAdjacencies());
+    // Far land of another country's: of the primary culture's group, and
+    // of another group.
+    std::vector<CProvince*> ours;
+    std::vector<CProvince*> theirs;
+    const auto farLand = [&](const CCountry& country) {
+        ours.clear();
+        theirs.clear();
+        const CCountryTag& tag = country.GetTag();
+        const CCultureGroup& group = country.GetPrimaryCulture().GetCultureGroup();
+        for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+            CProvince* province = FindProvince(id);
+            if (province != nullptr && province->IsLand() && province->HasOwner() && !province->IsOwnedBy(tag) &&
+                !province->BordersCountry(tag) && !province->IsCore(tag))
+                (&province->GetCulture().GetCultureGroup() == &group ? ours : theirs).push_back(province);
+        }
+    };
+    // The first country with a full list and enough far land of its group.
+    CCountry* found = nullptr;
+    for (int32_t index = 1; index < countries.GetCount() && found == nullptr; ++index) {
+        CCountry& candidate = *countries.GetCountry(index);
+        if (!candidate.GetTag().IsNormalCountry() || !candidate.Exists())
+            continue;
+        farLand(candidate);
+        if (ours.size() >= 3 && !theirs.empty() &&
+            Recalculated(candidate).GetEntries(CAIStrategy::CONQUEST).size() == 20u)
+            found = &candidate;
+    }
+    ASSERT_NE(found, nullptr);
+    CCountry& country = *found;
+    const CCountryTag tag = country.GetTag();
+    // A human country's strategy holds only its base before the pass.
+    GetGameState()->AddPlayer({"Livia", 1, CCountryTag()});
+    ASSERT_TRUE(GetGameState()->SetPlayerCountry(1, tag, true));
+    farLand(country);
+    const CCulture& primary = country.GetPrimaryCulture();
+    const auto plain = [&] {
+        CAIStrategy strategy;
+        strategy.SetOwner(tag);
+        strategy.AddStrategy(country.GetHardAIStrategy());
+        const CProvince* capital = country.GetCapitalProvince();
+        const bool primaryCapital = capital != nullptr && &capital->GetCulture() == &primary;
+        for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+            const CProvince* province = FindProvince(id);
+            const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(id);
+            if (province == nullptr || place == nullptr || !place->IsLand() || !province->HasOwner() ||
+                province->IsOwnedBy(tag))
+                continue;
+            const bool sameGroup = &province->GetCulture().GetCultureGroup() == &primary.GetCultureGroup();
+            int64_t score = 0;
+            if (province->BordersCountry(tag)) {
+                score += 5000;
+                if (&province->GetReligion() == &country.GetReligion())
+                    score += 4000;
+                if (primaryCapital && sameGroup)
+                    score += &province->GetCulture() == &primary ? 35000 : 5000;
+                for (const CAdjacency& adjacency : place->GetAdjacencies())
+                    if (adjacency.kind == ADJACENCY_SEA)
+                        score += 10000;
+            } else if (&province->GetCulture() == &primary) {
+                score += 30000;
+            } else if (sameGroup) {
+                score += 25000;
+            }
+            if (province->IsCore(tag))
+                score += 50000;
+            if (score > 0)
+                strategy.AddConquestProvince(id,
+                                             RoundHalfEven(score + province->GetTotalPopulation().GetThousandths()));
+        }
+        return Listed(strategy, CAIStrategy::CONQUEST);
+    };
+    const auto expectPlain = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Listed(Recalculated(country), CAIStrategy::CONQUEST), plain());
+    };
+    ASSERT_GE(ours.size(), 3u);
+    ASSERT_FALSE(theirs.empty());
+    ASSERT_EQ(Recalculated(country).GetEntries(CAIStrategy::CONQUEST).size(), 20u);
+    expectPlain("at the start");
+
+    const auto setPeople = [](CProvince& province, int32_t thousandths) {
+        for (int32_t i = 0; i < CProvince::POPULATION_CLASSES; ++i)
+            province.SetPopulation(i, CFixedPoint::FromThousandths(i == 1 ? thousandths : 0));
+    };
+    // The last of the group's far land, grown, is wanted; shrunk, not.
+    CProvince& last = *ours.back();
+    const int32_t people = last.GetTotalPopulation().GetThousandths();
+    setPeople(last, 90000000);
+    EXPECT_GT(Recalculated(country).GetConquestValue(last.GetId()), 0);
+    expectPlain("people grown");
+    setPeople(last, 0);
+    EXPECT_EQ(Recalculated(country).GetConquestValue(last.GetId()), 0);
+    expectPlain("people shrunk");
+    setPeople(last, people);
+    expectPlain("people back");
+
+    // A far province of another group joins ours by its culture.
+    CProvince& joining = *theirs.front();
+    const CCulture& culture = joining.GetCulture();
+    setPeople(joining, 90000000);
+    expectPlain("another group grown");
+    joining.SetCulture(primary);
+    EXPECT_GT(Recalculated(country).GetConquestValue(joining.GetId()), 0);
+    expectPlain("culture");
+    joining.SetCulture(culture);
+    expectPlain("culture back");
+
+    // The largest of the group's far land, taken by the owner, goes from
+    // the list; given back, it returns.
+    CProvince& taken = *ours.front();
+    setPeople(taken, 95000000);
+    const CCountryTag held = taken.GetOwner();
+    taken.SetOwner(tag, GetToday(), false, false);
+    EXPECT_EQ(Recalculated(country).GetConquestValue(taken.GetId()), 0);
+    expectPlain("owner");
+    taken.SetOwner(held, GetToday(), false, false);
+    expectPlain("owner back");
+
+    // A far province of the group the base strategy lists adds up with the
+    // pass however small its people.
+    CProvince& based = *ours[1];
+    setPeople(based, 0);
+    scripttest::ReadText(country, "ai_hard_strategy = { conquer_prov = { id = " + std::to_string(based.GetId()) +
+                                      " value = 900000 } }\n");
+    ASSERT_EQ(country.GetHardAIStrategy().GetConquestValue(based.GetId()), 900000);
+    EXPECT_GT(Recalculated(country).GetConquestValue(based.GetId()), 900000);
+    expectPlain("base strategy");
+}
+
+// The friends list of every country equals that of the plain pass: every
+// candidate weighed against every threat in the list's order, with the
+// sizes ranked over every existing country, from the recalculated threats,
+// hostility targets and conquests. Each owner is the human country in turn,
+// so that only its base strategy comes before the passes.
+TEST_F(AIStrategyPlayableWorldTest, TheFriendsAreThoseOfThePlainPass)
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const auto div = [](int64_t a, int64_t b) { return b != 0 ? a * 1000 / b : 0; };
+    const auto regiments = [](const CCountry& c) { return int64_t{CountRegimentsOfArmies(c.GetUnits())}; };
+    const auto provinces = [](const CCountry& c) { return int64_t{c.GetOwnedProvinces().GetCount()}; };
+    const auto small = [&](const CCountry& c) {
+        return GetDefines().GetDiplomacy(4).GetThousandths() >= provinces(c) * 1000;
+    };
+    const auto people = [](const CCountry& c) { return c.GetAIStrategy().GetWholePeople(c); };
+    const auto larger = [&](const CCountry& c) {
+        int32_t count = 0;
+        for (int32_t index = 1; index < countries.GetCount(); ++index)
+            if (const CCountry* other = countries.GetCountry(index);
+                other != nullptr && other->Exists() && people(*other) > people(c))
+                ++count;
+        return count;
+    };
+    int32_t befriending = 0;
+    GetGameState()->AddPlayer({"Livia", 1, CCountryTag()});
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& owner = *countries.GetCountry(index);
+        if (!owner.GetTag().IsNormalCountry() || !owner.Exists())
+            continue;
+        ASSERT_TRUE(GetGameState()->SetPlayerCountry(1, owner.GetTag(), true));
+        const CAIStrategy recalculated = Recalculated(owner);
+        CAIStrategy plain;
+        plain.SetOwner(owner.GetTag());
+        for (const CAIStrategyEntry& entry : owner.GetHardAIStrategy().GetEntries(CAIStrategy::FRIENDS))
+            plain.AddFriend(entry.GetCountry(), entry.GetValue());
+        const int32_t ownerLarger = larger(owner);
+        for (int32_t other = 1; other < countries.GetCount(); ++other) {
+            const CCountry& c = *countries.GetCountry(other);
+            const CCountryTag& tag = c.GetTag();
+            if (!tag.IsNormalCountry() || tag == owner.GetTag() || !c.Exists())
+                continue;
+            const bool ourSubject = c.IsSubject() && c.GetOverlord() == owner.GetTag();
+            if (c.IsSubject() && !ourSubject)
+                continue;
+            const auto& wanted = recalculated.GetEntries(CAIStrategy::CONQUEST);
+            if (owner.IsNeighbour(tag) &&
+                (recalculated.GetHostilityTarget(tag) > 0 || owner.GetRelation(tag).HasCoreClaim()) && !ourSubject &&
+                std::any_of(wanted.begin(), wanted.end(), [&](const CAIStrategyEntry& entry) {
+                    const CProvince* province = FindProvince(entry.GetProvince());
+                    return province != nullptr && province->IsOwnedBy(tag);
+                }))
+                continue;
+            if ((ownerLarger < 10 && people(c) >= people(owner)) || larger(c) < 5)
+                continue;
+            int64_t f = 0;
+            for (const CAIStrategyEntry& entry : recalculated.GetEntries(CAIStrategy::THREATS)) {
+                const CCountry* e = countries.GetCountry(entry.GetCountry());
+                if (e == nullptr || !e->Exists() || e == &c || entry.GetValue() < recalculated.GetThreat(tag) ||
+                    !c.IsNeighbour(e->GetTag()))
+                    continue;
+                const int64_t q = std::min<int64_t>(
+                    (div((regiments(c) + 1) * 1000, (regiments(*e) + 1) * 1000) +
+                     div(provinces(c) * 1000, provinces(*e) * 1000)) /
+                        2,
+                    4000);
+                f += int64_t{entry.GetValue()} * q;
+            }
+            if (small(c) || f <= 0)
+                continue;
+            if (&c.GetReligion().GetGroup() == &owner.GetReligion().GetGroup())
+                f += 10000;
+            if (&c.GetReligion() == &owner.GetReligion())
+                f += 20000;
+            if (f >= 1000)
+                plain.AddFriend(tag, RoundHalfEven(f));
+        }
+        plain.Normalize(CAIStrategy::FRIENDS, 400);
+        EXPECT_EQ(Listed(recalculated, CAIStrategy::FRIENDS), Listed(plain, CAIStrategy::FRIENDS))
+            << owner.GetTag().GetLetters();
+        befriending += recalculated.GetEntries(CAIStrategy::FRIENDS).empty() ? 0 : 1;
+    }
+    EXPECT_GT(befriending, 0);
 }
 
 // The country lookups answer by tag index from a kept index: after every
