@@ -274,21 +274,13 @@ void CAIKing::RebuildHostileCountries()
     // Otherwise only a country at war with ours (by its record, or as a
     // rebel, barbarian, pirate or the civil war's opponent), a war target
     // or a neighbour can be hostile: those are asked, in the database's
-    // order, each once.
-    if (m_atWarCountries != count || m_atWarRecords != country->GetRelationCount() ||
-        m_atWarChanges != CCountryRelation::GetWarChanges()) {
-        m_atWarIndices.clear();
-        for (int32_t index = 1; index < count; ++index) {
-            const CCountryTag& tag = countries.GetCountry(index)->GetTag();
-            if (country->GetRelation(index).IsAtWar() || tag.IsRebel() || tag.IsBarbarian() || tag.IsPirate())
-                m_atWarIndices.push_back(index);
-        }
-        m_atWarCountries = count;
-        m_atWarRecords = country->GetRelationCount();
-        m_atWarChanges = CCountryRelation::GetWarChanges();
-    }
+    // order, each once. The records at war are the country's own list,
+    // kept by the changes of its records' wars.
     std::vector<int32_t>& candidates = m_hostileCandidates;
-    candidates.assign(m_atWarIndices.begin(), m_atWarIndices.end());
+    const std::vector<int32_t>& atWar = country->GetRecordsAtWar();
+    const std::vector<int32_t>& outlaws = GetOutlawIndices();
+    candidates.assign(atWar.begin(), atWar.end());
+    candidates.insert(candidates.end(), outlaws.begin(), outlaws.end());
     candidates.push_back(country->GetCivilWarOpponent().GetIndex());
     for (const SAIWarTarget& target : m_warTargets)
         candidates.push_back(target.country.GetIndex());
@@ -299,6 +291,39 @@ void CAIKing::RebuildHostileCountries()
     for (const int32_t index : candidates)
         if (index >= 1 && index < count)
             consider(index);
+}
+
+const std::vector<int32_t>& CAIKing::GetOutlawIndices()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const int32_t count = countries.GetCount();
+    const auto holdsOutlaw = [&countries](int32_t index) {
+        const CCountryTag tag = countries.GetTagAt(index);
+        return tag.IsRebel() || tag.IsBarbarian() || tag.IsPirate();
+    };
+    // Places traded and tags exchanged keep the number of outlaws: while the
+    // countries are as many and each kept index still holds one, the
+    // indices stay.
+    if (m_outlawCountries == count && std::all_of(m_outlawIndices.begin(), m_outlawIndices.end(), holdsOutlaw))
+        return m_outlawIndices;
+    m_outlawIndices.clear();
+    m_outlawCountries = count;
+    // Each of the three letters names one country at most, found at its
+    // tag's index unless it traded places with another.
+    for (const char* letters : {"REB", "PIR", "BAR"}) {
+        const CCountryTag tag = countries.FindTag(letters);
+        if (!tag.IsRebel() && !tag.IsPirate() && !tag.IsBarbarian())
+            continue;
+        if (!holdsOutlaw(tag.GetIndex()) || countries.GetTagAt(tag.GetIndex()).GetIndex() != tag.GetIndex()) {
+            m_outlawIndices.clear();
+            for (int32_t index = 1; index < count; ++index)
+                if (holdsOutlaw(index))
+                    m_outlawIndices.push_back(index);
+            return m_outlawIndices;
+        }
+        m_outlawIndices.push_back(tag.GetIndex());
+    }
+    return m_outlawIndices;
 }
 
 void CAIKing::DeleteFinishedAgents()

@@ -291,6 +291,10 @@ private:
     CAIRequest& OpenRequest(CAIAgent& requester, int32_t kind);
     // Adds every hostile country of this day.
     void RebuildHostileCountries();
+    // The indices of the countries whose tags are the rebels', barbarians'
+    // or pirates' (a walk of every country finds them where one stands away
+    // from its tag's index).
+    const std::vector<int32_t>& GetOutlawIndices();
     void DeleteFinishedAgents();
     // Starts a child of the King: parent, child list, start.
     void StartChild(CAIAgent* child);
@@ -298,13 +302,11 @@ private:
     void TakePendingUnits();
 
     std::vector<SAIWarTarget> m_warTargets;
-    // The indices of the countries whose records are at war with ours, and
-    // of the rebels, barbarians and pirates: found again when a record's
-    // war or the number of countries or records changed since.
-    std::vector<int32_t> m_atWarIndices;
-    uint64_t m_atWarChanges = 0;
-    int32_t m_atWarCountries = -1;
-    int32_t m_atWarRecords = -1;
+    // The database's indices of the rebels, barbarians and pirates, each
+    // one at war with every country: found again when the number of
+    // countries moved or an index no longer holds one of them.
+    std::vector<int32_t> m_outlawIndices;
+    int32_t m_outlawCountries = -1;
     // The day's countries to ask, kept for its memory.
     std::vector<int32_t> m_hostileCandidates;
     CList<CCountryTag> m_hostile;

@@ -399,6 +399,9 @@ public:
     // those of the records, the civil war opponent, and the rebels, pirates
     // and barbarians.
     void GetCountriesAtWar(std::vector<const CCountry*>& countries, bool normalOnly) const;
+    // The indices of its records at war (GetRelation), ascending, found again
+    // after a record's war changed or the number of records moved.
+    const std::vector<int32_t>& GetRecordsAtWar() const;
     // The cached subject status: rebuilt from the unions and tributes.
     bool UpdateSubjectStatus();
     bool IsTributary() const { return m_tributary; }
@@ -1294,9 +1297,6 @@ private:
     void WriteTechLeaders(CScriptWriter& writer) const;
     // The provinces it controls and owns, in the order of its controlled list.
     std::vector<const CProvince*> GetHeldProvinces() const;
-    // The indices of its records at war, ascending, refreshed when a
-    // record's war changed or the number of records moved.
-    const std::vector<int32_t>& GetRecordsAtWar() const;
     // The regiments of its armies or the ships of its navies, with or
     // without those queued in owned provinces free of sieges.
     int32_t CountSubunitsOfKind(bool ships, bool queued) const;

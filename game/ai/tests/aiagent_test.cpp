@@ -503,6 +503,58 @@ TEST_F(AIAgentTest, TheHostileListFollowsAtOnceEveryChangeOfTheWarsItKeeps)
     atWar("ALD", other, false);
 }
 
+TEST_F(AIAgentTest, TheHostileListFindsTheOutlawsWhereverTheyStandInTheDatabase)
+{
+    // The rebels stand in the kept list by the place they hold: after each
+    // exchange of places the next update lists the countries a walk of every
+    // place finds, the countries named by their own tags.
+    CCountryDatabase& database = GetCountryDatabase();
+    const auto walked = [this, &database] {
+        std::vector<int32_t> indices;
+        for (int32_t index = 1; index < database.GetCount(); ++index) {
+            const CCountryTag tag = database.GetCountry(index)->GetTag();
+            if (Country("ALD").IsAtWarWith(tag) || m_king->IsWarTarget(tag.GetIndex()) ||
+                m_king->GetThreats().Contains(tag))
+                indices.push_back(tag.GetIndex());
+        }
+        return indices;
+    };
+    const auto listed = [this] {
+        std::vector<int32_t> indices;
+        for (const CCountryTag& tag : m_king->GetHostileCountries())
+            indices.push_back(tag.GetIndex());
+        return indices;
+    };
+    const char* far = nullptr;
+    const char* near = nullptr;
+    for (const char* letters : {"EAS", "NOR", "RED", "WES"})
+        (Country("ALD").IsNeighbour(Tag(letters)) ? near : far) = letters;
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(near, nullptr);
+    const CCountryTag rebels = Tag("REB");
+    ASSERT_TRUE(rebels.IsRebel());
+    struct SStep
+    {
+        const char* what;
+        std::function<void()> change;
+    };
+    const SStep steps[] = {
+        {"the rebels take a far country's place", [&] { database.SwapCountries(rebels, Tag(far)); }},
+        {"the rebels go back", [&] { database.SwapCountries(rebels, Tag(far)); }},
+        {"a neighbour and a far country trade places", [&] { database.SwapCountries(Tag(far), Tag(near)); }},
+        {"they trade back", [&] { database.SwapCountries(Tag(far), Tag(near)); }},
+    };
+    m_king->Update();
+    EXPECT_EQ(listed(), walked());
+    ASSERT_TRUE(m_king->GetHostileCountries().Contains(rebels));
+    for (const SStep& step : steps) {
+        step.change();
+        m_king->Update();
+        EXPECT_EQ(listed(), walked()) << step.what;
+        EXPECT_TRUE(m_king->GetHostileCountries().Contains(rebels)) << step.what;
+    }
+}
+
 TEST_F(AIAgentTest, AHumanPlayerBeyondHisBadboyLimitIsHostileWhileAHumanPlaysHim)
 {
     CGameState& game = *GetGameState();
