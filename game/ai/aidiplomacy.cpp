@@ -2,6 +2,7 @@
 
 #include "game/ai/aiking.h"
 #include "game/ai/airandom.h"
+#include "game/ai/aitradefacts.h"
 #include "game/ai/aitraderouteplan.h"
 #include "game/character/character.h"
 #include "game/character/characterattributes.h"
@@ -1012,18 +1013,19 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
         // The searches' draws that none reads are passed over together, in
         // one step, before the next draw that is read.
         uint64_t skipped = 0;
-        if (intrigues || routesWelcome)
+        if (intrigues) {
             for (const int32_t id : other->GetOwnedProvinces())
                 if (CProvince* province = FindProvince(id)) {
-                    if (intrigues) {
-                        SkipAIRand(skipped);
-                        skipped = 0;
-                        EvaluateIntrigues(tag, *province, desire);
-                    }
+                    SkipAIRand(skipped);
+                    skipped = 0;
+                    EvaluateIntrigues(tag, *province, desire);
                     // The search finds nothing for goods none of ours wants.
                     if (routesWelcome && IsWantedGoods(province->GetTradeGoods()))
                         SearchTradeRoute(*province, bestRoute, from, to, skipped);
                 }
+        } else if (routesWelcome) {
+            SearchTradeRoutes(*other, bestRoute, from, to, skipped);
+        }
         SkipAIRand(skipped);
         if (from != nullptr && to != nullptr)
             ProposeTradeRoute(tag, *from, *to);
@@ -2414,16 +2416,6 @@ void CAIDiplomacyAgent::EvaluateIntrigues(const CCountryTag& tag, CProvince& pro
     }
 }
 
-namespace
-{
-// The province may reach a route's far end by sea or by trade transit.
-bool ReachesOut(const CProvince& province)
-{
-    return province.HasOwnedPort() ||
-           province.GetModifiers().GetKeywordValue(KEYWORD_TRADE_TRANSIT_CAPACITY).GetThousandths() != 0;
-}
-} // namespace
-
 const CAIDiplomacyAgent::STradeEntries& CAIDiplomacyAgent::TradeEntriesOf(const CAITradeRoutePlan& routes,
                                                                           const CTradeGoods& goods)
 {
@@ -2451,7 +2443,7 @@ const CAIDiplomacyAgent::STradeEntries& CAIDiplomacyAgent::TradeEntriesOf(const 
         if (own == nullptr || &goods != candidate.goods || &own->GetTradeGoods() == &goods || own->HasSiege())
             continue;
         const auto position = static_cast<uint32_t>(made.entries.size());
-        made.entries.push_back({own, &own->GetTradeGoods(), ReachesOut(*own)});
+        made.entries.push_back({own, &own->GetTradeGoods(), CAITradeFacts::ReachesOut(*own)});
         if (made.entries.back().reachesOut)
             made.reaching.push_back(position);
         made.byProvince.emplace_back(own->GetId(), position);
@@ -2553,7 +2545,7 @@ void CAIDiplomacyAgent::SearchTradeRoute(CProvince& province, int32_t& best, CPr
     // The neighbours among the entries, by position; those that reach out
     // come with the others when the province reaches out too (asked only
     // where an entry reaches out).
-    const bool reachesOut = !kept.reaching.empty() && ReachesOut(province);
+    const bool reachesOut = !kept.reaching.empty() && CAITradeFacts::ReachesOut(province);
     static std::vector<uint32_t> near;
     near.clear();
     // On a map whose borders all lead both ways, a province no entry's
@@ -2632,6 +2624,52 @@ void CAIDiplomacyAgent::SearchTradeRoute(CProvince& province, int32_t& best, CPr
         }
     }
     skipped += draws - drawn;
+}
+
+void CAIDiplomacyAgent::SearchTradeRoutes(const CCountry& other, int32_t& best, CProvince*& from, CProvince*& to,
+                                          uint64_t& skipped)
+{
+    const CAITradeRoutePlan* routes = nullptr;
+    if (m_walk.active) {
+        routes = m_walk.routes;
+    } else if (CAIKing* king = King()) {
+        routes = king->GetTradeRoutePlan();
+    }
+    if (routes == nullptr || routes->GetImportCandidates().empty())
+        return;
+    const bool symmetric = GetMap()->HasSymmetricAdjacencies();
+    const int64_t ownerSlots = CAITradeFacts::OwnerSlots(other);
+    const SAICountryTradeFacts& facts = CAITradeFacts::Of(other);
+    for (const SAITradeFacts& province : facts.provinces) {
+        // The search finds nothing for goods none of ours wants.
+        if (m_walk.active ? !IsWantedGoods(*province.goods) : routes->GetImportCandidatesOf(*province.goods).empty())
+            continue;
+        if (province.strayOwner) {
+            SearchTradeRoute(*province.province, best, from, to, skipped);
+            continue;
+        }
+        if (!province.held || CAITradeFacts::FreeRoutes(province, ownerSlots) < 1)
+            continue;
+        const STradeEntries& kept = TradeEntriesOf(*routes, *province.goods);
+        if (kept.entries.empty())
+            continue;
+        // A neighbour of an entry's province, or one that reaches out to an
+        // entry that does too, may keep a candidate: the search walks it.
+        if ((province.reachesOut && !kept.reaching.empty()) || !symmetric ||
+            routes->MayBorderImportCandidate(province.id)) {
+            SearchTradeRoute(*province.province, best, from, to, skipped);
+            continue;
+        }
+        // Else each entry draws once, but those of the goods that the
+        // province's routes bring in already, and none is read.
+        uint64_t draws = kept.entries.size();
+        for (uint32_t at = province.barredBegin; at < province.barredEnd; ++at) {
+            const auto goods = static_cast<size_t>(facts.barred[at]);
+            if (goods < kept.goodsRuns.size())
+                draws -= static_cast<uint64_t>(kept.goodsRuns[goods].second - kept.goodsRuns[goods].first);
+        }
+        skipped += draws;
+    }
 }
 
 void CAIDiplomacyAgent::ProposeTradeRoute(const CCountryTag& tag, CProvince& from, CProvince& to)

@@ -102,6 +102,12 @@ public:
     // searches, before its next draw; the draws it reads come after
     // `skipped` and it leaves `skipped` at what is left to pass over.
     void SearchTradeRoute(CProvince& province, int32_t& best, CProvince*& from, CProvince*& to, uint64_t& skipped);
+    // The same search of each of the other country's owned provinces whose
+    // goods some province of ours could take in, in the list's order. A
+    // province that can keep no candidate only adds its draws to `skipped`,
+    // counted from the facts gathered for every searcher (CAITradeFacts).
+    void SearchTradeRoutes(const CCountry& other, int32_t& best, CProvince*& from, CProvince*& to,
+                           uint64_t& skipped);
     // Proposes the route when it may be sent and is accepted at 40 or more.
     void ProposeTradeRoute(const CCountryTag& country, CProvince& from, CProvince& to);
 

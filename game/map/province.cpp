@@ -300,6 +300,9 @@ void CProvince::SetTradeGoods(const CTradeGoods& goods, bool record)
     if (record)
         AddHistoryEntry(std::make_shared<CProvinceHistoryTradeGoods>(this, KEYWORD_TRADE_GOODS, &goods), GetToday());
     m_tradeGoods = &goods;
+    // What is read of the goods is kept while the economy revision stays
+    // (CAITradeFacts).
+    NoteEconomyChanged();
 }
 
 void CProvince::SetCapital(const std::string& name, bool record)
@@ -559,8 +562,10 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     case KEYWORD_TRADE_GOODS:
         if (reader.ReadString(text))
-            if (const CTradeGoods* goods = GetTradeGoodsDatabase().GetTradeGoods(text))
+            if (const CTradeGoods* goods = GetTradeGoodsDatabase().GetTradeGoods(text)) {
                 m_tradeGoods = goods;
+                NoteEconomyChanged();
+            }
         break;
     case KEYWORD_OWNER:
     case KEYWORD_CONTROLLER:

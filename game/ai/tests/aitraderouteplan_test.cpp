@@ -5,6 +5,7 @@
 #include "game/ai/aidiplomacy.h"
 #include "game/ai/aiking.h"
 #include "game/ai/airandom.h"
+#include "game/ai/aitradefacts.h"
 #include "game/ai/aitraderouteplan.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
@@ -26,7 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -397,5 +400,170 @@ TEST_F(TradeRoutePlanTest, TheDiplomacysRouteSearchAnswersAsAWalkAskingEachCandi
     EXPECT_GT(kept, 3);
     EXPECT_GT(drawn, cases / 4);
     EXPECT_GT(routesMade, 2u);
+}
+
+// The facts gathered for every searcher, as each province of the country
+// answers itself.
+void ExpectFactsAsProvincesAnswer(const CCountry& country, const std::string& after)
+{
+    SCOPED_TRACE("after " + after);
+    const SAICountryTradeFacts& facts = CAITradeFacts::Of(country);
+    const uint64_t revision = CProvince::GetEconomyRevision();
+    EXPECT_EQ(&CAITradeFacts::Of(country), &facts);
+    EXPECT_EQ(CProvince::GetEconomyRevision(), revision) << "gathering the facts changes nothing";
+    std::vector<CProvince*> owned;
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (CProvince* province = FindProvince(id))
+            owned.push_back(province);
+    ASSERT_EQ(facts.provinces.size(), owned.size());
+    const int64_t ownerSlots = CAITradeFacts::OwnerSlots(country);
+    for (size_t at = 0; at < owned.size(); ++at) {
+        const CProvince& province = *owned[at];
+        const SAITradeFacts& fact = facts.provinces[at];
+        SCOPED_TRACE(testing::Message() << "province " << province.GetId());
+        EXPECT_EQ(fact.province, &province);
+        EXPECT_EQ(fact.id, province.GetId());
+        EXPECT_EQ(fact.goods, &province.GetTradeGoods());
+        EXPECT_EQ(fact.held,
+                  province.IsLand() && !province.HasSiege() && province.GetController() == province.GetOwner());
+        EXPECT_EQ(fact.strayOwner, !(province.GetOwner() == country.GetTag()));
+        if (!fact.strayOwner)
+            EXPECT_EQ(CAITradeFacts::FreeRoutes(fact, ownerSlots), province.GetFreeTradeRoutes());
+        EXPECT_EQ(fact.reachesOut, ReachesOut(province));
+        std::vector<int32_t> barred;
+        for (const CTradeRoute* route : province.GetTradeRoutes())
+            if (const CProvince* end = route->GetOtherEnd(province))
+                if (std::find(barred.begin(), barred.end(), end->GetTradeGoods().GetIndex()) == barred.end())
+                    barred.push_back(end->GetTradeGoods().GetIndex());
+        EXPECT_EQ(std::vector<int32_t>(facts.barred.begin() + fact.barredBegin, facts.barred.begin() + fact.barredEnd),
+                  barred);
+    }
+}
+
+TEST_F(TradeRoutePlanTest, TheTradeFactsOfACountryFollowEachChangeOfItsProvincesAtOnce)
+{
+    Plan("NOR", 3);
+    CCountry& red = Country("RED");
+    std::vector<CProvince*> land;
+    for (const int32_t id : red.GetOwnedProvinces())
+        if (FindProvince(id)->IsLand())
+            land.push_back(FindProvince(id));
+    ASSERT_GE(land.size(), 2u);
+    CProvince& first = *land[0];
+    CProvince& second = *land[1];
+    // A far end of other goods for a route of the first.
+    CProvince* partner = nullptr;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount() && partner == nullptr; ++id) {
+        CProvince& other = *FindProvince(id);
+        if (other.IsLand() && other.HasOwner() && other.GetOwner() != Tag("RED") &&
+            &other.GetTradeGoods() != &first.GetTradeGoods() && GetTradeManager().CanCreateRoute(first, other))
+            partner = &other;
+    }
+    ASSERT_NE(partner, nullptr);
+    const CTradeGoods* otherGoods = nullptr;
+    for (const CTradeGoods* goods : GetTradeGoodsDatabase().GetElements())
+        if (goods != nullptr && goods->IsValid() && goods != &partner->GetTradeGoods() &&
+            goods != &first.GetTradeGoods())
+            otherGoods = goods;
+    ASSERT_NE(otherGoods, nullptr);
+    const auto setValue = [](CModifier& modifier, int32_t keyword, int32_t thousandths) {
+        modifier.SetValue(FindModifierKindIndex(keyword), CFixedPoint::FromThousandths(thousandths));
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"a siege", [&] { first.SetSiege(std::make_shared<CSiegeCombat>(first.GetId())); }},
+        {"the siege's end", [&] { first.SetSiege(nullptr); }},
+        {"another controller", [&] { second.SetController(Tag("NOR"), GetToday(), false); }},
+        {"the controller's return", [&] { second.SetController(Tag("RED"), GetToday(), false); }},
+        {"a route", [&] {
+             GetTradeManager().CreateRoute(first, *partner, true);
+             ASSERT_EQ(first.GetTradeRoutes().size(), 1u);
+         }},
+        {"the far end's goods", [&] { partner->SetTradeGoods(*otherGoods); }},
+        {"the province's goods", [&] { first.SetTradeGoods(partner->GetTradeGoods()); }},
+        {"the province's own slots",
+         [&] { setValue(first.GetModifiers(), KEYWORD_LOCAL_TRADE_ROUTES, 2000); }},
+        {"the owner's slots", [&] { setValue(red.GetModifier(), KEYWORD_GLOBAL_TRADE_ROUTES, 0); }},
+        {"trade transit", [&] { setValue(second.GetModifiers(), KEYWORD_TRADE_TRANSIT_CAPACITY, 1000); }},
+        {"the route's end", [&] { GetTradeManager().RemoveRoute(*first.GetTradeRoutes().front()); }},
+        {"a province lost", [&] { second.SetOwner(Tag("NOR"), GetToday(), false, false); }},
+        {"a province gained", [&] { second.SetOwner(Tag("RED"), GetToday(), false, false); }},
+        // Owned by another while the lists stay (as a country changing its
+        // tag does for a while).
+        {"an owner outside the lists", [&] { second.SetOwner(Tag("NOR"), GetToday(), false, true); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        ExpectFactsAsProvincesAnswer(red, name);
+        ExpectFactsAsProvincesAnswer(Country("NOR"), name);
+    }
+}
+
+TEST_F(TradeRoutePlanTest, TheSearchOfACountrysProvincesDrawsAndKeepsAsTheSearchOfEachInTurn)
+{
+    CAITradeRoutePlan& plan = Plan("NOR", 3);
+    CAIDiplomacyAgent& agent = *m_ai->GetKing()->GetDiplomacyAgent();
+    int32_t kept = 0;
+    int32_t drawn = 0;
+    int32_t cases = 0;
+    // Before our routes are made and after, then with every third of the
+    // other countries' land provinces besieged and the goods of one of
+    // each changed (the facts of the last search then stale).
+    for (int32_t round = 0; round < 3; ++round) {
+        m_poster.posted.clear();
+        plan.ChooseRoutes();
+        if (round == 1)
+            for (const CCreateTradeRouteCommand* route : Routes())
+                route->Clone("create_traderoute")->Execute();
+        if (round == 2)
+            for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id) {
+                CProvince& province = *FindProvince(id);
+                if (!province.IsLand() || !province.HasOwner() || province.GetOwner() == Tag("NOR"))
+                    continue;
+                if (id % 3 == 0)
+                    province.SetSiege(std::make_shared<CSiegeCombat>(id));
+                else if (id % 3 == 1 && !plan.GetImportCandidates().empty())
+                    province.SetTradeGoods(*plan.GetImportCandidates()[static_cast<size_t>(id) %
+                                                                       plan.GetImportCandidates().size()]
+                                                .goods);
+            }
+        ASSERT_FALSE(plan.GetImportCandidates().empty());
+        for (int32_t index = 0; index < GetCountryDatabase().GetCount(); ++index) {
+            const CCountry* other = GetCountryDatabase().GetCountry(index);
+            if (other == nullptr || other->GetTag() == Tag("NOR"))
+                continue;
+            for (const int32_t start : {0, 8, 30}) {
+                const uint64_t before = static_cast<uint64_t>(index) * 5 + static_cast<uint64_t>(start);
+                const auto seed = static_cast<uint32_t>(index * 37 + start + round);
+                SeedAIRandom(seed);
+                SFoundRoute walk{start};
+                uint64_t skipped = before;
+                agent.SearchTradeRoutes(*other, walk.best, walk.from, walk.to, skipped);
+                SkipAIRand(skipped);
+                walk.draws = GetAIRandomState();
+                SeedAIRandom(seed);
+                SkipAIRand(before);
+                SFoundRoute plain{start};
+                for (const int32_t id : other->GetOwnedProvinces())
+                    if (CProvince* province = FindProvince(id))
+                        if (!plan.GetImportCandidatesOf(province->GetTradeGoods()).empty())
+                            PlainSearch(plan, *province, plain);
+                plain.draws = GetAIRandomState();
+                EXPECT_TRUE(walk == plain) << "round " << round << ", country " << other->GetTag().GetLetters()
+                                           << ", best " << start;
+                SeedAIRandom(seed);
+                SkipAIRand(before);
+                kept += walk.from != nullptr ? 1 : 0;
+                drawn += walk.draws != GetAIRandomState() ? 1 : 0;
+                ++cases;
+            }
+        }
+    }
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id)
+        if (FindProvince(id)->HasSiege())
+            FindProvince(id)->SetSiege(nullptr);
+    // The cases keep routes and draw, not only find nothing.
+    EXPECT_GT(kept, 0);
+    EXPECT_GT(drawn, cases / 4);
 }
 } // namespace

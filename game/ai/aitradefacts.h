@@ -1,0 +1,70 @@
+// What the diplomacy's route search reads of a country's provinces alone,
+// whoever searches: whether each may trade at all, its goods, the goods its
+// routes bring in already, its route slots and whether it reaches out. Every
+// computer player walks every other country's provinces for trade routes;
+// the facts are gathered once for all of them, and gathered again when the
+// economy revision (CProvince::GetEconomyRevision) moves.
+//
+// Thread use: the main thread only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CCountry;
+class CProvince;
+class CTradeGoods;
+
+struct SAITradeFacts
+{
+    CProvince* province = nullptr;
+    const CTradeGoods* goods = nullptr;
+    int32_t id = 0;
+    // Land, unbesieged, held by its owner: a province that may trade.
+    bool held = false;
+    // Owned by another country than the one whose list holds it: the owner's
+    // part of the slots is not that country's.
+    bool strayOwner = false;
+    // CAITradeFacts::ReachesOut.
+    bool reachesOut = false;
+    // The province's own part of its route slots, in thousandths; the
+    // owner's part is read afresh by the reader, as the countries' modifiers
+    // have no revision.
+    int32_t localSlots = 0;
+    int32_t routes = 0;
+    // Where the goods that the routes' far ends make, each once, lie in
+    // SAICountryTradeFacts::barred.
+    uint32_t barredBegin = 0;
+    uint32_t barredEnd = 0;
+};
+
+struct SAICountryTradeFacts
+{
+    const CCountry* country = nullptr;
+    uint64_t revision = 0;
+    // One for each owned province found on the map, in the list's order.
+    std::vector<SAITradeFacts> provinces;
+    // The goods' indices.
+    std::vector<int32_t> barred;
+};
+
+class CAITradeFacts
+{
+public:
+    // The facts of the country's owned provinces, gathered again when the
+    // economy revision moved since they were.
+    static const SAICountryTradeFacts& Of(const CCountry& country);
+    // The owner's part of its provinces' route slots, in thousandths.
+    static int64_t OwnerSlots(const CCountry& country);
+    // The free route slots of the province of the facts, with the owner's
+    // part given (as CProvince::GetFreeTradeRoutes).
+    static int32_t FreeRoutes(const SAITradeFacts& facts, int64_t ownerSlots)
+    {
+        return static_cast<int32_t>((ownerSlots + facts.localSlots) / 1000) - facts.routes;
+    }
+    // The province may reach a route's far end by sea or by trade transit.
+    static bool ReachesOut(const CProvince& province);
+
+private:
+    static void Gather(const CCountry& country, SAICountryTradeFacts& facts);
+};
