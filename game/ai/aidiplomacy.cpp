@@ -1610,16 +1610,16 @@ void CAIDiplomacyAgent::EvaluateWartimeActions()
         return;
     const CCountryDatabase& countries = GetCountryDatabase();
     const CDate today = GetToday();
-    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+    const auto evaluate = [&](int32_t index) {
         const CCountry* other = countries.GetCountry(index);
         if (other == nullptr || index == GetCountryTag().GetIndex() || country->HasDiplomatCooldown(index))
-            continue;
+            return;
         const CCountryTag& tag = other->GetTag();
         if (!tag.IsNormalCountry() || tag.GetLetters() == "XXX" || !other->Exists())
-            continue;
+            return;
         if (country->GetRelation(index).IsAtWar()) {
             ConsiderPeace(tag);
-            continue;
+            return;
         }
         if (m_accessNeeded.Contains(tag)) {
             auto action = std::make_unique<CMilitaryAccessAction>(CIdRef(), GetCountryTag(), tag, today);
@@ -1630,7 +1630,33 @@ void CAIDiplomacyAgent::EvaluateWartimeActions()
                     AddCandidate(std::move(action), s);
             }
         }
+    };
+    // Only a country whose record is at war, or one we need access through,
+    // is weighed: those are asked, in the database's order, each once. A
+    // country of the access list that sits at another index than its tag's
+    // (swapped by a civil war) could hide anywhere, and fewer records than
+    // countries leave the rest unknown: then every one is asked.
+    const int32_t count = countries.GetCount();
+    std::vector<int32_t>& candidates = m_wartimeCandidates;
+    candidates.clear();
+    bool inPlace = country->GetRelationCount() >= count;
+    for (const CCountryTag& tag : m_accessNeeded) {
+        const CCountry* at = countries.GetCountry(tag.GetIndex());
+        inPlace = inPlace && at != nullptr && at->GetTag() == tag;
+        candidates.push_back(tag.GetIndex());
     }
+    if (!inPlace) {
+        for (int32_t index = 0; index < count; ++index)
+            evaluate(index);
+        return;
+    }
+    for (const int32_t index : country->GetRecordsAtWar())
+        if (index < count)
+            candidates.push_back(index);
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (const int32_t index : candidates)
+        evaluate(index);
 }
 
 void CAIDiplomacyAgent::ConsiderPeace(const CCountryTag& tag)

@@ -172,6 +172,8 @@ private:
     CList<CCountryTag> m_coreHolders;
     int32_t m_updateCount = 0;
     CList<CCountryTag> m_accessNeeded;
+    // The countries the war-time pass weighs, by index; kept for its storage.
+    std::vector<int32_t> m_wartimeCandidates;
     CList<CCountryTag> m_distant;
     // By the country's index: 1 for a country in m_distant.
     std::vector<uint8_t> m_distantByIndex;

@@ -431,6 +431,69 @@ TEST_F(DiplomacyAgentTest, AYoungEvenWarSeeksNoPeaceAndAWhitePeaceScoresTheEnemy
     EXPECT_FLOAT_EQ(agent.GetBestScore(), static_cast<float>(Country("NOR").GetOwnedProvinces().GetCount() + 50));
 }
 
+// The war-time pass weighs peace with each country its record is at war
+// with, in the database's order: the same candidate and the same draws as
+// weighing each of them by hand, before and after two countries at peace
+// are swapped by a civil war.
+TEST_F(DiplomacyAgentTest, TheWarTimePassWeighsPeaceWithEachEnemyInTheDatabasesOrder)
+{
+    // Two old wars, long without action, against the last countries of the
+    // database.
+    const CCountryDatabase& countries = GetCountryDatabase();
+    std::vector<CCountryTag> enemies;
+    for (int32_t index = countries.GetCount() - 1; index > 0 && enemies.size() < 2; --index)
+        if (const CCountryTag tag = countries.GetTagAt(index); tag.IsNormalCountry() && !(tag == Tag("EAS")) &&
+                                                                !(tag == Tag("ALD")) && !(tag == Tag("NOR")) &&
+                                                                Country(tag.GetLetters().c_str()).Exists())
+            enemies.push_back(tag);
+    ASSERT_EQ(enemies.size(), 2u);
+    CDate begun = GetToday();
+    begun.SetYear(begun.GetYear() - 6);
+    for (const CCountryTag& enemy : enemies) {
+        auto made = std::make_unique<CWar>();
+        CWar& war = *made;
+        war.SetStartDate(begun);
+        war.SetActionDate(begun);
+        GetActiveWars().Add(std::move(made));
+        war.AddAttacker(Tag("EAS"));
+        war.AddDefender(enemy);
+    }
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "after a swap" : "in place");
+        if (swapped)
+            GetCountryDatabase().SwapCountries(Tag("ALD"), Tag("NOR"));
+        std::vector<int32_t> atWar;
+        for (int32_t index = 0; index < countries.GetCount(); ++index)
+            if (Country("EAS").GetRelation(index).IsAtWar())
+                atWar.push_back(index);
+        ASSERT_EQ(atWar.size(), 2u);
+
+        CAIDiplomacyAgent& agent = Agent("EAS");
+        agent.ChooseCharacters();
+        ASSERT_TRUE(agent.GetDiplomat().IsValid());
+        SeedAIRandom(5);
+        agent.EvaluateWartimeActions();
+        const CDiplomaticAction* passed = agent.GetBestAction();
+        const bool passedAny = passed != nullptr;
+        const CCountryTag passedTo = passedAny ? passed->GetRecipient() : CCountryTag();
+        const float passedScore = agent.GetBestScore();
+        const uint32_t passedState = GetAIRandomState();
+
+        CAIDiplomacyAgent& byHand = Agent("EAS");
+        byHand.ChooseCharacters();
+        SeedAIRandom(5);
+        for (const int32_t index : atWar)
+            byHand.ConsiderPeace(countries.GetCountry(index)->GetTag());
+        const CDiplomaticAction* weighed = byHand.GetBestAction();
+        EXPECT_EQ(passedAny, weighed != nullptr);
+        if (weighed != nullptr)
+            EXPECT_EQ(passedTo, weighed->GetRecipient());
+        EXPECT_FLOAT_EQ(passedScore, byHand.GetBestScore());
+        EXPECT_EQ(passedState, GetAIRandomState());
+    }
+    GetCountryDatabase().SwapCountries(Tag("ALD"), Tag("NOR"));
+}
+
 TEST_F(DiplomacyAgentTest, AWakeUpWithoutAFreeEnvoyPostsNothingYetReArmsAndHasDoneTheYearsReckoning)
 {
     CAIDiplomacyAgent& agent = Agent("EAS");
