@@ -97,8 +97,13 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
     // The lists stay, emptied, to be filled again without new buffers.
     for (std::vector<size_t>& list : m_importsByGoods)
         list.clear();
-    std::fill(m_candidateProvinces.begin(), m_candidateProvinces.end(), 0);
-    std::fill(m_besideCandidates.begin(), m_besideCandidates.end(), 0);
+    for (const size_t id : m_marked) {
+        if (id < m_candidateProvinces.size())
+            m_candidateProvinces[id] = 0;
+        if (id < m_besideCandidates.size())
+            m_besideCandidates[id] = 0;
+    }
+    m_marked.clear();
     const CCountry* country = GetCountry();
     if (country == nullptr)
         return made;
@@ -245,7 +250,10 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
                     if (m_besideCandidates.size() <= neighbour)
                         m_besideCandidates.resize(neighbour + 1, 0);
                     m_besideCandidates[neighbour] = 1;
+                    m_marked.push_back(neighbour);
                 }
+        if (m_candidateProvinces[id] == 0)
+            m_marked.push_back(id);
         m_candidateProvinces[id] = 1;
         const auto index = static_cast<size_t>(m_imports[at].goods->GetIndex());
         if (m_importsByGoods.size() <= index)

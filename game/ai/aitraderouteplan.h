@@ -93,4 +93,7 @@ private:
     // templates of this revision list them.
     std::vector<uint8_t> m_besideCandidates;
     uint64_t m_besideRevision = 0;
+    // The ids marked in the two tables above, so that the next update
+    // clears those alone.
+    std::vector<size_t> m_marked;
 };
