@@ -2676,7 +2676,11 @@ void CAIDiplomacyAgent::SearchTradeRoutes(const CCountry& other, int32_t& best, 
         }
         if (!province.held || CAITradeFacts::FreeRoutes(province, ownerSlots) < 1)
             continue;
-        const STradeEntries& kept = TradeEntriesOf(*routes, *province.goods);
+        // Over the walk the entries made for the goods are read directly.
+        const auto own = static_cast<size_t>(province.goods->GetIndex());
+        const STradeEntries& kept = m_walk.active && own < m_tradeEntries.size() && m_tradeEntries[own].made
+                                        ? m_tradeEntries[own]
+                                        : TradeEntriesOf(*routes, *province.goods);
         if (kept.entries.empty())
             continue;
         // A neighbour of an entry's province, or one that reaches out to an
