@@ -2497,15 +2497,18 @@ void CAIDiplomacyAgent::SearchTradeRoute(const CCountryTag& /*country*/, CProvin
     SkipAIRand(skipped);
 }
 
+const CAITradeRoutePlan* CAIDiplomacyAgent::SearchedPlan()
+{
+    if (m_walk.active)
+        return m_walk.routes;
+    CAIKing* king = King();
+    return king != nullptr ? king->GetTradeRoutePlan() : nullptr;
+}
+
 void CAIDiplomacyAgent::SearchTradeRoute(CProvince& province, int32_t& best, CProvince*& from, CProvince*& to,
                                          uint64_t& skipped)
 {
-    const CAITradeRoutePlan* routes = nullptr;
-    if (m_walk.active) {
-        routes = m_walk.routes;
-    } else if (CAIKing* king = King()) {
-        routes = king->GetTradeRoutePlan();
-    }
+    const CAITradeRoutePlan* routes = SearchedPlan();
     if (routes == nullptr || routes->GetImportCandidates().empty())
         return;
     // A sea zone trades with none (CProvince::CanTradeWith). The cheaper
@@ -2655,12 +2658,7 @@ void CAIDiplomacyAgent::SearchTradeRoute(CProvince& province, int32_t& best, CPr
 void CAIDiplomacyAgent::SearchTradeRoutes(const CCountry& other, int32_t& best, CProvince*& from, CProvince*& to,
                                           uint64_t& skipped)
 {
-    const CAITradeRoutePlan* routes = nullptr;
-    if (m_walk.active) {
-        routes = m_walk.routes;
-    } else if (CAIKing* king = King()) {
-        routes = king->GetTradeRoutePlan();
-    }
+    const CAITradeRoutePlan* routes = SearchedPlan();
     if (routes == nullptr || routes->GetImportCandidates().empty())
         return;
     const bool symmetric = GetMap()->HasSymmetricAdjacencies();

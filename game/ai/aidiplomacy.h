@@ -218,6 +218,8 @@ private:
         std::vector<std::pair<uint32_t, uint32_t>> goodsRuns;
     };
     const STradeEntries& TradeEntriesOf(const CAITradeRoutePlan& routes, const CTradeGoods& goods);
+    // The plan the route searches read: the walk's, else the King's.
+    const CAITradeRoutePlan* SearchedPlan();
     // By the goods' index; m_searchEntries for a search outside the walk.
     std::vector<STradeEntries> m_tradeEntries;
     STradeEntries m_searchEntries;
