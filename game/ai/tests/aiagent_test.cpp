@@ -112,6 +112,29 @@ protected:
         return *plan;
     }
 
+    // The tag indices of the hostile countries as a walk of every country
+    // finds them (at war with ALD, a war target or a threat), in the
+    // database's order, and as the King lists them.
+    std::vector<int32_t> WalkedHostile() const
+    {
+        std::vector<int32_t> indices;
+        const CCountryDatabase& database = GetCountryDatabase();
+        for (int32_t index = 1; index < database.GetCount(); ++index) {
+            const CCountryTag tag = database.GetCountry(index)->GetTag();
+            if (Country("ALD").IsAtWarWith(tag) || m_king->IsWarTarget(tag.GetIndex()) ||
+                m_king->GetThreats().Contains(tag))
+                indices.push_back(tag.GetIndex());
+        }
+        return indices;
+    }
+    std::vector<int32_t> ListedHostile() const
+    {
+        std::vector<int32_t> indices;
+        for (const CCountryTag& tag : m_king->GetHostileCountries())
+            indices.push_back(tag.GetIndex());
+        return indices;
+    }
+
     // An army or navy of the King's country in its capital, with one
     // subunit of the strength (thousandths).
     CUnit& MakeUnit(bool navy, int32_t strength)
@@ -396,70 +419,37 @@ TEST_F(AIAgentTest, TheKingsMoneyFollowsTheTreasury)
 }
 TEST_F(AIAgentTest, EachUpdateListsTheHostileCountriesAfreshInTheDatabaseOrder)
 {
-    // What the list should hold: every country at war with ours or a war
-    // target, and the threats, in the order of the database, each once.
-    const auto expected = [this] {
-        std::vector<int32_t> indices;
-        const CCountryDatabase& database = GetCountryDatabase();
-        for (int32_t index = 1; index < database.GetCount(); ++index) {
-            const CCountryTag tag = database.GetCountry(index)->GetTag();
-            if (Country("ALD").IsAtWarWith(tag) || m_king->IsWarTarget(index) || m_king->GetThreats().Contains(tag))
-                indices.push_back(index);
-        }
-        return indices;
-    };
-    const auto listed = [this] {
-        std::vector<int32_t> indices;
-        for (const CCountryTag& tag : m_king->GetHostileCountries())
-            indices.push_back(tag.GetIndex());
-        return indices;
-    };
+    // The list should hold every country at war with ours or a war target,
+    // and the threats, in the order of the database, each once.
     const CCountryTag east = Tag("EAS");
     const CCountryTag north = Tag("NOR");
     ASSERT_LT(east.GetIndex(), north.GetIndex());
 
     m_king->Update();
-    const std::vector<int32_t> atPeace = listed();
-    EXPECT_EQ(atPeace, expected());
+    const std::vector<int32_t> atPeace = ListedHostile();
+    EXPECT_EQ(atPeace, WalkedHostile());
     // Two targets, named out of order, come in the database's order.
     m_king->SetWarTarget(north, 10.0f);
     m_king->SetWarTarget(east, 10.0f);
     m_king->Update();
-    EXPECT_EQ(listed(), expected());
+    EXPECT_EQ(ListedHostile(), WalkedHostile());
     EXPECT_TRUE(m_king->GetHostileCountries().Contains(east));
     EXPECT_TRUE(m_king->GetHostileCountries().Contains(north));
     // One fewer: the list shrinks, nothing of the last one stays.
     m_king->RemoveWarTarget(north.GetIndex());
     m_king->Update();
-    EXPECT_EQ(listed(), expected());
+    EXPECT_EQ(ListedHostile(), WalkedHostile());
     EXPECT_FALSE(m_king->GetHostileCountries().Contains(north));
     m_king->RemoveWarTarget(east.GetIndex());
     m_king->Update();
-    EXPECT_EQ(listed(), atPeace);
+    EXPECT_EQ(ListedHostile(), atPeace);
 }
 
 TEST_F(AIAgentTest, TheHostileListFollowsAtOnceEveryChangeOfTheWarsItKeeps)
 {
     // The countries a record at war names are kept between updates; after
     // each change, the next update lists what a walk of every country
-    // finds, in the database's order.
-    const auto walked = [this] {
-        std::vector<int32_t> indices;
-        const CCountryDatabase& database = GetCountryDatabase();
-        for (int32_t index = 1; index < database.GetCount(); ++index) {
-            const CCountryTag tag = database.GetCountry(index)->GetTag();
-            if (Country("ALD").IsAtWarWith(tag) || m_king->IsWarTarget(index) || m_king->GetThreats().Contains(tag))
-                indices.push_back(index);
-        }
-        return indices;
-    };
-    const auto listed = [this] {
-        std::vector<int32_t> indices;
-        for (const CCountryTag& tag : m_king->GetHostileCountries())
-            indices.push_back(tag.GetIndex());
-        return indices;
-    };
-    // A neighbour is asked on every update; the kept list is what finds a
+    // finds, in the database's order. A neighbour is asked on every update; the kept list is what finds a
     // country beyond the borders at war.
     const char* far = nullptr;
     const char* other = nullptr;
@@ -492,11 +482,11 @@ TEST_F(AIAgentTest, TheHostileListFollowsAtOnceEveryChangeOfTheWarsItKeeps)
         {"the target dropped", [&] { m_king->RemoveWarTarget(Tag(far).GetIndex()); }, far, false},
     };
     m_king->Update();
-    EXPECT_EQ(listed(), walked());
+    EXPECT_EQ(ListedHostile(), WalkedHostile());
     for (const SStep& step : steps) {
         step.change();
         m_king->Update();
-        EXPECT_EQ(listed(), walked()) << step.what;
+        EXPECT_EQ(ListedHostile(), WalkedHostile()) << step.what;
         EXPECT_EQ(m_king->GetHostileCountries().Contains(Tag(step.hostile)), step.listed) << step.what;
     }
     atWar(other, far, false);
@@ -509,22 +499,6 @@ TEST_F(AIAgentTest, TheHostileListFindsTheOutlawsWhereverTheyStandInTheDatabase)
     // exchange of places the next update lists the countries a walk of every
     // place finds, the countries named by their own tags.
     CCountryDatabase& database = GetCountryDatabase();
-    const auto walked = [this, &database] {
-        std::vector<int32_t> indices;
-        for (int32_t index = 1; index < database.GetCount(); ++index) {
-            const CCountryTag tag = database.GetCountry(index)->GetTag();
-            if (Country("ALD").IsAtWarWith(tag) || m_king->IsWarTarget(tag.GetIndex()) ||
-                m_king->GetThreats().Contains(tag))
-                indices.push_back(tag.GetIndex());
-        }
-        return indices;
-    };
-    const auto listed = [this] {
-        std::vector<int32_t> indices;
-        for (const CCountryTag& tag : m_king->GetHostileCountries())
-            indices.push_back(tag.GetIndex());
-        return indices;
-    };
     const char* far = nullptr;
     const char* near = nullptr;
     for (const char* letters : {"EAS", "NOR", "RED", "WES"})
@@ -545,12 +519,12 @@ TEST_F(AIAgentTest, TheHostileListFindsTheOutlawsWhereverTheyStandInTheDatabase)
         {"they trade back", [&] { database.SwapCountries(Tag(far), Tag(near)); }},
     };
     m_king->Update();
-    EXPECT_EQ(listed(), walked());
+    EXPECT_EQ(ListedHostile(), WalkedHostile());
     ASSERT_TRUE(m_king->GetHostileCountries().Contains(rebels));
     for (const SStep& step : steps) {
         step.change();
         m_king->Update();
-        EXPECT_EQ(listed(), walked()) << step.what;
+        EXPECT_EQ(ListedHostile(), WalkedHostile()) << step.what;
         EXPECT_TRUE(m_king->GetHostileCountries().Contains(rebels)) << step.what;
     }
 }

@@ -115,6 +115,14 @@ protected:
         std::ifstream in(MapFile(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // Puts another world's map in place of the sample's, without the
+    // caches it holds, so that its load builds them anew.
+    void UseMapOf(const std::filesystem::path& world) const
+    {
+        std::filesystem::remove_all(m_root / "map");
+        std::filesystem::copy(world / "map", m_root / "map", std::filesystem::copy_options::recursive);
+        std::filesystem::remove_all(m_root / "map" / "cache");
+    }
     // Makes the file a microsecond newer than the caches' time stamp, as an
     // edit after the last start would.
     void Touch(const std::string& name) const

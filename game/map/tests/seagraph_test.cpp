@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -18,8 +17,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 struct SWorld
 {
     const char* name;
@@ -70,11 +67,8 @@ protected:
     void SetUp() override
     {
         maptest::MapTest::SetUp();
-        if (GetParam().folder[0] != '\0') {
-            fs::remove_all(m_root / "map");
-            fs::copy(fs::path(GetParam().folder) / "map", m_root / "map", fs::copy_options::recursive);
-            fs::remove_all(m_root / "map" / "cache");
-        }
+        if (GetParam().folder[0] != '\0')
+            UseMapOf(GetParam().folder);
         m_map = &Load();
     }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -22,8 +21,6 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
 template <typename T>
 std::vector<T> Records(const std::vector<uint8_t>& bytes)
 {
@@ -59,11 +56,8 @@ protected:
     void SetUp() override
     {
         maptest::MapTest::SetUp();
-        if (GetParam().folder[0] != '\0') {
-            fs::remove_all(m_root / "map");
-            fs::copy(fs::path(GetParam().folder) / "map", m_root / "map", fs::copy_options::recursive);
-            fs::remove_all(m_root / "map" / "cache");
-        }
+        if (GetParam().folder[0] != '\0')
+            UseMapOf(GetParam().folder);
         m_map = &Load();
         m_cache = std::make_unique<CMapCache>(120, 120, m_map->GetWidth() / 120 + 1, m_map->GetHeight() / 120 + 1);
     }
