@@ -32,6 +32,8 @@ TEST_F(InGameScreenTest, TheEnteredScreen)
 {
     PrepareGame();
     CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    RestMouse(screen, mouse, {560, 745});
     RunFrames(3);
     CGraphics& graphics = *m_application->GetGraphics();
     const auto [width, height] = graphics.GetResolution();
@@ -206,6 +208,8 @@ TEST_F(InGameLargeWindowTest, TheScreenFillsA1280By1024Window)
     StartApplication();
     PrepareGame();
     CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    RestMouse(screen, mouse, {600, 1000});
     RunFrames(3);
     CGraphics& graphics = *m_application->GetGraphics();
     const auto [width, height] = graphics.GetResolution();

@@ -297,6 +297,19 @@ protected:
         return *m_screen;
     }
 
+    // From the screen's first frame on, the mouse it reads is `mouse`, resting
+    // at `at`, not the display's pointer: the window learns where that one
+    // is only once the server tells it, some frames in or none, and the
+    // pictures would show whatever it rested on then.
+    void RestMouse(CTestInGameIdler& screen, guitest::CFakeMouse& mouse, CPoint at)
+    {
+        mouse.cursor = at;
+        screen.beforeFrame = [this, &screen, &mouse](int32_t frame) {
+            if (frame == 0)
+                screen.SetContext(&mouse, m_application->GetKeyboard());
+        };
+    }
+
     // The main loop for the frames: the first pass enters the screen.
     void RunFrames(int32_t frames)
     {
