@@ -449,8 +449,8 @@ TEST_F(AIAgentTest, TheHostileListFollowsAtOnceEveryChangeOfTheWarsItKeeps)
 {
     // The countries a record at war names are kept between updates; after
     // each change, the next update lists what a walk of every country
-    // finds, in the database's order. A neighbour is asked on every update; the kept list is what finds a
-    // country beyond the borders at war.
+    // finds, in the database's order. A neighbour is asked on every update;
+    // the kept list is what finds a country beyond the borders at war.
     const char* far = nullptr;
     const char* other = nullptr;
     for (const char* letters : {"EAS", "NOR", "RED", "WES"})

@@ -300,7 +300,8 @@ protected:
     // From the screen's first frame on, the mouse it reads is `mouse`, resting
     // at `at`, not the display's pointer: the window learns where that one
     // is only once the server tells it, some frames in or none, and the
-    // pictures would show whatever it rested on then.
+    // pictures would show whatever it rested on then. It takes the screen's
+    // beforeFrame.
     void RestMouse(CTestInGameIdler& screen, guitest::CFakeMouse& mouse, CPoint at)
     {
         mouse.cursor = at;
