@@ -23,11 +23,14 @@ const SAICountryTradeFacts& CAITradeFacts::Of(const CCountry& country)
     if (g_countryFacts.size() <= index)
         g_countryFacts.resize(index + 1);
     SAICountryTradeFacts& facts = g_countryFacts[index];
-    const uint64_t revision = CProvince::GetEconomyRevision();
-    if (facts.country != &country || facts.revision != revision) {
+    if (facts.country != &country || facts.revision < CProvince::GetCountryEconomyRevision(country.GetTag())) {
         Gather(country, facts);
         facts.country = &country;
-        facts.revision = revision;
+        // A province of the list that another owns tells its changes to its
+        // owner alone: such facts are gathered anew each time.
+        const bool stray = std::any_of(facts.provinces.begin(), facts.provinces.end(),
+                                       [](const SAITradeFacts& made) { return made.strayOwner; });
+        facts.revision = stray ? 0 : CProvince::GetEconomyRevision();
     }
     return facts;
 }

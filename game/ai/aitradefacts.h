@@ -3,7 +3,8 @@
 // routes bring in already, its route slots and whether it reaches out. Every
 // computer player walks every other country's provinces for trade routes;
 // the facts are gathered once for all of them, and gathered again when the
-// economy revision (CProvince::GetEconomyRevision) moves.
+// country's economy revision (CProvince::GetCountryEconomyRevision) moves
+// past them.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -41,6 +42,7 @@ struct SAITradeFacts
 struct SAICountryTradeFacts
 {
     const CCountry* country = nullptr;
+    // The economy revision when they were gathered; 0 for facts never kept.
     uint64_t revision = 0;
     // One for each owned province found on the map, in the list's order.
     std::vector<SAITradeFacts> provinces;
@@ -52,7 +54,7 @@ class CAITradeFacts
 {
 public:
     // The facts of the country's owned provinces, gathered again when the
-    // economy revision moved since they were.
+    // country's economy revision moved since they were.
     static const SAICountryTradeFacts& Of(const CCountry& country);
     // The owner's part of its provinces' route slots, in thousandths.
     static int64_t OwnerSlots(const CCountry& country);

@@ -124,6 +124,9 @@ CCountry::CCountry(const CCountryTag& tag)
 
 CCountry::~CCountry()
 {
+    // Figures kept for a country by its address and index are not another's
+    // that takes its place.
+    CProvince::NoteEconomyChanged();
     // What the country owns goes in a fixed order; its characters and its
     // territories belong to others and stay.
     m_shipNames.clear();

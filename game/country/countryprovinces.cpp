@@ -38,25 +38,25 @@ void AddOnce(CList<int32_t>& list, int32_t id)
 void CCountry::AddOwnedProvince(int32_t provinceId)
 {
     AddOnce(m_ownedProvinces, provinceId);
-    CProvince::NoteEconomyChanged();
+    CProvince::NoteCountryEconomyChanged(m_tag);
 }
 
 void CCountry::RemoveOwnedProvince(int32_t provinceId)
 {
     m_ownedProvinces.RemoveItem(provinceId);
-    CProvince::NoteEconomyChanged();
+    CProvince::NoteCountryEconomyChanged(m_tag);
 }
 
 void CCountry::AddControlledProvince(int32_t provinceId)
 {
     AddOnce(m_controlledProvinces, provinceId);
-    CProvince::NoteEconomyChanged();
+    CProvince::NoteCountryEconomyChanged(m_tag);
 }
 
 void CCountry::RemoveControlledProvince(int32_t provinceId)
 {
     m_controlledProvinces.RemoveItem(provinceId);
-    CProvince::NoteEconomyChanged();
+    CProvince::NoteCountryEconomyChanged(m_tag);
 }
 
 int32_t CCountry::GetHistoricalCapital() const

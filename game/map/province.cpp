@@ -23,6 +23,7 @@
 #include "game/map/map.h"
 #include "game/map/port.h"
 #include "game/map/provincetemplate.h"
+#include "game/economy/traderoute.h"
 #include "game/history/provincehistory.h"
 #include "game/map/valueblock.h"
 #include "game/military/siegecombat.h"
@@ -99,6 +100,11 @@ bool ReadTag(CScriptReader& reader, int32_t provinceId, CCountryTag& tag)
 
 // Starts above 0, so that a figure never computed is never current.
 uint64_t g_economyRevision = 1;
+// By the countries' tag index, the economy revision at each one's last
+// change; every country's is at least the floor, the revision at the last
+// change that named no province (a province made or taken down among them).
+std::vector<uint64_t> g_countryEconomyRevisions;
+uint64_t g_countryEconomyFloor = 1;
 uint64_t g_claimRevision = 1;
 uint64_t g_populationRevision = 1;
 
@@ -118,6 +124,7 @@ CProvince::CProvince(int32_t id, std::string name)
 CProvince::~CProvince()
 {
     NoteClaimsChanged();
+    NoteEconomyChanged();
 }
 
 uint64_t CProvince::GetEconomyRevision()
@@ -127,7 +134,36 @@ uint64_t CProvince::GetEconomyRevision()
 
 void CProvince::NoteEconomyChanged()
 {
+    g_countryEconomyFloor = ++g_economyRevision;
+}
+
+uint64_t CProvince::GetCountryEconomyRevision(const CCountryTag& country)
+{
+    const auto index = static_cast<size_t>(country.GetIndex());
+    return index < g_countryEconomyRevisions.size() ? std::max(g_countryEconomyRevisions[index], g_countryEconomyFloor)
+                                                    : g_countryEconomyFloor;
+}
+
+void CProvince::NoteCountryEconomyChanged(const CCountryTag& country)
+{
     ++g_economyRevision;
+    const auto index = static_cast<size_t>(country.GetIndex());
+    if (index >= g_countryEconomyRevisions.size())
+        g_countryEconomyRevisions.resize(index + 1, 0);
+    g_countryEconomyRevisions[index] = g_economyRevision;
+}
+
+void CProvince::NoteOwnEconomyChanged()
+{
+    NoteCountryEconomyChanged(m_owner);
+}
+
+void CProvince::NoteGoodsChanged()
+{
+    NoteOwnEconomyChanged();
+    for (const CTradeRoute* route : m_tradeRoutes)
+        if (const CProvince* end = route->GetOtherEnd(*this))
+            NoteCountryEconomyChanged(end->GetOwner());
 }
 
 uint64_t CProvince::GetPopulationRevision()
@@ -138,7 +174,7 @@ uint64_t CProvince::GetPopulationRevision()
 void CProvince::NotePopulationChanged()
 {
     ++g_populationRevision;
-    NoteEconomyChanged();
+    NoteOwnEconomyChanged();
 }
 
 uint64_t GetClaimRevision()
@@ -153,7 +189,9 @@ void NoteClaimsChanged()
 
 void CProvince::Reset()
 {
+    // What it clears names no owner to tell.
     NotePopulationChanged();
+    NoteEconomyChanged();
     NoteClaimsChanged();
     m_constructions.clear();
     m_tradeRoutes.clear();
@@ -254,7 +292,7 @@ CCountryTag CProvince::GetLeadingBesieger() const
 void CProvince::CreatePort(int32_t seaZone)
 {
     m_port = std::make_unique<CPort>(seaZone);
-    NoteEconomyChanged();
+    NoteOwnEconomyChanged();
 }
 
 void CProvince::SetBattle(const std::shared_ptr<CCombat>& battle)
@@ -300,9 +338,9 @@ void CProvince::SetTradeGoods(const CTradeGoods& goods, bool record)
     if (record)
         AddHistoryEntry(std::make_shared<CProvinceHistoryTradeGoods>(this, KEYWORD_TRADE_GOODS, &goods), GetToday());
     m_tradeGoods = &goods;
-    // What is read of the goods is kept while the economy revision stays
-    // (CAITradeFacts).
-    NoteEconomyChanged();
+    // What is read of the goods is kept while the economy revisions of its
+    // owner and of its routes' far ends stay (CAITradeFacts).
+    NoteGoodsChanged();
 }
 
 void CProvince::SetCapital(const std::string& name, bool record)
@@ -564,7 +602,7 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
         if (reader.ReadString(text))
             if (const CTradeGoods* goods = GetTradeGoodsDatabase().GetTradeGoods(text)) {
                 m_tradeGoods = goods;
-                NoteEconomyChanged();
+                NoteGoodsChanged();
             }
         break;
     case KEYWORD_OWNER:

@@ -189,10 +189,10 @@ public:
     void SetMercenary(CFixedPoint value) { m_mercenary = NotNegative(value); }
 
     // The province's summed modifiers, rebuilt by its modifier set. Handed
-    // out for change, they move the economy revision on.
+    // out for change, they move the economy revision on, and its owner's.
     CModifier& GetModifiers()
     {
-        NoteEconomyChanged();
+        NoteOwnEconomyChanged();
         return m_modifiers;
     }
     const CModifier& GetModifiers() const { return m_modifiers; }
@@ -202,7 +202,18 @@ public:
     // controlled provinces does: a figure summed from these over a country's
     // provinces holds while the count stays the same.
     static uint64_t GetEconomyRevision();
+    // Moves the economy revision, and every country's below, for a change
+    // that names no province.
     static void NoteEconomyChanged();
+    // The economy revision of one country (by its tag's index): the count at
+    // the last change of a province it owns (owner, controller, summed
+    // modifiers, population, goods or port), of its lists of owned or
+    // controlled provinces, or of the goods at the far end of one of its
+    // provinces' trade routes. A figure read from these over the country's
+    // own provinces holds while the count is no later than when the figure
+    // was read; other countries' changes leave it.
+    static uint64_t GetCountryEconomyRevision(const CCountryTag& country);
+    static void NoteCountryEconomyChanged(const CCountryTag& country);
     // A count that grows whenever any province's people change: a figure
     // read from the provinces' populations holds while the count stays.
     static uint64_t GetPopulationRevision();
@@ -600,7 +611,12 @@ public:
 
 private:
     // Moves the population revision on; with it the economy revision.
-    static void NotePopulationChanged();
+    void NotePopulationChanged();
+    // Moves the economy revision on, the owner's with it.
+    void NoteOwnEconomyChanged();
+    // As NoteOwnEconomyChanged, and for the owners of the provinces at the
+    // far ends of the province's trade routes, which read its goods.
+    void NoteGoodsChanged();
     // The map's template of the province, which places the unit figures;
     // null without a map.
     CProvinceTemplate* GetFigureTemplate() const;

@@ -128,7 +128,8 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
         if (CCountry* country = PeekCountry(oldOwner))
             country->RemoveOwnedProvince(m_id);
     m_owner = owner;
-    NoteEconomyChanged();
+    NoteCountryEconomyChanged(oldOwner);
+    NoteOwnEconomyChanged();
     NoteClaimsChanged();
     if (owner.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(owner))
@@ -160,7 +161,7 @@ void CProvince::SetController(const CCountryTag& controller, const CDate& date, 
     // Also when the countries' lists are kept: sums over the provinces a
     // country owns and controls follow the revision.
     if (changed)
-        NoteEconomyChanged();
+        NoteOwnEconomyChanged();
     if (controller.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(controller))
             country->AddControlledProvince(m_id);

@@ -9,6 +9,7 @@
 #include "game/ai/aitraderouteplan.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
+#include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/tradegoods.h"
@@ -489,14 +490,36 @@ TEST_F(TradeRoutePlanTest, TheTradeFactsOfACountryFollowEachChangeOfItsProvinces
         {"a province lost", [&] { second.SetOwner(Tag("NOR"), GetToday(), false, false); }},
         {"a province gained", [&] { second.SetOwner(Tag("RED"), GetToday(), false, false); }},
         // Owned by another while the lists stay (as a country changing its
-        // tag does for a while).
+        // tag does for a while); its changes then reach its owner alone.
         {"an owner outside the lists", [&] { second.SetOwner(Tag("NOR"), GetToday(), false, true); }},
+        {"the goods of a province another owns", [&] { second.SetTradeGoods(*otherGoods); }},
+        {"the transit of a province another owns",
+         [&] { setValue(second.GetModifiers(), KEYWORD_TRADE_TRANSIT_CAPACITY, 0); }},
+        {"the owner's return", [&] { second.SetOwner(Tag("RED"), GetToday(), false, true); }},
+        {"the far end's owner", [&] { partner->SetOwner(Tag("RED"), GetToday(), false, false); }},
     };
+    const CCountryDatabase& countries = GetCountryDatabase();
     for (const auto& [name, change] : changes) {
         change();
-        ExpectFactsAsProvincesAnswer(red, name);
-        ExpectFactsAsProvincesAnswer(Country("NOR"), name);
+        for (int32_t index = 0; index < countries.GetCount(); ++index)
+            if (const CCountry* country = countries.GetCountry(index))
+                ExpectFactsAsProvincesAnswer(*country, name);
     }
+    // The facts of a country whose provinces none of the changes reach are
+    // kept as they were.
+    const CCountry* untouched = nullptr;
+    for (int32_t index = 0; index < countries.GetCount() && untouched == nullptr; ++index)
+        if (const CCountry* country = countries.GetCountry(index);
+            country != nullptr && country != &red && country->GetTag() != Tag("NOR") &&
+            country->GetTag() != partner->GetOwner() && !country->GetOwnedProvinces().IsEmpty())
+            untouched = country;
+    ASSERT_NE(untouched, nullptr);
+    const uint64_t kept = CAITradeFacts::Of(*untouched).revision;
+    first.SetSiege(std::make_shared<CSiegeCombat>(first.GetId()));
+    setValue(second.GetModifiers(), KEYWORD_LOCAL_TRADE_ROUTES, 1000);
+    EXPECT_EQ(CAITradeFacts::Of(*untouched).revision, kept);
+    EXPECT_GT(CAITradeFacts::Of(red).revision, kept);
+    first.SetSiege(nullptr);
 }
 
 TEST_F(TradeRoutePlanTest, TheSearchOfACountrysProvincesDrawsAndKeepsAsTheSearchOfEachInTurn)
