@@ -193,7 +193,8 @@ public:
     // Sums over the provinces that the country of this strategy owns, which
     // the recalculations of every strategy weigh: the manpower of those it
     // also controls, in thousandths, and their whole people. Kept while the
-    // provinces' economy revision (CProvince::GetEconomyRevision) stays.
+    // country's economy revision (CProvince::GetCountryEconomyRevision)
+    // stays below the revision they were summed at.
     int64_t GetHeldManpower(const CCountry& country) const { return KeepOwnedSums(country, HELD_MANPOWER); }
     int64_t GetWholePeople(const CCountry& country) const { return KeepOwnedSums(country, WHOLE_PEOPLE); }
 

@@ -342,12 +342,16 @@ int64_t Reach(const CCountry& country)
 int64_t CAIStrategy::KeepOwnedSums(const CCountry& country, EOwnedSum which) const
 {
     SOwnedSum& kept = m_ownedSums[which];
-    const uint64_t revision = CProvince::GetEconomyRevision();
-    if (kept.country == &country && kept.tagIndex == country.GetTag().GetIndex() && kept.revision == revision)
+    if (kept.country == &country && kept.tagIndex == country.GetTag().GetIndex() &&
+        kept.revision >= CProvince::GetCountryEconomyRevision(country.GetTag()))
         return kept.value;
     int64_t value = 0;
+    // A listed province that another owns tells its changes to its owner
+    // alone: a sum over one is summed anew each time.
+    bool stray = false;
     for (const int32_t id : country.GetOwnedProvinces())
         if (const CProvince* province = FindProvince(id)) {
+            stray = stray || !(province->GetOwner() == country.GetTag());
             if (which == HELD_MANPOWER) {
                 if (province->GetController() == country.GetTag())
                     value += province->GetManpower().GetThousandths();
@@ -355,7 +359,7 @@ int64_t CAIStrategy::KeepOwnedSums(const CCountry& country, EOwnedSum which) con
                 value += province->GetTotalPopulation().GetThousandths() / 1000;
             }
         }
-    kept = {&country, country.GetTag().GetIndex(), revision, value};
+    kept = {&country, country.GetTag().GetIndex(), stray ? 0 : CProvince::GetEconomyRevision(), value};
     return value;
 }
 

@@ -10,6 +10,7 @@
 #include "game/ai/aistrategy.h"
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/script/keywordids.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
@@ -23,6 +24,8 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/government.h"
 #include "game/definitions/governmentdatabase.h"
+#include "game/definitions/modifier.h"
+#include "game/definitions/modifierkind.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -646,7 +649,8 @@ TEST_F(AIStrategyWorldTest, TheCountryLookupsFollowEveryChangeOfTheirLists)
 
 // The kept sums over a country's provinces follow each of their inputs at
 // once: a controller changed while the countries' lists are kept, the
-// people, and the owner.
+// people, the modifiers, a province owned by another while the lists stay,
+// and the owner; another country's changes leave them right.
 TEST_F(AIStrategyWorldTest, TheKeptProvinceSumsFollowControllerPeopleAndOwner)
 {
     CCountryDatabase& countries = GetCountryDatabase();
@@ -683,11 +687,28 @@ TEST_F(AIStrategyWorldTest, TheKeptProvinceSumsFollowControllerPeopleAndOwner)
     first.SetController(country.GetTag(), GetToday(), false, true);
     expectSums("controller back");
 
-    second.SetPopulation(1, CFixedPoint::FromThousandths(second.GetPopulation(1).GetThousandths() + 5000));
-    expectSums("people");
-
-    second.SetOwner(other, GetToday(), false, false);
-    expectSums("owner");
+    const auto addPeople = [](CProvince& province, int32_t thousandths) {
+        province.SetPopulation(1, CFixedPoint::FromThousandths(province.GetPopulation(1).GetThousandths() + thousandths));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"people", [&] { addPeople(second, 5000); }},
+        {"manpower's modifier",
+         [&] {
+             first.GetModifiers().SetValue(FindModifierKindIndex(KEYWORD_LOCAL_MANPOWER),
+                                           CFixedPoint::FromThousandths(3000));
+         }},
+        {"another country's people", [&] { addPeople(*FindProvince(*countries.GetCountry(other)->GetOwnedProvinces().begin()), 7000); }},
+        // Owned by another while the lists stay; its changes then reach its
+        // owner alone.
+        {"an owner outside the lists", [&] { first.SetOwner(other, GetToday(), false, true); }},
+        {"the people of a province another owns", [&] { addPeople(first, 4000); }},
+        {"the owner's return", [&] { first.SetOwner(country.GetTag(), GetToday(), false, true); }},
+        {"owner", [&] { second.SetOwner(other, GetToday(), false, false); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        expectSums(name);
+    }
     // Another country's sums are its own.
     const CCountry& eas = *countries.GetCountry(other);
     EXPECT_EQ(strategy.GetWholePeople(eas), eas.GetAIStrategy().GetWholePeople(eas));
