@@ -58,6 +58,15 @@ CSeaRouteSearch::CSeaRouteSearch(const CSeaGraph& graph)
     m_nodes.reserve(static_cast<size_t>(graph.GetCount()) + 1);
 }
 
+bool CSeaRouteSearch::Settle(const SNode& reached, std::vector<int32_t>& route)
+{
+    for (const SNode* step = &reached; step->parent != nullptr; step = step->parent)
+        route.push_back(step->id);
+    std::reverse(route.begin(), route.end());
+    m_open.Clear();
+    return true;
+}
+
 bool CSeaRouteSearch::Find(int32_t start, int32_t goal, std::vector<int32_t>& route)
 {
     route.clear();
@@ -78,30 +87,37 @@ bool CSeaRouteSearch::Find(int32_t start, int32_t goal, std::vector<int32_t>& ro
     m_nodes.push_back(SNode{start, 0, 0, nullptr});
     m_open.Push(&m_nodes.back());
     while (const SNode* node = m_open.Pop()) {
-        if (node->id == goal) {
-            for (const SNode* step = node; step->parent != nullptr; step = step->parent)
-                route.push_back(step->id);
-            std::reverse(route.begin(), route.end());
-            m_open.Clear();
-            return true;
-        }
+        // The start alone is pushed before it is seen to be the goal.
+        if (node->id == goal)
+            return Settle(*node, route);
         const bool besideGoal = m_besideGoal[static_cast<size_t>(node->id)] == m_search;
         for (const CSeaGraph::SStep& step :
              besideGoal ? m_graph.GetSteps(node->id) : m_graph.GetStepsToOpenSea(node->id)) {
             uint32_t& visited = m_visited[static_cast<size_t>(step.to)];
             if (visited == m_search || (step.to != goal && !m_graph.IsOpen(step.to)))
                 continue;
-            if (step.cost >= 0) {
-                const CPoint& centre = m_graph.GetCentre(step.to);
-                const int32_t dx = goalCentre.x - centre.x;
-                const int32_t dy = goalCentre.y - centre.y;
-                const int64_t root = IntegerSquareRoot(dx * dx + dy * dy);
-                const int64_t estimate = root * 1000 * PATH_DISTANCE_WEIGHT / 1000;
-                const int32_t total = static_cast<int32_t>(int64_t{node->cost} + step.cost);
-                m_nodes.push_back(SNode{step.to, static_cast<int32_t>(total + estimate), total, node});
-                m_open.Push(&m_nodes.back());
-            }
             visited = m_search;
+            if (step.cost < 0) {
+                // Never taken in; the goal, marked, then from nowhere else.
+                if (step.to == goal) {
+                    m_open.Clear();
+                    return false;
+                }
+                continue;
+            }
+            const CPoint& centre = m_graph.GetCentre(step.to);
+            const int32_t dx = goalCentre.x - centre.x;
+            const int32_t dy = goalCentre.y - centre.y;
+            const int64_t root = IntegerSquareRoot(dx * dx + dy * dy);
+            const int64_t estimate = root * 1000 * PATH_DISTANCE_WEIGHT / 1000;
+            const int32_t total = static_cast<int32_t>(int64_t{node->cost} + step.cost);
+            m_nodes.push_back(SNode{step.to, static_cast<int32_t>(total + estimate), total, node});
+            // A province is taken in from the first node that reaches it
+            // alone, so the goal's route is settled here: the search would
+            // go on only until it took this node off the open list.
+            if (step.to == goal)
+                return Settle(m_nodes.back(), route);
+            m_open.Push(&m_nodes.back());
         }
     }
     return false;

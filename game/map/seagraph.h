@@ -70,8 +70,10 @@ private:
 // 1.25 times the straight line to the goal, each province taken in from the
 // first node that reaches it, the same open list and so the same order among
 // equal estimates), through open sea to the goal, so that it finds the very
-// route FindSeaPath's rules lead to. Its space is kept from one search to
-// the next.
+// route FindSeaPath's rules lead to. As the goal's route is settled when a
+// node first reaches it, the search stops there, where the general search
+// goes on until it takes that node off its open list. Its space is kept from
+// one search to the next.
 class CSeaRouteSearch
 {
 public:
@@ -95,6 +97,8 @@ private:
     {
         int32_t operator()(const SNode& node) const { return node.estimate; }
     };
+    // The route to the reached goal, start left out, into the route; true.
+    bool Settle(const SNode& reached, std::vector<int32_t>& route);
 
     const CSeaGraph& m_graph;
     // A province is reached in the search whose number its mark holds, and

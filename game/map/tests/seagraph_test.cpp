@@ -7,10 +7,13 @@
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
+#include "game/map/seagraph.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,6 +207,43 @@ TEST_P(SeaGraphTest, TheSeaSearchesFindWhatTheGeneralSearchFindsBySeaRules)
     T(zone).AddAdjacency(CAdjacency{ADJACENCY_PLAIN, lake, 0});
     ASSERT_FALSE(T(lake).IsEnclosedSea());
     EXPECT_GT(CompareAll("the enclosed sea joined").found, loaded.found);
+}
+
+// One route search asked one start and goal after another keeps its space
+// from each search to the next: in a shuffled order of starts and goals
+// (each start left over from searches that reached it at a cost, or from
+// no search at all, the same pair asked again, a start asked as its own
+// goal) it answers each as the general search by the sea rules does.
+TEST_P(SeaGraphTest, TheRouteSearchAnswersAlikeInAnyOrder)
+{
+    const int32_t provinces = m_map->GetProvinceCount();
+    // Half as many starts as the test above, with their goals.
+    const int32_t every = GetParam().startEvery * 2;
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (int32_t from = 1; from < provinces; from += every)
+        for (int32_t to = 1; to < provinces; to += every) {
+            pairs.emplace_back(from, to);
+            pairs.emplace_back(to, from);
+        }
+    std::shuffle(pairs.begin(), pairs.end(), std::mt19937(7));
+    const std::vector<std::pair<int32_t, int32_t>> repeated(pairs.begin(), pairs.begin() + pairs.size() / 8);
+    pairs.insert(pairs.end(), repeated.begin(), repeated.end());
+
+    const CSeaGraph graph(*m_map);
+    CSeaRouteSearch search(graph);
+    int32_t found = 0;
+    for (const std::pair<int32_t, int32_t>& pair : pairs) {
+        const int32_t from = pair.first;
+        const int32_t to = pair.second;
+        const std::vector<int32_t> plain =
+            Run([&](CList<int32_t>& path) { return m_rules.FindPath(m_unit, P(from), P(to), path); });
+        std::vector<int32_t> route{-2};
+        const bool reached = search.Find(from, to, route);
+        EXPECT_EQ(reached ? route : std::vector<int32_t>{-1}, plain) << from << " to " << to;
+        EXPECT_TRUE(reached || route.empty()) << from << " to " << to;
+        found += reached && from != to ? 1 : 0;
+    }
+    EXPECT_GT(found, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, SeaGraphTest,
