@@ -14,6 +14,7 @@
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/localise.h"
 #include "game/economy/decision.h"
+#include "game/map/claimrevision.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -82,6 +83,36 @@ bool IsLandProvince(int32_t id)
     return map != nullptr && id > 0 && id < map->GetSeaStart();
 }
 
+// The ids of the land provinces without an owner (those below the sea
+// start), rising, kept while the map's count and sea start and the claim
+// revision stay: that moves with every owner, with each province made,
+// reset or gone, and with the province table.
+const std::vector<int32_t>& UnownedLand(const CMap& map, int32_t provinceCount, int32_t seaStart)
+{
+    struct SKept
+    {
+        const CMap* map = nullptr;
+        int32_t provinceCount = 0;
+        int32_t seaStart = 0;
+        uint64_t revision = 0;
+        std::vector<int32_t> ids;
+    };
+    static SKept kept;
+    const uint64_t revision = GetClaimRevision();
+    if (kept.map != &map || kept.provinceCount != provinceCount || kept.seaStart != seaStart ||
+        kept.revision != revision) {
+        kept.map = &map;
+        kept.provinceCount = provinceCount;
+        kept.seaStart = seaStart;
+        kept.revision = revision;
+        kept.ids.clear();
+        for (int32_t id = 1; id < seaStart; ++id)
+            if (const CProvince* province = FindProvince(id); province != nullptr && !province->HasOwner())
+                kept.ids.push_back(id);
+    }
+    return kept.ids;
+}
+
 // Hands each target the kind offers the scope's country to visit, in the
 // order offered.
 template <typename TVisit>
@@ -121,16 +152,19 @@ void ForEachTarget(int32_t kind, const CScope& scope, TVisit&& visit)
     }
     case MISSION_TARGET_EMPTY_PROVINCES:
     case MISSION_TARGET_SEA_ZONES: {
+        if (map == nullptr)
+            break;
         // The land provinces (IsLandProvince) are those below the first sea
         // zone: each kind walks its own range only.
-        const int32_t seaStart = map != nullptr ? std::clamp(map->GetSeaStart(), 1, std::max(provinceCount, 1)) : 1;
-        const bool sea = kind == MISSION_TARGET_SEA_ZONES;
-        const int32_t end = sea ? provinceCount : seaStart;
-        for (int32_t id = sea ? seaStart : 1; id < end; ++id) {
-            CProvince* province = FindProvince(id);
-            if (province != nullptr && (sea || !province->HasOwner()))
-                visit(STarget{scope.GetThis(), province});
+        const int32_t seaStart = std::clamp(map->GetSeaStart(), 1, std::max(provinceCount, 1));
+        if (kind == MISSION_TARGET_EMPTY_PROVINCES) {
+            for (const int32_t id : UnownedLand(*map, provinceCount, seaStart))
+                visit(STarget{scope.GetThis(), FindProvince(id)});
+            break;
         }
+        for (int32_t id = seaStart; id < provinceCount; ++id)
+            if (CProvince* province = FindProvince(id))
+                visit(STarget{scope.GetThis(), province});
         break;
     }
     case MISSION_TARGET_ENEMY_PROVINCES:

@@ -14,6 +14,9 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -153,14 +156,32 @@ TEST_F(MissionTest, EmptyProvincesAreUnownedLandAndSeaZonesLieFromTheSeaStart)
     owned.SetThis(Tag("ALD"));
     EXPECT_FALSE(GetMissionDatabase().ChooseMission(owned, "").IsValid());
 
-    Province(12).SetOwner(CCountryTag(), CDate(), false, false);
-    Province(7).SetOwner(CCountryTag(), CDate(), false, false);
-    CScope freed(0);
-    freed.SetThis(Tag("ALD"));
-    EXPECT_EQ(GetMissionDatabase().ChooseMission(freed, "").GetName(), "wilds");
-    ASSERT_NE(freed.GetProvince(), nullptr);
-    EXPECT_EQ(freed.GetProvince()->GetId(), 7);
-    EXPECT_EQ(freed.GetThis(), Tag("ALD"));
+    // The unowned land follows each owner at once: the first target is the
+    // lowest id without an owner.
+    const CCountryTag owner12 = Province(12).GetOwner();
+    const CCountryTag owner7 = Province(7).GetOwner();
+    const std::vector<std::pair<std::function<void()>, int32_t>> steps = {
+        {[] { Province(12).SetOwner(CCountryTag(), CDate(), false, false); }, 12},
+        {[] { Province(7).SetOwner(CCountryTag(), CDate(), false, false); }, 7},
+        {[&] { Province(7).SetOwner(owner7, CDate(), false, false); }, 12},
+        {[&] { Province(12).SetOwner(owner12, CDate(), false, false); }, 0},
+        {[] { Province(7).SetOwner(CCountryTag(), CDate(), false, false); }, 7},
+    };
+    for (const auto& [change, first] : steps) {
+        change();
+        CScope freed(0);
+        freed.SetThis(Tag("ALD"));
+        const CMissionType& chosen = GetMissionDatabase().ChooseMission(freed, "");
+        SCOPED_TRACE(testing::Message() << "first unowned " << first);
+        if (first == 0) {
+            EXPECT_FALSE(chosen.IsValid());
+            continue;
+        }
+        EXPECT_EQ(chosen.GetName(), "wilds");
+        ASSERT_NE(freed.GetProvince(), nullptr);
+        EXPECT_EQ(freed.GetProvince()->GetId(), first);
+        EXPECT_EQ(freed.GetThis(), Tag("ALD"));
+    }
     // Only "wilds" is offered while it is not avoided: the sea zones'
     // first target is the first sea zone.
     LoadMissions("sea = { type = sea_zones chance = { days = 0 } }\n");
