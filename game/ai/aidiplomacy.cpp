@@ -660,9 +660,9 @@ private:
 // map's adjacencies as the land search walks them (every kind counted, so
 // that the answer holds for any passage rule). A land path of at most two
 // steps from their province to ours exists only within that reach, so a
-// pair beyond it is distant whatever the search would find. Works only on a
-// map whose provinces stand at their own ids and where every one of ours is
-// the game's province of its id; otherwise IsValid() is false.
+// pair beyond it is distant whatever the search would find. Works only where
+// every one of ours is the map's province of its id; otherwise IsValid() is
+// false.
 class CLandSteps
 {
 public:
@@ -671,11 +671,8 @@ public:
         m_map = GetMap();
         if (m_map == nullptr || m_map->GetProvinces().empty())
             return;
+        // The map makes each of its provinces at its own id, with a template.
         const std::vector<CMapProvince*>& provinces = m_map->GetProvinces();
-        for (size_t id = 0; id < provinces.size(); ++id)
-            if (provinces[id] == nullptr || provinces[id]->GetId() != static_cast<int32_t>(id) ||
-                m_map->GetProvinceTemplate(static_cast<int32_t>(id)) == nullptr)
-                return;
         m_ours.assign(provinces.size(), 0);
         m_nearOurs.assign(provinces.size(), kUnknown);
         for (const int32_t id : country.GetOwnedProvinces()) {
@@ -714,6 +711,17 @@ public:
         return false;
     }
 
+    // Where the reach is marked at once, the owners of its provinces are
+    // known too.
+    bool KnowsNearOwners() const { return !m_reach.empty(); }
+    // With KnowsNearOwners(): the country owns a province that one of ours
+    // is or lies at most two steps from.
+    bool IsOwnerNearOurs(const CCountryTag& owner) const
+    {
+        const auto index = static_cast<size_t>(owner.GetIndex());
+        return index < m_nearOwners.size() && m_nearOwners[index] != 0;
+    }
+
     // The goal is the start or at most two steps away from it.
     bool WithinTwoSteps(const CProvince& start, const CProvince& goal) const
     {
@@ -740,16 +748,27 @@ private:
     // are marked outward from ours, in the time of our own borders.
     void MarkReach(const CCountry& country)
     {
-        m_reach = m_ours;
+        m_reach.assign(m_ours.size(), 0);
+        m_nearOwners.assign(static_cast<size_t>(std::max(0, GetCountryDatabase().GetCount())), 0);
+        const auto mark = [this](size_t id) {
+            if (m_reach[id] != 0)
+                return;
+            m_reach[id] = 1;
+            if (const CProvince* province = FindProvince(static_cast<int32_t>(id)))
+                if (const auto owner = static_cast<size_t>(province->GetOwner().GetIndex()); owner < m_nearOwners.size())
+                    m_nearOwners[owner] = 1;
+        };
         std::vector<size_t> next;
-        for (const int32_t id : country.GetOwnedProvinces())
+        for (const int32_t id : country.GetOwnedProvinces()) {
+            mark(static_cast<size_t>(id));
             if (id > 0)
                 for (const CAdjacency& adjacency : m_map->GetProvinceTemplate(id)->GetAdjacencies())
                     next.push_back(Neighbour(adjacency));
+        }
         for (const size_t id : next) {
-            m_reach[id] = 1;
+            mark(id);
             for (const CAdjacency& adjacency : m_map->GetProvinceTemplate(static_cast<int32_t>(id))->GetAdjacencies())
-                m_reach[Neighbour(adjacency)] = 1;
+                mark(Neighbour(adjacency));
         }
     }
 
@@ -782,7 +801,36 @@ private:
     // The provinces within two steps of ours, marked at once where the map
     // allows it (MarkReach); empty otherwise.
     std::vector<uint8_t> m_reach;
+    // With m_reach: by the countries' index, 1 for the owner of a province
+    // in it.
+    std::vector<uint8_t> m_nearOwners;
 };
+
+// Every province of the country's list that the game holds stands on the
+// map at its own id and lies beyond two steps of ours, and the first of them
+// finds a pair among ours; there is at least one. The country's nearest
+// province to ours is one of those, so the pair is beyond two steps too.
+bool LiesBeyondTwoSteps(const CCountry& holder, CLandSteps& steps, const COwnCentres& centres)
+{
+    // Where each province of the list has the country for its owner, one
+    // within two steps of ours marked its owner near: the facts shared by
+    // every computer player answer without a walk of the list.
+    if (steps.KnowsNearOwners())
+        if (const SAICountryTradeFacts& facts = CAITradeFacts::Of(holder); !facts.strayOwners && facts.atMapIds)
+            return !facts.provinces.empty() && !steps.IsOwnerNearOurs(holder.GetTag()) &&
+                   centres.FindsPairFor(facts.provinces.front().id);
+    bool any = false;
+    for (const int32_t id : holder.GetOwnedProvinces()) {
+        const CProvince* province = FindProvince(id);
+        if (province == nullptr)
+            continue;
+        if (province->GetId() != id || !steps.IsMapProvince(*province) || (!any && !centres.FindsPairFor(id)) ||
+            steps.IsNearOurs(*province))
+            return false;
+        any = true;
+    }
+    return any;
+}
 } // namespace
 
 void CAIDiplomacyAgent::RebuildDistantCountries()
@@ -817,27 +865,10 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
         if (!overseasBlind && CountPorts(*other) > 0)
             continue;
         const CCountry* holder = other->GetTag().GetCountry();
-        if (holder != nullptr && steps.IsValid() && centres.AlwaysFindsPair()) {
-            // Their nearest province to ours is one of theirs the game holds,
-            // so when none of those lies within two steps of ours, neither
-            // does the pair.
-            bool any = false;
-            bool beyondReach = true;
-            for (const int32_t id : holder->GetOwnedProvinces()) {
-                const CProvince* province = FindProvince(id);
-                if (province == nullptr)
-                    continue;
-                if (province->GetId() != id || !steps.IsMapProvince(*province) || (!any && !centres.FindsPairFor(id)) ||
-                    steps.IsNearOurs(*province)) {
-                    beyondReach = false;
-                    break;
-                }
-                any = true;
-            }
-            if (any && beyondReach) {
-                markDistant(other->GetTag());
-                continue;
-            }
+        if (holder != nullptr && steps.IsValid() && centres.AlwaysFindsPair() &&
+            LiesBeyondTwoSteps(*holder, steps, centres)) {
+            markDistant(other->GetTag());
+            continue;
         }
         int32_t theirs = 0;
         int32_t ours = 0;

@@ -6,6 +6,8 @@
 #include "game/definitions/tradegoods.h"
 #include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
+#include "game/map/map.h"
+#include "game/map/mapprovince.h"
 #include "game/map/province.h"
 
 #include <algorithm>
@@ -28,9 +30,7 @@ const SAICountryTradeFacts& CAITradeFacts::Of(const CCountry& country)
         facts.country = &country;
         // A province of the list that another owns tells its changes to its
         // owner alone: such facts are gathered anew each time.
-        const bool stray = std::any_of(facts.provinces.begin(), facts.provinces.end(),
-                                       [](const SAITradeFacts& made) { return made.strayOwner; });
-        facts.revision = stray ? 0 : CProvince::GetEconomyRevision();
+        facts.revision = facts.strayOwners ? 0 : CProvince::GetEconomyRevision();
     }
     return facts;
 }
@@ -50,6 +50,9 @@ void CAITradeFacts::Gather(const CCountry& country, SAICountryTradeFacts& facts)
 {
     facts.provinces.clear();
     facts.barred.clear();
+    facts.strayOwners = false;
+    facts.atMapIds = true;
+    const CMap* map = GetMap();
     for (const int32_t id : country.GetOwnedProvinces()) {
         CProvince* province = FindProvince(id);
         if (province == nullptr)
@@ -63,6 +66,10 @@ void CAITradeFacts::Gather(const CCountry& country, SAICountryTradeFacts& facts)
         made.id = id;
         made.held = read.IsLand() && !read.HasSiege() && read.GetController() == read.GetOwner();
         made.strayOwner = !(read.GetOwner() == country.GetTag());
+        facts.strayOwners = facts.strayOwners || made.strayOwner;
+        facts.atMapIds = facts.atMapIds && map != nullptr && id > 0 &&
+                         static_cast<size_t>(id) < map->GetProvinces().size() &&
+                         map->GetProvinces()[static_cast<size_t>(id)] == province;
         made.reachesOut = ReachesOut(read);
         made.localSlots = read.GetModifiers().GetKeywordValue(KEYWORD_LOCAL_TRADE_ROUTES).GetThousandths();
         made.routes = static_cast<int32_t>(read.GetTradeRoutes().size());

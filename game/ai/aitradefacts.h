@@ -1,6 +1,8 @@
 // What the diplomacy's route search reads of a country's provinces alone,
 // whoever searches: whether each may trade at all, its goods, the goods its
-// routes bring in already, its route slots and whether it reaches out. Every
+// routes bring in already, its route slots and whether it reaches out; and,
+// for the search for distant countries, whether the list's provinces all
+// have the country for their owner and stand on the map at their ids. Every
 // computer player walks every other country's provinces for trade routes;
 // the facts are gathered once for all of them, and gathered again when the
 // country's economy revision (CProvince::GetCountryEconomyRevision) moves
@@ -46,6 +48,10 @@ struct SAICountryTradeFacts
     uint64_t revision = 0;
     // One for each owned province found on the map, in the list's order.
     std::vector<SAITradeFacts> provinces;
+    // One of them has another owner (SAITradeFacts::strayOwner).
+    bool strayOwners = false;
+    // Each of them is the map's own province of its id, none province 0.
+    bool atMapIds = true;
     // The goods' indices.
     std::vector<int32_t> barred;
 };

@@ -245,6 +245,40 @@ TEST_F(DiplomacyAgentTest, DistantCountriesAreThoseWithoutAShortLandPathBetweenT
         }
     EXPECT_GT(distant, 0);
     EXPECT_GT(nearBySearch, 0);
+
+    // A distant country's list comes to hold a province next to ours that a
+    // third country owns: its nearest province is that one now, and the
+    // owner's is the only list the province tells of its changes.
+    int32_t madeNear = 0;
+    for (int32_t us = 1; us < countries.GetCount(); ++us) {
+        CCountry& country = *countries.GetCountry(us);
+        if (!country.Exists() || !country.GetTag().IsNormalCountry() || country.GetOwnedProvinces().IsEmpty())
+            continue;
+        const CProvince* border = nullptr;
+        for (const int32_t id : country.GetOwnedProvinces())
+            for (const CAdjacency& adjacency : GetMap()->GetProvinceTemplate(id)->GetAdjacencies())
+                if (const CProvince* next = FindProvince(adjacency.neighbour);
+                    border == nullptr && next != nullptr && next->IsLand() && next->HasOwner() &&
+                    !(next->GetOwner() == country.GetTag()))
+                    border = next;
+        CAIDiplomacyAgent& agent = Agent(country.GetTag().GetLetters().c_str());
+        agent.RebuildDistantCountries();
+        CCountry* far = nullptr;
+        for (int32_t index = 1; index < countries.GetCount() && border != nullptr && far == nullptr; ++index)
+            if (agent.GetDistantCountries().Contains(countries.GetCountry(index)->GetTag()) &&
+                !(border->GetOwner() == countries.GetCountry(index)->GetTag()))
+                far = countries.GetCountry(index);
+        if (far == nullptr)
+            continue;
+        far->AddOwnedProvince(border->GetId());
+        check(country);
+        CAIDiplomacyAgent& again = Agent(country.GetTag().GetLetters().c_str());
+        again.RebuildDistantCountries();
+        madeNear += again.GetDistantCountries().Contains(far->GetTag()) ? 0 : 1;
+        far->RemoveOwnedProvince(border->GetId());
+        check(country);
+    }
+    EXPECT_GT(madeNear, 0);
 }
 
 TEST_F(DiplomacyAgentTest, AWarTargetCandidateIsReplacedOnlyAboveFiftyAndByMoreThanForty)

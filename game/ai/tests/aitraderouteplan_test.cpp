@@ -17,6 +17,7 @@
 #include "game/economy/traderoute.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
+#include "game/map/mapprovince.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/siegecombat.h"
@@ -418,6 +419,8 @@ void ExpectFactsAsProvincesAnswer(const CCountry& country, const std::string& af
             owned.push_back(province);
     ASSERT_EQ(facts.provinces.size(), owned.size());
     const int64_t ownerSlots = CAITradeFacts::OwnerSlots(country);
+    bool strayOwners = false;
+    bool atMapIds = true;
     for (size_t at = 0; at < owned.size(); ++at) {
         const CProvince& province = *owned[at];
         const SAITradeFacts& fact = facts.provinces[at];
@@ -428,6 +431,8 @@ void ExpectFactsAsProvincesAnswer(const CCountry& country, const std::string& af
         EXPECT_EQ(fact.held,
                   province.IsLand() && !province.HasSiege() && province.GetController() == province.GetOwner());
         EXPECT_EQ(fact.strayOwner, !(province.GetOwner() == country.GetTag()));
+        strayOwners = strayOwners || !(province.GetOwner() == country.GetTag());
+        atMapIds = atMapIds && province.GetId() > 0 && GetMap()->GetMapProvince(province.GetId()) == &province;
         if (!fact.strayOwner)
             EXPECT_EQ(CAITradeFacts::FreeRoutes(fact, ownerSlots), province.GetFreeTradeRoutes());
         EXPECT_EQ(fact.reachesOut, ReachesOut(province));
@@ -439,6 +444,8 @@ void ExpectFactsAsProvincesAnswer(const CCountry& country, const std::string& af
         EXPECT_EQ(std::vector<int32_t>(facts.barred.begin() + fact.barredBegin, facts.barred.begin() + fact.barredEnd),
                   barred);
     }
+    EXPECT_EQ(facts.strayOwners, strayOwners);
+    EXPECT_EQ(facts.atMapIds, atMapIds);
 }
 
 TEST_F(TradeRoutePlanTest, TheTradeFactsOfACountryFollowEachChangeOfItsProvincesAtOnce)
