@@ -204,8 +204,8 @@ int32_t CTradeRouteAction::GetAcceptChance() const
     int32_t score = (relation.GetValue().GetThousandths() / 1000 + 200) / 10;
     score += 2 * static_cast<int32_t>(std::lround(
                      WholeFloat(m_to->GetTradeGoods().EvaluateForProvince(*m_from))));
-    const CFixedPoint income = GetTradeManager().EstimateRouteIncome(*m_from, *m_to);
-    score = static_cast<int32_t>(static_cast<float>(income.GetThousandths() / 1000) * 200.0f + static_cast<float>(score));
+    const int32_t income = GetTradeManager().EstimateRouteIncomeUnits(*m_from, *m_to);
+    score = static_cast<int32_t>(static_cast<float>(income) * 200.0f + static_cast<float>(score));
     const CProvince* own = m_from->GetOwner().GetIndex() == GetRecipient().GetIndex() ? m_from : m_to;
     const CProvince* other = own == m_from ? m_to : m_from;
     if (own->GetCivilizationValue().GetThousandths() < other->GetCivilizationValue().GetThousandths())

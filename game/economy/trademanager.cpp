@@ -148,6 +148,15 @@ CFixedPoint CTradeManager::EstimateRouteIncome(CProvince& a, CProvince& b) const
     return route.CalculateIncome(b.GetOwner());
 }
 
+int32_t CTradeManager::EstimateRouteIncomeUnits(CProvince& a, CProvince& b) const
+{
+    // The estimate is at least 0.010 and at most the bound, so below one
+    // unit of the bound its whole units are none.
+    if (EstimateMostRouteIncome(a, b).GetThousandths() < 1000)
+        return 0;
+    return EstimateRouteIncome(a, b).GetThousandths() / 1000;
+}
+
 CTradeManager::SRouteEstimate CTradeManager::EstimateRoute(CProvince& a, CProvince& b) const
 {
     // As the route of EstimateRouteIncome searches it: over land, else by

@@ -73,6 +73,9 @@ public:
     // At least what EstimateRouteIncome answers, found without a search
     // for the way.
     CFixedPoint EstimateMostRouteIncome(CProvince& a, CProvince& b) const;
+    // EstimateRouteIncome in whole units, its fraction dropped; the way is
+    // searched only where the most the pair could earn reaches one unit.
+    int32_t EstimateRouteIncomeUnits(CProvince& a, CProvince& b) const;
     // EstimateRouteIncome and CanCreateRoute of one pair at once, from one
     // search of its way (what the two ask of the world does not change
     // between them).

@@ -128,16 +128,21 @@ TEST_F(TradeRouteTest, ARouteWithoutWayOrPeopleStillEarnsTheLeast)
 // The most a pair could earn is never below its estimate, for every pair of
 // land provinces (of one owner and of two, the way found over land, by sea
 // or not at all), with the owner's trade income raised and lowered; with
-// the income turned below nothing no bound is given.
+// the income turned below nothing no bound is given. The estimate in whole
+// units, which searches no way below one unit of the bound, answers as the
+// estimate does.
 TEST_F(TradeRouteTest, TheMostAPairCouldEarnIsNeverBelowItsEstimate)
 {
     struct SCase
     {
         const char* modifier;
         bool bounded;
+        bool earnsUnits;
     };
-    for (const SCase& c : {SCase{nullptr, true}, SCase{"trade_income_modifier = 0.5", true},
-                           SCase{"trade_income_modifier = -0.75", true}, SCase{"trade_income_modifier = -1.5", false}}) {
+    for (const SCase& c :
+         {SCase{nullptr, true, false}, SCase{"trade_income_modifier = 0.5", true, false},
+          SCase{"trade_income_modifier = -0.75", true, false}, SCase{"trade_income_modifier = -1.5", false, false},
+          SCase{"trade_income_modifier = 30", true, true}}) {
         SCOPED_TRACE(c.modifier != nullptr ? c.modifier : "no modifier");
         std::vector<CModifier> own;
         for (const char* letters : {"ALD", "EAS", "NOR"})
@@ -146,6 +151,7 @@ TEST_F(TradeRouteTest, TheMostAPairCouldEarnIsNeverBelowItsEstimate)
             for (const char* letters : {"ALD", "EAS", "NOR"})
                 AddModifier(Country(letters), c.modifier);
         int32_t tight = 0;
+        int32_t earning = 0;
         for (int32_t a = 1; a < GetMap()->GetSeaStart(); ++a)
             for (int32_t b = 1; b < GetMap()->GetSeaStart(); ++b) {
                 if (a == b || !Province(b).HasOwner())
@@ -156,8 +162,12 @@ TEST_F(TradeRouteTest, TheMostAPairCouldEarnIsNeverBelowItsEstimate)
                 if (!c.bounded)
                     EXPECT_EQ(most, std::numeric_limits<int32_t>::max()) << a << " to " << b;
                 tight += most < std::numeric_limits<int32_t>::max() ? 1 : 0;
+                EXPECT_EQ(GetTradeManager().EstimateRouteIncomeUnits(Province(a), Province(b)), estimate / 1000)
+                    << a << " to " << b;
+                earning += estimate >= 1000 ? 1 : 0;
             }
         EXPECT_EQ(tight > 0, c.bounded);
+        EXPECT_EQ(earning > 0, c.earnsUnits);
         // Each case starts from the countries' own modifiers.
         size_t at = 0;
         for (const char* letters : {"ALD", "EAS", "NOR"})
