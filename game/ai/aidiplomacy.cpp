@@ -745,7 +745,8 @@ private:
     // Where every adjacency names a province of the map and holds its way
     // back (no adjacency names province 0), a province is next to ours
     // exactly when one of ours lists it, so the provinces within two steps
-    // are marked outward from ours, in the time of our own borders.
+    // are marked outward from ours, in the time of our own borders, each
+    // marking its owner too.
     void MarkReach(const CCountry& country)
     {
         m_reach.assign(m_ours.size(), 0);
