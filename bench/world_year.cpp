@@ -599,6 +599,15 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
         double firstDayProcessor = 0.0;
         double slowestLaterProcessor = 0.0;
         int32_t laterOverFrame = 0;
+        // The later days above a frame on the processor: the day's number,
+        // its time and whether it ended a month.
+        struct SOverFrame
+        {
+            int32_t day;
+            double processor;
+            bool monthEnd;
+        };
+        std::vector<SOverFrame> laterOverFrameDays;
         size_t posted = 0;
         size_t refused = 0;
         // The refused commands by type.
@@ -634,6 +643,8 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
             } else {
                 slowestLaterProcessor = std::max(slowestLaterProcessor, spent.processor);
                 laterOverFrame += spent.processor > kFrameMs ? 1 : 0;
+                if (spent.processor > kFrameMs)
+                    laterOverFrameDays.push_back({day + 1, spent.processor, !spent.month.empty()});
             }
             if (whole > slowestTotal) {
                 slowestTotal = whole;
@@ -683,6 +694,13 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
                     world.name.c_str(), GetMap()->GetProvinceCount() - 1, countries, owned,
                     static_cast<long long>(owned) * runDays, loaded, newGame,
                     firstDay, firstDayProcessor, 3.0 * kFrameMs, slowestLaterProcessor, laterOverFrame);
+        if (!laterOverFrameDays.empty()) {
+            std::printf("the later days above a frame on the processor:");
+            for (const SOverFrame& entry : laterOverFrameDays)
+                std::printf("%s day %d %.1f ms%s", &entry == laterOverFrameDays.data() ? "" : ",", entry.day,
+                            entry.processor, entry.monthEnd ? " (a month's end)" : "");
+            std::printf("\n");
+        }
         std::printf("%s run by the computer players: state digest %016llx\n", world.name.c_str(),
                     static_cast<unsigned long long>(digest));
         PrintFigures((world.name + " run by the computer players").c_str(), tally, players, posted - refused, refused);
