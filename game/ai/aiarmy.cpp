@@ -1284,11 +1284,9 @@ bool CAIArmy::CanReachByLand(const CProvince& target, bool strict, SPathReach& r
     if (target.GetPort() == nullptr && target.IsOwnedBy(GetCountryTag()) &&
         HoldsOpenWay(*main, view, rules, *here, target))
         return true;
-    // A reach begun here answers for the goal as the search would, so it
-    // passed the goal only where a path exists: the enclosure could only
-    // agree.
-    const bool reachAnswered = reach.start == here && static_cast<size_t>(target.GetId()) < reach.reached.size();
-    if (!reachAnswered && IsShutIn(view, rules, *here, target))
+    // A reach begun here that answers for the goal passed it only where a
+    // path exists: the enclosure could only agree.
+    if (!reach.Answers(target) && IsShutIn(view, rules, *here, target))
         return false;
     CList<int32_t> path;
     if (!rules.FindPath(view, *here, target, path)) {

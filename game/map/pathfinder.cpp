@@ -614,11 +614,16 @@ bool CPathFinder::MapReach(const IPathUnit& unit, const CProvince& start, SPathR
     return true;
 }
 
+bool SPathReach::Answers(const CProvince& goal) const
+{
+    return start != nullptr && static_cast<size_t>(goal.GetId()) < reached.size();
+}
+
 bool CPathFinder::MayReach(const IPathUnit& unit, SPathReach& reach, const CProvince& goal) const
 {
     const CMap* map = GetMap();
     const auto id = static_cast<size_t>(goal.GetId());
-    if (reach.start == nullptr || map == nullptr || id >= reach.reached.size())
+    if (map == nullptr || !reach.Answers(goal))
         return true;
     if (!CanStart(unit, *reach.start, goal))
         return false;

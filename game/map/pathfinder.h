@@ -92,6 +92,9 @@ struct SPathReach
 
     // Every province the searches may step into is mapped.
     bool IsComplete() const { return start != nullptr && expanded == order.size(); }
+    // CPathFinder::MayReach answers for the goal as the search would, not
+    // only "maybe".
+    bool Answers(const CProvince& goal) const;
 };
 
 class CPathFinder
@@ -162,7 +165,8 @@ public:
     // the rest as far as each goal needs. The same answer as MapReach's.
     bool StartReach(const IPathUnit& unit, const CProvince& start, SPathReach& reach) const;
     // False only when FindPath from the reach's start would find no path to
-    // the goal; true when it would, and whenever the reach is empty. Maps
+    // the goal; true when it would, and whenever the reach does not answer
+    // for the goal (SPathReach::Answers). Maps
     // more of a reach StartReach began until the answer is known; the unit
     // and the finder's rules must be those the reach was begun with.
     bool MayReach(const IPathUnit& unit, SPathReach& reach, const CProvince& goal) const;
