@@ -232,10 +232,12 @@ private:
 // The host of a child process: a hosted game of the version with its
 // player, serviced until a second player joins (when asked), the parent
 // raises `stop`, or the time given is up; then it leaves the network and
-// reports the players it seats. `ready` is raised once it listens and
-// seats its own player.
+// reports the players it seats. `ready` is raised once it listens, seats
+// its own player and is prepared.
 // `prepare` runs once the host seats its own player, `pass` on every pass
-// of its service.
+// of its service. The time given bounds the seating of its own player and,
+// afresh, the service after the preparation, which under a loaded machine
+// may take far longer than the service.
 std::string RunHost(const CGameVersion& version, const std::string& player, std::chrono::milliseconds time,
                     bool untilSecondPlayer, CProcessSignal* ready = nullptr, CProcessSignal* stop = nullptr,
                     IGameIdler* screen = nullptr, const std::function<void(CSession&)>& prepare = {},
@@ -248,15 +250,17 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
     host.GetTransport().SetServiceTimeout(1);
     host.Connect(0);
     host.PostCommand(std::make_unique<CAddPlayerCommand>(player, host.GetLocalPlayer(), true));
-    const auto end = std::chrono::steady_clock::now() + time;
+    auto end = std::chrono::steady_clock::now() + time;
     // Ready once it seats its own player: a machine that joins before
     // would read a game in which that command is still on its way.
     while (GetGameState()->GetPlayers().empty() && std::chrono::steady_clock::now() < end) {
         host.ExecuteCommands();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    if (prepare)
+    if (prepare) {
         prepare(host);
+        end = std::chrono::steady_clock::now() + time;
+    }
     if (ready != nullptr)
         ready->Raise();
     while (std::chrono::steady_clock::now() < end &&
@@ -291,8 +295,13 @@ bool JoinAsBert(CSession& client)
     return true;
 }
 
-// The longest the parent waits for the child's host to listen.
+// The longest the parent waits for the child's host to listen, and for a
+// host that prepares its game first: the refused join's history of 65,536
+// commands takes 20 s to build in the sanitized build on an idle machine,
+// and a loaded one has taken more than twice that. Only bounds: a host
+// that is ready ends the wait at once.
 constexpr std::chrono::seconds HOST_START_LIMIT(30);
+constexpr std::chrono::seconds HOST_PREPARATION_LIMIT(240);
 
 TEST(MultiplayerRecords, TheThreeGameInfoRecords)
 {
@@ -451,7 +460,8 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
         const auto join = [&] {
             if (!joined) {
                 joined = true;
-                ASSERT_TRUE(ready.Wait(HOST_START_LIMIT)) << "the child's host never listened";
+                ASSERT_TRUE(ready.Wait(c.prepare ? HOST_START_LIMIT + HOST_PREPARATION_LIMIT : HOST_START_LIMIT))
+                    << "the child's host never listened";
                 if (c.pass) {
                     // A first machine of this address, which the host bans.
                     CSession first("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, ours);
@@ -480,7 +490,7 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
                 return RunHost(c.hostVersion, "Alda", std::chrono::seconds(45), c.failure == nullptr, &ready, &stop,
                                nullptr, c.prepare, c.pass);
             },
-            join, std::chrono::seconds(90));
+            join, std::chrono::seconds(90) + (c.prepare ? HOST_PREPARATION_LIMIT : std::chrono::seconds(0)));
         ASSERT_TRUE(run.ended);
         ASSERT_TRUE(run.succeeded);
         EXPECT_EQ(run.report, c.seated);
