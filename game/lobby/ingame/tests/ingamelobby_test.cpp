@@ -44,7 +44,7 @@ protected:
 
     // The saved game's seats: the host's, Livia's (Eastfold) and one
     // without a country; the screen of a hosted game with the lobby,
-    // entered.
+    // entered, its mouse resting on the empty foot of the players' list.
     CIngameLobby& HostLobby(const CGameVersion& version)
     {
         GetGameState()->AddPlayer({"Livia", 2, GetCountryDatabase().FindTag("EAS")});
@@ -59,6 +59,7 @@ protected:
         auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
                                                         *m_application, true, launch);
         owned->application = m_application.get();
+        RestMouse(*owned, m_mouse, {300, 450});
         m_screen = owned.get();
         m_application->SetIdler(std::move(owned));
         RunFrames(2);
@@ -129,6 +130,8 @@ protected:
         edit->SetText(text);
         lobby.OnChatEnter();
     }
+
+    guitest::CFakeMouse m_mouse;
 };
 
 TEST_F(InGameLobbyTest, SeatsAreTakenByNameAndTheHostStartsOnceNoneIsOpen)
