@@ -198,6 +198,11 @@ CLogger& GetLogger()
     return *state.logger;
 }
 
+bool IsLogReceived(uint32_t channel)
+{
+    return GetLogger().Receives(channel);
+}
+
 void SetLogger(std::unique_ptr<CLogger> logger)
 {
     // Moved out first: the old logger's destructor may reach the state.
@@ -230,6 +235,15 @@ void CLogManager::Write(uint32_t channel, const std::string& sourceFile, int32_t
         (*bound)->Write(channel, sourceFile, line, text);
     else if (state.defaultLog)
         state.defaultLog->Write(channel, sourceFile, line, text);
+}
+
+bool CLogManager::Receives(uint32_t channel) const
+{
+    const SLogState& state = GetLogState();
+    CLogger* const* bound = state.bindings ? state.bindings->Find(channel) : nullptr;
+    if (bound != nullptr)
+        return (*bound)->Receives(channel);
+    return state.defaultLog && state.defaultLog->Receives(channel);
 }
 
 CFileLog::CFileLog(const std::string& path) : CFileLog(std::make_unique<CDiscFile>(path, true)) {}

@@ -4,7 +4,10 @@
 //     TARN_LOG(LOG_GAME) << "Loaded " << count << " provinces" << std::endl;
 //
 // TARN_LOG fills in the base name of __FILE__ and __LINE__; the entry closes at
-// the end of the statement. End the text with a line break: file logs write
+// the end of the statement. An entry that no log would receive (its channel
+// goes to a null log, or to the debugger output nobody watches) is never
+// opened: its text is not made, nor are the values streamed into it
+// evaluated, so they must never be asked for their effects. End the text with a line break: file logs write
 // the text as it is. Until a logger is installed (SetLogger), entries go to a
 // null logger and are lost.
 //
@@ -92,6 +95,9 @@ public:
 
     // Receives one closed entry: its channel, source file, line and whole text.
     virtual void Write(uint32_t channel, const std::string& sourceFile, int32_t line, const std::string& text) = 0;
+    // Whether an entry of the channel would reach anything: when not, the
+    // entry need not be written at all.
+    virtual bool Receives(uint32_t /*channel*/) const { return true; }
 
     // Opens an entry in `entry` that this logger receives when it closes.
     std::ostream& OpenEntry(std::optional<CLogEntry>& entry, std::string sourceFile, int32_t line, uint32_t channel);
@@ -123,7 +129,18 @@ private:
 std::ostream& OpenLogEntry(std::optional<CLogEntry>& entry, std::string sourceFile, int32_t line, uint32_t channel);
 void CloseLogEntry(std::optional<CLogEntry>& entry);
 
-#define TARN_LOG(channel) CLogEntry(SourceBaseName(__FILE__), __LINE__, (channel)).GetStream()
+// Whether the installed logger receives entries of the channel.
+bool IsLogReceived(uint32_t channel);
+
+// Swallows the stream of an entry written, so that TARN_LOG is one
+// expression whichever way it goes (and an `else` after it binds as read).
+struct SLogEntryEnd
+{
+    void operator&(std::ostream&) const {}
+};
+
+#define TARN_LOG(channel)                                                                                              \
+    !IsLogReceived(channel) ? void() : SLogEntryEnd() & CLogEntry(SourceBaseName(__FILE__), __LINE__, (channel)).GetStream()
 
 // The installed logger; installs a CNullLogger when there is none.
 CLogger& GetLogger();
@@ -142,6 +159,7 @@ public:
     CLogManager() = default;
     ~CLogManager() override;
     void Write(uint32_t channel, const std::string& sourceFile, int32_t line, const std::string& text) override;
+    bool Receives(uint32_t channel) const override;
 };
 
 // Writes each entry to a file as "name[file:line]: text", in batches (see
@@ -194,6 +212,7 @@ class CDebugOutputLog final : public CLogger
 public:
     explicit CDebugOutputLog(std::ostream* output = nullptr);
     void Write(uint32_t channel, const std::string& sourceFile, int32_t line, const std::string& text) override;
+    bool Receives(uint32_t) const override { return m_output != nullptr; }
 
 private:
     std::ostream* m_output;
@@ -204,4 +223,5 @@ class CNullLogger final : public CLogger
 {
 public:
     void Write(uint32_t, const std::string&, int32_t, const std::string&) override {}
+    bool Receives(uint32_t) const override { return false; }
 };

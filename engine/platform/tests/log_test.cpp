@@ -199,6 +199,55 @@ TEST_F(LogTest, DestroyingTheManagerRemovesTheBindings)
     EXPECT_NE(defaultLog->Entries().find("after"), std::string::npos);
 }
 
+// An entry is written only where a log receives its channel: elsewhere the
+// values streamed into it are not even made.
+TEST_F(LogTest, AnEntryNoLogReceivesIsNeverWritten)
+{
+    int32_t made = 0;
+    const auto value = [&made] { return ++made; };
+    CRecordingLog game;
+    BindLogCategory(LOG_GAME, &game);
+    CNullLogger silent;
+    BindLogCategory(LOG_SETUP, &silent);
+    std::ostringstream watched;
+    struct
+    {
+        const char* title;
+        std::unique_ptr<CLogger> defaultLog;
+        uint32_t channel;
+        bool received;
+    } cases[] = {
+        {"bound to a log", nullptr, LOG_GAME, true},
+        {"bound to a null log", nullptr, LOG_SETUP, false},
+        {"unbound, no default log", nullptr, LOG_AI, false},
+        {"unbound, a null default log", std::make_unique<CNullLogger>(), LOG_AI, false},
+        {"unbound, debugger output nobody watches", std::make_unique<CDebugOutputLog>(), LOG_AI, false},
+        {"unbound, debugger output watched", std::make_unique<CDebugOutputLog>(&watched), LOG_AI, true},
+    };
+    int32_t line = 0;
+    for (auto& c : cases) {
+        SetDefaultLog(std::move(c.defaultLog));
+        made = 0;
+        EXPECT_EQ(IsLogReceived(c.channel), c.received) << c.title;
+        line = __LINE__ + 1;
+        TARN_LOG(c.channel) << "value " << value() << std::endl;
+        EXPECT_EQ(made, c.received ? 1 : 0) << c.title;
+    }
+    EXPECT_EQ(game.Entries(), std::to_string(LOG_GAME) + "|log_test.cpp|" + std::to_string(line) + "|value 1\n;");
+    EXPECT_EQ(watched.str(), "AI[log_test.cpp:" + std::to_string(line) + "]: value 1\n\n");
+
+    // Without a manager, the installed logger alone decides; an else after
+    // an entry binds to the if it follows.
+    SetLogger(std::make_unique<CRecordingLog>());
+    EXPECT_TRUE(IsLogReceived(LOG_AI));
+    bool otherwise = false;
+    if (made < 0)
+        TARN_LOG(LOG_AI) << "never";
+    else
+        otherwise = true;
+    EXPECT_TRUE(otherwise);
+}
+
 TEST(FileLog, FormatAndCallStack)
 {
     CByteBuffer buffer;
