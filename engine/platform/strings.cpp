@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <iomanip>
@@ -255,18 +256,36 @@ std::string UIntToString(unsigned int value)
     return std::to_string(value);
 }
 
+// The value written by std::to_chars in the format, as a stream in the
+// classic locale writes it, without the stream's cost; a text too long for
+// the buffer (a fixed form with very many decimals) goes through the stream.
+template <typename TStream>
+std::string FloatToChars(float value, std::chars_format format, int precision, TStream stream)
+{
+    std::array<char, 128> buffer;
+    const std::to_chars_result written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
+    if (written.ec == std::errc())
+        return std::string(buffer.data(), written.ptr);
+    return stream();
+}
+
 std::string FloatToString(float value)
 {
-    std::ostringstream stream = NumberStream();
-    stream << value;
-    return stream.str();
+    return FloatToChars(value, std::chars_format::general, 6, [value] {
+        std::ostringstream stream = NumberStream();
+        stream << value;
+        return stream.str();
+    });
 }
 
 std::string FloatToStringFixed(float value, int decimals)
 {
-    std::ostringstream stream = NumberStream();
-    stream << std::fixed << std::setprecision(std::max(decimals, 0)) << value;
-    return stream.str();
+    const int precision = std::max(decimals, 0);
+    return FloatToChars(value, std::chars_format::fixed, precision, [value, precision] {
+        std::ostringstream stream = NumberStream();
+        stream << std::fixed << std::setprecision(precision) << value;
+        return stream.str();
+    });
 }
 
 std::string FixedPointToString(int thousandths)

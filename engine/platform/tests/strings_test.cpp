@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
+#include <limits>
+#include <locale>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 using Segments = std::vector<std::string>;
 
@@ -173,6 +179,43 @@ TEST(Strings, NumbersToText)
     };
     for (const SNumberText& c : cases)
         EXPECT_EQ(c.actual, c.expected);
+}
+
+// The numbers' texts are those of a stream in the classic locale, over
+// values of every size and sign, ties of rounding, zeros, infinities and
+// not-a-numbers, and any number of decimals.
+TEST(Strings, FloatTextsAreThoseOfAStream)
+{
+    const auto streamed = [](float value, int decimals) {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        if (decimals >= 0)
+            stream << std::fixed << std::setprecision(decimals);
+        stream << value;
+        return stream.str();
+    };
+    std::vector<float> values = {0.0f, -0.0f, 0.5f, 1.5f, 2.5f, -2.5f, 0.125f, 0.005f, 1.005f, 999999.5f,
+                                 1e-7f, 1e7f, 1e-30f, 3.4e38f, -3.4e38f, 1.17549435e-38f, 1e-45f,
+                                 std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    // A fixed walk over the bit patterns of finite floats.
+    uint32_t bits = 12345u;
+    for (int32_t i = 0; i < 4000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float value;
+        const uint32_t pattern = bits & 0xBFFFFFFFu; // below the exponent of infinity
+        std::memcpy(&value, &pattern, sizeof(value));
+        values.push_back(value);
+        values.push_back(static_cast<float>(static_cast<int32_t>(bits % 2000000u) - 1000000) / 1000.0f);
+    }
+    for (const float value : values) {
+        EXPECT_EQ(FloatToString(value), streamed(value, -1)) << value;
+        for (const int decimals : {0, 1, 2, 3, 6, 9})
+            EXPECT_EQ(FloatToStringFixed(value, decimals), streamed(value, decimals)) << value << " " << decimals;
+    }
+    // A text longer than any buffer, and decimals below zero taken as none.
+    EXPECT_EQ(FloatToStringFixed(-3.4e38f, 200), streamed(-3.4e38f, 200));
+    EXPECT_EQ(FloatToStringFixed(2.5f, -3), "2");
 }
 
 TEST(Strings, NarrowingStopsAtCharactersAbove255)
