@@ -68,6 +68,16 @@ SLogState& GetLogState()
     return state;
 }
 
+// The log an entry of the channel goes to: the one bound to it, else the
+// default log; none when neither is set.
+CLogger* ChannelLog(uint32_t channel)
+{
+    const SLogState& state = GetLogState();
+    if (CLogger* const* bound = state.bindings ? state.bindings->Find(channel) : nullptr; bound != nullptr)
+        return *bound;
+    return state.defaultLog.get();
+}
+
 // The part of a source path after its last separator.
 std::string FileNamePart(const std::string& sourceFile)
 {
@@ -229,21 +239,14 @@ CLogManager::~CLogManager()
 
 void CLogManager::Write(uint32_t channel, const std::string& sourceFile, int32_t line, const std::string& text)
 {
-    SLogState& state = GetLogState();
-    CLogger* const* bound = state.bindings ? state.bindings->Find(channel) : nullptr;
-    if (bound != nullptr)
-        (*bound)->Write(channel, sourceFile, line, text);
-    else if (state.defaultLog)
-        state.defaultLog->Write(channel, sourceFile, line, text);
+    if (CLogger* log = ChannelLog(channel); log != nullptr)
+        log->Write(channel, sourceFile, line, text);
 }
 
 bool CLogManager::Receives(uint32_t channel) const
 {
-    const SLogState& state = GetLogState();
-    CLogger* const* bound = state.bindings ? state.bindings->Find(channel) : nullptr;
-    if (bound != nullptr)
-        return (*bound)->Receives(channel);
-    return state.defaultLog && state.defaultLog->Receives(channel);
+    const CLogger* log = ChannelLog(channel);
+    return log != nullptr && log->Receives(channel);
 }
 
 CFileLog::CFileLog(const std::string& path) : CFileLog(std::make_unique<CDiscFile>(path, true)) {}

@@ -7,9 +7,10 @@
 // the end of the statement. An entry that no log would receive (its channel
 // goes to a null log, or to the debugger output nobody watches) is never
 // opened: its text is not made, nor are the values streamed into it
-// evaluated, so they must never be asked for their effects. End the text with a line break: file logs write
-// the text as it is. Until a logger is installed (SetLogger), entries go to a
-// null logger and are lost.
+// evaluated, so nothing streamed into an entry may be relied on for a side
+// effect. End the text with a line break: file logs write the text as it is.
+// Until a logger is installed (SetLogger), entries go to a null logger and are
+// lost.
 //
 // The program installs a CLogManager, which hands each entry to the log bound
 // to its exact channel id (BindLogCategory) or else to the default log. A file
