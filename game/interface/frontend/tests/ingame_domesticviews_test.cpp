@@ -799,12 +799,18 @@ size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_
 // A view that is closed draws nothing over the map: none of its elements
 // (its rows' marks and buttons too) is shown as the screen is entered, and
 // none is left shown once it was opened and closed again, also after the
-// game ran on with it closed.
+// game ran on with it closed. A test mouse rests on the bottom bar, away
+// from its buttons, so that no tooltip of the display's pointer comes into
+// one picture and not another.
 TEST_F(InGameScreenTest, AClosedViewShowsNoneOfItsElementsOverTheMap)
 {
     m_application->SetSession(std::make_unique<CSession>("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0,
                                                          0, CGameVersion()));
-    CTestInGameIdler& screen = Enter();
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    RestMouse(screen, mouse, {180, 745});
+    RunFrames(1);
     struct SView
     {
         CDomesticView::EIndex index;
