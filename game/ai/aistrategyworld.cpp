@@ -168,8 +168,33 @@ public:
     template <typename TPasses>
     size_t FindFirst(size_t from, size_t until, TPasses passes)
     {
+        if (from >= until)
+            return until;
         KeepPeople();
-        return Descend(1, 0, m_leaves, from, until, passes);
+        // Up from the leaf at `from` to the first node whose largest people
+        // pass, past each node that fails to the one right of it, of
+        // `width` leaves; every position from `from` to the start of the
+        // node in hand has failed. Then down that node to its leftmost leaf
+        // that passes.
+        size_t node = m_leaves + from;
+        size_t width = 1;
+        while (!passes(m_most[node])) {
+            for (; (node & 1) != 0; width *= 2)
+                node >>= 1;
+            if (node == 0)
+                return until;
+            ++node;
+            if (node * width - m_leaves >= until)
+                return until;
+        }
+        while (node < m_leaves) {
+            node *= 2;
+            if (!passes(m_most[node]))
+                ++node;
+        }
+        // The padding beyond the held provinces counts no people, and any
+        // position from `until` on is beyond the range.
+        return std::min(node - m_leaves, until);
     }
 
 private:
@@ -187,18 +212,6 @@ private:
         for (size_t node = m_leaves - 1; node > 0; --node)
             m_most[node] = std::max(m_most[2 * node], m_most[2 * node + 1]);
     }
-    template <typename TPasses>
-    size_t Descend(size_t node, size_t low, size_t high, size_t from, size_t until, TPasses& passes) const
-    {
-        if (high <= from || low >= until || !passes(m_most[node]))
-            return until;
-        if (high - low == 1)
-            return low;
-        const size_t middle = (low + high) / 2;
-        const size_t left = Descend(2 * node, low, middle, from, until, passes);
-        return left != until ? left : Descend(2 * node + 1, middle, high, from, until, passes);
-    }
-
     std::vector<SHeld> m_held;
     uint64_t m_populationRevision = 0;
     size_t m_leaves = 0;
