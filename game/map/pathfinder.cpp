@@ -467,6 +467,11 @@ bool CPathFinder::FindKeptSeaPath(const CProvince& start, const CProvince& goal,
     return true;
 }
 
+void CPathFinder::PrepareSeaSearches(const CMap& map)
+{
+    GetOpenSeas(map);
+}
+
 bool CPathFinder::HasKeptSeaPath(const CProvince& start, const CProvince& goal)
 {
     // Where the groups are exact they answer without a search, and leave

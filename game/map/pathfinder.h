@@ -25,6 +25,7 @@
 #include <span>
 #include <vector>
 
+class CMap;
 class CProvince;
 struct CAdjacency;
 
@@ -127,6 +128,10 @@ public:
     // kept), else from the same kept answers.
     bool HasKeptSeaPath(const CProvince& start, const CProvince& goal);
     static constexpr size_t SEA_PATHS_KEPT = 1 << 16;
+    // Reads the map's open sea zones and its sea graph for this thread's
+    // sea searches now, as the first of them would read them: a game reads
+    // them as it is entered, not on its first day.
+    static void PrepareSeaSearches(const CMap& map);
     // Over land that carries the country's trade.
     bool FindTradePath(const IPathCountry& country, const CProvince& start, const CProvince& goal,
                        CList<int32_t>& path);

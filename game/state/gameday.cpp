@@ -19,6 +19,8 @@
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/history/provincehistory.h"
+#include "game/map/map.h"
+#include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/state/gameidler.h"
 
@@ -38,6 +40,7 @@ constexpr int32_t kOmenChanceDefine = 27;
 
 void CGameState::EnterNewGame()
 {
+    PrepareMapSearches();
     UpdateReligionShares(false);
     ProcessMonth();
     // The screen is entered: the statistics take their first points.
@@ -85,10 +88,18 @@ void CGameState::EnterGame()
             !strategy.IsStatic())
             country.GetAIStrategy().Recalculate();
     }
-    if (newGame)
+    if (newGame) {
         EnterNewGame();
-    else
+    } else {
+        PrepareMapSearches();
         SetInGame(true);
+    }
+}
+
+void CGameState::PrepareMapSearches()
+{
+    if (const CMap* map = GetMap())
+        CPathFinder::PrepareSeaSearches(*map);
 }
 
 void CGameState::SetUpCountriesForPlay()

@@ -268,10 +268,11 @@ public:
 
     // --- The day, the month and the year (gameday.cpp) ---
     // A new game is entered (the in-game screen's first step for a game not
-    // read from a save, and a new game without a screen): every religion
-    // takes its share of the world at once, then one month is processed, so
-    // that the provinces and countries start with their modifiers summed;
-    // then the statistics take their first points (SetInGame).
+    // read from a save, and a new game without a screen): the map's searches
+    // are prepared (PrepareMapSearches), every religion takes its share of
+    // the world at once, then one month is processed, so that the provinces
+    // and countries start with their modifiers summed; then the statistics
+    // take their first points (SetInGame).
     void EnterNewGame();
     // The game is entered for play (the in-game screen's entry, and a game
     // without a screen that is to run as the screen runs it): a new game's
@@ -281,8 +282,12 @@ public:
     // refreshed and sums its modifier again, and every existing country
     // other than the null country, the rebels, pirates and barbarians whose
     // computer player has no plan yet makes one; then a new game is entered
-    // (EnterNewGame), a loaded one only marked in game.
+    // (EnterNewGame), a loaded one has the map's searches prepared and is
+    // marked in game.
     void EnterGame();
+    // What the searches read of the map alone is read now, on the thread the
+    // days run on, so that the first day spends no time on it.
+    void PrepareMapSearches();
     // The countries made ready for play as the game is entered, in the
     // country table's order: every normal country checks its cores
     // (logging what it gains or loses rather than telling the player), its
