@@ -26,6 +26,7 @@
 #include <cctype>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace
 {
@@ -353,13 +354,21 @@ const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::st
                                                              kind == MISSION_TARGET_WAR_COUNTRIES);
         targets.clear();
         ForEachTarget(kind, scope, [&targets](const STarget& target) { targets.push_back(target); });
+        // Conditions on the target's country alone answer alike for each
+        // target of one country (the provinces of a kind all carry the
+        // scope's own): the answer is kept from target to target while the
+        // country stays.
+        const bool byCountry = type->GetAllow().ReadsOnlyThisCountry();
+        std::optional<std::pair<CCountryTag, bool>> answered;
         for (const STarget& target : targets) {
             working.SetThis(target.country);
             working.SetProvince(target.province);
             if (traceCountries)
                 TARN_LOG(LOG_RANDOM) << "evaluating " << type->GetName() << " with " << target.country.GetLetters()
                                      << std::endl;
-            const bool allowed = type->GetAllow().Evaluate(working);
+            if (!byCountry || !answered || !(answered->first == target.country))
+                answered.emplace(target.country, type->GetAllow().Evaluate(working));
+            const bool allowed = answered->second;
             if (traceCountries)
                 TARN_LOG(LOG_RANDOM) << (allowed ? "   woot all fine!" : " skipped..") << std::endl;
             if (!allowed)

@@ -110,6 +110,11 @@ public:
     // their children in a copy.
     virtual bool Evaluate(const CScope& scope) const = 0;
 
+    // Whether Evaluate's answer rests on the scope's own country (GetThis)
+    // alone, so that it is the same whatever the scope's province, character
+    // or other tags: false unless the kind says so.
+    virtual bool ReadsOnlyThisCountry() const { return false; }
+
     // What this node does with an invention whose blocks contain it.
     virtual void RegisterInvention(const CInvention&) {}
     // RegisterInvention on this node, then on every node below it, in order.
@@ -177,6 +182,15 @@ protected:
     {
         for (const std::unique_ptr<CTrigger>& child : m_children)
             if (!child->Evaluate(scope))
+                return false;
+        return true;
+    }
+    // Every child reads the scope's own country alone; true for a node
+    // without children.
+    bool ChildrenReadOnlyThisCountry() const
+    {
+        for (const std::unique_ptr<CTrigger>& child : m_children)
+            if (!child->ReadsOnlyThisCountry())
                 return false;
         return true;
     }
@@ -347,6 +361,7 @@ public:
         const CTechnologyOwner* country = FindTechnologyOwner(scope.GetThis());
         return country != nullptr && country->GetTechnology().GetLevel(*m_technology) >= m_value;
     }
+    bool ReadsOnlyThisCountry() const override { return true; }
     // The technology's name, "higher than" (under a "not": "lower than")
     // and the level.
     std::string GetTooltip(const CScope&, bool negated, int32_t) const override
@@ -372,6 +387,7 @@ class CTriggerAnd : public CTrigger, public ICondition
 {
 public:
     bool Evaluate(const CScope& scope) const override { return AllChildrenHold(scope); }
+    bool ReadsOnlyThisCountry() const override { return ChildrenReadOnlyThisCountry(); }
     std::string GetTooltip(const CScope&, bool, int32_t) const override { return std::string(); }
 
     // The block as the definitions hold it.
@@ -400,6 +416,7 @@ public:
                 return true;
         return false;
     }
+    bool ReadsOnlyThisCountry() const override { return ChildrenReadOnlyThisCountry(); }
     std::string GetTooltip(const CScope&, bool, int32_t) const override { return std::string(); }
     std::string GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const override
     {
@@ -442,6 +459,7 @@ public:
                 return false;
         return true;
     }
+    bool ReadsOnlyThisCountry() const override { return ChildrenReadOnlyThisCountry(); }
     std::string GetTooltip(const CScope&, bool, int32_t) const override { return std::string(); }
     std::string GetChildrenTooltip(const CScope& scope, bool negated, int32_t depth) const override
     {

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -146,6 +147,47 @@ TEST_F(MissionTest, TheChoiceOffersEachTargetOnceAndAvoidsTheNamedType)
     EXPECT_FALSE(GetMissionDatabase().ChooseMission(none, "home").IsValid());
     EXPECT_EQ(none.GetThis(), Tag("ALD"));
     EXPECT_EQ(GetMissionDatabase().ChooseMission(none, "").GetName(), "home");
+}
+
+TEST_F(MissionTest, AConditionOnTheCountryAloneIsAnsweredForEachTargetsCountry)
+{
+    // Weights below 0.100 in all: the first target that qualifies, without
+    // a draw; only the land level of each target's country decides. The
+    // countries are targets in the table's order, then Aldmoor's provinces.
+    LoadMissions("rival = { type = any_country allow = { land_tech = 2 } chance = { days = 0 } }\n"
+                 "home = { type = our_provinces allow = { not = { land_tech = 2 } } chance = { days = 0 } }\n");
+    ASSERT_TRUE(GetMissionDatabase().FindMissionType("rival")->GetAllow().ReadsOnlyThisCountry());
+    ASSERT_TRUE(GetMissionDatabase().FindMissionType("home")->GetAllow().ReadsOnlyThisCountry());
+    struct SCase
+    {
+        std::vector<const char*> second;
+        const char* type;
+        const char* target;
+    };
+    const std::vector<SCase> cases = {
+        {{}, "home", "ALD"},
+        {{"NOR"}, "rival", "NOR"},
+        {{"EAS", "NOR"}, "rival", "EAS"},
+        {{"ALD"}, "", "ALD"},
+        {{"ALD", "NOR"}, "rival", "NOR"},
+    };
+    for (const SCase& entry : cases) {
+        for (const char* letters : {"ALD", "EAS", "NOR"})
+            SetLandLevel(letters, 0);
+        for (const char* letters : entry.second)
+            SetLandLevel(letters, 2);
+        CScope scope(0);
+        scope.SetThis(Tag("ALD"));
+        const CMissionType& chosen = GetMissionDatabase().ChooseMission(scope, "");
+        SCOPED_TRACE(testing::Message() << entry.type << " " << entry.target << " with " << entry.second.size()
+                                        << " at the second level");
+        EXPECT_EQ(chosen.IsValid() ? chosen.GetName() : std::string(), entry.type);
+        EXPECT_EQ(scope.GetThis(), Tag(entry.target));
+        if (std::string(entry.type) == "home") {
+            ASSERT_NE(scope.GetProvince(), nullptr);
+            EXPECT_EQ(scope.GetProvince()->GetOwner(), Tag("ALD"));
+        }
+    }
 }
 
 TEST_F(MissionTest, EmptyProvincesAreUnownedLandAndSeaZonesLieFromTheSeaStart)

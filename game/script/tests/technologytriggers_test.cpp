@@ -31,6 +31,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -170,6 +171,29 @@ TEST_F(TechnologyTriggersTest, TechnologyKeysMakeTheLevelAndBelowNormKinds)
     EXPECT_EQ(&navalNorm->GetTechnology(), &Technology("naval_tech"));
     EXPECT_TRUE(navalNorm->IsFrom());
     EXPECT_EQ(navalNorm->GetValue(), 0);
+    EXPECT_EQ(m_log->ErrorLines(), std::vector<std::string>());
+}
+
+TEST_F(TechnologyTriggersTest, ATechnologyLevelAndBlocksOfThemReadOnlyTheScopesCountry)
+{
+    // The level asks the scope's own country alone, and so does a block
+    // each of whose conditions does; a condition on anything else, or one
+    // that looks at other provinces, makes its block read more.
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"", true},
+        {"land_tech = 2", true},
+        {"naval_tech = this", true},
+        {"or = { land_tech = 2 naval_tech = 1 }", true},
+        {"not = { naval_tech = 2 }", true},
+        {"land_tech = 2\nnot = { or = { naval_tech = 1 land_tech = 1 } }", true},
+        {"land_tech = 2\ncivilization_value = 12", false},
+        {"or = { land_tech = 2 civilization_value = 12 }", false},
+        {"not = { civilization_value = 12 }", false},
+        {"any_province = { land_tech = 2 }", false},
+        {"land_tech_below_norm = -1", false},
+    };
+    for (const auto& [text, alone] : cases)
+        EXPECT_EQ(ReadConditions(text)->ReadsOnlyThisCountry(), alone) << text;
     EXPECT_EQ(m_log->ErrorLines(), std::vector<std::string>());
 }
 
