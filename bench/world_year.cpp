@@ -188,9 +188,14 @@ SWholeWorld PlayableWorld()
     return {fs::path(TARN_GENERATED_WORLDS) / "playable", "playable world", 0};
 }
 
+// The world begun as a new game without a screen, or, when TARN_WORLD_ENTRY
+// says "screen", entered as the in-game screen enters it, so that its first
+// day is the one a player meets (the digest is then another).
 std::unique_ptr<benchworld::CWorldRun> StartWholeWorld(const SWholeWorld& world)
 {
-    return std::make_unique<benchworld::CWorldRun>(benchworld::CWorldRun::SWholeWorld{world.folder}, kSeed);
+    const char* entry = std::getenv("TARN_WORLD_ENTRY");
+    const bool asScreen = entry != nullptr && std::string(entry) == "screen";
+    return std::make_unique<benchworld::CWorldRun>(benchworld::CWorldRun::SWholeWorld{world.folder, asScreen}, kSeed);
 }
 
 // The countries that exist.

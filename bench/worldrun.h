@@ -137,8 +137,14 @@ public:
     struct SWholeWorld
     {
         fs::path folder;
+        // Entered as the in-game screen enters a new game (StartHeadlessPlay:
+        // the start month's winter, the countries made ready for play and
+        // their first strategies before the first day), not only begun as a
+        // new game without a screen.
+        bool enteredAsScreen = false;
     };
-    CWorldRun(const SWholeWorld& world, int32_t seed) : m_previous(fs::current_path())
+    CWorldRun(const SWholeWorld& world, int32_t seed)
+        : m_previous(fs::current_path()), m_enteredAsScreen(world.enteredAsScreen)
     {
         m_root = fs::temp_directory_path() / ("tarn_bench_whole_world." + std::to_string(getpid()));
         fs::remove_all(m_root);
@@ -182,11 +188,15 @@ private:
         LoadWorldDatabases(nullptr);
         const auto started = std::chrono::steady_clock::now();
         m_loadSeconds = std::chrono::duration<double>(started - loading).count();
-        StartHeadlessGame(GetDefines().GetStartDate(), seed);
+        if (m_enteredAsScreen)
+            StartHeadlessPlay(GetDefines().GetStartDate(), seed);
+        else
+            StartHeadlessGame(GetDefines().GetStartDate(), seed);
         m_newGameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
     fs::path m_root;
     fs::path m_previous;
+    bool m_enteredAsScreen = false;
     double m_newGameSeconds = 0.0;
     double m_loadSeconds = 0.0;
 };
