@@ -366,7 +366,7 @@ const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::st
             if (traceCountries)
                 TARN_LOG(LOG_RANDOM) << "evaluating " << type->GetName() << " with " << target.country.GetLetters()
                                      << std::endl;
-            if (!byCountry || !answered || !(answered->first == target.country))
+            if (!byCountry || !answered || answered->first != target.country)
                 answered.emplace(target.country, type->GetAllow().Evaluate(working));
             const bool allowed = answered->second;
             if (traceCountries)
