@@ -506,6 +506,7 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
 void CCharacter::OnReadEnd()
 {
     GetFamily().AddMember(*this);
+    m_familyListed = true;
     // Convictions read from a save are those the game had added up already.
     if (m_convictionsRead)
         MarkAmbitions();
@@ -553,10 +554,14 @@ CFamily& CCharacter::GetFamily() const
 
 void CCharacter::SetFamilyName(const std::string& name)
 {
-    GetFamily().RemoveMember(*this);
+    // A character new from the factory is in no family's list yet, and the
+    // family of no name lists thousands to walk for nothing.
+    if (m_familyListed)
+        GetFamily().RemoveMember(*this);
     m_familyName = name;
     MakeLower(m_familyName);
     GetFamily().AddMember(*this);
+    m_familyListed = true;
     UpdateFamilyDisplayName();
 }
 

@@ -659,6 +659,8 @@ private:
     CCountryTag m_homeCountry;
     CList<CUnbornChild> m_unborn;
     std::string m_familyName;
+    // Whether the character was ever put in a family's member list.
+    bool m_familyListed = false;
     bool m_historical = false;
     bool m_bastard = false;
     CCountryTag m_prisonerHome;

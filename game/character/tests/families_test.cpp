@@ -53,6 +53,23 @@ TEST_F(FamiliesTest, MembersFollowTheFamilyName)
     gaius.SetFamilyName("cornelii");
     EXPECT_EQ(Families().GetFamily("iulii").GetMembers().GetCount(), 0);
     EXPECT_EQ(&gaius.GetFamily(), &Families().GetFamily("cornelii"));
+    EXPECT_EQ(Families().GetFamily("").GetMembers().GetCount(), 0);
+
+    // Each name in turn lists the character in that family alone, the
+    // family of no name and the same name again too.
+    const CFamily* const families[] = {&Families().GetFamily(""), &Families().GetFamily("iulii"),
+                                       &Families().GetFamily("cornelii")};
+    CCharacter& lucius = Make(2, "Lucius");
+    for (const char* name : {"", "iulii", "iulii", "", "cornelii"}) {
+        SCOPED_TRACE(name);
+        lucius.SetFamilyName(name);
+        for (const CFamily* family : families) {
+            int32_t listed = 0;
+            for (const auto* node = family->GetMembers().GetHead(); node != nullptr; node = node->GetNext())
+                listed += node->GetValue() == &lucius ? 1 : 0;
+            EXPECT_EQ(listed, family == &lucius.GetFamily() ? 1 : 0) << family->GetName();
+        }
+    }
 
     // A character destroyed anywhere leaves his family.
     m_characters.clear();
