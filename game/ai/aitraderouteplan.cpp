@@ -160,43 +160,64 @@ CAITradeRoutePlan::CPairs CAITradeRoutePlan::ChooseRoutes()
     }
     CTradeManager& manager = GetTradeManager();
     IDiplomacyPoster* poster = GetDiplomacyPoster();
+    // A partner that may trade with the origin: its score from the goods
+    // alone, the most its route's income could add to it, and its place in
+    // the open list.
+    struct SCandidate
+    {
+        int64_t most;
+        int64_t score;
+        size_t place;
+        CProvince* province;
+    };
+    std::vector<SCandidate> candidates;
+    candidates.reserve(open.size());
     for (size_t at = 0; at < origins; ++at) {
         CProvince& a = *ranked.at(at).second;
         if (tradeable[at] == 0 || freeRoutes(at) < 1)
             continue;
-        int64_t best = 0;
-        CProvince* partner = nullptr;
-        for (const size_t from : open) {
+        candidates.clear();
+        for (size_t place = 0; place < open.size(); ++place) {
+            const size_t from = open[place];
             if (freeRoutes(from) < 1)
                 continue;
             CProvince& b = *ranked[from].second;
             // Of the same goods, MayImport turns the partner down at once.
-            if (&b == &a || &b.GetTradeGoods() == &a.GetTradeGoods())
+            if (&b == &a || &b.GetTradeGoods() == &a.GetTradeGoods() || !MayImport(b, a.GetTradeGoods(), made))
                 continue;
-            int64_t score = 0;
-            // Whether the pair may be made, found with its income: no score
-            // rises above the best without both.
-            bool mayCreate = false;
-            if (MayImport(b, a.GetTradeGoods(), made)) {
-                score += worth(a.GetTradeGoods(), from);
-                if (MayImport(a, b.GetTradeGoods(), made))
-                    score += worth(b.GetTradeGoods(), at);
-                // The way is searched only when its income could lift the
-                // pair above the best so far.
-                if (score > 0 &&
-                    score + std::max<int64_t>(manager.EstimateMostRouteIncome(b, a).GetThousandths(), 0) * 50 / 1000 <=
-                        best)
-                    score = 0;
-                if (score > 0) {
-                    const CTradeManager::SRouteEstimate estimate = manager.EstimateRoute(b, a);
-                    const int64_t income = estimate.income.GetThousandths();
-                    score = income > 0 ? score + income * 50 / 1000 : 0;
-                    mayCreate = estimate.canCreate;
-                }
-            }
-            if (score > best && mayCreate) {
+            int64_t score = worth(a.GetTradeGoods(), from);
+            if (MayImport(a, b.GetTradeGoods(), made))
+                score += worth(b.GetTradeGoods(), at);
+            if (score <= 0)
+                continue;
+            const int64_t most =
+                score + std::max<int64_t>(manager.EstimateMostRouteIncome(b, a).GetThousandths(), 0) * 50 / 1000;
+            candidates.push_back({most, score, place, &b});
+        }
+        // The partner is the one of the best score whose route can be made,
+        // the earliest of the open list among equals. The ways are searched
+        // from the highest bound down, and only while a bound could still
+        // reach the best so far: no score rises above its bound.
+        std::sort(candidates.begin(), candidates.end(), [](const SCandidate& x, const SCandidate& y) {
+            return x.most != y.most ? x.most > y.most : x.place < y.place;
+        });
+        int64_t best = 0;
+        size_t bestPlace = open.size();
+        CProvince* partner = nullptr;
+        for (const SCandidate& candidate : candidates) {
+            if (candidate.most < best)
+                break;
+            if (candidate.most == best && candidate.place > bestPlace)
+                continue;
+            const CTradeManager::SRouteEstimate estimate = manager.EstimateRoute(*candidate.province, a);
+            const int64_t income = estimate.income.GetThousandths();
+            const int64_t score = income > 0 ? candidate.score + income * 50 / 1000 : 0;
+            if (!estimate.canCreate || score <= 0)
+                continue;
+            if (score > best || (score == best && candidate.place < bestPlace)) {
                 best = score;
-                partner = &b;
+                bestPlace = candidate.place;
+                partner = candidate.province;
             }
         }
         if (partner == nullptr)
