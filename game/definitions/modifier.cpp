@@ -26,10 +26,8 @@ int32_t WrappingSubtract(int32_t a, int32_t b)
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-// The values lie in blocks of sixteen, one cache line each; the last bit of
-// a block mask stands for every block from the 64th on.
-constexpr size_t kBlockValues = 16;
-constexpr int kLastBlock = 63;
+constexpr size_t kBlockValues = CModifier::kBlockValues;
+constexpr int kLastBlock = CModifier::kLastBlock;
 static_assert(kBlockValues * sizeof(CFixedPoint) == 64);
 
 size_t PaddedCount(size_t count)
@@ -316,16 +314,15 @@ std::string CModifier::GetDescription() const
 {
     std::string text;
     size_t mark = 0;
-    for (int32_t i = 0; i < GetModifierKindCount(); ++i) {
-        const int32_t value = GetValue(i).GetThousandths();
-        if (value == 0)
-            continue;
+    ForEachMarkedValue([&](int32_t index, int32_t value) {
+        if (value == 0 || index >= GetModifierKindCount())
+            return;
         if (text.size() != mark)
             text += "\n";
         mark = text.size();
-        const CModifierKind& kind = GetModifierKind(i);
+        const CModifierKind& kind = GetModifierKind(index);
         text += kind.GetLocalisedName() + ": " + GetModifierValueEntry(kind, value);
-    }
+    });
     return text;
 }
 

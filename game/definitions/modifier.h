@@ -23,7 +23,9 @@
 #include "engine/script/persistent.h"
 #include "game/definitions/modifierkind.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -88,6 +90,18 @@ public:
     // Sets the value of a kind the modifier holds (none past the end of its
     // values); the modifier is no longer empty.
     void SetValue(int32_t kindIndex, CFixedPoint value);
+
+    // Calls visit(kind index, value in thousandths) for the kinds whose
+    // value may not be 0, in rising order of kind: the listed values, or else
+    // those of the marked blocks (a marked block may hold zeros too). Every
+    // kind it passes over has the value 0.
+    template <typename TVisit>
+    void ForEachMarkedValue(TVisit visit) const;
+
+    // The values lie in blocks of this many, one cache line each; the last
+    // bit of a block mask stands for every block from this one on.
+    static constexpr size_t kBlockValues = 16;
+    static constexpr int kLastBlock = 63;
 
     // --- Memory asked for ahead of use ---
     // Asks the processor for the cache lines of the values that may not be
@@ -192,6 +206,28 @@ private:
     int32_t m_icon = 0;
     bool m_empty = true;
 };
+
+template <typename TVisit>
+void CModifier::ForEachMarkedValue(TVisit visit) const
+{
+    if (IsListed()) {
+        std::array<int32_t, kListedValues> listed = m_listed;
+        std::sort(listed.begin(), listed.begin() + m_listedCount);
+        for (size_t n = 0; n < m_listedCount; ++n)
+            if (const auto kind = static_cast<size_t>(listed[n]); kind < m_count)
+                visit(listed[n], m_values[kind].GetThousandths());
+        return;
+    }
+    for (uint64_t blocks = m_blocks; blocks != 0; blocks &= blocks - 1) {
+        const int block = std::countr_zero(blocks);
+        const size_t begin = static_cast<size_t>(block) * kBlockValues;
+        if (begin >= m_count)
+            return;
+        const size_t end = block == kLastBlock ? m_count : std::min(begin + kBlockValues, m_count);
+        for (size_t kind = begin; kind < end; ++kind)
+            visit(static_cast<int32_t>(kind), m_values[kind].GetThousandths());
+    }
+}
 
 // A province's summed modifier: it knows its province, so that a country's
 // breakdown can name the province a contribution comes from.

@@ -216,13 +216,12 @@ CFixedPoint CModifier::EvaluateForCountry(const CRatedCountry& country) const
 {
     int64_t total = 0;
     int64_t counted = 0;
-    for (int32_t kind = 0; kind < GetValueCount(); ++kind) {
-        const CFixedPoint value = GetValue(kind);
-        if (value.GetThousandths() == 0)
-            continue;
-        total += CountryWeight(country, kind, value).GetThousandths();
+    ForEachMarkedValue([&](int32_t kind, int32_t value) {
+        if (value == 0)
+            return;
+        total += CountryWeight(country, kind, Thousandths(value)).GetThousandths();
         ++counted;
-    }
+    });
     if (counted == 0)
         return CFixedPoint();
     return Thousandths(static_cast<int32_t>(total * 1000 / (counted * 1000)));
@@ -234,13 +233,12 @@ CFixedPoint CModifier::EvaluateForProvince(const CRatedProvince& province) const
     // only once some kind has a value.
     int64_t total = 0;
     std::optional<SProvinceStanding> standing;
-    for (int32_t kind = 0; kind < GetValueCount(); ++kind) {
-        const int32_t value = GetValue(kind).GetThousandths();
+    ForEachMarkedValue([&](int32_t kind, int32_t value) {
         if (value == 0)
-            continue;
+            return;
         if (!standing)
             standing = StandingOf(province);
         total += ProvinceContribution(province, *standing, kind, value);
-    }
+    });
     return Thousandths(static_cast<int32_t>(total));
 }

@@ -497,6 +497,18 @@ protected:
                 total = static_cast<int32_t>(static_cast<uint32_t>(total) + static_cast<uint32_t>(expected[i]));
             }
             ASSERT_EQ(sum.GetSum().GetThousandths(), total) << "step " << step;
+            // The marked values rise, each is the sum's own, and none of the
+            // values passed over is other than 0.
+            std::vector<int32_t> marked;
+            sum.ForEachMarkedValue([&](int32_t kind, int32_t value) {
+                EXPECT_TRUE(marked.empty() || kind > marked.back()) << "step " << step << ", kind " << kind;
+                EXPECT_EQ(value, expected.at(static_cast<size_t>(kind))) << "step " << step << ", kind " << kind;
+                marked.push_back(kind);
+            });
+            for (size_t i = 0; i < count; ++i)
+                if (expected[i] != 0)
+                    ASSERT_TRUE(std::binary_search(marked.begin(), marked.end(), static_cast<int32_t>(i)))
+                        << "step " << step << ", value " << i;
             ASSERT_EQ(sum.GetChildren(), records) << "step " << step;
             ASSERT_EQ(sum.IsEmpty(), empty) << "step " << step;
         }
