@@ -416,7 +416,7 @@ TEST_F(AppointmentsTest, EachPostGoesToTheFirstListedOfTheBestWhoMayTakeIt)
          [](CCountry& country) { country.SetTechLeader(*GetTechnologyDatabase().GetTechnologyByIndex(0), CIdRef()); }},
         // Last: the province stays Northreach's.
         {"a governorship", "NOR",
-         [this](CCountry& country) {
+         [](CCountry& country) {
              CProvince* outside = FindProvince(2);
              ASSERT_NE(outside, nullptr);
              outside->ChangeOwner(Tag("NOR"), GetToday(), false, true);
