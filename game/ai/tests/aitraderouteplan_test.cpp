@@ -24,6 +24,7 @@
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/platform/random.h"
 #include "engine/script/keywordids.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,80 @@ TEST_F(TradeRoutePlanTest, TheMoreValuableHalfOpenRoutesFromPartnersOfOtherGoods
         for (const auto& [source, destination] : made)
             EXPECT_FALSE((again->GetSource() == source->GetId() && again->GetDestination() == destination->GetId()) ||
                          (again->GetSource() == destination->GetId() && again->GetDestination() == source->GetId()));
+}
+
+// The pairs of a plain walk: each origin of the more valuable half in turn
+// scores every partner with a route left, in the open list's order (the last
+// of the ranking first), each way searched, and keeps the first of the best
+// score whose route can be made.
+CAITradeRoutePlan::CPairs PlainWalk(const std::vector<int32_t>& ranked)
+{
+    CAITradeRoutePlan::CPairs made;
+    std::vector<int32_t> free;
+    for (const int32_t id : ranked)
+        free.push_back(FindProvince(id)->GetFreeTradeRoutes());
+    const CTradeManager& manager = GetTradeManager();
+    for (size_t at = 0; at < (ranked.size() + 1) / 2; ++at) {
+        CProvince& a = *FindProvince(ranked[at]);
+        if (!a.GetTradeGoods().IsValid() || free[at] < 1)
+            continue;
+        int64_t best = 0;
+        size_t partner = ranked.size();
+        for (size_t from = ranked.size(); from-- > 0;) {
+            CProvince& b = *FindProvince(ranked[from]);
+            if (free[from] < 1 || !b.GetTradeGoods().IsValid() || &b == &a ||
+                !CAITradeRoutePlan::MayImport(b, a.GetTradeGoods(), made))
+                continue;
+            int64_t score = a.GetTradeGoods().EvaluateForProvince(b).GetThousandths();
+            if (CAITradeRoutePlan::MayImport(a, b.GetTradeGoods(), made))
+                score += b.GetTradeGoods().EvaluateForProvince(a).GetThousandths();
+            if (score <= 0)
+                continue;
+            const CTradeManager::SRouteEstimate estimate = manager.EstimateRoute(b, a);
+            const int64_t income = estimate.income.GetThousandths();
+            score = income > 0 ? score + income * 50 / 1000 : 0;
+            if (estimate.canCreate && score > best) {
+                best = score;
+                partner = from;
+            }
+        }
+        if (partner == ranked.size())
+            continue;
+        made.emplace_back(FindProvince(ranked[partner]), &a);
+        --free[at];
+        --free[partner];
+    }
+    return made;
+}
+
+TEST_F(TradeRoutePlanTest, EachOriginTakesThePartnerThatAPlainWalkOfEveryPartnerFinds)
+{
+    // Drawn goods (a few kinds, so that equal scores and partners of the
+    // origin's own goods come up), populations and routes, on the sample
+    // countries.
+    std::vector<const CTradeGoods*> goods;
+    for (const CTradeGoods* kind : GetTradeGoodsDatabase().GetElements())
+        if (kind != nullptr && kind->IsValid() && goods.size() < 4)
+            goods.push_back(kind);
+    ASSERT_EQ(goods.size(), 4U);
+    CRandom random;
+    random.Seed(20261231);
+    const auto draw = [&random](int32_t modulo) { return static_cast<int32_t>(random.Next() % modulo); };
+    int32_t paired = 0;
+    for (int32_t round = 0; round < 60; ++round)
+        for (const char* letters : {"NOR", "RED", "EAS"}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", " << letters);
+            for (const int32_t id : Country(letters).GetOwnedProvinces()) {
+                CProvince& province = *FindProvince(id);
+                province.SetTradeGoods(*goods.at(static_cast<size_t>(draw(4))));
+                province.SetTotalPopulation(CFixedPoint::FromThousandths(1000 * (1 + draw(4)) * 1000));
+            }
+            CAITradeRoutePlan& plan = Plan(letters, 1 + draw(3));
+            const CAITradeRoutePlan::CPairs expected = PlainWalk(Ranked(letters));
+            ASSERT_EQ(plan.ChooseRoutes(), expected);
+            paired += static_cast<int32_t>(expected.size());
+        }
+    EXPECT_GT(paired, 100);
 }
 
 TEST_F(TradeRoutePlanTest, APairTakesOneFreeRouteAtEachEndSoNoProvinceIsPairedBeyondItsRoutes)
