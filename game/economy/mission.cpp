@@ -200,6 +200,20 @@ void ForEachTarget(int32_t kind, const CScope& scope, TVisit&& visit)
     }
 }
 
+// Whether every target the kind offers carries the scope's own country.
+bool TargetsCarryScopesCountry(int32_t kind)
+{
+    switch (kind) {
+    case MISSION_TARGET_NEIGHBOR_PROVINCES:
+    case MISSION_TARGET_NEIGHBOR_COUNTRIES:
+    case MISSION_TARGET_ANY_COUNTRY:
+    case MISSION_TARGET_WAR_COUNTRIES:
+    case MISSION_TARGET_RIVAL_COUNTRIES:
+    case MISSION_TARGET_THREAT_COUNTRIES: return false;
+    default: return true;
+    }
+}
+
 // The scope's block in a save: its countries, province and seed.
 class CScopeBlock final : public CPersistent
 {
@@ -352,14 +366,22 @@ const CMissionType& CMissionDatabase::ChooseMission(CScope& scope, const std::st
         const bool traceCountries = IsSyncTraceEnabled() && (kind == MISSION_TARGET_NEIGHBOR_COUNTRIES ||
                                                              kind == MISSION_TARGET_ANY_COUNTRY ||
                                                              kind == MISSION_TARGET_WAR_COUNTRIES);
-        targets.clear();
-        ForEachTarget(kind, scope, [&targets](const STarget& target) { targets.push_back(target); });
         // Conditions on the target's country alone answer alike for each
-        // target of one country (the provinces of a kind all carry the
-        // scope's own): the answer is kept from target to target while the
-        // country stays.
+        // target of one country: the answer is kept from target to target
+        // while the country stays. Where every target carries the scope's
+        // own country (the provinces of a kind), they are answered before
+        // the targets are gathered, and a type they refuse offers none.
         const bool byCountry = type->GetAllow().ReadsOnlyThisCountry();
         std::optional<std::pair<CCountryTag, bool>> answered;
+        if (byCountry && TargetsCarryScopesCountry(kind)) {
+            working.SetThis(scope.GetThis());
+            working.SetProvince(scope.GetProvince());
+            if (!type->GetAllow().Evaluate(working))
+                continue;
+            answered.emplace(scope.GetThis(), true);
+        }
+        targets.clear();
+        ForEachTarget(kind, scope, [&targets](const STarget& target) { targets.push_back(target); });
         for (const STarget& target : targets) {
             working.SetThis(target.country);
             working.SetProvince(target.province);
