@@ -136,13 +136,14 @@ int64_t TributeAmount(const CCountry& country)
     return int64_t{country.GetAveragedIncome().GetThousandths()} * 1000 / 5000;
 }
 
-int32_t CountPorts(const CCountry& country)
+// Whether one of the country's provinces has a port.
+bool HasPort(const CCountry& country)
 {
-    int32_t count = 0;
-    for (const int32_t id : country.GetOwnedProvinces())
-        if (const CProvince* province = FindProvince(id); province != nullptr && province->GetPort() != nullptr)
-            ++count;
-    return count;
+    const CList<int32_t>& owned = country.GetOwnedProvinces();
+    return std::any_of(owned.begin(), owned.end(), [](int32_t id) {
+        const CProvince* province = FindProvince(id);
+        return province != nullptr && province->GetPort() != nullptr;
+    });
 }
 
 float ArmyStrength(const CCountry& country)
@@ -238,7 +239,7 @@ bool CanReachTerritory(const CCountry& country, CTerritory& territory)
         if (CTerritory::FindPath(*home, territory, CAccessCost(country.GetTag()), path))
             return true;
     }
-    if (CountPorts(country) == 0)
+    if (!HasPort(country))
         return false;
     return std::any_of(territory.GetProvinces().begin(), territory.GetProvinces().end(),
                        [](const CProvince* province) { return province->HasOwnedPort(); });
@@ -845,7 +846,7 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
     for (const int32_t id : country->GetOwnedProvinces())
         if (const CProvince* province = FindProvince(id); province != nullptr && province->CanRecruitUnitType(6))
             recruitsTriremes = true;
-    const bool overseasBlind = CountPorts(*country) == 0 || !recruitsTriremes;
+    const bool overseasBlind = !HasPort(*country) || !recruitsTriremes;
     const CCountryDatabase& countries = GetCountryDatabase();
     m_distantByIndex.assign(static_cast<size_t>(std::max(0, countries.GetCount())), 0);
     const auto markDistant = [this](const CCountryTag& tag) {
@@ -863,7 +864,7 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             continue;
         if (country->IsNeighbour(other->GetTag()))
             continue;
-        if (!overseasBlind && CountPorts(*other) > 0)
+        if (!overseasBlind && HasPort(*other))
             continue;
         const CCountry* holder = other->GetTag().GetCountry();
         if (holder != nullptr && steps.IsValid() && centres.AlwaysFindsPair() &&
@@ -1139,9 +1140,9 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     EvaluateRansoms(tag);
 
     // Trade access for a country without a port of its own.
-    if (country->IsNeighbour(tag) && m_walk.ports < 0)
-        m_walk.ports = CountPorts(*country);
-    if (country->IsNeighbour(tag) && m_walk.ports == 0 && CountPorts(*other) > 0 && !relation.HasTradeAccess() &&
+    if (country->IsNeighbour(tag) && m_walk.hasPort < 0)
+        m_walk.hasPort = HasPort(*country) ? 1 : 0;
+    if (country->IsNeighbour(tag) && m_walk.hasPort == 0 && HasPort(*other) && !relation.HasTradeAccess() &&
         hostility < 50) {
         auto action = std::make_unique<CTradeAccessAction>(CIdRef(), own, tag, today);
         action->SetAsking(true);
@@ -1362,7 +1363,7 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
         CTerritory* home = other->GetCapitalTerritory();
         if (home == nullptr || !CanReachTerritory(*country, *home))
             return kNever;
-        if (CountPorts(*country) > 0 && CountPorts(*other) > 0 &&
+        if (HasPort(*country) && HasPort(*other) &&
             other->GetNavySize().GetThousandths() >= country->GetNavySize().GetThousandths())
             return kNever;
     }

@@ -186,8 +186,8 @@ private:
         bool forcesKnown = false;
         int32_t regiments = 0;
         float power = 0.0f;
-        // -1 until counted.
-        int32_t ports = -1;
+        // Whether we have a port: -1 until asked, then 1 or 0.
+        int32_t hasPort = -1;
         // The king's trade route plan, which stays over the walk.
         const CAITradeRoutePlan* routes = nullptr;
     };
