@@ -136,16 +136,6 @@ int64_t TributeAmount(const CCountry& country)
     return int64_t{country.GetAveragedIncome().GetThousandths()} * 1000 / 5000;
 }
 
-// Whether one of the country's provinces has a port.
-bool HasPort(const CCountry& country)
-{
-    const CList<int32_t>& owned = country.GetOwnedProvinces();
-    return std::any_of(owned.begin(), owned.end(), [](int32_t id) {
-        const CProvince* province = FindProvince(id);
-        return province != nullptr && province->GetPort() != nullptr;
-    });
-}
-
 float ArmyStrength(const CCountry& country)
 {
     return Units(SumArmyStrength(country.GetUnits()));
@@ -239,7 +229,7 @@ bool CanReachTerritory(const CCountry& country, CTerritory& territory)
         if (CTerritory::FindPath(*home, territory, CAccessCost(country.GetTag()), path))
             return true;
     }
-    if (!HasPort(country))
+    if (!country.HasAnyPort())
         return false;
     return std::any_of(territory.GetProvinces().begin(), territory.GetProvinces().end(),
                        [](const CProvince* province) { return province->HasOwnedPort(); });
@@ -846,7 +836,7 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
     for (const int32_t id : country->GetOwnedProvinces())
         if (const CProvince* province = FindProvince(id); province != nullptr && province->CanRecruitUnitType(6))
             recruitsTriremes = true;
-    const bool overseasBlind = !HasPort(*country) || !recruitsTriremes;
+    const bool overseasBlind = !country->HasAnyPort() || !recruitsTriremes;
     const CCountryDatabase& countries = GetCountryDatabase();
     m_distantByIndex.assign(static_cast<size_t>(std::max(0, countries.GetCount())), 0);
     const auto markDistant = [this](const CCountryTag& tag) {
@@ -864,7 +854,7 @@ void CAIDiplomacyAgent::RebuildDistantCountries()
             continue;
         if (country->IsNeighbour(other->GetTag()))
             continue;
-        if (!overseasBlind && HasPort(*other))
+        if (!overseasBlind && other->HasAnyPort())
             continue;
         const CCountry* holder = other->GetTag().GetCountry();
         if (holder != nullptr && steps.IsValid() && centres.AlwaysFindsPair() &&
@@ -1141,8 +1131,8 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
 
     // Trade access for a country without a port of its own.
     if (country->IsNeighbour(tag) && m_walk.hasPort < 0)
-        m_walk.hasPort = HasPort(*country) ? 1 : 0;
-    if (country->IsNeighbour(tag) && m_walk.hasPort == 0 && HasPort(*other) && !relation.HasTradeAccess() &&
+        m_walk.hasPort = country->HasAnyPort() ? 1 : 0;
+    if (country->IsNeighbour(tag) && m_walk.hasPort == 0 && other->HasAnyPort() && !relation.HasTradeAccess() &&
         hostility < 50) {
         auto action = std::make_unique<CTradeAccessAction>(CIdRef(), own, tag, today);
         action->SetAsking(true);
@@ -1363,7 +1353,7 @@ float CAIDiplomacyAgent::GetWarDesire(const CCountryTag& tag, bool unfitForWar)
         CTerritory* home = other->GetCapitalTerritory();
         if (home == nullptr || !CanReachTerritory(*country, *home))
             return kNever;
-        if (HasPort(*country) && HasPort(*other) &&
+        if (country->HasAnyPort() && other->HasAnyPort() &&
             other->GetNavySize().GetThousandths() >= country->GetNavySize().GetThousandths())
             return kNever;
     }

@@ -40,20 +40,6 @@ uint64_t BlockOf(size_t index)
     return uint64_t{1} << std::min(index / kBlockValues, size_t{kLastBlock});
 }
 
-// Calls visit(begin, end) for the index range of every block in the mask,
-// below `end`, in ascending order.
-template <typename TVisit>
-void ForEachBlock(uint64_t blocks, size_t end, TVisit visit)
-{
-    for (; blocks != 0; blocks &= blocks - 1) {
-        const int block = std::countr_zero(blocks);
-        const size_t begin = static_cast<size_t>(block) * kBlockValues;
-        if (begin >= end)
-            return;
-        visit(begin, block == kLastBlock ? end : std::min(begin + kBlockValues, end));
-    }
-}
-
 // Calls visit(begin, end) for index ranges that together cover the blocks in
 // the mask below `end`, once each. Runs of neighbouring blocks of a bit below
 // the last that lie whole below the end (most often all of them) go as one
@@ -70,7 +56,7 @@ void ForEachRange(uint64_t blocks, size_t end, TVisit visit)
         visit(static_cast<size_t>(first) * kBlockValues, static_cast<size_t>(first + run) * kBlockValues);
         whole &= ~(((uint64_t{1} << run) - 1) << first);
     }
-    ForEachBlock(blocks & ~wholeBlocks, end, visit);
+    CModifier::ForEachBlock(blocks & ~wholeBlocks, end, visit);
 }
 
 // value = combine(value, other) in thousandths.

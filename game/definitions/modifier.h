@@ -102,6 +102,10 @@ public:
     // bit of a block mask stands for every block from this one on.
     static constexpr size_t kBlockValues = 16;
     static constexpr int kLastBlock = 63;
+    // Calls visit(begin, end) for the index range of every block in the
+    // mask, below `end`, in rising order.
+    template <typename TVisit>
+    static void ForEachBlock(uint64_t blocks, size_t end, TVisit visit);
 
     // --- Memory asked for ahead of use ---
     // Asks the processor for the cache lines of the values that may not be
@@ -218,14 +222,21 @@ void CModifier::ForEachMarkedValue(TVisit visit) const
                 visit(listed[n], m_values[kind].GetThousandths());
         return;
     }
-    for (uint64_t blocks = m_blocks; blocks != 0; blocks &= blocks - 1) {
-        const int block = std::countr_zero(blocks);
-        const size_t begin = static_cast<size_t>(block) * kBlockValues;
-        if (begin >= m_count)
-            return;
-        const size_t end = block == kLastBlock ? m_count : std::min(begin + kBlockValues, m_count);
+    ForEachBlock(m_blocks, m_count, [&](size_t begin, size_t end) {
         for (size_t kind = begin; kind < end; ++kind)
             visit(static_cast<int32_t>(kind), m_values[kind].GetThousandths());
+    });
+}
+
+template <typename TVisit>
+void CModifier::ForEachBlock(uint64_t blocks, size_t end, TVisit visit)
+{
+    for (; blocks != 0; blocks &= blocks - 1) {
+        const int block = std::countr_zero(blocks);
+        const size_t begin = static_cast<size_t>(block) * kBlockValues;
+        if (begin >= end)
+            return;
+        visit(begin, block == kLastBlock ? end : std::min(begin + kBlockValues, end));
     }
 }
 

@@ -200,17 +200,17 @@ void ForEachTarget(int32_t kind, const CScope& scope, TVisit&& visit)
     }
 }
 
-// Whether every target the kind offers carries the scope's own country.
+// Whether every target the kind offers carries the scope's own country (as
+// ForEachTarget gives them); a kind not named here is not taken to.
 bool TargetsCarryScopesCountry(int32_t kind)
 {
     switch (kind) {
-    case MISSION_TARGET_NEIGHBOR_PROVINCES:
-    case MISSION_TARGET_NEIGHBOR_COUNTRIES:
-    case MISSION_TARGET_ANY_COUNTRY:
-    case MISSION_TARGET_WAR_COUNTRIES:
-    case MISSION_TARGET_RIVAL_COUNTRIES:
-    case MISSION_TARGET_THREAT_COUNTRIES: return false;
-    default: return true;
+    case MISSION_TARGET_COUNTRY_ITSELF:
+    case MISSION_TARGET_OUR_PROVINCES:
+    case MISSION_TARGET_EMPTY_PROVINCES:
+    case MISSION_TARGET_ENEMY_PROVINCES:
+    case MISSION_TARGET_SEA_ZONES: return true;
+    default: return false;
     }
 }
 
