@@ -485,8 +485,8 @@ TEST_F(InGameScreenTest, TheTopBarsDateRunsIntoNoButtonOnTheSmallestScreen)
 {
     // Every figure and button of the top bar stands at its place from the
     // left edge; the date is written right-aligned in its box. Its longest
-    // text (each month's last days) starts after the last button and ends
-    // inside the smallest screen's width.
+    // text (each month's last days) starts after the last button, ends
+    // inside the smallest screen's width and fits the box on one line.
     PrepareGame();
     CTestInGameIdler& screen = InstallScreen();
     RunFrames(1);
@@ -512,6 +512,9 @@ TEST_F(InGameScreenTest, TheTopBarsDateRunsIntoNoButtonOnTheSmallestScreen)
     const CPoint box = date->GetScreenPosition();
     const int32_t textLeft = box.x + date->GetMaxWidth() - widest;
     EXPECT_LE(box.x + date->GetMaxWidth(), 1024) << widestText;
+    // A line as wide as its box wraps, and the box holds one line: the era
+    // would be cut.
+    EXPECT_LT(widest, date->GetMaxWidth()) << widestText;
     for (const char* name : {"icon_topbar_characters", "icon_topbar_outliner", "icon_topbar_outliner_configuration",
                              "icon_topbar_pause", "icon_topbar_speeddown", "icon_topbar_speedup",
                              "icon_topbar_decisions", "icon_topbar_government", "icon_topbar_dynastic",
