@@ -28,6 +28,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <string>
 #include <utility>
@@ -154,17 +155,36 @@ private:
     // lines; the results are those of a pass over every value.
     //
     // The values' memory starts on a cache line, so that a block is a line.
+    // The aligned form of operator new costs the allocator several times a
+    // plain one, and every character made brings a dozen modifiers: the
+    // memory is a plain allocation a line longer, its start rounded up to
+    // the next line, with the allocation's own address kept in the word
+    // before the values.
     template <typename T>
     struct SCacheLineAllocator
     {
         using value_type = T;
+        static constexpr size_t kLine = 64;
+        static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= sizeof(void*) && kLine % alignof(T) == 0);
         SCacheLineAllocator() = default;
         template <typename U>
         SCacheLineAllocator(const SCacheLineAllocator<U>& /*other*/)
         {
         }
-        T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t{64})); }
-        void deallocate(T* p, size_t /*n*/) { ::operator delete(p, std::align_val_t{64}); }
+        T* allocate(size_t n)
+        {
+            auto* raw = static_cast<std::byte*>(::operator new(n * sizeof(T) + kLine));
+            // At least the default alignment, and so a pointer's room, ahead.
+            std::byte* line = raw + (kLine - reinterpret_cast<uintptr_t>(raw) % kLine);
+            std::memcpy(line - sizeof(void*), &raw, sizeof(void*));
+            return reinterpret_cast<T*>(line);
+        }
+        void deallocate(T* p, size_t /*n*/)
+        {
+            void* raw = nullptr;
+            std::memcpy(&raw, reinterpret_cast<std::byte*>(p) - sizeof(void*), sizeof(void*));
+            ::operator delete(raw);
+        }
         friend bool operator==(SCacheLineAllocator, SCacheLineAllocator) { return true; }
     };
 
