@@ -271,7 +271,6 @@ CAIDiplomacyAgent::~CAIDiplomacyAgent()
 {
     m_coreHolders.Clear();
     m_accessNeeded.Clear();
-    m_distant.Clear();
 }
 
 CAIKing* CAIDiplomacyAgent::King() const
@@ -828,19 +827,19 @@ bool LiesBeyondTwoSteps(const CCountry& holder, CLandSteps& steps, const COwnCen
 void CAIDiplomacyAgent::RebuildDistantCountries()
 {
     const CCountry* country = GetCountry();
-    m_distant.Clear();
     m_distantByIndex.clear();
     if (country == nullptr)
         return;
     bool recruitsTriremes = false;
     for (const int32_t id : country->GetOwnedProvinces())
-        if (const CProvince* province = FindProvince(id); province != nullptr && province->CanRecruitUnitType(6))
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->CanRecruitUnitType(6)) {
             recruitsTriremes = true;
+            break;
+        }
     const bool overseasBlind = !country->HasAnyPort() || !recruitsTriremes;
     const CCountryDatabase& countries = GetCountryDatabase();
     m_distantByIndex.assign(static_cast<size_t>(std::max(0, countries.GetCount())), 0);
     const auto markDistant = [this](const CCountryTag& tag) {
-        m_distant.PushBack(tag);
         if (const auto index = static_cast<size_t>(tag.GetIndex()); index < m_distantByIndex.size())
             m_distantByIndex[index] = 1;
     };

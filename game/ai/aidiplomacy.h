@@ -138,7 +138,8 @@ public:
     float GetWarTargetWeight() const { return m_warTargetWeight; }
     const CList<CCountryTag>& GetCoreHolders() const { return m_coreHolders; }
     const CList<CCountryTag>& GetAccessNeeded() const { return m_accessNeeded; }
-    const CList<CCountryTag>& GetDistantCountries() const { return m_distant; }
+    // The country is one of the distant countries.
+    bool IsDistant(const CCountryTag& country) const;
     int32_t GetUpdateCount() const { return m_updateCount; }
     int32_t GetEvaluatedYear() const { return m_evaluatedYear; }
     CCharacter& GetDiplomat() const { return *m_diplomat; }
@@ -155,8 +156,6 @@ private:
     // Some province of ours could take the goods in, by the table the
     // peace-time walk fills from the King's trade route plan.
     bool IsWantedGoods(const CTradeGoods& goods) const;
-    // The country is one of the distant countries.
-    bool IsDistant(const CCountryTag& country) const;
     // Our own country may not go to war now: in a civil war, war-weary,
     // more than a tenth of it occupied or besieged, consolidating, or at a
     // revolt risk above 5.
@@ -174,8 +173,7 @@ private:
     CList<CCountryTag> m_accessNeeded;
     // The countries the war-time pass weighs, by index; kept for its storage.
     std::vector<int32_t> m_wartimeCandidates;
-    CList<CCountryTag> m_distant;
-    // By the country's index: 1 for a country in m_distant.
+    // By the country's index: 1 for a distant country.
     std::vector<uint8_t> m_distantByIndex;
     std::vector<uint8_t> m_wantedGoods;
     // Facts of our own country, each found once over the peace-time walk

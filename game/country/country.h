@@ -1368,6 +1368,8 @@ private:
     // comes with the map.
     mutable std::vector<int32_t> m_ownedPorts;
     mutable uint64_t m_ownedPortsRevision = 0;
+    // The list above, listed again first where the revision moved.
+    const std::vector<int32_t>& OwnedPorts() const;
     CList<int32_t> m_coreProvinces;
     CList<CTerritory*> m_territories;
     CList<CTerritoryGroup*> m_territoryGroups;

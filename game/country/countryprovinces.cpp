@@ -150,18 +150,9 @@ bool CCountry::CanRecruitAnywhere(const CSubunitType& type) const
     return false;
 }
 
-bool CCountry::HasAnyPort() const
+const std::vector<int32_t>& CCountry::OwnedPorts() const
 {
-    for (const int32_t id : m_ownedProvinces)
-        if (const CProvince* province = FindProvince(id); province != nullptr && province->HasOwnedPort())
-            return true;
-    return false;
-}
-
-bool CCountry::CanBuildShips() const
-{
-    // Only a province with a port can pass: those of the owned list are
-    // kept while the provinces' economy revision stays.
+    // Kept while the provinces' economy revision stays.
     if (const uint64_t revision = CProvince::GetEconomyRevision(); m_ownedPortsRevision != revision) {
         m_ownedPorts.clear();
         for (const int32_t id : m_ownedProvinces)
@@ -169,7 +160,23 @@ bool CCountry::CanBuildShips() const
                 m_ownedPorts.push_back(id);
         m_ownedPortsRevision = revision;
     }
-    for (const int32_t id : m_ownedPorts)
+    return m_ownedPorts;
+}
+
+bool CCountry::HasAnyPort() const
+{
+    // Only a province with a port can pass. The computer players ask it of
+    // every country for each of theirs, and the list outlasts their turn.
+    for (const int32_t id : OwnedPorts())
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->HasOwnedPort())
+            return true;
+    return false;
+}
+
+bool CCountry::CanBuildShips() const
+{
+    // Only a province with a port can pass.
+    for (const int32_t id : OwnedPorts())
         if (const CProvince* province = FindProvince(id);
             province != nullptr && province->HasOwnedPort() && province->GetController() == m_tag &&
             !province->HasSiege() && province->CanRecruitUnitType(SUBUNIT_TRIREME))

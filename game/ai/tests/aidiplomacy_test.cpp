@@ -226,7 +226,7 @@ TEST_F(DiplomacyAgentTest, DistantCountriesAreThoseWithoutAShortLandPathBetweenT
                 nearBySearch += expected ? 0 : 1;
             }
             distant += expected ? 1 : 0;
-            EXPECT_EQ(agent.GetDistantCountries().Contains(other.GetTag()), expected)
+            EXPECT_EQ(agent.IsDistant(other.GetTag()), expected)
                 << country.GetTag().GetLetters() << " and " << other.GetTag().GetLetters();
         }
     };
@@ -265,7 +265,7 @@ TEST_F(DiplomacyAgentTest, DistantCountriesAreThoseWithoutAShortLandPathBetweenT
         agent.RebuildDistantCountries();
         CCountry* far = nullptr;
         for (int32_t index = 1; index < countries.GetCount() && border != nullptr && far == nullptr; ++index)
-            if (agent.GetDistantCountries().Contains(countries.GetCountry(index)->GetTag()) &&
+            if (agent.IsDistant(countries.GetCountry(index)->GetTag()) &&
                 !(border->GetOwner() == countries.GetCountry(index)->GetTag()))
                 far = countries.GetCountry(index);
         if (far == nullptr)
@@ -274,7 +274,7 @@ TEST_F(DiplomacyAgentTest, DistantCountriesAreThoseWithoutAShortLandPathBetweenT
         check(country);
         CAIDiplomacyAgent& again = Agent(country.GetTag().GetLetters().c_str());
         again.RebuildDistantCountries();
-        madeNear += again.GetDistantCountries().Contains(far->GetTag()) ? 0 : 1;
+        madeNear += again.IsDistant(far->GetTag()) ? 0 : 1;
         far->RemoveOwnedProvince(border->GetId());
         check(country);
     }

@@ -174,8 +174,8 @@ TEST_F(ProvincesTest, PortsAndBlockades)
     EXPECT_TRUE(country.CanRecruitAnywhere(Type("levy_spearmen")));
 }
 
-// The ports a country may build ships in follow every change of its owned
-// list at once, asked between the changes or not.
+// The ports a country has and may build ships in follow every change of its
+// owned list at once, asked between the changes or not.
 TEST_F(ProvincesTest, ShipBuildingFollowsTheOwnedPorts)
 {
     CCountry& country = Country("ALD");
@@ -183,16 +183,26 @@ TEST_F(ProvincesTest, ShipBuildingFollowsTheOwnedPorts)
     Province(4).SetTradeGoods(*GetTradeGoodsDatabase().GetTradeGoods("timber"));
     EXPECT_TRUE(country.CanBuildShips());
     EXPECT_FALSE(west.CanBuildShips());
+    EXPECT_FALSE(west.HasAnyPort());
 
     Province(4).SetOwner(Tag("WES"), CDate(), false, false);
     Province(4).SetController(Tag("WES"), CDate(), false);
     EXPECT_FALSE(country.CanBuildShips());
     EXPECT_TRUE(west.CanBuildShips());
+    EXPECT_TRUE(west.HasAnyPort());
 
     Province(4).SetOwner(Tag("ALD"), CDate(), false, false);
     Province(4).SetController(Tag("ALD"), CDate(), false);
     EXPECT_TRUE(country.CanBuildShips());
     EXPECT_FALSE(west.CanBuildShips());
+    EXPECT_FALSE(west.HasAnyPort());
+
+    // The lists alone, the province's owner kept: the port asked of the
+    // list follows too.
+    west.AddOwnedProvince(4);
+    EXPECT_TRUE(west.HasAnyPort());
+    west.RemoveOwnedProvince(4);
+    EXPECT_FALSE(west.HasAnyPort());
 
     // The lists alone, the province's owner kept.
     country.RemoveOwnedProvince(4);
