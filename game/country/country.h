@@ -1029,7 +1029,7 @@ public:
     // --- Relations, collapse and inherited wars (countrycollapse.cpp) ---
     // Both records of the pair (this country's about the other and the
     // other's about this one) become this country's value plus the amount,
-    // clamped; the other side's old value is lost.
+    // wrapping past the 32-bit range; the other side's old value is lost.
     void ChangeRelation(const CCountryTag& other, CFixedPoint amount);
     // The country breaks up under its rebels. At peace: the on-action
     // "on_country_broken" runs, the country leaves every war, its rebel-held
@@ -1280,6 +1280,15 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
+    // Both records of the pair, ours (mine) and the partner's about us,
+    // become ours plus the amount, wrapping past the 32-bit range.
+    void ShiftRelation(CCountryRelation& mine, CCountry& partner, CFixedPoint amount) const
+    {
+        const CFixedPoint value = CFixedPoint::FromThousandths(static_cast<int32_t>(
+            static_cast<uint32_t>(mine.GetValue().GetThousandths()) + static_cast<uint32_t>(amount.GetThousandths())));
+        mine.SetValue(value);
+        partner.GetRelation(m_tag).SetValue(value);
+    }
     void ReadCharacter(CScriptReader& reader, std::vector<CIdRef>& list, const char* what);
     void ReadInventionList(CScriptReader& reader, int32_t list);
     void ReadShipNames(CScriptReader& reader);

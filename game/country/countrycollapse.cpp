@@ -36,12 +36,7 @@ void CCountry::ChangeRelation(const CCountryTag& other, CFixedPoint amount)
     CCountry* country = other.GetCountry();
     if (country == nullptr || other.GetIndex() >= GetRelationCount() || m_tag.GetIndex() >= country->GetRelationCount())
         return;
-    CCountryRelation& mine = GetRelation(other);
-    const CFixedPoint value = CFixedPoint::FromThousandths(
-        static_cast<int32_t>(static_cast<uint32_t>(mine.GetValue().GetThousandths()) +
-                             static_cast<uint32_t>(amount.GetThousandths())));
-    mine.SetValue(value);
-    country->GetRelation(m_tag).SetValue(value);
+    ShiftRelation(GetRelation(other), *country, amount);
 }
 
 void CCountry::OnCountryBroken()

@@ -77,9 +77,11 @@ struct SDriftTarget
 };
 
 // Hands each factor of A's drift towards B to visit, in the order they are
-// summed and explained.
+// summed and explained. Inlined, so that the month's sum of every pair
+// keeps only the amounts.
 template <typename TVisit>
-void VisitFactors(const SDriftSource& source, const SDriftTarget& target, TVisit visit)
+[[gnu::always_inline]] inline void VisitFactors(const SDriftSource& source, const SDriftTarget& target,
+                                                TVisit visit)
 {
     const CCountry& a = source.country;
     const CCountry& b = target.country;
@@ -115,8 +117,10 @@ bool IsCapped(const CCountry& a, const CCountryTag& other)
     return IsCapped(a.GetRelation(other));
 }
 
-// A's monthly drift towards B, whose tag is other, in thousandths.
-int32_t MonthlyChange(const SDriftSource& source, const CCountry& b, const CCountryTag& other)
+// A's monthly drift towards B, whose tag is other, in thousandths. Inlined
+// into the month's walk of every pair.
+[[gnu::always_inline]] inline int32_t MonthlyChange(const SDriftSource& source, const CCountry& b,
+                                                   const CCountryTag& other)
 {
     const CCountry& a = source.country;
     const SDriftTarget target(source, b);
@@ -156,9 +160,21 @@ void CCountry::DriftRelations()
         // The tag as GetTagAt gives it, without a copy.
         const CCountry* at = database.GetCountry(index);
         const CCountryTag& other = at != nullptr ? at->GetTag() : none;
-        const CCountry* b = database.GetCountry(other);
-        const int32_t change = b != nullptr ? MonthlyChange(source, *b, other) : 0;
-        ChangeRelation(other, FixedFromThousandths(int64_t{change} * 1000 / 2000));
+        if (at != nullptr && other.GetIndex() == index) {
+            // The country at the index carries it in its tag, as every
+            // country of a loaded database does: the record at the index is
+            // the one about it, and ChangeRelation's work is done here
+            // without finding the two again.
+            const int32_t change = MonthlyChange(source, *at, other);
+            CCountry* partner = other.GetCountry();
+            if (partner != nullptr && m_tag.GetIndex() < partner->GetRelationCount())
+                ShiftRelation(m_relations[static_cast<size_t>(index)], *partner,
+                              FixedFromThousandths(int64_t{change} * 1000 / 2000));
+        } else {
+            const CCountry* b = database.GetCountry(other);
+            const int32_t change = b != nullptr ? MonthlyChange(source, *b, other) : 0;
+            ChangeRelation(other, FixedFromThousandths(int64_t{change} * 1000 / 2000));
+        }
         GetRelation(index).RemoveExpiredRelations();
     }
 }
