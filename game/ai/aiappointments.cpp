@@ -468,12 +468,14 @@ void CAppointments::FillGovernorships(IDiplomacyPoster& poster)
         handled = capital->GetRegions();
     const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(TITLE_GOVERNOR);
     const std::vector<SRanked>* ranked = nullptr;
-    for (const int32_t id : m_country.GetOwnedProvinces()) {
-        const CProvince* province = FindProvince(id);
-        if (province == nullptr || !(province->GetController() == m_tag))
-            continue;
-        const CRegion* region = province->GetFirstRegion();
+    // Most provinces lie in a region handled already: the region, kept with
+    // the country, is asked before the province's controller.
+    for (const CCountry::SOwnedRegion& owned : m_country.GetOwnedRegions()) {
+        const CRegion* region = owned.region;
         if (region == nullptr || std::find(handled.begin(), handled.end(), region) != handled.end())
+            continue;
+        const CProvince* province = FindProvince(owned.province);
+        if (province == nullptr || !(province->GetController() == m_tag))
             continue;
         handled.push_back(region);
         CCharacter* holder = Lookup(m_country.GetGovernorId(region->GetName()));

@@ -6,6 +6,7 @@
 
 #include "game/country/country.h"
 #include "game/country/territory.h"
+#include "game/map/claimrevision.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -14,6 +15,7 @@
 #include "game/military/unitlist.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace
 {
@@ -33,6 +35,28 @@ int32_t CountRegiments(const CCountry& country)
 }
 } // namespace
 
+const CAIKing::SWildLand& CAIKing::WildLandAround(const CTerritory& home) const
+{
+    SWildLand& land = m_wildLand;
+    const uint64_t revision = GetClaimRevision();
+    if (land.claimRevision == revision && land.home == home.GetProvinces())
+        return land;
+    land.home = home.GetProvinces();
+    land.claimRevision = revision;
+    land.neighbours.clear();
+    for (uint32_t index = 0; index < land.home.size(); ++index) {
+        const CProvinceTemplate* shape = TemplateOf(*land.home[index]);
+        for (int32_t i = 0; shape != nullptr && i < shape->GetAdjacencyCount(); ++i) {
+            const CAdjacency& adjacency = shape->GetAdjacency(i);
+            CProvince* neighbour = FindProvince(adjacency.neighbour);
+            if (adjacency.kind != ADJACENCY_IMPASSABLE && neighbour != nullptr && neighbour->IsLand() &&
+                !neighbour->HasOwner())
+                land.neighbours.push_back({index, neighbour});
+        }
+    }
+    return land;
+}
+
 bool CAIKing::ChooseConquest(SConquest& choice) const
 {
     const CCountry* country = GetCountry();
@@ -45,40 +69,38 @@ bool CAIKing::ChooseConquest(SConquest& choice) const
     const CMap* map = GetMap();
     float bestScore = -10000.0f;
     CProvince* best = nullptr;
-    for (const CProvince* province : home->GetProvinces()) {
-        // A province whose best civilised neighbour is another country's
-        // offers no target; asked only once a candidate is found, since most
-        // provinces have none.
-        bool gateAsked = false;
-        const CProvinceTemplate* shape = TemplateOf(*province);
-        for (int32_t i = 0; shape != nullptr && i < shape->GetAdjacencyCount(); ++i) {
-            const CAdjacency& adjacency = shape->GetAdjacency(i);
-            CProvince* candidate = FindProvince(adjacency.neighbour);
-            if (adjacency.kind == ADJACENCY_IMPASSABLE || candidate == nullptr || !candidate->IsLand() ||
-                candidate->HasOwner() || candidate->GetBarbarianPower().GetThousandths() <= kLeastBarbarianPower)
+    const SWildLand& land = WildLandAround(*home);
+    // A home province whose best civilised neighbour is another country's
+    // offers no target; asked only once a candidate is found, since most
+    // provinces have none.
+    uint32_t asked = UINT32_MAX;
+    bool barred = false;
+    for (const SWildNeighbour& wild : land.neighbours) {
+        CProvince* candidate = wild.province;
+        if ((wild.home == asked && barred) || candidate->GetBarbarianPower().GetThousandths() <= kLeastBarbarianPower)
+            continue;
+        if (wild.home != asked) {
+            asked = wild.home;
+            const CProvince* civilised = land.home[wild.home]->GetBestCivilisedNeighbour();
+            barred = civilised != nullptr && !civilised->IsOwnedBy(GetCountryTag());
+            if (barred)
                 continue;
-            if (!gateAsked) {
-                gateAsked = true;
-                const CProvince* civilised = province->GetBestCivilisedNeighbour();
-                if (civilised != nullptr && !civilised->IsOwnedBy(GetCountryTag()))
-                    break;
-            }
-            // Next to a civilised province of ours.
-            const CProvinceTemplate* around = TemplateOf(*candidate);
-            bool settled = false;
-            for (int32_t j = 0; around != nullptr && j < around->GetAdjacencyCount() && !settled; ++j) {
-                const CProvince* next = FindProvince(around->GetAdjacency(j).neighbour);
-                settled = next != nullptr && next->IsOwnedBy(GetCountryTag()) && next->IsCivilised();
-            }
-            if (!settled)
-                continue;
-            const float distance =
-                static_cast<float>(map->GetDistance(candidate->GetId(), country->GetCapital()).GetThousandths()) / 1000.0f;
-            const float score = -distance / 10.0f;
-            if (score > bestScore) {
-                bestScore = score;
-                best = candidate;
-            }
+        }
+        // Next to a civilised province of ours.
+        const CProvinceTemplate* around = TemplateOf(*candidate);
+        bool settled = false;
+        for (int32_t j = 0; around != nullptr && j < around->GetAdjacencyCount() && !settled; ++j) {
+            const CProvince* next = FindProvince(around->GetAdjacency(j).neighbour);
+            settled = next != nullptr && next->IsOwnedBy(GetCountryTag()) && next->IsCivilised();
+        }
+        if (!settled)
+            continue;
+        const float distance =
+            static_cast<float>(map->GetDistance(candidate->GetId(), country->GetCapital()).GetThousandths()) / 1000.0f;
+        const float score = -distance / 10.0f;
+        if (score > bestScore) {
+            bestScore = score;
+            best = candidate;
         }
     }
     // Nothing is conquered from a home territory at the front; the test is

@@ -333,6 +333,26 @@ private:
     std::vector<CUnit*> m_distributedArmies;
     std::vector<const CTerritory*> m_distributedTerritories;
     CAIConquerPlan* m_conquest = nullptr;
+    // The land ChooseConquest may take from the home territory: each home
+    // province's neighbours across a passable border that are land without
+    // an owner, in the order of the home provinces and of their borders.
+    // Kept while the home territory lists the same provinces and the claim
+    // revision (which every change of an owner moves) stays; what else the
+    // choice reads changes from day to day and is read each time.
+    struct SWildNeighbour
+    {
+        uint32_t home = 0;
+        CProvince* province = nullptr;
+    };
+    struct SWildLand
+    {
+        std::vector<CProvince*> home;
+        uint64_t claimRevision = 0;
+        std::vector<SWildNeighbour> neighbours;
+    };
+    mutable SWildLand m_wildLand;
+    // m_wildLand, listed again where it no longer holds.
+    const SWildLand& WildLandAround(const CTerritory& home) const;
     // The units merged away by the merges posted on that day (in days).
     int64_t m_mergeDay = -1;
     std::vector<CId> m_mergedAway;

@@ -36,6 +36,7 @@
 #include "game/country/countrytag.h"
 #include "game/definitions/countrytagfinder.h"
 #include "game/definitions/defines.h"
+#include "game/map/economystamp.h"
 #include "game/map/map.h"
 #include "game/map/valueblock.h"
 
@@ -269,8 +270,7 @@ private:
     struct SOwnedSum
     {
         const CCountry* country = nullptr;
-        int32_t tagIndex = 0;
-        uint64_t revision = 0;
+        CCountryEconomyStamp stamp;
         int64_t value = 0;
     };
     int64_t KeepOwnedSums(const CCountry& country, EOwnedSum which) const;

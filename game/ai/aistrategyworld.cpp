@@ -355,8 +355,7 @@ int64_t Reach(const CCountry& country)
 int64_t CAIStrategy::KeepOwnedSums(const CCountry& country, EOwnedSum which) const
 {
     SOwnedSum& kept = m_ownedSums[which];
-    if (kept.country == &country && kept.tagIndex == country.GetTag().GetIndex() &&
-        kept.revision >= CProvince::GetCountryEconomyRevision(country.GetTag()))
+    if (kept.country == &country && kept.stamp.Holds(country.GetTag()))
         return kept.value;
     int64_t value = 0;
     // A listed province that another owns tells its changes to its owner
@@ -372,7 +371,9 @@ int64_t CAIStrategy::KeepOwnedSums(const CCountry& country, EOwnedSum which) con
                 value += province->GetTotalPopulation().GetThousandths() / 1000;
             }
         }
-    kept = {&country, country.GetTag().GetIndex(), stray ? 0 : CProvince::GetEconomyRevision(), value};
+    kept.country = &country;
+    kept.stamp.Take(country.GetTag(), stray);
+    kept.value = value;
     return value;
 }
 
@@ -472,7 +473,8 @@ int32_t CAIStrategy::GetWantedShips() const
         return 1;
     int64_t ports = 0;
     std::vector<const CTerritory*> portTerritories;
-    for (const int32_t id : country->GetOwnedProvinces()) {
+    // Only an owned province with a port can count.
+    for (const int32_t id : country->GetOwnedPorts()) {
         const CProvince* province = FindProvince(id);
         if (province == nullptr || !province->HasOwnedPort())
             continue;

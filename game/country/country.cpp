@@ -143,9 +143,11 @@ CCountry::~CCountry()
     m_timedModifiers.clear();
     m_history->Reset();
     m_rulersByDate.clear();
-    m_baseForceLimitRevision = 0;
+    m_baseForceLimitStamp = CCountryEconomyStamp();
     m_ownedPorts.clear();
-    m_ownedPortsRevision = 0;
+    m_ownedPortsStamp = CCountryEconomyStamp();
+    m_ownedRegions.clear();
+    m_ownedRegionsStamp = CCountryEconomyStamp();
     m_hardAIStrategy.Clear();
     m_aiStrategy.Clear();
     m_territoryGroups.Clear();
@@ -205,9 +207,11 @@ void CCountry::Reset()
     m_diplomats.clear();
     m_clanChiefs.clear();
     m_rulersByDate.clear();
-    m_baseForceLimitRevision = 0;
+    m_baseForceLimitStamp = CCountryEconomyStamp();
     m_ownedPorts.clear();
-    m_ownedPortsRevision = 0;
+    m_ownedPortsStamp = CCountryEconomyStamp();
+    m_ownedRegions.clear();
+    m_ownedRegionsStamp = CCountryEconomyStamp();
     std::fill(m_techLeaders.begin(), m_techLeaders.end(), CIdRef());
     std::fill(m_techLeaderModifiers.begin(), m_techLeaderModifiers.end(), CNamedModifier());
     m_hardAIStrategy.Clear();

@@ -42,6 +42,7 @@
 #include "game/definitions/timedmodifier.h"
 #include "game/definitions/ratedcountry.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/map/economystamp.h"
 #include "game/military/unitlist.h"
 #include "game/state/messagehandler.h"
 
@@ -65,6 +66,7 @@ class CDecision;
 class CSubunit;
 class CUnit;
 class CProvince;
+class CRegion;
 class CTerritory;
 class CTradeRoute;
 class CTriggeredModifier;
@@ -571,6 +573,21 @@ public:
     bool CanRecruitAnywhere(const CSubunitType& type) const;
     // Whether some owned province has a port of its own.
     bool HasAnyPort() const;
+    // An owned province and the first of its regions (null for none or for
+    // a province not on the map).
+    struct SOwnedRegion
+    {
+        int32_t province = 0;
+        const CRegion* region = nullptr;
+    };
+    // The owned provinces with a port, in the owned list's order; kept while
+    // the country's economy revision stays (every change of the owned list,
+    // or of a province's port, moves it).
+    const std::vector<int32_t>& GetOwnedPorts() const;
+    // Every owned province with its first region, in the owned list's order;
+    // kept while the country's economy revision stays (every change of the
+    // owned list, or of a province's regions, moves it).
+    const std::vector<SOwnedRegion>& GetOwnedRegions() const;
     // Whether some owned and held province, free of sieges, with a port may
     // build ships.
     bool CanBuildShips() const;
@@ -1367,18 +1384,15 @@ private:
     std::vector<CTimedModifier> m_timedModifiers;
     CList<int32_t> m_ownedProvinces;
     CList<int32_t> m_controlledProvinces;
-    // GetBaseNavalForceLimit's sum, with the province economy revision it
-    // was summed at (0: none yet).
+    // GetBaseNavalForceLimit's sum, kept while the country's economy
+    // revision stays.
     mutable CFixedPoint m_baseForceLimit;
-    mutable uint64_t m_baseForceLimitRevision = 0;
-    // The owned provinces with a port, in the owned list's order, with the
-    // province economy revision they were listed at (0: none yet): every
-    // change of the owned list moves the revision, and a province's port
-    // comes with the map.
+    mutable CCountryEconomyStamp m_baseForceLimitStamp;
+    // GetOwnedPorts' and GetOwnedRegions' lists, with when they were listed.
     mutable std::vector<int32_t> m_ownedPorts;
-    mutable uint64_t m_ownedPortsRevision = 0;
-    // The list above, listed again first where the revision moved.
-    const std::vector<int32_t>& OwnedPorts() const;
+    mutable CCountryEconomyStamp m_ownedPortsStamp;
+    mutable std::vector<SOwnedRegion> m_ownedRegions;
+    mutable CCountryEconomyStamp m_ownedRegionsStamp;
     CList<int32_t> m_coreProvinces;
     CList<CTerritory*> m_territories;
     CList<CTerritoryGroup*> m_territoryGroups;

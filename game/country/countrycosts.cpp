@@ -199,10 +199,10 @@ CFixedPoint CCountry::GetNavalMorale() const
 
 CFixedPoint CCountry::GetBaseNavalForceLimit() const
 {
-    // The sum is kept while the provinces' economy revision stays (see
-    // CProvince::GetEconomyRevision).
-    const uint64_t revision = CProvince::GetEconomyRevision();
-    if (m_baseForceLimitRevision == revision)
+    // The sum is kept while the country's economy revision stays: it reads
+    // only the provinces the country owns (a controlled one that another
+    // owns is passed over, and becoming the country's moves the revision).
+    if (m_baseForceLimitStamp.Holds(m_tag))
         return m_baseForceLimit;
     // The kind is found once for all provinces; none gives 0 tax income.
     const CModifierKind* taxIncome = FindModifierKind(KEYWORD_TAX_INCOME);
@@ -213,7 +213,7 @@ CFixedPoint CCountry::GetBaseNavalForceLimit() const
             sum += int64_t{taxIncome != nullptr ? province->GetModifiers().GetValue(taxIncome->GetIndex()).GetThousandths() : 0} +
                    province->GetPopulation(2).GetThousandths();
     m_baseForceLimit = DivideFixed(FixedFromThousandths(sum), FixedFromThousandths(2000));
-    m_baseForceLimitRevision = revision;
+    m_baseForceLimitStamp.Take(m_tag, false);
     return m_baseForceLimit;
 }
 

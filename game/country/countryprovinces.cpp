@@ -150,24 +150,44 @@ bool CCountry::CanRecruitAnywhere(const CSubunitType& type) const
     return false;
 }
 
-const std::vector<int32_t>& CCountry::OwnedPorts() const
+const std::vector<int32_t>& CCountry::GetOwnedPorts() const
 {
-    // Kept while the provinces' economy revision stays.
-    if (const uint64_t revision = CProvince::GetEconomyRevision(); m_ownedPortsRevision != revision) {
+    // Kept while the country's economy revision stays.
+    if (!m_ownedPortsStamp.Holds(m_tag)) {
         m_ownedPorts.clear();
+        bool stray = false;
         for (const int32_t id : m_ownedProvinces)
-            if (const CProvince* province = FindProvince(id); province != nullptr && province->GetPort() != nullptr)
-                m_ownedPorts.push_back(id);
-        m_ownedPortsRevision = revision;
+            if (const CProvince* province = FindProvince(id)) {
+                stray = stray || !province->IsOwnedBy(m_tag);
+                if (province->GetPort() != nullptr)
+                    m_ownedPorts.push_back(id);
+            }
+        m_ownedPortsStamp.Take(m_tag, stray);
     }
     return m_ownedPorts;
+}
+
+const std::vector<CCountry::SOwnedRegion>& CCountry::GetOwnedRegions() const
+{
+    // A province's regions are told to its owner; one that another owns
+    // leaves the list it is in only by a change of that list, which is this
+    // country's.
+    if (!m_ownedRegionsStamp.Holds(m_tag)) {
+        m_ownedRegions.clear();
+        for (const int32_t id : m_ownedProvinces) {
+            const CProvince* province = FindProvince(id);
+            m_ownedRegions.push_back({id, province != nullptr ? province->GetFirstRegion() : nullptr});
+        }
+        m_ownedRegionsStamp.Take(m_tag, false);
+    }
+    return m_ownedRegions;
 }
 
 bool CCountry::HasAnyPort() const
 {
     // Only a province with a port can pass. The computer players ask it of
     // every country for each of theirs, and the list outlasts their turn.
-    for (const int32_t id : OwnedPorts())
+    for (const int32_t id : GetOwnedPorts())
         if (const CProvince* province = FindProvince(id); province != nullptr && province->HasOwnedPort())
             return true;
     return false;
@@ -176,7 +196,7 @@ bool CCountry::HasAnyPort() const
 bool CCountry::CanBuildShips() const
 {
     // Only a province with a port can pass.
-    for (const int32_t id : OwnedPorts())
+    for (const int32_t id : GetOwnedPorts())
         if (const CProvince* province = FindProvince(id);
             province != nullptr && province->HasOwnedPort() && province->GetController() == m_tag &&
             !province->HasSiege() && province->CanRecruitUnitType(SUBUNIT_TRIREME))

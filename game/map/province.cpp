@@ -19,6 +19,7 @@
 #include "game/definitions/tradegoods.h"
 #include "game/map/claimrevision.h"
 #include "game/map/construction.h"
+#include "game/map/economystamp.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/port.h"
@@ -151,6 +152,17 @@ void CProvince::NoteCountryEconomyChanged(const CCountryTag& country)
     if (index >= g_countryEconomyRevisions.size())
         g_countryEconomyRevisions.resize(index + 1, 0);
     g_countryEconomyRevisions[index] = g_economyRevision;
+}
+
+bool CCountryEconomyStamp::Holds(const CCountryTag& country) const
+{
+    return m_tagIndex == country.GetIndex() && m_revision >= CProvince::GetCountryEconomyRevision(country);
+}
+
+void CCountryEconomyStamp::Take(const CCountryTag& country, bool stray)
+{
+    m_tagIndex = country.GetIndex();
+    m_revision = stray ? 0 : CProvince::GetEconomyRevision();
 }
 
 void CProvince::NoteOwnEconomyChanged()

@@ -120,7 +120,11 @@ public:
     const CContinent* GetContinent() const { return m_continent; }
     void SetContinent(const CContinent* continent) { m_continent = continent; }
     const std::vector<const CRegion*>& GetRegions() const { return m_regions; }
-    void AddRegion(const CRegion* region) { m_regions.push_back(region); }
+    void AddRegion(const CRegion* region)
+    {
+        m_regions.push_back(region);
+        NoteOwnEconomyChanged();
+    }
     // Creates the port in front of the province, in the sea zone; null
     // while the province has none.
     void CreatePort(int32_t seaZone);
@@ -207,7 +211,7 @@ public:
     static void NoteEconomyChanged();
     // The economy revision of one country (by its tag's index): the count at
     // the last change of a province it owns (owner, controller, summed
-    // modifiers, population, goods or port), of its lists of owned or
+    // modifiers, population, goods, port or regions), of its lists of owned or
     // controlled provinces, or of the goods at the far end of one of its
     // provinces' trade routes. A figure read from these over the country's
     // own provinces holds while the count is no later than when the figure

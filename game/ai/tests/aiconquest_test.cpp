@@ -13,6 +13,7 @@
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/country/territory.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
@@ -134,6 +135,52 @@ TEST_F(AIConquestTest, TheKingSetsOutWithTwelveRegimentsAgainstWildLandNextToCiv
             unit->SetAgent(nullptr);
         }
     }
+}
+
+// The wild land next to the home territory is kept from one choice to the
+// next: a change of its owner, or of the home territory, shows at once.
+TEST_F(AIConquestTest, TheWildLandNextToHomeFollowsItsOwnerAndTheHomeTerritory)
+{
+    SetTheLand(2500, 12000);
+    MakeArmy(kEastfold, 12);
+    const auto chosen = [this]() {
+        CAIKing::SConquest choice;
+        return m_king->ChooseConquest(choice) ? choice.target->GetId() : 0;
+    };
+    ASSERT_EQ(chosen(), kKestrel);
+
+    // Kestrel taken by another, then left again.
+    CProvince& kestrel = *FindProvince(kKestrel);
+    kestrel.SetOwner(Tag("WES"), CDate(), false, false);
+    EXPECT_EQ(chosen(), 0);
+    kestrel.SetOwner(CCountryTag(), CDate(), false, false);
+    EXPECT_EQ(chosen(), kKestrel);
+
+    // With the capital in Eastfold's province away from Kestrel, the home
+    // provinces next to Kestrel held by another: Kestrel still borders
+    // Eastfold's civilised land, but no longer its home territory.
+    constexpr int32_t kInland = 6;
+    Country("EAS").SetCapital(kInland);
+    EXPECT_EQ(chosen(), kKestrel);
+    const auto borders = [](int32_t id) {
+        const CProvinceTemplate& shape = *GetMap()->GetProvinceTemplate(id);
+        for (int32_t i = 0; i < shape.GetAdjacencyCount(); ++i)
+            if (shape.GetNeighbourId(i) == kKestrel)
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(borders(kInland));
+    std::vector<CProvince*> bordering;
+    for (CProvince* province : Country("EAS").GetCapitalTerritory()->GetProvinces())
+        if (borders(province->GetId()))
+            bordering.push_back(province);
+    ASSERT_FALSE(bordering.empty());
+    for (CProvince* province : bordering)
+        province->SetController(Tag("WES"), CDate(), false);
+    EXPECT_EQ(chosen(), 0);
+    for (CProvince* province : bordering)
+        province->SetController(Tag("EAS"), CDate(), false);
+    EXPECT_EQ(chosen(), kKestrel);
 }
 
 TEST_F(AIConquestTest, TheMainArmyOfADefencePlanInTheHomeTerritoryGoes)

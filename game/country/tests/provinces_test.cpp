@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -209,6 +211,42 @@ TEST_F(ProvincesTest, ShipBuildingFollowsTheOwnedPorts)
     EXPECT_FALSE(country.CanBuildShips());
     country.AddOwnedProvince(4);
     EXPECT_TRUE(country.CanBuildShips());
+}
+
+// The owned provinces' regions follow every change of the owned list at
+// once, asked between the changes or not.
+TEST_F(ProvincesTest, TheOwnedRegionsFollowTheOwnedList)
+{
+    CCountry& country = Country("ALD");
+    const auto listed = [&country]() {
+        std::vector<std::pair<int32_t, const CRegion*>> regions;
+        for (const CCountry::SOwnedRegion& owned : country.GetOwnedRegions())
+            regions.emplace_back(owned.province, owned.region);
+        return regions;
+    };
+    const auto expected = [&country]() {
+        std::vector<std::pair<int32_t, const CRegion*>> regions;
+        for (const int32_t id : country.GetOwnedProvinces())
+            regions.emplace_back(id, Province(id).GetFirstRegion());
+        return regions;
+    };
+    ASSERT_FALSE(listed().empty());
+    EXPECT_EQ(listed(), expected());
+
+    // Province 7 changes hands, there and back.
+    ASSERT_FALSE(Province(7).IsOwnedBy(Tag("ALD")));
+    const CCountryTag owner = Province(7).GetOwner();
+    Province(7).SetOwner(Tag("ALD"), CDate(), false, false);
+    EXPECT_EQ(listed(), expected());
+    EXPECT_EQ(listed().back(), std::make_pair(7, Province(7).GetFirstRegion()));
+    Province(7).SetOwner(owner, CDate(), false, false);
+    EXPECT_EQ(listed(), expected());
+
+    // The list alone, the province's owner kept.
+    country.AddOwnedProvince(7);
+    EXPECT_EQ(listed(), expected());
+    country.RemoveOwnedProvince(7);
+    EXPECT_EQ(listed(), expected());
 }
 
 TEST_F(ProvincesTest, TheCapitalsNeighboursAreNearByLand)

@@ -254,8 +254,21 @@ TEST_F(TreasuryTest, BaseForceLimitFollowsEachChangeOfTheProvincesHeld)
     EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(3000));
     TakeControl(2, "ALD");
     EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(5000));
-    // Still held, but owned by another.
+    // Still held, but owned by another: its changes are the owner's, and
+    // owning it again shows at once.
     Hold(2, "EAS");
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(3000));
+    Province(2).SetPopulation(2, Fixed(2000));
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(3000));
+    Hold(2, "ALD");
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(4000));
+    Hold(2, "EAS");
+    EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(3000));
+
+    // Another country's provinces and lists change nothing here.
+    Country("EAS").GetBaseNavalForceLimit();
+    Province(6).SetPopulation(2, Fixed(12000));
+    Country("EAS").RemoveControlledProvince(6);
     EXPECT_EQ(country.GetBaseNavalForceLimit(), Fixed(3000));
 
     // Its tax income, added and rebuilt away.

@@ -1,0 +1,25 @@
+// When a figure read from one country's provinces was read, against that
+// country's economy revision (CProvince::GetCountryEconomyRevision): the
+// figure holds while the revision is no later and the country keeps its
+// tag's index. A read that met a listed province another country owns, which
+// tells its changes to that owner alone, is never kept.
+#pragma once
+
+#include "game/country/countrytag.h"
+
+#include <cstdint>
+
+class CCountryEconomyStamp
+{
+public:
+    bool Holds(const CCountryTag& country) const;
+    // Stamps a figure read now; `stray` when the read met a province that
+    // the country lists but another owns.
+    void Take(const CCountryTag& country, bool stray);
+
+private:
+    // 0 for a figure never read or never kept: every country's revision is
+    // later.
+    uint64_t m_revision = 0;
+    int32_t m_tagIndex = -1;
+};
