@@ -25,12 +25,10 @@ const SAICountryTradeFacts& CAITradeFacts::Of(const CCountry& country)
     if (g_countryFacts.size() <= index)
         g_countryFacts.resize(index + 1);
     SAICountryTradeFacts& facts = g_countryFacts[index];
-    if (facts.country != &country || facts.revision < CProvince::GetCountryEconomyRevision(country.GetTag())) {
+    if (facts.country != &country || !facts.stamp.Holds(country.GetTag())) {
         Gather(country, facts);
         facts.country = &country;
-        // A province of the list that another owns tells its changes to its
-        // owner alone: such facts are gathered anew each time.
-        facts.revision = facts.strayOwners ? 0 : CProvince::GetEconomyRevision();
+        facts.stamp.Take(country.GetTag(), facts.strayOwners);
     }
     return facts;
 }

@@ -11,6 +11,8 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "game/map/economystamp.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -44,8 +46,8 @@ struct SAITradeFacts
 struct SAICountryTradeFacts
 {
     const CCountry* country = nullptr;
-    // The economy revision when they were gathered; 0 for facts never kept.
-    uint64_t revision = 0;
+    // When they were gathered; never kept where strayOwners is set.
+    CCountryEconomyStamp stamp;
     // One for each owned province found on the map, in the list's order.
     std::vector<SAITradeFacts> provinces;
     // One of them has another owner (SAITradeFacts::strayOwner).

@@ -169,16 +169,16 @@ const std::vector<int32_t>& CCountry::GetOwnedPorts() const
 
 const std::vector<CCountry::SOwnedRegion>& CCountry::GetOwnedRegions() const
 {
-    // A province's regions are told to its owner; one that another owns
-    // leaves the list it is in only by a change of that list, which is this
-    // country's.
+    // Kept while the country's economy revision stays.
     if (!m_ownedRegionsStamp.Holds(m_tag)) {
         m_ownedRegions.clear();
+        bool stray = false;
         for (const int32_t id : m_ownedProvinces) {
             const CProvince* province = FindProvince(id);
+            stray = stray || (province != nullptr && !province->IsOwnedBy(m_tag));
             m_ownedRegions.push_back({id, province != nullptr ? province->GetFirstRegion() : nullptr});
         }
-        m_ownedRegionsStamp.Take(m_tag, false);
+        m_ownedRegionsStamp.Take(m_tag, stray);
     }
     return m_ownedRegions;
 }

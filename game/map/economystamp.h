@@ -16,6 +16,8 @@ public:
     // Stamps a figure read now; `stray` when the read met a province that
     // the country lists but another owns.
     void Take(const CCountryTag& country, bool stray);
+    // The economy revision the figure was read at; 0 for none kept.
+    uint64_t GetRevision() const { return m_revision; }
 
 private:
     // 0 for a figure never read or never kept: every country's revision is

@@ -596,11 +596,11 @@ TEST_F(TradeRoutePlanTest, TheTradeFactsOfACountryFollowEachChangeOfItsProvinces
             country->GetTag() != partner->GetOwner() && !country->GetOwnedProvinces().IsEmpty())
             untouched = country;
     ASSERT_NE(untouched, nullptr);
-    const uint64_t kept = CAITradeFacts::Of(*untouched).revision;
+    const uint64_t kept = CAITradeFacts::Of(*untouched).stamp.GetRevision();
     first.SetSiege(std::make_shared<CSiegeCombat>(first.GetId()));
     setValue(second.GetModifiers(), KEYWORD_LOCAL_TRADE_ROUTES, 1000);
-    EXPECT_EQ(CAITradeFacts::Of(*untouched).revision, kept);
-    EXPECT_GT(CAITradeFacts::Of(red).revision, kept);
+    EXPECT_EQ(CAITradeFacts::Of(*untouched).stamp.GetRevision(), kept);
+    EXPECT_GT(CAITradeFacts::Of(red).stamp.GetRevision(), kept);
     first.SetSiege(nullptr);
 }
 
