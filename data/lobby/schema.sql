@@ -49,3 +49,7 @@ CREATE TABLE IF NOT EXISTS lobby_credentials (
     username TEXT PRIMARY KEY,
     hash TEXT NOT NULL
 );
+-- The games whose results are on the ladder: each is booked once.
+CREATE TABLE IF NOT EXISTS lobby_booked_games (
+    id INTEGER PRIMARY KEY
+);

@@ -77,13 +77,27 @@ CClientTransport::CClientTransport(CSession& session, uint32_t address, int32_t 
 
 CClientTransport::~CClientTransport() = default;
 
-void CClientTransport::CreateClientHost(int32_t incomingBandwidth, int32_t outgoingBandwidth)
+void CClientTransport::CreateClientHost(int32_t incomingBandwidth, int32_t outgoingBandwidth,
+                                        const ENetAddress* local)
 {
+    m_incomingBandwidth = incomingBandwidth;
+    m_outgoingBandwidth = outgoingBandwidth;
     SetServiceTimeout(kClientServiceTimeoutMs);
-    SetEnetHost(CEnetHost::Create(nullptr, kClientPeerSlots, static_cast<uint32_t>(incomingBandwidth),
+    SetEnetHost(CEnetHost::Create(local, kClientPeerSlots, static_cast<uint32_t>(incomingBandwidth),
                                   static_cast<uint32_t>(outgoingBandwidth)));
     if (GetEnetHost() == nullptr)
         TARN_LOG(LOG_MESSAGING_DEBUG) << "Could not create the network host" << std::endl;
+}
+
+bool CClientTransport::SetLocalAddress(uint32_t address)
+{
+    const ENetAddress local{address, 0};
+    auto host = CEnetHost::Create(&local, kClientPeerSlots, static_cast<uint32_t>(m_incomingBandwidth),
+                                  static_cast<uint32_t>(m_outgoingBandwidth));
+    if (host == nullptr)
+        return false;
+    SetEnetHost(std::move(host));
+    return true;
 }
 
 void CClientTransport::SetWaits(SClientWaits waits)

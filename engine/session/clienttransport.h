@@ -120,9 +120,13 @@ public:
 
     void SetWaits(SClientWaits waits);
     int32_t GetLastServerTick() const { return m_lastServerTick; }
+    // Sends from this local address (as ENet holds it) rather than the one
+    // the system picks; before Connect. False when it cannot be bound. The
+    // lobby server's tests speak from several loopback addresses with it.
+    bool SetLocalAddress(uint32_t address);
 
 private:
-    void CreateClientHost(int32_t incomingBandwidth, int32_t outgoingBandwidth);
+    void CreateClientHost(int32_t incomingBandwidth, int32_t outgoingBandwidth, const ENetAddress* local = nullptr);
     // Whether the event comes from the server; a stranger's connection is
     // refused. A received packet is left to the caller, whoever sent it.
     bool IsFromServer(const ENetEvent& event);
@@ -157,6 +161,8 @@ private:
     int32_t m_lastSentTick = 0;
     bool m_allSent = true;
     uint32_t m_serverAddress = 0;
+    int32_t m_incomingBandwidth = 0;
+    int32_t m_outgoingBandwidth = 0;
     std::unique_ptr<CClock> m_updateClock;
     uint32_t m_identityCounter = 1;
     // A MACHINE_KICKED named this machine: it leaves at the end of the update.

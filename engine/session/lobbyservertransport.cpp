@@ -14,6 +14,29 @@ CMetaserverTransport::CMetaserverTransport(CSession& session, const std::string&
     TARN_LOG(LOG_MESSAGING_DEBUG) << "META SERVER STARTED" << std::endl;
 }
 
+bool CMetaserverTransport::IsListening() const
+{
+    const CEnetHost* host = GetEnetHost();
+    return host != nullptr && host->GetBoundPort() != 0 && host->GetBoundPort() == GetPort();
+}
+
+std::vector<std::pair<uint32_t, uint16_t>> CMetaserverTransport::GetConnections() const
+{
+    std::vector<std::pair<uint32_t, uint16_t>> connections;
+    for (const auto& [machineId, record] : GetMachineRecords())
+        connections.emplace_back(record.address, record.port);
+    return connections;
+}
+
+void CMetaserverTransport::DropConnection(uint32_t address, uint16_t port)
+{
+    if (CEnetHost* host = GetEnetHost()) {
+        const int32_t peer = FindConnectedPeer(address, port);
+        if (peer >= 0)
+            host->DisconnectPeer(peer);
+    }
+}
+
 void CMetaserverTransport::SendCommand(std::unique_ptr<CCommand> command)
 {
     if (command == nullptr)

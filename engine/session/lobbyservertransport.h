@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CMetaserverTransport final : public CTransport
 {
@@ -36,6 +38,14 @@ public:
     void SendCommand(std::unique_ptr<CCommand> command) override;
     void Update() override;
     int32_t GetServerType() override { return 4; }
+
+    // True when the socket holds the address and port it was given (false
+    // when another program holds them).
+    bool IsListening() const;
+    // The admitted clients' addresses and ports.
+    std::vector<std::pair<uint32_t, uint16_t>> GetConnections() const;
+    // Disconnects the client at the address and port; nothing when none is.
+    void DropConnection(uint32_t address, uint16_t port);
 
 private:
     void OnMachineDeparted(int32_t machineId) override;

@@ -217,6 +217,7 @@ protected:
     const SMachineRecord* FindMachineRecord(int32_t machineId) const;
     void AddMachineRecord(const SMachineRecord& record) { m_machines[record.machineId] = record; }
     void RemoveMachineRecord(int32_t machineId) { m_machines.erase(machineId); }
+    const std::map<int32_t, SMachineRecord>& GetMachineRecords() const { return m_machines; }
     // The machine id the peer slot carries: none before its admission.
     std::optional<int32_t> GetPeerMachine(int32_t peer) const;
 

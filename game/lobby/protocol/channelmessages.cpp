@@ -4,6 +4,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
 #include "engine/session/chatmessage.h"
 #include "game/lobby/protocol/lobbyforms.h"
 #include "game/lobby/protocol/metaserverreceivers.h"
@@ -157,12 +158,14 @@ void CMessageCommand::Write(CScriptWriter& writer) const
 
 void CMessageCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 {
-    if (keyId == KEYWORD_CHATTEXT)
+    if (keyId == KEYWORD_CHATTEXT) {
         reader.ReadString(m_text);
-    else if (keyId == KEYWORD_USER)
+        m_textCut = m_text.size() >= static_cast<size_t>(CToken::MaxTextLength);
+    } else if (keyId == KEYWORD_USER) {
         reader.ReadUnsigned(m_user);
-    else
+    } else {
         CMetaserverCommand::HandleToken(reader, keyId);
+    }
 }
 
 void CMessageCommand::Execute()

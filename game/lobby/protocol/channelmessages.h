@@ -80,7 +80,9 @@ private:
     std::string m_password;
 };
 
-// "message": "chattext", "user".
+// "message": "chattext", "user". A text travels as one token, so a longer
+// one arrives cut to the token's length: a text read at that length is
+// marked cut, since the line its sender wrote may have been longer.
 class CMessageCommand final : public CMetaserverCommand
 {
 public:
@@ -94,10 +96,12 @@ public:
 
     const std::string& GetText() const { return m_text; }
     uint32_t GetUser() const { return m_user; }
+    bool IsTextCut() const { return m_textCut; }
 
 private:
     std::string m_text;
     uint32_t m_user = 0;
+    bool m_textCut = false;
 };
 
 // "distributechat": a standard chat message with the line and no sender,

@@ -51,6 +51,7 @@ CMetaserverApplication::CMetaserverApplication(CDatabase& database, const CMetas
     std::random_device random;
     for (int32_t part = 0; part < 8; ++part)
         m_admissionSecret += std::to_string(random());
+    m_gamePasswordKey = MakeGamePasswordKey();
 }
 
 std::string CMetaserverApplication::GetAdmissionKey(int32_t identity) const
@@ -67,7 +68,8 @@ CMetaserverApplication::~CMetaserverApplication()
 
 void CMetaserverApplication::Start()
 {
-    m_database.Execute("CREATE TABLE IF NOT EXISTS lobby_credentials (username TEXT PRIMARY KEY, hash TEXT NOT NULL);");
+    m_database.Execute("CREATE TABLE IF NOT EXISTS lobby_credentials (username TEXT PRIMARY KEY, hash TEXT NOT NULL);"
+                       "CREATE TABLE IF NOT EXISTS lobby_booked_games (id INTEGER PRIMARY KEY);");
     // Nobody is logged in while the server is not running.
     m_database.Query("UPDATE " + AccountTable() + " SET idletime = '0';");
 }
@@ -145,6 +147,7 @@ void CMetaserverApplication::LogoutById(int32_t id)
 
 void CMetaserverApplication::LogoutConnection(uint32_t address, uint16_t port)
 {
+    m_logins.DropConnection(address, port);
     std::vector<CMetaserverUser*> gone;
     for (const auto& user : m_users)
         if (user->GetAddress() == address && user->GetPort() == port)
@@ -287,81 +290,221 @@ bool CMetaserverApplication::Authenticate(const CMetaserverCommand& command)
 
 // Logins.
 
-SLoginCheck CMetaserverApplication::CheckLogin(const std::string& name, const std::string& digest, uint32_t address,
-                                               uint16_t port)
+void CMetaserverApplication::OnRequestLogin(const CRequestLoginCommand& command)
 {
-    SLoginCheck check;
-    const std::string from = FormatMetaserverAddress(address);
-    if (m_throttle.IsClosed(name, address, m_time)) {
+    SLoginRequest request;
+    request.name = command.GetUserName();
+    request.digest = command.GetPasswordDigest();
+    request.address = command.GetTargetAddress();
+    request.port = command.GetTargetPort();
+    request.loginClient = command.GetLoginClient();
+    BeginLogin(std::move(request));
+}
+
+void CMetaserverApplication::OnInGameLogin(const CInGameLoginCommand& command)
+{
+    // The message is itself a login: no sender check, no answer.
+    SLoginRequest request;
+    request.name = command.GetUserName();
+    request.digest = command.GetPasswordDigest();
+    request.address = command.GetTargetAddress();
+    request.port = command.GetTargetPort();
+    request.answer = false;
+    BeginLogin(std::move(request));
+}
+
+void CMetaserverApplication::BeginLogin(SLoginRequest request)
+{
+    const std::string& name = request.name;
+    const std::string from = FormatMetaserverAddress(request.address);
+    m_logins.CountRequest(request.address, m_time);
+    if (m_throttle.IsClosed(name, request.address, m_time)) {
         TARN_LOG(LOG_METASERVER) << "Login of " << name << " from " << from << " held off" << std::endl;
-        return check;
+        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+        return;
     }
     // The client's offline word is never an account.
     if (name.empty() || name.size() > kMaxNameLength || name == kOfflineAccountWord) {
-        m_throttle.RecordFailure("", address, m_time);
-        check.result = LOGIN_UNKNOWN_USER;
-        return check;
+        m_throttle.RecordFailure("", request.address, m_time);
+        AnswerLogin(request, LOGIN_UNKNOWN_USER);
+        return;
+    }
+    if (m_logins.HasLoginOf(request.address) || m_logins.IsFull()) {
+        TARN_LOG(LOG_METASERVER) << "Login of " << name << " from " << from << " refused: "
+                                 << (m_logins.IsFull() ? "too many logins wait" : "one login of an address at a time")
+                                 << std::endl;
+        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+        return;
+    }
+    CQueryResult account;
+    if (!LookUpAccount(name, account)) {
+        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+        return;
     }
     const SAccountColumns& columns = m_settings.IsDefaultConfiguration() ? kDefaultColumns : kOtherColumns;
+    if (account.IsEmpty() || account.GetValue(0, columns.username) != name) {
+        TARN_LOG(LOG_METASERVER) << "Login of unknown user " << name << " from " << from << std::endl;
+        m_throttle.RecordFailure("", request.address, m_time);
+        AnswerLogin(request, LOGIN_UNKNOWN_USER);
+        return;
+    }
+    // A banned account is refused whatever the password: nothing to hash.
+    if (account.GetValue(0, columns.status) == "ban") {
+        AnswerLogin(request, LOGIN_BANNED);
+        return;
+    }
+    if (request.digest.size() != 32) {
+        FinishLogin(request, false); // not a digest: nothing to hash
+        return;
+    }
+    CQueryResult stored;
+    try {
+        stored = m_database.Query("SELECT hash FROM lobby_credentials WHERE username = ?;", {name});
+        if (stored.IsEmpty()) {
+            // Old forms are checked at once (no hash of ours to check them against).
+            CDatabaseTransaction transaction(m_database);
+            const bool right = CheckOldPassword(account, name, request.digest);
+            transaction.Commit();
+            FinishLogin(request, right);
+            return;
+        }
+    } catch (const std::exception& exception) {
+        TARN_LOG(LOG_METASERVER) << "Executing exception: " << exception.what() << std::endl;
+        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+        return;
+    }
+    request.hash = stored.GetValue(0, 0);
+    m_logins.Add(std::move(request), m_time);
+    ServiceLogins();
+}
+
+void CMetaserverApplication::ServiceLogins()
+{
+    for (const CPasswordChecker::SResult& result : m_checker.TakeResults())
+        if (const std::optional<SLoginRequest> request = m_logins.Finished(result.ticket))
+            FinishLogin(*request, result.right);
+    for (const SLoginRequest& request : m_logins.TakeExpired(m_time)) {
+        TARN_LOG(LOG_METASERVER) << "Login of " << request.name << " from " << FormatMetaserverAddress(request.address)
+                                 << " refused: its check waited too long" << std::endl;
+        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+    }
+    while (std::optional<SLoginRequest> next = m_logins.TakeNext(m_time)) {
+        const uint64_t ticket = m_checker.Submit(next->hash, next->digest);
+        m_logins.Started(ticket, std::move(*next));
+    }
+}
+
+bool CMetaserverApplication::HasLoginOn(uint32_t address, uint16_t port) const
+{
+    return std::any_of(m_users.begin(), m_users.end(),
+                       [address, port](const std::unique_ptr<CMetaserverUser>& user) {
+                           return user->GetAddress() == address && user->GetPort() == port;
+                       }) ||
+           m_logins.HasLoginOf(address);
+}
+
+bool CMetaserverApplication::LookUpAccount(const std::string& name, CQueryResult& account)
+{
     const std::string lookup = "SELECT * FROM " + AccountTable() + " WHERE username = ?;";
-    CQueryResult account;
     try {
         account = m_database.Query(lookup, {name});
+        return true;
     } catch (const CDatabaseException& exception) {
         TARN_LOG(LOG_METASERVER) << "Executing exception: " << exception.GetText() << std::endl;
         TARN_LOG(LOG_METASERVER) << "Query was: " << lookup << std::endl;
-        return check;
+        return false;
     }
-    if (account.IsEmpty() || account.GetValue(0, columns.username) != name) {
-        TARN_LOG(LOG_METASERVER) << "Login of unknown user " << name << " from " << from << std::endl;
-        m_throttle.RecordFailure("", address, m_time);
-        check.result = LOGIN_UNKNOWN_USER;
-        return check;
-    }
-    if (account.GetValue(0, columns.idletime) == "1") {
-        check.result = LOGIN_ALREADY_LOGGED_IN;
-        return check;
-    }
-    const bool right = CheckPassword(account, name, digest);
-    const bool banned = account.GetValue(0, columns.status) == "ban";
-    if (!right) {
-        TARN_LOG(LOG_METASERVER) << "Wrong password for " << name << " from " << from << std::endl;
-        m_throttle.RecordFailure(name, address, m_time);
-    }
-    if (banned) {
-        check.result = LOGIN_BANNED;
-        return check;
-    }
-    if (!right) {
-        check.result = LOGIN_WRONG_PASSWORD;
-        return check;
-    }
-    m_database.Query("UPDATE " + AccountTable() + " SET idletime = '1' WHERE username = ?;", {name});
-    CQueryResult id;
-    try {
-        id = m_database.Query("SELECT id FROM " + AccountTable() + " WHERE username = ?;", {name});
-    } catch (const CDatabaseException& exception) {
-        TARN_LOG(LOG_METASERVER) << "Executing exception: " << exception.GetText() << std::endl;
-        m_database.Query("UPDATE " + AccountTable() + " SET idletime = '0' WHERE username = ?;", {name});
-        return check;
-    }
-    check.userId = std::atoi(id.GetValue(0, 0).c_str());
-    AddUser(std::make_unique<CMetaserverUser>(*this, name, digest, check.userId, address, port,
-                                              columns.salt >= 0 ? account.GetValue(0, columns.salt) : ""));
-    m_throttle.RecordSuccess(name);
-    TARN_LOG(LOG_METASERVER) << "User " << name << " logged in." << std::endl;
-    check.result = LOGIN_SUCCESS;
-    return check;
 }
 
-bool CMetaserverApplication::CheckPassword(const CQueryResult& account, const std::string& name,
-                                           const std::string& digest)
+void CMetaserverApplication::FinishLogin(const SLoginRequest& request, bool right)
 {
-    if (digest.size() != 32)
-        return false; // not a digest: nothing to hash
-    const CQueryResult stored = m_database.Query("SELECT hash FROM lobby_credentials WHERE username = ?;", {name});
-    if (!stored.IsEmpty())
-        return VerifyPasswordHash(stored.GetValue(0, 0), digest);
+    const std::string& name = request.name;
+    const std::string from = FormatMetaserverAddress(request.address);
+    if (!right) {
+        TARN_LOG(LOG_METASERVER) << "Wrong password for " << name << " from " << from << std::endl;
+        m_throttle.RecordFailure(name, request.address, m_time);
+        AnswerLogin(request, LOGIN_WRONG_PASSWORD);
+        return;
+    }
+    // The account as it is now: the check took its time.
+    CQueryResult account;
+    if (!LookUpAccount(name, account)) {
+        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+        return;
+    }
+    const SAccountColumns& columns = m_settings.IsDefaultConfiguration() ? kDefaultColumns : kOtherColumns;
+    if (account.IsEmpty() || account.GetValue(0, columns.username) != name) {
+        AnswerLogin(request, LOGIN_UNKNOWN_USER);
+        return;
+    }
+    if (account.GetValue(0, columns.status) == "ban") {
+        AnswerLogin(request, LOGIN_BANNED);
+        return;
+    }
+    if (account.GetValue(0, columns.idletime) == "1" || FindUserByName(name) != nullptr) {
+        AnswerLogin(request, LOGIN_ALREADY_LOGGED_IN);
+        return;
+    }
+    int32_t userId = 0;
+    int32_t type = 0;
+    try {
+        CDatabaseTransaction transaction(m_database);
+        m_database.Query("UPDATE " + AccountTable() + " SET idletime = '1' WHERE username = ?;", {name});
+        CQueryResult id;
+        try {
+            id = m_database.Query("SELECT id FROM " + AccountTable() + " WHERE username = ?;", {name});
+        } catch (const CDatabaseException& exception) {
+            TARN_LOG(LOG_METASERVER) << "Executing exception: " << exception.GetText() << std::endl;
+            m_database.Query("UPDATE " + AccountTable() + " SET idletime = '0' WHERE username = ?;", {name});
+            transaction.Commit();
+            AnswerLogin(request, LOGIN_SUCCESS);
+            return;
+        }
+        userId = std::atoi(id.GetValue(0, 0).c_str());
+        if (request.answer) {
+            try {
+                const CQueryResult row =
+                    m_database.Query("SELECT type FROM " + AccountTable() + " WHERE id = ?;", {std::to_string(userId)});
+                type = UserTypeOf(row.GetValue(0, 0));
+            } catch (const CDatabaseException&) {
+                TARN_LOG(LOG_METASERVER) << "Error: failed to get usertype for user id: " << userId << std::endl;
+            }
+            try {
+                m_database.Query("UPDATE " + m_settings.GetGameName() +
+                                     "_users SET loggedin = loggedin + 1 WHERE id = ?;",
+                                 {std::to_string(userId)});
+            } catch (const CDatabaseException& exception) {
+                TARN_LOG(LOG_METASERVER) << "Failed to count the login of " << name << ": "
+                                         << exception.GetDescription() << std::endl;
+            }
+        }
+        transaction.Commit();
+    } catch (const CDatabaseException& exception) {
+        TARN_LOG(LOG_METASERVER) << "Failed to log " << name << " in: " << exception.GetDescription() << std::endl;
+        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+        return;
+    }
+    AddUser(std::make_unique<CMetaserverUser>(*this, name, request.digest, userId, request.address, request.port,
+                                              columns.salt >= 0 ? account.GetValue(0, columns.salt) : ""));
+    m_throttle.RecordSuccess(name, request.address);
+    TARN_LOG(LOG_METASERVER) << "User " << name << " logged in." << std::endl;
+    if (!request.answer)
+        return;
+    Post(std::make_unique<CLoginResponceCommand>(request.loginClient, LOGIN_SUCCESS, static_cast<uint32_t>(userId),
+                                                 type, request.address, request.port));
+    Post(std::make_unique<CMotdCommand>(m_messageOfTheDay, request.address, request.port));
+}
+
+void CMetaserverApplication::AnswerLogin(const SLoginRequest& request, int32_t result, int32_t userId)
+{
+    if (request.answer)
+        Post(std::make_unique<CLoginResponceCommand>(request.loginClient, result, static_cast<uint32_t>(userId), 0,
+                                                     request.address, request.port));
+}
+
+bool CMetaserverApplication::CheckOldPassword(const CQueryResult& account, const std::string& name,
+                                              const std::string& digest)
+{
     // An account in the old forms: its password column holds the password,
     // or the digest (salted in the other configuration).
     const bool defaultLayout = m_settings.IsDefaultConfiguration();
@@ -394,36 +537,6 @@ std::string CMetaserverApplication::AccountType(const std::string& name)
     return account.GetValue(0, columns.type);
 }
 
-void CMetaserverApplication::OnRequestLogin(const CRequestLoginCommand& command)
-{
-    const uint32_t address = command.GetTargetAddress();
-    const uint16_t port = command.GetTargetPort();
-    CDatabaseTransaction transaction(m_database);
-    const SLoginCheck check = CheckLogin(command.GetUserName(), command.GetPasswordDigest(), address, port);
-    int32_t type = 0;
-    if (check.result == LOGIN_SUCCESS) {
-        try {
-            const CQueryResult row =
-                m_database.Query("SELECT type FROM " + AccountTable() + " WHERE id = ?;", {std::to_string(check.userId)});
-            type = UserTypeOf(row.GetValue(0, 0));
-        } catch (const CDatabaseException&) {
-            TARN_LOG(LOG_METASERVER) << "Error: failed to get usertype for user id: " << check.userId << std::endl;
-        }
-        try {
-            m_database.Query("UPDATE " + m_settings.GetGameName() + "_users SET loggedin = loggedin + 1 WHERE id = ?;",
-                             {std::to_string(check.userId)});
-        } catch (const CDatabaseException& exception) {
-            TARN_LOG(LOG_METASERVER) << "Failed to count the login of " << command.GetUserName() << ": "
-                                     << exception.GetDescription() << std::endl;
-        }
-    }
-    transaction.Commit();
-    Post(std::make_unique<CLoginResponceCommand>(command.GetLoginClient(), check.result,
-                                                 static_cast<uint32_t>(check.userId), type, address, port));
-    if (check.result == LOGIN_SUCCESS)
-        Post(std::make_unique<CMotdCommand>(m_messageOfTheDay, address, port));
-}
-
 void CMetaserverApplication::OnLogout(const CLogoutCommand& command)
 {
     if (!command.Authenticate() || command.GetUserName() != command.GetVerifiedUser())
@@ -449,13 +562,17 @@ void CMetaserverApplication::OnMessage(const CMessageCommand& command)
 {
     if (!command.Authenticate())
         return;
-    if (command.GetText().size() > kMaxChatLength) {
+    CMetaserverUser* user = FindUserById(static_cast<int32_t>(command.GetUser()));
+    if (user == nullptr || user->GetName() != command.GetVerifiedUser())
+        return;
+    // A text at the wire's limit was cut on its way: the line the user
+    // wrote was longer than a chat line may be.
+    if (command.IsTextCut()) {
         TARN_LOG(LOG_METASERVER) << "Chat text of " << command.GetVerifiedUser() << " too long, dropped" << std::endl;
+        user->SendNotice("Your line is too long: it was not sent.");
         return;
     }
-    CMetaserverUser* user = FindUserById(static_cast<int32_t>(command.GetUser()));
-    if (user != nullptr && user->GetName() == command.GetVerifiedUser())
-        user->HandleText(command.GetText());
+    user->HandleText(command.GetText());
 }
 
 // List requests.
@@ -472,13 +589,12 @@ void CMetaserverApplication::OnRequest(const CRequestCommand& command)
         Post(std::make_unique<CChannelListReplyCommand>(address, port, GetChannels()));
         return;
     case 2: {
-        // A game's password is for its creator: others learn only that it has one.
+        // Clients learn only that a game has a password.
         std::vector<std::unique_ptr<CMetaserverGame>> copies;
         std::vector<const CMetaserverGame*> games;
         for (const auto& [creator, game] : m_games) {
             copies.push_back(std::make_unique<CMetaserverGame>(*game));
-            if (!game->GetPassword().empty() && creator != sender->GetName())
-                copies.back()->SetPassword("*");
+            copies.back()->SetPassword(ShownGamePassword(game->GetPassword()));
             games.push_back(copies.back().get());
         }
         Post(std::make_unique<CGameListCommand>(address, port, games, 1));
@@ -543,7 +659,7 @@ void CMetaserverApplication::SendOwnGames(const CRequestCommand& command)
             CMetaserverGame game(eightColumns ? GetGameTypeFromName(rows.GetValue(row, 7)) : 1, 0, 0,
                                  rows.GetValue(row, 1), rows.GetValue(row, 2),
                                  eightColumns && std::atoi(rows.GetValue(row, 4).c_str()) != 0,
-                                 rows.GetValue(row, eightColumns ? 5 : 4),
+                                 ShownGamePassword(rows.GetValue(row, eightColumns ? 5 : 4)),
                                  ParseMetaserverDate(rows.GetValue(row, eightColumns ? 6 : 5)));
             game.SetIdentity(std::atoi(rows.GetValue(row, 0).c_str()));
             game.SetStatus(status);
@@ -690,13 +806,4 @@ void CMetaserverApplication::OnBanUser(const CBanUserCommand& command)
         return;
     Post(std::make_unique<CFindUserResponceCommand>(UserInfoFromAccount(rows, 0, m_settings.IsDefaultConfiguration()),
                                                     command.GetTargetAddress(), command.GetTargetPort(), 0));
-}
-
-void CMetaserverApplication::OnInGameLogin(const CInGameLoginCommand& command)
-{
-    // The message is itself a login: no sender check, no answer.
-    CDatabaseTransaction transaction(m_database);
-    CheckLogin(command.GetUserName(), command.GetPasswordDigest(), command.GetTargetAddress(),
-               command.GetTargetPort());
-    transaction.Commit();
 }

@@ -8,8 +8,13 @@
 // the digest itself; an account that still holds its password in the old
 // forms (the text, or the digest, in its password column) logs in once with
 // it and is rewritten: the Argon2id string is stored and the old column
-// emptied. Repeated failures for one name or one address are held off
-// (CLoginThrottle) before anything is hashed.
+// emptied. Repeated failures of one address, or of one name from one
+// address, are held off (CLoginThrottle) before anything is hashed; the
+// logins that are let through wait their turn in CLoginQueue, and their
+// hashes are checked on a thread of their own (CPasswordChecker), so that
+// the server answers everything else meanwhile. A login is answered when
+// its check is done: a wrong password first, then a ban, then a login
+// already open.
 //
 // Every answer goes through the session "METASESSION" to the one peer it
 // names. Every handler's statements run as one transaction; values from
@@ -22,8 +27,10 @@
 #include "game/lobby/protocol/metaserverreceivers.h"
 #include "game/lobby/protocol/metaserveruserinfo.h"
 #include "game/lobby/server/database.h"
+#include "game/lobby/server/loginqueue.h"
 #include "game/lobby/server/loginthrottle.h"
 #include "game/lobby/server/metaserversettings.h"
+#include "game/lobby/server/passwordchecker.h"
 
 #include <cstdint>
 #include <list>
@@ -51,12 +58,6 @@ enum ELoginResult : int32_t
     LOGIN_ALREADY_LOGGED_IN = 6,
 };
 
-struct SLoginCheck
-{
-    int32_t result = LOGIN_LOOKUP_FAILED;
-    int32_t userId = 0;
-};
-
 // True for the account types with the rights of an administrator.
 bool IsAdministrator(const std::string& accountType);
 
@@ -65,9 +66,11 @@ class CMetaserverApplication final : public CMetaserverServer
 public:
     // The most players a game holds.
     static constexpr size_t kMaxPlayers = 32;
-    // The longest user or channel name and chat text taken from a client.
+    // The longest user or channel name taken from a client.
     static constexpr size_t kMaxNameLength = 32;
-    static constexpr size_t kMaxChatLength = 512;
+    // Wrong join passwords of one game from one address before its
+    // guesses from there are held off (CFailureThrottle's times).
+    static constexpr int32_t kJoinPasswordFailures = 5;
     // The most channels users may make with "/join".
     static constexpr size_t kMaxUserChannels = 64;
     // A user without a checked request for this long is logged out.
@@ -100,9 +103,17 @@ public:
     void OnBanUser(const CBanUserCommand& command) override;
     void OnInGameLogin(const CInGameLoginCommand& command) override;
 
-    // Name and digest against the account; on success the account is marked
-    // logged in and the user registered with the sender's address and port.
-    SLoginCheck CheckLogin(const std::string& name, const std::string& digest, uint32_t address, uint16_t port);
+    // A login of the name with the digest from the address and port: refused
+    // at once, decided at once (no hash to check), or queued for its check.
+    // On success the account is marked logged in and the user registered
+    // with the address and port; a lobby login is answered either way.
+    void BeginLogin(SLoginRequest request);
+    // Finishes the logins whose checks are done, in order, refuses those
+    // that waited too long and starts the next checks. The host runs it on
+    // every pass.
+    void ServiceLogins();
+    // True while a user is logged in, or a login is waiting, on the connection.
+    bool HasLoginOn(uint32_t address, uint16_t port) const;
 
     // The server's clock in seconds, which the host advances.
     double GetTime() const { return m_time; }
@@ -149,6 +160,8 @@ public:
     const CMetaserverSettings& GetSettings() const { return m_settings; }
     CDatabase& GetDatabase() { return m_database; }
     CLoginThrottle& GetThrottle() { return m_throttle; }
+    CLoginQueue& GetLoginQueue() { return m_logins; }
+    CFailureThrottle<std::pair<uint32_t, int32_t>>& GetJoinThrottle() { return m_joinThrottle; }
 
     // Posts a message to the session "METASESSION"; dropped when there is none.
     static void Post(std::unique_ptr<CCommand> command);
@@ -162,7 +175,15 @@ public:
 private:
     // The account table of the configuration and its column positions.
     std::string AccountTable() const;
-    bool CheckPassword(const CQueryResult& account, const std::string& name, const std::string& digest);
+    // The account row of the name; false, after the log lines, when the
+    // look-up failed.
+    bool LookUpAccount(const std::string& name, CQueryResult& account);
+    // The check of an account still in an old form (its password column).
+    bool CheckOldPassword(const CQueryResult& account, const std::string& name, const std::string& digest);
+    void FinishLogin(const SLoginRequest& request, bool right);
+    void AnswerLogin(const SLoginRequest& request, int32_t result, int32_t userId = 0);
+    // What a game's join password shows to clients: "*" when it has one.
+    static std::string ShownGamePassword(const std::string& stored);
     void StoreCredentials(const std::string& name, const std::string& digest);
     void CleanUpGamesOf(const CMetaserverUser& user);
     void SendUserList(const CRequestCommand& command, const CMetaserverUser& sender);
@@ -170,9 +191,9 @@ private:
     void SendEnteredGames(const CRequestCommand& command, const CMetaserverUser& sender);
     void SendLadder(const CRequestCommand& command);
     std::string AccountType(const std::string& name);
-    // True when the sender may read or replace the stored game: its
-    // creator, one of its recorded players or an administrator.
-    bool MayUseStoredGame(const std::string& sender, int32_t identity);
+    // True when the sender may read the stored game: its creator, one of
+    // its recorded players or an administrator.
+    bool MayReadStoredGame(const std::string& sender, int32_t identity);
     // True when the created game's row names the sender as its creator.
     bool IsCreatorOf(const std::string& sender, int32_t identity);
     std::string CreatedGamesTable() const;
@@ -188,6 +209,10 @@ private:
     const CMetaserverSettings& m_settings;
     std::string m_messageOfTheDay;
     CLoginThrottle m_throttle;
+    CLoginQueue m_logins;
+    CPasswordChecker m_checker;
+    std::string m_gamePasswordKey;
+    CFailureThrottle<std::pair<uint32_t, int32_t>> m_joinThrottle{kJoinPasswordFailures};
     double m_time = 0.0;
     // Users in registration order; the name table finds them by name.
     std::vector<std::unique_ptr<CMetaserverUser>> m_users;

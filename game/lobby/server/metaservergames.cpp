@@ -4,10 +4,15 @@
 //
 // Rights: a game is launched, reported on and given away only by its
 // creator (or, for the owner change, an administrator); a stored game is
-// read or replaced only by its creator, one of its recorded players or an
-// administrator; a user's games are listed only to that user or an
-// administrator. What a host reports of a game's outcome is trusted: the
-// server cannot check who won.
+// replaced only by its creator, and read only by its creator, one of its
+// recorded players or an administrator; a user's games are listed only to
+// that user or an administrator. What a host reports of a game's outcome is
+// trusted, since the server cannot check who won, but a game's results are
+// booked once, each of its players once.
+//
+// A game's join password is kept as a keyed hash (MakeGamePasswordHash),
+// in the registry and in the database alike, and clients are shown "*" for
+// it; wrong guesses of one address at one game are held off like logins.
 #include "game/lobby/server/metaserverapplication.h"
 
 #include "engine/platform/log.h"
@@ -15,6 +20,7 @@
 #include "game/lobby/protocol/gamemessages.h"
 #include "game/lobby/server/laddercalculator.h"
 #include "game/lobby/server/metaserveruser.h"
+#include "game/lobby/server/passwordhash.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,6 +42,11 @@ std::string Text(int32_t number)
     return std::to_string(number);
 }
 } // namespace
+
+std::string CMetaserverApplication::ShownGamePassword(const std::string& stored)
+{
+    return stored.empty() ? std::string() : "*";
+}
 
 std::string CMetaserverApplication::CreatedGamesTable() const
 {
@@ -73,7 +84,7 @@ bool CMetaserverApplication::IsCreatorOf(const std::string& sender, int32_t iden
     return !row.IsEmpty() && row.GetValue(0, 0) == sender;
 }
 
-bool CMetaserverApplication::MayUseStoredGame(const std::string& sender, int32_t identity)
+bool CMetaserverApplication::MayReadStoredGame(const std::string& sender, int32_t identity)
 {
     if (IsCreatorOf(sender, identity) || IsAdministrator(AccountType(sender)))
         return true;
@@ -107,6 +118,8 @@ void CMetaserverApplication::OnAnnounce(const CAnnounceCommand& command)
         game->ClearPlayers();
         game->SetGameData(nullptr);
         game->SetDate(GetCurrentTime());
+        if (!game->GetPassword().empty())
+            game->SetPassword(MakeGamePasswordHash(m_gamePasswordKey, game->GetPassword()));
         try {
             CDatabaseTransaction transaction(m_database);
             if (m_settings.IsDefaultConfiguration())
@@ -138,15 +151,19 @@ void CMetaserverApplication::OnAnnounce(const CAnnounceCommand& command)
         }
         game = std::make_unique<CMetaserverGame>(*registered);
         game->SetName(sent.GetName());
-        game->SetPassword(sent.GetPassword());
+        game->SetPassword(sent.GetPassword().empty() ? std::string()
+                                                     : MakeGamePasswordHash(m_gamePasswordKey, sent.GetPassword()));
     }
     CMetaserverGame& record = *game;
     AddGame(std::move(game));
     if (CMetaserverUser* user = FindUserByName(creator))
         user->JoinGame(record);
-    if (command.IsNewAnnouncement())
-        Post(std::make_unique<CAnnounceDoneCommand>(record, command.GetTargetAddress(), command.GetTargetPort(),
+    if (command.IsNewAnnouncement()) {
+        CMetaserverGame shown(record);
+        shown.SetPassword(ShownGamePassword(record.GetPassword()));
+        Post(std::make_unique<CAnnounceDoneCommand>(shown, command.GetTargetAddress(), command.GetTargetPort(),
                                                     GetAdmissionKey(record.GetIdentity())));
+    }
     TARN_LOG(LOG_METASERVER) << creator << " creates game " << record.GetName() << " with id "
                              << record.GetIdentity() << std::endl;
 }
@@ -175,11 +192,22 @@ void CMetaserverApplication::OnJoinGame(const CJoinGameCommand& command)
                                  << std::endl;
         return;
     }
-    if (command.HasJoined() && !game->GetPassword().empty() && command.GetGamePassword() != game->GetPassword()) {
-        TARN_LOG(LOG_METASERVER) << "Wrong game password from " << command.GetVerifiedUser() << " for the game of "
-                                 << command.GetCreator() << std::endl;
-        Post(CJoinGameCommand::MakeAnswer(command, false, ""));
-        return;
+    if (command.HasJoined() && !game->GetPassword().empty()) {
+        const std::pair<uint32_t, int32_t> guesser{command.GetTargetAddress(), game->GetIdentity()};
+        if (m_joinThrottle.IsClosed(guesser, m_time)) {
+            TARN_LOG(LOG_METASERVER) << "Game password from " << command.GetVerifiedUser() << " for the game of "
+                                     << command.GetCreator() << " held off" << std::endl;
+            Post(CJoinGameCommand::MakeAnswer(command, false, ""));
+            return;
+        }
+        if (!VerifyGamePasswordHash(m_gamePasswordKey, game->GetPassword(), command.GetGamePassword())) {
+            TARN_LOG(LOG_METASERVER) << "Wrong game password from " << command.GetVerifiedUser()
+                                     << " for the game of " << command.GetCreator() << std::endl;
+            m_joinThrottle.RecordFailure(guesser, m_time);
+            Post(CJoinGameCommand::MakeAnswer(command, false, ""));
+            return;
+        }
+        m_joinThrottle.Clear(guesser);
     }
     CMetaserverUser* user = FindUserByName(command.GetVerifiedUser());
     if (user == nullptr)
@@ -310,18 +338,18 @@ void CMetaserverApplication::OnUpdateGameStatus(const CUpdateGameStatusCommand& 
             return;
         }
         CDatabaseTransaction transaction(m_database);
+        m_database.Query("UPDATE " + CreatedGamesTable() + " SET status = ? WHERE id = ?;", {name, Text(identity)});
         bool book = false;
         if (status == 2) {
-            // A game's results are booked once, however often it is reported finished.
-            m_database.Query("UPDATE " + CreatedGamesTable() +
-                                 " SET status = 'FINNISHED' WHERE id = ? AND status <> 'FINNISHED';",
-                             {Text(identity)});
+            // A game's results are booked once, however often it is reported
+            // finished and whatever it was reported as in between.
+            // A game is booked once it was launched, when it has its players.
+            m_database.Query("INSERT OR IGNORE INTO lobby_booked_games (id) SELECT ? WHERE EXISTS "
+                             "(SELECT 1 FROM users_in_quorvanegames WHERE game = ?);",
+                             {Text(identity), Text(identity)});
             book = m_database.GetChanges() == 1;
             if (!book)
-                TARN_LOG(LOG_METASERVER) << "Game " << identity << " already finished, nothing booked" << std::endl;
-        } else {
-            m_database.Query("UPDATE " + CreatedGamesTable() + " SET status = ? WHERE id = ?;",
-                             {name, Text(identity)});
+                TARN_LOG(LOG_METASERVER) << "Game " << identity << " already booked, nothing booked" << std::endl;
         }
         if (book)
             calculator = BookResults(identity, command);
@@ -340,9 +368,10 @@ void CMetaserverApplication::OnUpdateGameStatus(const CUpdateGameStatusCommand& 
 std::unique_ptr<CLadderCalculator> CMetaserverApplication::BookResults(int32_t identity,
                                                                        const CUpdateGameStatusCommand& command)
 {
+    // Each player once, with one result: a win, else a draw, else a loss.
     const CQueryResult players = m_database.Query(
         "SELECT id, username FROM users, users_in_quorvanegames WHERE users_in_quorvanegames.user = users.id AND "
-        "users_in_quorvanegames.game = ? ORDER BY users_in_quorvanegames.rowid;",
+        "users_in_quorvanegames.game = ? GROUP BY users.id ORDER BY MIN(users_in_quorvanegames.rowid);",
         {Text(identity)});
     int32_t winner = -1;
     std::vector<int32_t> losers;
@@ -356,16 +385,13 @@ std::unique_ptr<CLadderCalculator> CMetaserverApplication::BookResults(int32_t i
         int32_t won = Number(ladder.GetValue(0, 3));
         int32_t lost = Number(ladder.GetValue(0, 4));
         int32_t draw = Number(ladder.GetValue(0, 5));
-        const auto draws = static_cast<int32_t>(std::count(drew.begin(), drew.end(), name));
         if (name == command.GetWinner()) {
             ++won;
             winner = user;
-        }
-        if (draws > 0) {
-            draw += draws;
-            drawers.insert(drawers.end(), static_cast<size_t>(draws), user);
-        }
-        if (name != command.GetWinner() && draws == 0) {
+        } else if (std::find(drew.begin(), drew.end(), name) != drew.end()) {
+            ++draw;
+            drawers.push_back(user);
+        } else {
             ++lost;
             losers.push_back(user);
         }
@@ -408,9 +434,10 @@ void CMetaserverApplication::OnUpdateGame(const CGameDataRequest& command)
         return; // nothing to store: the row stays as it is
     const int32_t identity = command.GetGameIdentity();
     try {
-        if (!MayUseStoredGame(command.GetVerifiedUser(), identity)) {
+        // The host alone stores the game: its players only read it.
+        if (!IsCreatorOf(command.GetVerifiedUser(), identity)) {
             TARN_LOG(LOG_METASERVER) << "Update of game " << identity << " from " << command.GetVerifiedUser()
-                                     << " refused" << std::endl;
+                                     << ", who did not create it, refused" << std::endl;
             return;
         }
         m_database.Query("UPDATE quorvane_stored_games SET games = ? WHERE id = ?;",
@@ -428,7 +455,7 @@ void CMetaserverApplication::OnRequestStoredGame(const CGameRecordRequest& comma
     const int32_t identity = command.GetGame().GetIdentity();
     CMetaserverGame game(command.GetGame());
     try {
-        if (!MayUseStoredGame(sender, identity)) {
+        if (!MayReadStoredGame(sender, identity)) {
             TARN_LOG(LOG_METASERVER) << "Stored game " << identity << " refused to " << sender << std::endl;
             return;
         }
@@ -467,9 +494,7 @@ void CMetaserverApplication::OnRequestUsersGames(const CRequestUsersGamesCommand
                 Number(rows.GetValue(row, 4)) != 0, rows.GetValue(row, 5), ParseMetaserverDate(rows.GetValue(row, 6)));
             game->SetIdentity(Number(rows.GetValue(row, 0)));
             game->SetStatus(GetGameStatusFromName(rows.GetValue(row, 3)));
-            // A game's password is for its creator.
-            if (!game->GetPassword().empty() && game->GetCreator() != sender)
-                game->SetPassword("*");
+            game->SetPassword(ShownGamePassword(game->GetPassword()));
             records.push_back(std::move(game));
         }
     } catch (const CDatabaseException&) {

@@ -2,7 +2,9 @@
 
 #include <sodium.h>
 
+#include <array>
 #include <stdexcept>
+#include <string_view>
 
 namespace
 {
@@ -44,4 +46,57 @@ bool PasswordDigestsEqual(const std::string& a, const std::string& b)
 void SetPasswordHashCheap(bool cheap)
 {
     s_cheap = cheap;
+}
+
+namespace
+{
+constexpr std::string_view kGameHashPrefix = "$game$";
+constexpr size_t kGameSaltBytes = 16;
+
+std::string Hex(const unsigned char* bytes, size_t count)
+{
+    std::string text(count * 2 + 1, '\0');
+    sodium_bin2hex(text.data(), text.size(), bytes, count);
+    text.pop_back();
+    return text;
+}
+
+std::string KeyedHash(const std::string& key, const std::string& saltHex, const std::string& password)
+{
+    std::array<unsigned char, crypto_generichash_BYTES> mac{};
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, reinterpret_cast<const unsigned char*>(key.data()), key.size(), mac.size());
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(saltHex.data()), saltHex.size());
+    crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(password.data()), password.size());
+    crypto_generichash_final(&state, mac.data(), mac.size());
+    return Hex(mac.data(), mac.size());
+}
+} // namespace
+
+std::string MakeGamePasswordKey()
+{
+    StartSodium();
+    std::string key(crypto_generichash_KEYBYTES, '\0');
+    randombytes_buf(key.data(), key.size());
+    return key;
+}
+
+std::string MakeGamePasswordHash(const std::string& key, const std::string& password)
+{
+    StartSodium();
+    std::array<unsigned char, kGameSaltBytes> salt{};
+    randombytes_buf(salt.data(), salt.size());
+    const std::string saltHex = Hex(salt.data(), salt.size());
+    return std::string(kGameHashPrefix) + saltHex + "$" + KeyedHash(key, saltHex, password);
+}
+
+bool VerifyGamePasswordHash(const std::string& key, const std::string& hash, const std::string& password)
+{
+    StartSodium();
+    const size_t saltEnd = kGameHashPrefix.size() + kGameSaltBytes * 2;
+    if (hash.size() != saltEnd + 1 + crypto_generichash_BYTES * 2 || !hash.starts_with(kGameHashPrefix) ||
+        hash[saltEnd] != '$')
+        return false;
+    const std::string saltHex = hash.substr(kGameHashPrefix.size(), kGameSaltBytes * 2);
+    return PasswordDigestsEqual(KeyedHash(key, saltHex, password), hash.substr(saltEnd + 1));
 }

@@ -16,3 +16,13 @@ bool PasswordDigestsEqual(const std::string& a, const std::string& b);
 // The cost of new hashes: interactive logins by default; the smallest the
 // library allows when `cheap` (the tests, which make many).
 void SetPasswordHashCheap(bool cheap);
+
+// A hosted game's join password as the server keeps it: a keyed BLAKE2b of
+// the password with a salt of its own, under a key the server draws at its
+// start and never stores, so that the database holds nothing that gives the
+// password back. Fast, since games are announced and joined on the server's
+// thread; the guesses are throttled instead.
+std::string MakeGamePasswordKey();
+std::string MakeGamePasswordHash(const std::string& key, const std::string& password);
+// False for a wrong password or a text that is not such a hash.
+bool VerifyGamePasswordHash(const std::string& key, const std::string& hash, const std::string& password);

@@ -251,7 +251,9 @@ TEST_F(CGameServerTest, AFinishedGameBooksItsResultsOnceFromItsCreatorAlone)
     const SCase cases[] = {
         {"anna wins", "anna", {}, "1 1 0 0", "1 0 1 0", "1 0 1 0", 2, 0},
         {"bert and carl draw", "", {"bert", "carl"}, "1 0 1 0", "1 0 0 1", "1 0 0 1", 1, 2},
-        {"bert named twice", "", {"bert", "bert"}, "1 0 1 0", "1 0 0 2", "1 0 1 0", 2, 2},
+        // Each player counts once: named twice, or as the winner and a drawer.
+        {"bert named twice", "", {"bert", "bert"}, "1 0 1 0", "1 0 0 1", "1 0 1 0", 2, 1},
+        {"anna wins and draws", "anna", {"anna", "carl"}, "1 1 0 0", "1 0 1 0", "1 0 0 1", 1, 1},
     };
     for (const SCase& test : cases) {
         SCOPED_TRACE(test.what);
@@ -280,7 +282,11 @@ TEST_F(CGameServerTest, AFinishedGameBooksItsResultsOnceFromItsCreatorAlone)
         EXPECT_EQ(Ladder("anna", "finnished, won, lost, draw"), test.anna);
         EXPECT_EQ(Ladder("bert", "finnished, won, lost, draw"), test.bert);
         EXPECT_EQ(Ladder("carl", "finnished, won, lost, draw"), test.carl);
-        // A second report books nothing.
+        // A second report books nothing, nor one after a report of it running.
+        Report(anna, identity, 2, test.winner, test.drawers);
+        Report(anna, identity, 1);
+        EXPECT_EQ(Value("SELECT status FROM created_quorvane_games WHERE id = ?;", {std::to_string(identity)}),
+                  "RUNNING");
         Report(anna, identity, 2, test.winner, test.drawers);
         EXPECT_EQ(Ladder("anna", "finnished, won, lost, draw"), test.anna);
         EXPECT_EQ(Ladder("bert", "finnished, won, lost, draw"), test.bert);
@@ -400,15 +406,18 @@ TEST_F(CGameServerTest, StoredGamesAndGameListsGoOnlyToThoseWithARightToThem)
     anna.Send(std::make_unique<CRequestStartOwnCommand>(record, "anna", "rose"));
     ASSERT_TRUE(PumpUntil([&anna] { return anna.Count(KEYWORD_STARTOWN) == 1; }));
 
-    // Only they replace it.
-    auto forged = std::make_unique<CByteBuffer>();
-    forged->AppendString("forged");
-    dora.Send(std::make_unique<CUpdateGameCommand>(identity, std::move(forged), "dora", "ash"));
+    // Only the host replaces it: not another user, not one of its players,
+    // not an administrator.
+    for (CScriptedClient* client : {&dora, &bert, &root}) {
+        auto forged = std::make_unique<CByteBuffer>();
+        forged->AppendString("forged by " + client->name);
+        client->Send(std::make_unique<CUpdateGameCommand>(identity, std::move(forged), client->name, client->password));
+    }
     Settle();
     EXPECT_EQ(Value("SELECT games FROM quorvane_stored_games;"), stored);
     auto update = std::make_unique<CByteBuffer>();
     update->AppendString("later");
-    bert.Send(std::make_unique<CUpdateGameCommand>(identity, std::move(update), "bert", "oak"));
+    anna.Send(std::make_unique<CUpdateGameCommand>(identity, std::move(update), "anna", "rose"));
     ASSERT_TRUE(PumpUntil([this, &stored] { return Value("SELECT games FROM quorvane_stored_games;") != stored; }));
 
     // A user's games go to that user, newest first, or to an administrator without their passwords.
@@ -423,7 +432,7 @@ TEST_F(CGameServerTest, StoredGamesAndGameListsGoOnlyToThoseWithARightToThem)
     EXPECT_EQ(own->GetListType(), 2);
     ASSERT_EQ(own->GetGames().size(), 2u);
     EXPECT_EQ(own->GetGames()[0]->GetName(), "Second");
-    EXPECT_EQ(own->GetGames()[1]->GetPassword(), "key");
+    EXPECT_EQ(own->GetGames()[1]->GetPassword(), "*");
     EXPECT_EQ(root.All<CGameListCommand>(KEYWORD_GAMELIST)[0]->GetGames()[1]->GetPassword(), "*");
 }
 

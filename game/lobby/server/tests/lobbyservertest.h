@@ -52,12 +52,19 @@ inline std::string ReadFile(const std::string& path)
 class CScriptedClient
 {
 public:
-    CScriptedClient(uint16_t port, std::function<void()> pumpOthers)
+    // From the loopback address `from` (127.0.0.1 when empty).
+    CScriptedClient(uint16_t port, std::function<void()> pumpOthers, const std::string& from = "")
         : m_hub(std::make_unique<CNullCriticalSection>())
     {
         m_session = std::make_unique<CSession>("METASERVER_CLIENTSESSION", "127.0.0.1", SESSION_MODE_CLIENT, port, 1,
                                                0, 0, CGameVersion());
-        m_session->GetTransport().SetServiceTimeout(1);
+        auto& transport = static_cast<CClientTransport&>(m_session->GetTransport());
+        if (!from.empty()) {
+            ENetAddress local{};
+            EXPECT_EQ(enet_address_set_host_ip(&local, from.c_str()), 0) << from;
+            EXPECT_TRUE(transport.SetLocalAddress(local.host)) << from;
+        }
+        transport.SetServiceTimeout(1);
         SClientWaits waits;
         waits.connectWindowMs = 2000;
         waits.admissionWindowMs = 4000;
@@ -68,7 +75,7 @@ public:
         waits.connectPauseMs = 1;
         waits.admissionPauseMs = 1;
         waits.pause = [pumpOthers](int32_t) { pumpOthers(); };
-        static_cast<CClientTransport&>(m_session->GetTransport()).SetWaits(std::move(waits));
+        transport.SetWaits(std::move(waits));
         m_hub.AddMember(m_inbox);
         m_session->SetCommandHub(&m_hub);
     }
@@ -171,6 +178,9 @@ protected:
     CMetaserverHost& StartServer()
     {
         m_host = std::make_unique<CMetaserverHost>(m_settings, *m_database, "Welcome\nto the lobby");
+        // The server's clock stands still in these tests: the password
+        // checks are not bounded per second unless a test bounds them.
+        m_host->GetApplication().GetLoginQueue().SetRate(0.0);
         return *m_host;
     }
     CMetaserverApplication& App() { return m_host->GetApplication(); }
@@ -183,7 +193,7 @@ protected:
             client->Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 3000)
+    bool PumpUntil(const std::function<bool()>& condition, int milliseconds = 15000)
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
         while (!condition()) {
@@ -200,9 +210,9 @@ protected:
             Pump();
     }
 
-    CScriptedClient& Connect()
+    CScriptedClient& Connect(const std::string& from = "")
     {
-        m_clients.push_back(std::make_unique<CScriptedClient>(m_host->GetPort(), [this] { PumpServer(); }));
+        m_clients.push_back(std::make_unique<CScriptedClient>(m_host->GetPort(), [this] { PumpServer(); }, from));
         EXPECT_TRUE(m_clients.back()->Connect());
         return *m_clients.back();
     }

@@ -1,7 +1,14 @@
 // Logging in to the lobby server over the network: every answer of the
 // login check, the stored password form and the old forms' move to it,
-// throttling, the sender check, and the ways a login ends.
+// throttling by address, the queue of password checks under a flood, the
+// sender check, and the ways a login and a connection end.
 #include "game/lobby/server/tests/lobbyservertest.h"
+
+#include "engine/session/lobbyservertransport.h"
+
+#include <algorithm>
+#include <map>
+#include <stdexcept>
 
 namespace
 {
@@ -40,13 +47,16 @@ TEST_F(CLoginTest, TheAnswersOfTheLoginCheck)
         {"chief", "crown", LOGIN_SUCCESS, 2},
         {"root", "crown", LOGIN_SUCCESS, 2}, // one test of the rights for every use
         {"staff", "quill", LOGIN_SUCCESS, 1},
-        {"anna", "thorn", LOGIN_ALREADY_LOGGED_IN, 0}, // anna is logged in by now
-        {"staff", "wrong", LOGIN_ALREADY_LOGGED_IN, 0},
+        // Who is logged in is told only to one who gives the password.
+        {"anna", "thorn", LOGIN_WRONG_PASSWORD, 0},
+        {"anna", "rose", LOGIN_ALREADY_LOGGED_IN, 0},
+        {"staff", "wrong", LOGIN_WRONG_PASSWORD, 0},
         {"Chief", "crown", LOGIN_UNKNOWN_USER, 0},
         {"nobody", "x", LOGIN_UNKNOWN_USER, 0},
         {"banned", "gone", LOGIN_BANNED, 0},
         {"banned", "wrong", LOGIN_BANNED, 0},
-        {"online", "wrong", LOGIN_ALREADY_LOGGED_IN, 0},
+        {"online", "wrong", LOGIN_WRONG_PASSWORD, 0},
+        {"online", "here", LOGIN_ALREADY_LOGGED_IN, 0},
         {"", "x", LOGIN_UNKNOWN_USER, 0},
         {"solo", "solo", LOGIN_UNKNOWN_USER, 0}, // the offline word, even as an account
         {"a-name-of-thirty-three-characters", "x", LOGIN_UNKNOWN_USER, 0},
@@ -99,28 +109,142 @@ TEST_F(CLoginTest, AnAccountInAnOldFormLogsInOnceWithItAndIsRewritten)
     }
 }
 
-TEST_F(CLoginTest, RepeatedFailuresAreHeldOffBeforeAnyHashing)
+TEST_F(CLoginTest, FailuresCloseTheAddressOrTheNameAtThatAddressButNeverTheNameElsewhere)
 {
-    CScriptedClient& client = Connect();
-    for (int i = 0; i < CLoginThrottle::kFailures; ++i)
-        EXPECT_EQ(Login(client, "anna", "guess" + std::to_string(i)), LOGIN_WRONG_PASSWORD);
-    // Closed for the name, whatever the password, from another connection too.
-    EXPECT_EQ(Login(client, "anna", "rose"), LOGIN_LOOKUP_FAILED);
-    EXPECT_EQ(Login(Connect(), "anna", "rose"), LOGIN_LOOKUP_FAILED);
-    m_time += CLoginThrottle::kFirstClosing + 1.0;
-    EXPECT_EQ(Login(client, "anna", "rose"), LOGIN_SUCCESS);
+    struct SStep
+    {
+        const char* name;
+        const char* password;
+        const char* from;
+        int32_t result;
+        double advance = 0.0; // the server's clock moves on before the step
+    };
+    const auto wrong = [](const char* name, const char* from, int32_t times) {
+        return std::vector<SStep>(static_cast<size_t>(times), SStep{name, "guess", from, LOGIN_WRONG_PASSWORD});
+    };
+    const auto join = [](std::vector<SStep> steps, const std::vector<SStep>& more) {
+        steps.insert(steps.end(), more.begin(), more.end());
+        return steps;
+    };
+    struct SCase
+    {
+        const char* what;
+        std::vector<SStep> steps;
+    };
+    const SCase cases[] = {
+        {"five wrong passwords close the name at that address only",
+         join(wrong("anna", "127.0.0.2", CLoginThrottle::kFailures),
+              {{"anna", "rose", "127.0.0.2", LOGIN_LOOKUP_FAILED},
+               {"anna", "rose", "127.0.0.3", LOGIN_SUCCESS},
+               {"chief", "crown", "127.0.0.2", LOGIN_SUCCESS}})},
+        {"the closing ends, and the next one lasts twice as long",
+         join(join(wrong("anna", "127.0.0.2", CLoginThrottle::kFailures),
+                   {{"anna", "rose", "127.0.0.2", LOGIN_LOOKUP_FAILED, CLoginThrottle::kFirstClosing - 1.0},
+                    {"anna", "guess", "127.0.0.2", LOGIN_WRONG_PASSWORD, 2.0}}),
+              join(wrong("anna", "127.0.0.2", CLoginThrottle::kFailures - 1),
+                   {{"anna", "rose", "127.0.0.2", LOGIN_LOOKUP_FAILED, 2.0 * CLoginThrottle::kFirstClosing - 1.0},
+                    {"anna", "rose", "127.0.0.2", LOGIN_SUCCESS, 2.0}}))},
+        {"failures over several names keep each name open",
+         join(wrong("anna", "127.0.0.2", CLoginThrottle::kFailures - 1),
+              join(wrong("chief", "127.0.0.2", CLoginThrottle::kFailures - 1),
+                   {{"anna", "rose", "127.0.0.2", LOGIN_SUCCESS}, {"chief", "crown", "127.0.0.2", LOGIN_SUCCESS}}))},
+        {"many failures close the address for every name",
+         join(std::vector<SStep>(CLoginThrottle::kAddressFailures, SStep{"nobody", "x", "127.0.0.2", LOGIN_UNKNOWN_USER}),
+              {{"anna", "rose", "127.0.0.2", LOGIN_LOOKUP_FAILED}, {"anna", "rose", "127.0.0.3", LOGIN_SUCCESS}})},
+    };
+    // The clock moves on by minutes here: connections keep their slots.
+    m_host->SetLoginGrace(1e9);
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        m_clients.clear();
+        App().GetThrottle() = CLoginThrottle();
+        for (const std::string name : {"anna", "chief"})
+            App().Logout(App().FindUserByName(name));
+        std::map<std::string, CScriptedClient*> clients;
+        for (const SStep& step : test.steps) {
+            m_time += step.advance;
+            CScriptedClient*& client = clients[step.from];
+            if (client == nullptr)
+                client = &Connect(step.from);
+            EXPECT_EQ(Login(*client, step.name, step.password), step.result) << step.name << " from " << step.from;
+        }
+        // Each address was told apart.
+        for (const auto& [from, client] : clients)
+            if (CMetaserverUser* user = App().FindUserByName(client->name))
+                EXPECT_EQ(FormatMetaserverAddress(user->GetAddress()), from);
+    }
 
-    // Unknown names close the address; the next closing lasts twice as long.
-    CLoginThrottle throttle;
-    for (int i = 0; i < CLoginThrottle::kFailures; ++i)
-        throttle.RecordFailure("", 7, 0.0);
-    EXPECT_TRUE(throttle.IsClosed("anyone", 7, 59.0));
-    EXPECT_FALSE(throttle.IsClosed("anyone", 8, 59.0));
-    EXPECT_FALSE(throttle.IsClosed("anyone", 7, 61.0));
-    for (int i = 0; i < CLoginThrottle::kFailures; ++i)
-        throttle.RecordFailure("", 7, 70.0);
-    EXPECT_TRUE(throttle.IsClosed("anyone", 7, 70.0 + 119.0));
-    EXPECT_FALSE(throttle.IsClosed("anyone", 7, 70.0 + 121.0));
+    // Records no longer counted are dropped.
+    CFailureThrottle<uint32_t> throttle(2);
+    throttle.RecordFailure(7, 0.0);
+    throttle.RecordFailure(8, 0.0);
+    throttle.RecordFailure(8, 0.0);
+    throttle.Prune(CFailureThrottle<uint32_t>::kWindow);
+    EXPECT_EQ(throttle.GetRecordCount(), 1u);
+    throttle.Prune(CFailureThrottle<uint32_t>::kWindow + CFailureThrottle<uint32_t>::kFirstClosing);
+    EXPECT_EQ(throttle.GetRecordCount(), 0u);
+}
+
+TEST_F(CLoginTest, UnderAFloodOfLoginsTheServerAnswersEveryoneAndChecksAQuietAddressFirst)
+{
+    CScriptedClient& chief = LoggedIn("chief", "crown");
+    // One check a second of the server's clock, which stands still until
+    // the test moves it; this second's goes to root.
+    CLoginQueue& queue = App().GetLoginQueue();
+    queue.SetRate(1.0);
+    EXPECT_EQ(Login(Connect("127.0.0.4"), "root", "crown"), LOGIN_SUCCESS);
+    std::vector<CScriptedClient*> flood;
+    for (int i = 0; i < 8; ++i)
+        flood.push_back(&Connect("127.0.0." + std::to_string(10 + i)));
+    // Each flooding address sends three logins at once: one waits for its
+    // check, the others are refused at once, before anything is hashed.
+    for (CScriptedClient* client : flood)
+        for (int i = 0; i < 3; ++i)
+            client->Send(std::make_unique<CRequestLoginCommand>("anna", "guess", kLoginReceiverId));
+    const auto answers = [](const CScriptedClient& client, int32_t result) {
+        const auto all = client.All<CLoginResponceCommand>(KEYWORD_LOGINRESPONCE);
+        return std::count_if(all.begin(), all.end(),
+                             [result](const CLoginResponceCommand* answer) { return answer->GetResult() == result; });
+    };
+    const auto floodAnswers = [&flood, &answers](int32_t result) {
+        int64_t count = 0;
+        for (const CScriptedClient* client : flood)
+            count += answers(*client, result);
+        return count;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return floodAnswers(LOGIN_LOOKUP_FAILED) == 16 && queue.GetWaitingCount() == 8; }));
+    // The server answers everything else meanwhile.
+    chief.Send(std::make_unique<CRequestCommand>(1, "chief", "crown"));
+    ASSERT_TRUE(PumpUntil([&chief] { return chief.Count(KEYWORD_CHANNELLISTREPLY) == 1; }));
+
+    // A login from an address that asked once goes before those that asked
+    // three times, though they came first.
+    CScriptedClient& owner = Connect("127.0.0.3");
+    owner.Send(std::make_unique<CRequestLoginCommand>("anna", "rose", kLoginReceiverId));
+    ASSERT_TRUE(PumpUntil([&queue] { return queue.GetWaitingCount() == 9; }));
+    m_time += 1.0;
+    ASSERT_TRUE(PumpUntil([&] { return answers(owner, LOGIN_SUCCESS) == 1; }));
+    EXPECT_EQ(queue.GetWaitingCount(), 8u);
+    EXPECT_EQ(floodAnswers(LOGIN_WRONG_PASSWORD), 0);
+
+    // The flood has waited too long: each login is answered, refused.
+    m_time += CLoginQueue::kMaxWait;
+    ASSERT_TRUE(PumpUntil([&] { return floodAnswers(LOGIN_LOOKUP_FAILED) == 24; }));
+    EXPECT_EQ(queue.GetWaitingCount(), 0u);
+    EXPECT_EQ(floodAnswers(LOGIN_WRONG_PASSWORD), 0);
+
+    // A connection that goes takes its waiting login with it.
+    m_time += 1.0;
+    CScriptedClient& checked = Connect("127.0.0.6");
+    CScriptedClient& waiting = Connect("127.0.0.5");
+    checked.Send(std::make_unique<CRequestLoginCommand>("staff", "quill", kLoginReceiverId));
+    waiting.Send(std::make_unique<CRequestLoginCommand>("online", "here", kLoginReceiverId));
+    ASSERT_TRUE(PumpUntil([&] { return answers(checked, LOGIN_SUCCESS) == 1 && queue.GetWaitingCount() == 1; }));
+    waiting.Disconnect();
+    ASSERT_TRUE(PumpUntil([&queue] { return queue.GetWaitingCount() == 0; }));
+    m_time += 1.0;
+    Settle();
+    EXPECT_EQ(waiting.Count(KEYWORD_LOGINRESPONCE), 0u);
 }
 
 TEST_F(CLoginTest, ADigestFromAnotherConnectionIsRefused)
@@ -168,6 +292,47 @@ TEST_F(CLoginTest, ALoginEndsWithItsConnectionItsLogoutOrTenIdleMinutes)
     Settle(2);
     EXPECT_EQ(App().FindUserByName("anna"), nullptr);
     EXPECT_EQ(Value("SELECT idletime FROM users WHERE username = 'anna';"), "0");
+}
+
+TEST_F(CLoginTest, AConnectionWithoutALoginIsDroppedAfterItsGrace)
+{
+    m_host->SetLoginGrace(30.0);
+    auto& transport = dynamic_cast<CMetaserverTransport&>(m_host->GetSession().GetTransport());
+    Connect("127.0.0.2");
+    CScriptedClient& anna = LoggedIn("anna", "rose");
+    Settle(5);
+    ASSERT_EQ(transport.GetConnections().size(), 2u);
+    m_time += 29.0;
+    Settle(5);
+    EXPECT_EQ(transport.GetConnections().size(), 2u);
+    m_time += 2.0;
+    ASSERT_TRUE(PumpUntil([&transport] { return transport.GetConnections().size() == 1; }));
+    EXPECT_NE(App().FindUserByName("anna"), nullptr);
+    // After a logout the grace starts again.
+    anna.Send(std::make_unique<CLogoutCommand>("anna", "rose"));
+    ASSERT_TRUE(PumpUntil([this] { return App().FindUserByName("anna") == nullptr; }));
+    Settle(5);
+    m_time += 29.0;
+    Settle(5);
+    EXPECT_EQ(transport.GetConnections().size(), 1u);
+    m_time += 2.0;
+    ASSERT_TRUE(PumpUntil([&transport] { return transport.GetConnections().empty(); }));
+}
+
+TEST_F(CLoginTest, ASecondServerOnATakenPortRefusesToStart)
+{
+    CMetaserverSettings taken;
+    taken.Load(std::string(TARN_DATA_DIR) + "/lobby/settings.txt");
+    taken.SetPort(m_host->GetPort());
+    try {
+        CMetaserverHost second(taken, *m_database, "");
+        ADD_FAILURE() << "a second server started on port " << second.GetPort();
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("port " + std::to_string(m_host->GetPort())), std::string::npos)
+            << error.what();
+    }
+    // The first one serves on.
+    EXPECT_EQ(Login(Connect(), "anna", "rose"), LOGIN_SUCCESS);
 }
 
 TEST_F(CLoginTest, ARestartClearsTheLoggedInMarksAndAFailedLookUpAnswersZero)

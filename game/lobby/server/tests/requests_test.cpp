@@ -39,8 +39,8 @@ TEST_F(CRequestTest, ChannelsAndAnnouncedGames)
     auto locked = std::make_unique<CMetaserverGame>(1, 0, 1638, "locked", "anna", true, "key", CMetaserverDate());
     App().AddGame(std::move(open));
     App().AddGame(std::move(locked));
-    // Only the creator sees a game's password; others see that there is one.
-    for (auto [client, password] : {std::pair{&anna, "key"}, std::pair{&bert, "*"}}) {
+    // Clients see only that a game has a password, its creator too.
+    for (auto [client, password] : {std::pair{&anna, "*"}, std::pair{&bert, "*"}}) {
         const auto* list = Ask<CGameListCommand>(*client, 2, KEYWORD_GAMELIST);
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetGames().size(), 2u);
@@ -182,7 +182,7 @@ TEST_F(CRequestTest, TheOtherConfigurationReadsTheServicesOwnAccounts)
     const auto* own = Ask<CGameListCommand>(anna, 4, KEYWORD_GAMELIST);
     ASSERT_NE(own, nullptr);
     ASSERT_EQ(own->GetGames().size(), 1u);
-    EXPECT_EQ(own->GetGames()[0]->GetPassword(), "pw");
+    EXPECT_EQ(own->GetGames()[0]->GetPassword(), "*");
     EXPECT_FALSE(own->GetGames()[0]->IsLadder());
     const auto* users = Ask<CAllUserListCommand>(anna, 3, KEYWORD_ALLUSERLIST);
     ASSERT_NE(users, nullptr);
