@@ -14,8 +14,10 @@
 #include "engine/session/session.h"
 #include "engine/session/tcplargefile.h"
 #include "game/definitions/gamesettings.h"
+#include "game/interface/ingame/savegame.h"
 #include "game/state/gamestate.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -47,11 +49,8 @@ CSaveTransfer::~CSaveTransfer()
 bool CSaveTransfer::IsSafeSaveName(const std::string& name)
 {
     constexpr std::string_view ending = ".tarn";
-    if (name.size() <= ending.size() || name.size() > MAX_NAME_BYTES || !name.ends_with(ending) || name[0] == '.')
-        return false;
-    if (name.find("..") != std::string::npos)
-        return false;
-    return name.find_first_of(std::string_view("/\\:\0", 4)) == std::string::npos;
+    return name.size() > ending.size() && name.size() <= MAX_NAME_BYTES && name.ends_with(ending) &&
+           name[0] != '.' && IsSaveNameAllowed(name);
 }
 
 std::chrono::steady_clock::time_point CSaveTransfer::Now() const
@@ -208,8 +207,12 @@ void CSaveTransfer::OnTransferStarted(CLargeFile& transfer, std::unique_ptr<CLar
         return;
     const std::string name = transfer.GetName();
     if (!IsSafeSaveName(name)) {
-        TARN_LOG(LOG_MESSAGING_DEBUG) << "Refused a save named " << name << std::endl;
-        Notice(PlayerNotice("SAVE_TRANSFER_NAME_REFUSED", name));
+        // The name is shown without its control characters.
+        std::string shown = name;
+        std::replace_if(
+            shown.begin(), shown.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }, '?');
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Refused a save named " << shown << std::endl;
+        Notice(PlayerNotice("SAVE_TRANSFER_NAME_REFUSED", shown));
         return; // the receiving end goes, and reports nothing
     }
     m_incoming = std::move(created);

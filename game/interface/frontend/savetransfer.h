@@ -66,9 +66,10 @@ public:
     // The saves folder (the mod's own when one runs).
     void SetFolder(std::string folder) { m_folder = std::move(folder); }
 
-    // A name a host may give a save: not empty, at most MAX_NAME_BYTES,
-    // ending ".tarn", not beginning with '.', without "..", '/', '\', ':'
-    // or NUL.
+    // A name a host may give a save: a name the save page takes
+    // (IsSaveNameAllowed: not empty, at most MAX_NAME_BYTES, without "..",
+    // '/', '\', ':' or a control character), ending ".tarn" and not
+    // beginning with '.'.
     static bool IsSafeSaveName(const std::string& name);
 
     // --- Host ---

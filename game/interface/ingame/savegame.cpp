@@ -82,6 +82,12 @@ std::vector<std::string> ListSaveFiles(const std::string& folder)
     return names;
 }
 
+std::string FileFailureCause(const CFileException& exception)
+{
+    const auto* refused = dynamic_cast<const CRefusedFileException*>(&exception);
+    return refused != nullptr ? refused->GetCause() : exception.GetDescription();
+}
+
 bool WriteGameFile(const std::string& path, const CPersistent& game, std::string* error)
 {
     try {
@@ -92,8 +98,7 @@ bool WriteGameFile(const std::string& path, const CPersistent& game, std::string
     } catch (const CFileException& exception) {
         // The player is told the file and why the system refused it (the
         // description names only what was being written).
-        const auto* refused = dynamic_cast<const CRefusedFileException*>(&exception);
-        const std::string reason = refused != nullptr ? refused->GetCause() : exception.GetDescription();
+        const std::string reason = FileFailureCause(exception);
         TARN_LOG(LOG_ERROR) << "Failed to write save file "
                             << "File exception: " << exception.GetDescription() << " (" << path << ": " << reason
                             << ")" << std::endl;
@@ -122,8 +127,11 @@ bool BackupAutosave(const std::string& autosavePath, const std::string& backupPa
         backup.Commit();
         return true;
     } catch (const CFileException& exception) {
+        // The file and the system's reason (a full disc, a folder that is
+        // gone), where the system gave one.
         TARN_LOG(LOG_ERROR) << "Failed to make backup of autosave "
-                            << "File exception: " << exception.GetDescription() << std::endl;
+                            << "File exception: " << exception.GetDescription() << " (" << backupPath << ": "
+                            << FileFailureCause(exception) << ")" << std::endl;
         return false;
     }
 }

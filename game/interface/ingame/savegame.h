@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+class CFileException;
 class CPersistent;
 
 // The longest save name accepted, extension included.
@@ -70,11 +71,15 @@ std::vector<std::string> ListSaveFiles(const std::string& folder);
 // given) and false is answered. The reason is the system's (as "No space
 // left on device") when it refused a step, else the exception's text.
 bool WriteGameFile(const std::string& path, const CPersistent& game, std::string* error = nullptr);
+// The reason of a file failure: the system's when it refused a step, else
+// the exception's text.
+std::string FileFailureCause(const CFileException& exception);
 
 // Copies the autosave byte for byte to the backup (safely). A missing or
 // unreadable autosave logs "Can not find an old autosave File exception:
 // <text>"; a backup that cannot be written logs "Failed to make backup of
-// autosave File exception: <text>". Answers whether the copy was made.
+// autosave File exception: <text> (<backup path>: <reason>)", the reason
+// as WriteGameFile gives it. Answers whether the copy was made.
 bool BackupAutosave(const std::string& autosavePath, const std::string& backupPath);
 
 // What the overwrite question needs of its screen.

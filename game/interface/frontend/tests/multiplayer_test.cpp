@@ -775,6 +775,11 @@ TEST(SaveTransferNames, OnlyABareSaveNameIsTaken)
         {".tarn", false},
         {"", false},
         {std::string("a\0b.tarn", 8), false},
+        {"a\nb.tarn", false},
+        {"a\rb.tarn", false},
+        {"\x1B[2Jx.tarn", false},
+        {"a\x7F.tarn", false},
+        {"caf\xE9.tarn", true},
         {std::string(95, 'a') + ".tarn", true},
         {std::string(96, 'a') + ".tarn", false},
     };

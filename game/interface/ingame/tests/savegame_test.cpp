@@ -231,4 +231,11 @@ TEST_F(SaveGameFolderTest, BackupCopiesThePreviousAutosaveByteForByte)
     WriteBytes("save games/autosave.tarn", "");
     EXPECT_TRUE(BackupAutosave(folder + AUTOSAVE_FILE, folder + OLD_AUTOSAVE_FILE));
     EXPECT_EQ(ReadBytes("save games/oldautosave.tarn"), "");
+
+    // A backup the system refuses names the file and the system's reason:
+    // a file stands where its folder should be.
+    WriteBytes("gone", "not a folder");
+    EXPECT_FALSE(BackupAutosave(folder + AUTOSAVE_FILE, "gone\\" + std::string(OLD_AUTOSAVE_FILE)));
+    EXPECT_TRUE(m_log.Contains(LOG_ERROR, "Failed to make backup of autosave File exception: "));
+    EXPECT_TRUE(m_log.Contains(LOG_ERROR, "(gone\\oldautosave.tarn: " + std::string(std::strerror(ENOTDIR)) + ")"));
 }

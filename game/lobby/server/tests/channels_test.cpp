@@ -3,6 +3,8 @@
 // channels made by "/join" and their end, and the limits on what users send.
 #include "game/lobby/server/tests/lobbyservertest.h"
 
+#include "engine/script/token.h"
+
 namespace
 {
 using namespace lobbytest;
@@ -81,6 +83,16 @@ TEST_F(CChannelTest, ChatReachesEveryMemberAndCommandsOnlyTheirSender)
     Say(bert, "/JOIN Private pw");
     ASSERT_TRUE(PumpUntil([&bert] { return bert.ChatLines().size() == 3; }));
     EXPECT_EQ(bert.ChatLines().back(), "!Illegal Command!");
+
+    // A line longer than one token arrives cut: its sender alone is told,
+    // and nothing of it reaches the channel. The longest whole line goes on.
+    Say(anna, std::string(600, 'x'));
+    ASSERT_TRUE(PumpUntil([&anna] { return anna.ChatLines().size() == 4; }));
+    EXPECT_EQ(anna.ChatLines().back(), "!Your line is too long: it was not sent.");
+    Say(anna, std::string(CToken::MaxTextLength - 1, 'y'));
+    ASSERT_TRUE(PumpUntil([&bert] { return bert.ChatLines().size() == 4; }));
+    EXPECT_EQ(bert.ChatLines().back().rfind("\xA7Yanna\xA7W: yyy", 0), 0u);
+    EXPECT_EQ(anna.ChatLines().size(), 5u);
 }
 
 TEST_F(CChannelTest, JoinCommandsWithPasswordsAndMadeChannels)

@@ -172,11 +172,52 @@ TEST_F(CGameServerTest, JoiningNeedsTheGamesPasswordAndCountsEachPlayerOnce)
     EXPECT_NE(bertsToken, JoinAdmissionToken(key, "carl"));
     EXPECT_NE(key, App().GetAdmissionKey(identity + 1));
     EXPECT_EQ(key.size(), 32u);
+    // The password is kept as a keyed hash, in the registry and the database.
+    for (const std::string& stored : {App().FindGameByCreator("anna")->GetPassword(),
+                                      Value("SELECT password FROM created_quorvane_games WHERE id = ?;",
+                                            {std::to_string(identity)})}) {
+        EXPECT_EQ(stored.find("key"), std::string::npos) << stored;
+        EXPECT_EQ(stored.rfind("$game$", 0), 0u) << stored;
+    }
+    EXPECT_EQ(anna.Count(KEYWORD_ANNOUNCEDONE), 1u);
     // Leaving takes no password; a leave of someone not in it changes nothing.
     Join(bert, "anna", "", false);
     Join(bert, "anna", "", false);
     ASSERT_TRUE(PumpUntil([this] { return Players("anna").size() == 2; }));
     EXPECT_EQ(Players("anna"), (std::vector<std::string>{"anna", "carl"}));
+}
+
+TEST_F(CGameServerTest, WrongJoinPasswordsAreHeldOffPerAddressAndGame)
+{
+    AddAccount("anna", "rose");
+    AddAccount("bert", "oak");
+    AddAccount("carl", "elm");
+    AddAccount("dora", "ash");
+    StartServer();
+    CScriptedClient& anna = LoggedIn("anna", "rose");
+    CScriptedClient& dora = LoggedIn("dora", "ash");
+    CScriptedClient& bert = Connect("127.0.0.2");
+    ASSERT_EQ(Login(bert, "bert", "oak"), LOGIN_SUCCESS);
+    CScriptedClient& carl = Connect("127.0.0.3");
+    ASSERT_EQ(Login(carl, "carl", "elm"), LOGIN_SUCCESS);
+    Announce(anna, "Locked", "key");
+    Announce(dora, "Other", "key");
+    for (int i = 0; i < CMetaserverApplication::kJoinPasswordFailures; ++i)
+        Join(bert, "anna", "guess" + std::to_string(i));
+    Settle();
+    // Held off at that game from that address: the right password too.
+    Join(bert, "anna", "key");
+    Settle();
+    EXPECT_EQ(Players("anna"), std::vector<std::string>{"anna"});
+    // Another address, and another game from the same address, are open.
+    Join(carl, "anna", "key");
+    Join(bert, "dora", "key");
+    ASSERT_TRUE(PumpUntil([this] { return Players("anna").size() == 2 && Players("dora").size() == 2; }));
+    EXPECT_EQ(Players("anna"), (std::vector<std::string>{"anna", "carl"}));
+    // The closing ends.
+    m_time += CFailureThrottle<uint32_t>::kFirstClosing + 1.0;
+    Join(bert, "anna", "key");
+    ASSERT_TRUE(PumpUntil([this] { return Players("anna").size() == 3; }));
 }
 
 TEST_F(CGameServerTest, ALaunchStoresTheGameRecordsItsPlayersAndCountsThemOnTheLadder)
