@@ -7,6 +7,8 @@
 #include "engine/session/lobbyservertransport.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <stdexcept>
 
@@ -245,6 +247,59 @@ TEST_F(CLoginTest, UnderAFloodOfLoginsTheServerAnswersEveryoneAndChecksAQuietAdd
     m_time += 1.0;
     Settle();
     EXPECT_EQ(waiting.Count(KEYWORD_LOGINRESPONCE), 0u);
+}
+
+// The flood of a hostile user at the real cost of the hashes and on the real
+// clock: 64 addresses send logins with wrong passwords for 6 seconds, and
+// the owner of an account logs in 2 seconds into it. Run by hand (it takes
+// its seconds); it prints how long the owner waited.
+TEST_F(CLoginTest, DISABLED_AFloodFromSixtyFourAddressesAtTheRealCost)
+{
+    SetPasswordHashCheap(false);
+    m_database->Query("UPDATE lobby_credentials SET hash = ? WHERE username = 'anna';",
+                      {MakePasswordHash(MD5HexDigest("rose"))});
+    m_database->Query("UPDATE lobby_credentials SET hash = ? WHERE username = 'chief';",
+                      {MakePasswordHash(MD5HexDigest("crown"))});
+    App().GetLoginQueue().SetRate(CLoginQueue::kDefaultRate);
+    const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = [&start] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    std::vector<CScriptedClient*> flood;
+    for (int i = 0; i < 64; ++i)
+        flood.push_back(&Connect("127.0.0." + std::to_string(10 + i)));
+    CScriptedClient& owner = Connect("127.0.0.2");
+    const auto begin = std::chrono::steady_clock::now();
+    const auto since = [&begin] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(); };
+    double sent = -1.0;
+    double answered = -1.0;
+    int64_t floodLogins = 0;
+    while (since() < 6.0 || answered < 0.0) {
+        if (since() > 60.0)
+            break;
+        m_time = 1000.0 + elapsed();
+        if (since() < 6.0) {
+            for (CScriptedClient* client : flood) {
+                client->Send(std::make_unique<CRequestLoginCommand>("anna", "guess", kLoginReceiverId));
+                ++floodLogins;
+            }
+        }
+        if (sent < 0.0 && since() >= 2.0) {
+            owner.Send(std::make_unique<CRequestLoginCommand>("chief", "crown", kLoginReceiverId));
+            sent = since();
+        }
+        Pump();
+        if (answered < 0.0 && owner.Count(KEYWORD_LOGINRESPONCE) > 0)
+            answered = since();
+    }
+    size_t floodAnswers = 0;
+    for (const CScriptedClient* client : flood)
+        floodAnswers += client->Count(KEYWORD_LOGINRESPONCE);
+    ASSERT_GE(answered, 0.0);
+    std::printf("flood: %lld logins sent, %zu answered; the owner's login answered %s after %.3f s\n",
+                static_cast<long long>(floodLogins), floodAnswers,
+                owner.All<CLoginResponceCommand>(KEYWORD_LOGINRESPONCE)[0]->GetResult() == LOGIN_SUCCESS ? "(logged in)"
+                                                                                                      : "(refused)",
+                answered - sent);
+    SetPasswordHashCheap(true);
 }
 
 TEST_F(CLoginTest, ADigestFromAnotherConnectionIsRefused)
