@@ -337,22 +337,8 @@ void CMetaserverApplication::BeginLogin(SLoginRequest request)
         return;
     }
     CQueryResult account;
-    if (!LookUpAccount(name, account)) {
-        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+    if (RefuseAccount(request, account))
         return;
-    }
-    const SAccountColumns& columns = m_settings.IsDefaultConfiguration() ? kDefaultColumns : kOtherColumns;
-    if (account.IsEmpty() || account.GetValue(0, columns.username) != name) {
-        TARN_LOG(LOG_METASERVER) << "Login of unknown user " << name << " from " << from << std::endl;
-        m_throttle.RecordFailure("", request.address, m_time);
-        AnswerLogin(request, LOGIN_UNKNOWN_USER);
-        return;
-    }
-    // A banned account is refused whatever the password: nothing to hash.
-    if (account.GetValue(0, columns.status) == "ban") {
-        AnswerLogin(request, LOGIN_BANNED);
-        return;
-    }
     if (request.digest.size() != 32) {
         FinishLogin(request, false); // not a digest: nothing to hash
         return;
@@ -403,17 +389,32 @@ bool CMetaserverApplication::HasLoginOn(uint32_t address, uint16_t port) const
            m_logins.HasLoginOf(address);
 }
 
-bool CMetaserverApplication::LookUpAccount(const std::string& name, CQueryResult& account)
+bool CMetaserverApplication::RefuseAccount(const SLoginRequest& request, CQueryResult& account)
 {
+    const std::string& name = request.name;
     const std::string lookup = "SELECT * FROM " + AccountTable() + " WHERE username = ?;";
     try {
         account = m_database.Query(lookup, {name});
-        return true;
     } catch (const CDatabaseException& exception) {
         TARN_LOG(LOG_METASERVER) << "Executing exception: " << exception.GetText() << std::endl;
         TARN_LOG(LOG_METASERVER) << "Query was: " << lookup << std::endl;
-        return false;
+        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+        return true;
     }
+    const SAccountColumns& columns = m_settings.IsDefaultConfiguration() ? kDefaultColumns : kOtherColumns;
+    if (account.IsEmpty() || account.GetValue(0, columns.username) != name) {
+        TARN_LOG(LOG_METASERVER) << "Login of unknown user " << name << " from "
+                                 << FormatMetaserverAddress(request.address) << std::endl;
+        m_throttle.RecordFailure("", request.address, m_time);
+        AnswerLogin(request, LOGIN_UNKNOWN_USER);
+        return true;
+    }
+    // A banned account is refused whatever the password: nothing to hash.
+    if (account.GetValue(0, columns.status) == "ban") {
+        AnswerLogin(request, LOGIN_BANNED);
+        return true;
+    }
+    return false;
 }
 
 void CMetaserverApplication::FinishLogin(const SLoginRequest& request, bool right)
@@ -428,19 +429,9 @@ void CMetaserverApplication::FinishLogin(const SLoginRequest& request, bool righ
     }
     // The account as it is now: the check took its time.
     CQueryResult account;
-    if (!LookUpAccount(name, account)) {
-        AnswerLogin(request, LOGIN_LOOKUP_FAILED);
+    if (RefuseAccount(request, account))
         return;
-    }
     const SAccountColumns& columns = m_settings.IsDefaultConfiguration() ? kDefaultColumns : kOtherColumns;
-    if (account.IsEmpty() || account.GetValue(0, columns.username) != name) {
-        AnswerLogin(request, LOGIN_UNKNOWN_USER);
-        return;
-    }
-    if (account.GetValue(0, columns.status) == "ban") {
-        AnswerLogin(request, LOGIN_BANNED);
-        return;
-    }
     if (account.GetValue(0, columns.idletime) == "1" || FindUserByName(name) != nullptr) {
         AnswerLogin(request, LOGIN_ALREADY_LOGGED_IN);
         return;

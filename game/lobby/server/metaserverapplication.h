@@ -175,9 +175,10 @@ public:
 private:
     // The account table of the configuration and its column positions.
     std::string AccountTable() const;
-    // The account row of the name; false, after the log lines, when the
-    // look-up failed.
-    bool LookUpAccount(const std::string& name, CQueryResult& account);
+    // Looks the login's account up; true, after its answer, when the login
+    // is refused whatever its password: the look-up failed, the name is
+    // unknown (a failure of the address) or the account is banned.
+    bool RefuseAccount(const SLoginRequest& request, CQueryResult& account);
     // The check of an account still in an old form (its password column).
     bool CheckOldPassword(const CQueryResult& account, const std::string& name, const std::string& digest);
     void FinishLogin(const SLoginRequest& request, bool right);
