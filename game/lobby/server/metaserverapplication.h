@@ -162,6 +162,8 @@ public:
     CLoginThrottle& GetThrottle() { return m_throttle; }
     CLoginQueue& GetLoginQueue() { return m_logins; }
     CFailureThrottle<std::pair<uint32_t, int32_t>>& GetJoinThrottle() { return m_joinThrottle; }
+    // A join password as this server keeps it (MakeGamePasswordHash).
+    std::string HashGamePassword(const std::string& password) const;
 
     // Posts a message to the session "METASESSION"; dropped when there is none.
     static void Post(std::unique_ptr<CCommand> command);

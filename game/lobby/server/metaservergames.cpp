@@ -48,6 +48,11 @@ std::string CMetaserverApplication::ShownGamePassword(const std::string& stored)
     return stored.empty() ? std::string() : "*";
 }
 
+std::string CMetaserverApplication::HashGamePassword(const std::string& password) const
+{
+    return MakeGamePasswordHash(m_gamePasswordKey, password);
+}
+
 std::string CMetaserverApplication::CreatedGamesTable() const
 {
     return "created_" + m_settings.GetGameName() + "_games";
@@ -119,7 +124,7 @@ void CMetaserverApplication::OnAnnounce(const CAnnounceCommand& command)
         game->SetGameData(nullptr);
         game->SetDate(GetCurrentTime());
         if (!game->GetPassword().empty())
-            game->SetPassword(MakeGamePasswordHash(m_gamePasswordKey, game->GetPassword()));
+            game->SetPassword(HashGamePassword(game->GetPassword()));
         try {
             CDatabaseTransaction transaction(m_database);
             if (m_settings.IsDefaultConfiguration())
@@ -152,7 +157,7 @@ void CMetaserverApplication::OnAnnounce(const CAnnounceCommand& command)
         game = std::make_unique<CMetaserverGame>(*registered);
         game->SetName(sent.GetName());
         game->SetPassword(sent.GetPassword().empty() ? std::string()
-                                                     : MakeGamePasswordHash(m_gamePasswordKey, sent.GetPassword()));
+                                                     : HashGamePassword(sent.GetPassword()));
     }
     CMetaserverGame& record = *game;
     AddGame(std::move(game));

@@ -352,6 +352,9 @@ TEST_F(CLobbyPanelTest, TheGameListShowsOpenGamesAndJoinsOneWithItsPassword)
                 auto record = std::make_unique<CMetaserverGame>(1, loopback, 1638, game.name, game.creator, false,
                                                                 game.password, CMetaserverDate{2026, 5, 4, 3, 2});
                 record->SetStatus(game.status);
+                // Registered as an announcement leaves it: the password as the server keeps it.
+                if (!record->GetPassword().empty())
+                    record->SetPassword(server.HashGamePassword(record->GetPassword()));
                 server.AddGame(std::move(record));
             }
             CGameListHandler& list = *Panel()->GetGameList();
