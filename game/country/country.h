@@ -494,11 +494,20 @@ public:
     // Destroys every action of the inbox.
     void ClearProposalInbox() { m_pendingActions.clear(); }
     // The requests made to the country that wait for its answer, each
-    // under the number it was filed with (counted alike on every machine);
-    // the oldest are forgotten past a bound. An answer is taken only for an
-    // open request of its number, actor and keyword.
-    uint32_t OpenRequest(int32_t actorIndex, int32_t keywordId);
-    bool HasOpenRequest(uint32_t number, int32_t actorIndex, int32_t keywordId) const;
+    // under the number it was filed with (counted alike on every machine)
+    // and with its terms as they were filed; the oldest are forgotten past
+    // a bound. An answer is taken only for an open request of its number,
+    // actor and keyword, and is carried out on that request's terms.
+    // Files the request (its actor and keyword are the request's), numbers
+    // it and answers the number.
+    uint32_t OpenRequest(std::unique_ptr<CDiplomaticAction> terms);
+    // The terms of the open request; null when none is open under the
+    // number from that actor, of that keyword.
+    const CDiplomaticAction* FindOpenRequest(uint32_t number, int32_t actorIndex, int32_t keywordId) const;
+    bool HasOpenRequest(uint32_t number, int32_t actorIndex, int32_t keywordId) const
+    {
+        return FindOpenRequest(number, actorIndex, keywordId) != nullptr;
+    }
     // A request of the kind from the actor still waits for this country's
     // answer, whatever its number.
     bool HasOpenRequestFrom(int32_t actorIndex, int32_t keywordId) const;
@@ -1465,6 +1474,8 @@ private:
         uint32_t number;
         int32_t actor;
         int32_t keyword;
+        // The request as it was filed: what an answer carries out.
+        std::unique_ptr<CDiplomaticAction> terms;
     };
     std::vector<SOpenRequest> m_openRequests;
     uint32_t m_lastRequestNumber = 0;

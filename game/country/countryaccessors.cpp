@@ -35,21 +35,26 @@ void CCountry::AddToProposalInbox(std::unique_ptr<CDiplomaticAction> action)
     m_pendingActions.insert(m_pendingActions.begin(), std::move(action));
 }
 
-uint32_t CCountry::OpenRequest(int32_t actorIndex, int32_t keywordId)
+uint32_t CCountry::OpenRequest(std::unique_ptr<CDiplomaticAction> terms)
 {
     // Requests nobody answers are forgotten, the oldest first.
     constexpr size_t MAX_OPEN_REQUESTS = 256;
     if (m_openRequests.size() >= MAX_OPEN_REQUESTS)
         m_openRequests.erase(m_openRequests.begin());
-    m_openRequests.push_back(SOpenRequest{++m_lastRequestNumber, actorIndex, keywordId});
-    return m_lastRequestNumber;
+    const uint32_t number = ++m_lastRequestNumber;
+    terms->SetRequestNumber(number);
+    const int32_t actor = terms->GetActor().GetIndex();
+    const int32_t keyword = terms->GetSaveKeyword();
+    m_openRequests.push_back(SOpenRequest{number, actor, keyword, std::move(terms)});
+    return number;
 }
 
-bool CCountry::HasOpenRequest(uint32_t number, int32_t actorIndex, int32_t keywordId) const
+const CDiplomaticAction* CCountry::FindOpenRequest(uint32_t number, int32_t actorIndex, int32_t keywordId) const
 {
-    return std::any_of(m_openRequests.begin(), m_openRequests.end(), [&](const SOpenRequest& request) {
+    const auto found = std::find_if(m_openRequests.begin(), m_openRequests.end(), [&](const SOpenRequest& request) {
         return number != 0 && request.number == number && request.actor == actorIndex && request.keyword == keywordId;
     });
+    return found != m_openRequests.end() ? found->terms.get() : nullptr;
 }
 
 bool CCountry::HasOpenRequestFrom(int32_t actorIndex, int32_t keywordId) const

@@ -1,6 +1,8 @@
 #include "game/diplomacy/diplomaticactioncommand.h"
 
+#include "engine/platform/bytebuffer.h"
 #include "engine/platform/log.h"
+#include "engine/platform/memoryfile.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/session/commandregistry.h"
@@ -19,6 +21,17 @@ constexpr int32_t UPDATE_DIPLOMACY = 0x100;
 std::unique_ptr<CCommand> MakePrototype()
 {
     return std::make_unique<CDiplomaticActionCommand>();
+}
+
+// The action's block as text, to tell two forms of it apart.
+std::string BlockText(const CDiplomaticAction& action)
+{
+    CByteBuffer buffer;
+    {
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_TEXT));
+        action.Write(writer);
+    }
+    return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
 }
 
 } // namespace
@@ -98,18 +111,62 @@ bool CDiplomaticActionCommand::IsValid() const
         }
         if (actor->HasDiplomatCooldown(action.GetRecipient().GetIndex()) || !action.CanSend())
             return false;
-    } else {
-        if (action.GetType() != ACTION_ACCEPTED && action.GetType() != ACTION_DECLINED)
-            return false;
-        if (!recipient->HasOpenRequest(action.GetRequestNumber(), action.GetActor().GetIndex(),
-                                       action.GetSaveKeyword()))
-            return false;
+        return action.IsPossible();
     }
-    return action.IsPossible();
+    const std::unique_ptr<CDiplomaticAction> answered = AnswerOnFiledTerms();
+    if (answered == nullptr) {
+        TARN_LOG(LOG_ERROR) << "Answer " << action.GetType() << " to " << action.GetTextKey() << " of "
+                            << action.GetActor().GetLetters() << " to " << action.GetRecipient().GetLetters()
+                            << " refused: it answers no request open under number " << action.GetRequestNumber()
+                            << std::endl;
+        return false;
+    }
+    return answered->IsPossible();
+}
+
+std::unique_ptr<CDiplomaticAction> CDiplomaticActionCommand::AnswerOnFiledTerms() const
+{
+    const CDiplomaticAction& answer = *m_action;
+    if (answer.GetType() != ACTION_ACCEPTED && answer.GetType() != ACTION_DECLINED)
+        return nullptr;
+    const CCountry* recipient = CountryOf(answer.GetRecipient());
+    const CDiplomaticAction* filed =
+        recipient != nullptr ? recipient->FindOpenRequest(answer.GetRequestNumber(), answer.GetActor().GetIndex(),
+                                                          answer.GetSaveKeyword())
+                             : nullptr;
+    if (filed == nullptr)
+        return nullptr;
+    // The recipient chooses yes or no; everything else is the request's.
+    std::unique_ptr<CDiplomaticAction> answered = filed->Clone();
+    answered->SetType(answer.GetType());
+    answered->SetRequestNumber(answer.GetRequestNumber());
+    answered->SetLastCommandDate(answer.GetLastCommandDate());
+    return answered;
 }
 
 void CDiplomaticActionCommand::Execute()
 {
+    if (!m_action->IsRequest()) {
+        // An answer is carried out on the terms the request was filed with,
+        // whatever else the answering machine wrote into it.
+        std::unique_ptr<CDiplomaticAction> answered = AnswerOnFiledTerms();
+        if (answered == nullptr) {
+            RequestInGameUpdate(UPDATE_DIPLOMACY);
+            return;
+        }
+        // Both as clones of the moment: a clone works its derived members
+        // (a peace offer's "better") out afresh.
+        std::unique_ptr<CDiplomaticAction> carried = m_action->Clone();
+        carried->SetLastCommandDate(m_action->GetLastCommandDate());
+        if (BlockText(*answered) != BlockText(*carried))
+            TARN_LOG(LOG_ERROR) << "Answer to " << m_action->GetTextKey() << " of "
+                                << m_action->GetActor().GetLetters() << " to "
+                                << m_action->GetRecipient().GetLetters() << " (request "
+                                << m_action->GetRequestNumber()
+                                << ") names other terms than the request: the request's are carried out"
+                                << std::endl;
+        m_action = std::move(answered);
+    }
     CDiplomaticAction& action = *m_action;
     CCountry* actor = CountryOf(action.GetActor());
     CCountry* recipient = CountryOf(action.GetRecipient());
@@ -128,8 +185,15 @@ void CDiplomaticActionCommand::Execute()
         std::unique_ptr<CDiplomaticAction> filed = action.Clone();
         filed->SetLastCommandDate(action.GetLastCommandDate());
         if (request) {
-            filed->SetRequestNumber(
-                filed->NeedsAnswer() ? recipient->OpenRequest(action.GetActor().GetIndex(), action.GetSaveKeyword()) : 0);
+            // A request that waits for an answer keeps its terms with the
+            // recipient, under its number: the answer is carried out on them.
+            uint32_t number = 0;
+            if (filed->NeedsAnswer()) {
+                std::unique_ptr<CDiplomaticAction> terms = filed->Clone();
+                terms->SetLastCommandDate(filed->GetLastCommandDate());
+                number = recipient->OpenRequest(std::move(terms));
+            }
+            filed->SetRequestNumber(number);
             recipient->AddToProposalInbox(std::move(filed));
         } else {
             recipient->CloseRequest(action.GetRequestNumber());

@@ -17,13 +17,21 @@
 //     cooldown), the actor may still send it (the game-state tests of
 //     CanSend) and the action is possible;
 //   - an answer answers a request the recipient holds open under the
-//     answer's number, from that actor, of that kind, and the action is
-//     possible.
+//     answer's number, from that actor, of that kind, and the request as
+//     it was filed is still possible. An answer without such a request is
+//     refused with a line in the error log.
 // Executed, a request sends the envoy (a real one only) and starts the
 // actor's cooldown towards the recipient; the action is carried out; a
 // copy goes to the recipient's proposal inbox for a request (numbered when
-// it asks for an answer), to the actor's for an answer, which closes the
-// request.
+// it asks for an answer, and then kept with the recipient as the request's
+// terms), to the actor's for an answer, which closes the request.
+//
+// An answer says yes or no and nothing else: it is carried out on the terms
+// the request was filed with on every machine (the province and price of a
+// sale, the tribute, the peace terms, the envoy, the direction ...), taking
+// only its yes or no (its type) from the answering machine. The members it
+// carries on the wire are kept for the peers that write them; when they
+// differ from the filed terms an error line says so.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -60,5 +68,9 @@ public:
     void Execute() override;
 
 private:
+    // The answered request as filed, with this answer's yes or no; null
+    // when the action is no answer or no request waits for it.
+    std::unique_ptr<CDiplomaticAction> AnswerOnFiledTerms() const;
+
     std::unique_ptr<CDiplomaticAction> m_action;
 };

@@ -57,7 +57,7 @@ protected:
         SetDiplomacyPoster(nullptr);
         Country("BAR").ClearProposalInbox();
         Country("ALD").ClearProposalInbox();
-        m_men.clear();
+        m_men.Clear();
         WorldTest::TearDown();
     }
 
@@ -65,20 +65,14 @@ protected:
     // the republic's own men stand for its elections.
     CCharacter& Man(const char* country)
     {
-        m_men.push_back(
-            std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 992000 + static_cast<uint32_t>(m_men.size()))));
-        CCharacter& man = *m_men.back();
-        man.SetName("Legate");
-        man.SetBirthDate(CDate::FromHours(GetToday().GetHours() - 30 * 8760 - 24));
-        man.UpdateAge(GetToday());
-        man.SetCountry(Tag(country), false);
+        CCharacter& man = m_men.Make(country);
         man.SetCharisma(6);
         return man;
     }
 
     CGameState* m_game = nullptr;
     CRecordingPoster m_poster;
-    std::vector<std::unique_ptr<CCharacter>> m_men;
+    statetest::CNewMen m_men{992000, "Legate"};
 };
 
 TEST_F(BarbarianDealingsTest, AHordeSurrendersToAPlayersArmyAndIsDefeatedTwice)

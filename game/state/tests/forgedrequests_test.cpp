@@ -44,22 +44,12 @@ protected:
     void TearDown() override
     {
         GetActiveWars().Clear();
-        m_men.clear();
+        m_men.Clear();
         WorldTest::TearDown();
     }
 
     // A new man of the country's court, thirty years old.
-    CCharacter& Man(const char* country)
-    {
-        m_men.push_back(
-            std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, 991000 + static_cast<uint32_t>(m_men.size()))));
-        CCharacter& man = *m_men.back();
-        man.SetName("Envoy " + std::to_string(m_men.size()));
-        man.SetBirthDate(CDate::FromHours(GetToday().GetHours() - 30 * 8760 - 24));
-        man.UpdateAge(GetToday());
-        man.SetCountry(Tag(country), false);
-        return man;
-    }
+    CCharacter& Man(const char* country) { return m_men.Make(country); }
     static CIdRef Ref(const CCharacter& character) { return CIdRef(character.GetId(), character.GetName()); }
     static CCharacter& Ruler(const char* country)
     {
@@ -96,7 +86,7 @@ protected:
         ASSERT_TRUE(Country(attacker).IsAtWarWith(Tag(defender)));
     }
 
-    std::vector<std::unique_ptr<CCharacter>> m_men;
+    statetest::CNewMen m_men{991000, "Envoy"};
 };
 
 struct SForgery

@@ -18,6 +18,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/directorysettings.h"
+#include "game/map/gamelink.h"
 #include "game/map/mapservices.h"
 #include "game/map/tests/mapsupport.h"
 #include "game/military/combatmanager.h"
@@ -115,6 +116,34 @@ inline CIdRef FirstEnvoy(const CCountry& country)
     ADD_FAILURE() << country.GetTag().GetLetters() << " has no man who may go as envoy";
     return CIdRef();
 }
+
+// New men of the countries' courts, thirty years old today (of age to go
+// as envoys), numbered from the first number given on, named by the name
+// and their count; they go with the helper (Clear, or its end).
+class CNewMen
+{
+public:
+    CNewMen(uint32_t firstNumber, std::string name) : m_first(firstNumber), m_name(std::move(name)) {}
+
+    CCharacter& Make(const char* country)
+    {
+        m_men.push_back(
+            std::make_unique<CCharacter>(CId(CCharacter::ID_TYPE, m_first + static_cast<uint32_t>(m_men.size()))));
+        CCharacter& man = *m_men.back();
+        man.SetName(m_name + " " + std::to_string(m_men.size()));
+        man.SetBirthDate(CDate::FromHours(GetToday().GetHours() - 30 * 8760 - 24));
+        man.UpdateAge(GetToday());
+        man.SetCountry(Tag(country), false);
+        return man;
+    }
+    CCharacter& operator[](size_t index) const { return *m_men[index]; }
+    void Clear() { m_men.clear(); }
+
+private:
+    uint32_t m_first;
+    std::string m_name;
+    std::vector<std::unique_ptr<CCharacter>> m_men;
+};
 
 class WorldTest : public ::testing::Test
 {
