@@ -31,6 +31,15 @@ namespace
 // The map of the game in preparation: the political colours.
 constexpr int32_t SETUP_MAP_MASK = 0xFF9A;
 constexpr int32_t SETUP_MAP_MODE = 2;
+
+// The commands that set a game up are taken only while it is prepared.
+bool WhilePrepared(const char* command)
+{
+    if (GetGameState()->IsInPreparation())
+        return true;
+    TARN_LOG(LOG_ERROR) << command << " refused: the game has begun" << std::endl;
+    return false;
+}
 } // namespace
 
 CSetControllerCommand::CSetControllerCommand() : CCommand(KEYWORD_SET_CONTROLLER, false)
@@ -74,7 +83,17 @@ void CSetControllerCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 
 bool CSetControllerCommand::IsValid() const
 {
-    return m_country.GetIndex() == 0 || m_country.IsValid();
+    if (m_country.GetIndex() != 0 && !m_country.IsValid())
+        return false;
+    // The machine the command names is its sender: the host takes it from
+    // no other (the authority table), and its own commands name the machine
+    // they are for.
+    const std::string refusal = GetGameState()->GetCountryRefusal(m_machineId, m_country);
+    if (refusal.empty())
+        return true;
+    TARN_LOG(LOG_ERROR) << "set_controller refused: machine " << m_machineId << " may not take "
+                        << m_country.GetLetters() << ": " << refusal << std::endl;
+    return false;
 }
 
 void CSetControllerCommand::Execute()
@@ -153,14 +172,13 @@ bool CAddPlayerCommand::IsValid() const
         return false;
     if (!m_join)
         return true;
-    if (m_machineId == -1)
-        return false;
-    // A name a player holds already is refused on every machine, whatever
-    // the joining machine checked.
-    for (const CPlayerEntry& player : GetGameState()->GetPlayers())
-        if (player.name == m_name)
-            return false;
-    return true;
+    // Whatever the joining machine checked, on every machine alike.
+    const std::string refusal = GetGameState()->GetSeatRefusal(m_name, m_machineId);
+    if (refusal.empty())
+        return true;
+    TARN_LOG(LOG_ERROR) << "addplayer refused: " << m_name << " may not join at machine " << m_machineId << ": "
+                        << refusal << std::endl;
+    return false;
 }
 
 void CAddPlayerCommand::Execute()
@@ -196,7 +214,10 @@ CStartGameCommand::CStartGameCommand() : CCommand(KEYWORD_STARTGAME, false)
 
 void CStartGameCommand::Execute()
 {
-    if (IGameIdler* idler = GetGameState()->GetIdler())
+    CGameState* game = GetGameState();
+    // From here on the game goes on: no machine joins or changes country.
+    game->EndPreparation();
+    if (IGameIdler* idler = game->GetIdler())
         idler->StartGame();
 }
 
@@ -231,6 +252,11 @@ void CSetHistoricalDateCommand::HandleToken(CScriptReader& reader, int32_t keyId
     int32_t hours = m_date.GetHours();
     reader.ReadInt(hours);
     m_date = CDate::FromHours(hours);
+}
+
+bool CSetHistoricalDateCommand::IsValid() const
+{
+    return WhilePrepared("sethistoricaldate");
 }
 
 CDate CSetHistoricalDateCommand::ClampToDefines(const CDate& date)
@@ -324,7 +350,8 @@ void CSetDifficultyCommand::HandleToken(CScriptReader& reader, int32_t keyId)
 
 bool CSetDifficultyCommand::IsValid() const
 {
-    return m_difficulty >= DIFFICULTY_VERY_EASY && m_difficulty <= DIFFICULTY_VERY_HARD;
+    return m_difficulty >= DIFFICULTY_VERY_EASY && m_difficulty <= DIFFICULTY_VERY_HARD &&
+           WhilePrepared("setdifficulty");
 }
 
 void CSetDifficultyCommand::Execute()
@@ -341,6 +368,11 @@ std::unique_ptr<CCommand> CSetDifficultyCommand::Clone(const std::string&) const
 
 CClearAllControllersCommand::CClearAllControllersCommand() : CCommand(KEYWORD_CLEAR_ALL_CONTROLLERS, false)
 {
+}
+
+bool CClearAllControllersCommand::IsValid() const
+{
+    return WhilePrepared("clear_all_controllers");
 }
 
 void CClearAllControllersCommand::Execute()

@@ -6,7 +6,10 @@
 // machine joining later replays who plays what.
 //
 // The host takes one from a machine only for that machine's own player
-// (the authority table's machine rule).
+// (the authority table's machine rule). On every machine it is refused, with
+// an error line and changing nothing, when the player may not take the
+// country (CGameState::GetCountryRefusal): one another player holds, or any
+// once the game has begun, but for the host's player.
 #pragma once
 
 #include "engine/platform/bytebuffer.h"
@@ -31,7 +34,8 @@ public:
     void Execute() override;
     bool KeepsCopy() const override { return true; }
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
-    // The null tag leaves a country; any other must be a real country.
+    // The null tag leaves a country; any other must be a real country that
+    // the machine's player may take now.
     bool IsValid() const override;
 
     const CCountryTag& GetCountry() const { return m_country; }
@@ -46,10 +50,11 @@ private:
 };
 
 // "addplayer": a player joins the game (the join flag set) or leaves it, on
-// every machine in the same order. An empty name, and for a player who
-// joins a name a player of the game holds already, are refused (also at
-// the host, whatever the joining machine checked). A player who joins
-// plays no country yet;
+// every machine in the same order. An empty name is refused, and a player
+// who joins is refused (also at the host, whatever the joining machine
+// checked) when a player of the game holds the name, a player plays at his
+// machine already or the game is no longer prepared
+// (CGameState::GetSeatRefusal). A player who joins plays no country yet;
 // one who leaves is taken out by his machine (a machine where nobody plays
 // is left as it is). Kept, so that a machine joining later knows the
 // players.
@@ -67,7 +72,7 @@ public:
     void Execute() override;
     bool KeepsCopy() const override { return true; }
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
-    // A name, and for a player who joins a machine and a name nobody holds.
+    // A name, and for a player who joins a seat he may take now.
     bool IsValid() const override;
 
     const std::string& GetName() const { return m_name; }
@@ -135,8 +140,9 @@ private:
     CId m_lobby;              // "object"
 };
 
-// "startgame": the game of several machines starts; the current screen
-// answers it (IGameIdler::StartGame). Kept.
+// "startgame": the game of several machines starts: its preparation ends
+// (CGameState::EndPreparation) and the current screen answers it
+// (IGameIdler::StartGame). Kept.
 class CStartGameCommand final : public CCommand
 {
 public:
@@ -154,7 +160,8 @@ public:
 // the game state's date to it, the game state takes it, the countries are
 // refreshed, the map shows the political colours again and the current
 // screen hears of it (IGameIdler::OnHistoricalDateSet). Only the host posts
-// it (the authority table's default). Kept.
+// it (the authority table's default), and only while the game is prepared
+// (CGameState::IsInPreparation): a game that runs keeps its history. Kept.
 class CSetHistoricalDateCommand final : public CCommand
 {
 public:
@@ -166,7 +173,7 @@ public:
     void Execute() override;
     bool KeepsCopy() const override { return true; }
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
-    bool IsValid() const override { return true; }
+    bool IsValid() const override;
 
     const CDate& GetDate() const { return m_date; }
     // The date kept to the defines' limits.
@@ -199,7 +206,8 @@ private:
 };
 
 // "setdifficulty": the game's difficulty (0 very easy to 4 very hard) on
-// every machine; any other value is refused. Only the host posts it. Kept.
+// every machine; any other value is refused, and so is any value once the
+// game is no longer prepared. Only the host posts it. Kept.
 class CSetDifficultyCommand final : public CCommand
 {
 public:
@@ -220,7 +228,8 @@ private:
 };
 
 // "clear_all_controllers": every country goes to the computer and every
-// player to no country. Kept. Only the host posts it.
+// player to no country, while the game is prepared. Kept. Only the host
+// posts it.
 class CClearAllControllersCommand final : public CCommand
 {
 public:
@@ -229,7 +238,7 @@ public:
     void Execute() override;
     bool KeepsCopy() const override { return true; }
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
-    bool IsValid() const override { return true; }
+    bool IsValid() const override;
 };
 
 // "quit": does nothing when it runs. Kept. Only the host posts it.

@@ -41,6 +41,8 @@ void CGameState::ClearAllControllers()
 
 void CGameState::ResetControllers()
 {
+    // A game is prepared afresh: its players join and choose again.
+    m_inPreparation = true;
     m_players.clear();
     std::fill(m_controllers.begin(), m_controllers.end(), CONTROLLER_COMPUTER);
     CountHumanControllers();

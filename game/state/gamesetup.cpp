@@ -64,6 +64,7 @@ void CGameState::Setup()
 {
     m_loadedGame = false;
     m_inGame = false;
+    m_inPreparation = true;
     m_tutorialNumber = 0;
     Reset();
     SetProvinces();

@@ -236,6 +236,22 @@ void CGameState::SetController(const CCountryTag& tag, int32_t controller)
 
 // --- The players ---
 
+namespace
+{
+// Why the machine's player may not take the country because another player
+// holds it (a seat of a saved game whose player has not come back holds its
+// country too); empty when none does.
+std::string HolderRefusal(const std::vector<CPlayerEntry>& players, int32_t playerId, const CCountryTag& tag)
+{
+    if (!tag.IsValid())
+        return std::string();
+    for (const CPlayerEntry& entry : players)
+        if (entry.playerId != playerId && entry.country.IsValid() && entry.country.GetIndex() == tag.GetIndex())
+            return entry.name + " plays " + tag.GetLetters();
+    return std::string();
+}
+} // namespace
+
 void CGameState::AddPlayer(const CPlayerEntry& entry)
 {
     m_players.push_back(entry);
@@ -249,7 +265,9 @@ bool CGameState::RemovePlayer(int32_t playerId)
                                     [playerId](const CPlayerEntry& entry) { return entry.playerId == playerId; });
     InstallPlayerDirectory();
     m_playersChanged = true;
-    if (found == m_players.end())
+    // No machine names no seat: the seats of a saved game whose players have
+    // not come back are all at no machine.
+    if (playerId == -1 || found == m_players.end())
         return false;
     m_players.erase(found);
     return true;
@@ -273,6 +291,11 @@ bool CGameState::SetPlayerCountry(int32_t playerId, const CCountryTag& tag, bool
                            << std::endl;
         return false;
     }
+    if (const std::string held = HolderRefusal(m_players, playerId, tag); !held.empty()) {
+        TARN_LOG(LOG_ERROR) << "Machine " << playerId << " not seated on " << tag.GetLetters() << ": " << held
+                            << std::endl;
+        return false;
+    }
     const CCountryTag former = found->country;
     found->country = tag;
     if (former.IsValid() && !(former == tag)) {
@@ -291,6 +314,35 @@ bool CGameState::SetPlayerCountry(int32_t playerId, const CCountryTag& tag, bool
     }
     InstallPlayerDirectory();
     return true;
+}
+
+std::string CGameState::GetCountryRefusal(int32_t playerId, const CCountryTag& tag) const
+{
+    if (!tag.IsValid())
+        return std::string();
+    if (std::string held = HolderRefusal(m_players, playerId, tag); !held.empty())
+        return held;
+    if (!m_inPreparation && playerId != kHostMachineId)
+        return "the game has begun, and only the host's player changes country in it";
+    return std::string();
+}
+
+std::string CGameState::GetSeatRefusal(const std::string& name, int32_t playerId) const
+{
+    if (name.empty())
+        return "the player has no name";
+    if (playerId == -1)
+        return "the player plays at no machine";
+    for (const CPlayerEntry& entry : m_players) {
+        // Names are compared exactly.
+        if (entry.name == name)
+            return "a player of the name " + name + " is in the game";
+        if (entry.playerId == playerId)
+            return "machine " + std::to_string(playerId) + " has its player, " + entry.name;
+    }
+    if (!m_inPreparation)
+        return "the game has begun";
+    return std::string();
 }
 
 std::string CGameState::CPlayers::GetPlayerName(int32_t machineId) const

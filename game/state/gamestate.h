@@ -180,7 +180,8 @@ public:
     //
     // Appends the player.
     void AddPlayer(const CPlayerEntry& entry);
-    // Removes the first player of the machine; false when none plays there.
+    // Removes the first player of the machine; false when none plays there
+    // (and for no machine, -1).
     bool RemovePlayer(int32_t playerId);
     // The first player of the machine; the null player (id -1) when none plays there.
     const CPlayerEntry& FindPlayerEntry(int32_t playerId) const;
@@ -188,8 +189,27 @@ public:
     // null tag. The country he played goes to the computer unless another
     // player holds it; the country he takes gets controller 1 when `local`
     // (he plays at this machine), else 2. False, changing nothing, when
-    // nobody plays at the machine.
+    // nobody plays at the machine or another player holds the country.
     bool SetPlayerCountry(int32_t playerId, const CCountryTag& tag, bool local);
+
+    // Whether the game is still being prepared: from the preparation of a
+    // game (ResetControllers, Setup) until a "startgame" runs
+    // (EndPreparation). Every machine passes both at the same place of the
+    // command order, so that what the commands may do is decided alike
+    // everywhere.
+    bool IsInPreparation() const { return m_inPreparation; }
+    void EndPreparation() { m_inPreparation = false; }
+    // Why the machine's player may not take the country now; empty when he
+    // may. Leaving a country (the null tag) is always allowed; a country
+    // another player holds, never; while the game is prepared any player
+    // takes a free country, once it has begun only the host's (his console
+    // changes the country he plays). Read from the players and the
+    // preparation alone, the same on every machine.
+    std::string GetCountryRefusal(int32_t playerId, const CCountryTag& tag) const;
+    // Why the player may not take a seat now; empty when he may: a player
+    // with a name, at a machine where nobody plays yet, whose name no player
+    // holds, while the game is prepared.
+    std::string GetSeatRefusal(const std::string& name, int32_t playerId) const;
 
     // --- The game's block ---
     // The difficulty statement of the game's block (a save game, and the
@@ -649,6 +669,7 @@ private:
 
     std::vector<CPlayerEntry> m_players;
     CPlayers m_directory{*this};
+    bool m_inPreparation = true;
 
     // The clock and the computer players' jobs.
     float m_clockAccumulator = 0.0f;

@@ -5,7 +5,8 @@
 // "addplayer": who is in the game after each, and its journey between
 // machines; "startgame" reaches the current screen. The host's own set-up
 // commands: clearing every controller, quitting, the saved game and its
-// loading, a conquest.
+// loading, a conquest. A table of who may send which seat, country or
+// set-up command, in the set-up and once the game has begun.
 #include "game/state/tests/worldsupport.h"
 
 #include "engine/platform/memoryfile.h"
@@ -19,6 +20,8 @@
 #include "game/map/province.h"
 #include "game/state/gameidler.h"
 
+#include <functional>
+#include <ostream>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -139,6 +142,132 @@ TEST_F(ControlCommandsTest, TheHostTakesItOnlyForTheSendersOwnPlayer)
     EXPECT_FALSE(AuthoriseCommand(other, 2));
 }
 
+// Who plays what, as one line: each player's name, machine and country.
+std::string Seating()
+{
+    std::string text;
+    for (const CPlayerEntry& entry : GetGameState()->GetPlayers())
+        text += entry.name + "@" + std::to_string(entry.playerId) + ":" +
+                (entry.country.IsValid() ? entry.country.GetLetters() : std::string("---")) + " ";
+    return text;
+}
+
+// One control command as a machine sends it, in the set-up or once the game
+// has begun ("startgame" has run), to the game where Scipio (the host,
+// machine 1) plays EAS and Livia (machine 2) ALD; WES is free.
+struct SControlCase
+{
+    const char* what;
+    bool begun;
+    int32_t sender;
+    std::function<std::unique_ptr<CCommand>()> make;
+    // The host numbers it; then every machine asks whether it may run.
+    bool numbered;
+    bool valid;
+    // Who plays what once it has run (or been refused).
+    const char* seating;
+    // A line the refusal logs.
+    const char* logged;
+};
+
+void PrintTo(const SControlCase& entry, std::ostream* out)
+{
+    *out << entry.what;
+}
+
+template <typename Command, typename... Arguments>
+std::function<std::unique_ptr<CCommand>()> Sends(Arguments... arguments)
+{
+    return [=] { return std::make_unique<Command>(arguments...); };
+}
+
+std::function<std::unique_ptr<CCommand>()> Choose(const char* country, const char* other, int32_t machine)
+{
+    return [=] { return std::make_unique<CSetControllerCommand>(Tag(country), Tag(other), machine); };
+}
+
+constexpr const char* SEATED = "Scipio@1:EAS Livia@2:ALD ";
+
+const SControlCase CONTROL_CASES[] = {
+    // The set-up: a player takes a free country, or leaves his, but never
+    // takes another player's.
+    {"set-up: a free country", false, 2, Choose("WES", "ALD", 2), true, true, "Scipio@1:EAS Livia@2:WES ", ""},
+    {"set-up: the host's country", false, 2, Choose("EAS", "ALD", 2), true, false, SEATED,
+     "machine 2 may not take EAS: Scipio plays EAS"},
+    {"set-up: leaving his country", false, 2, Choose("---", "ALD", 2), true, true, "Scipio@1:EAS Livia@2:--- ",
+     ""},
+    {"set-up: for another machine", false, 2, Choose("WES", "EAS", 1), false, true, SEATED,
+     "from machine 2: it names another machine"},
+    {"set-up: the host takes his guest's", false, 1, Choose("ALD", "EAS", 1), true, false, SEATED,
+     "machine 1 may not take ALD: Livia plays ALD"},
+    // The game has begun: nobody changes country but the host's player (his
+    // console), and nobody takes another's. Leaving is always allowed.
+    {"begun: a free country", true, 2, Choose("WES", "ALD", 2), true, false, SEATED,
+     "machine 2 may not take WES: the game has begun"},
+    {"begun: the host's country", true, 2, Choose("EAS", "ALD", 2), true, false, SEATED,
+     "machine 2 may not take EAS: Scipio plays EAS"},
+    {"begun: leaving his country", true, 2, Choose("---", "ALD", 2), true, true, "Scipio@1:EAS Livia@2:--- ", ""},
+    {"begun: the host's own for a guest", true, 1, Choose("WES", "ALD", 2), true, false, SEATED,
+     "machine 2 may not take WES: the game has begun"},
+    {"begun: the host's console", true, 1, Choose("WES", "EAS", 1), true, true, "Scipio@1:WES Livia@2:ALD ", ""},
+    {"begun: the host's console on his guest's", true, 1, Choose("ALD", "EAS", 1), true, false, SEATED,
+     "machine 1 may not take ALD: Livia plays ALD"},
+    // Seats: one player a machine, taken while the game is prepared, left at
+    // any time.
+    {"set-up: a new player", false, 3, Sends<CAddPlayerCommand>(std::string("Cato"), 3, true), true, true,
+     "Scipio@1:EAS Livia@2:ALD Cato@3:--- ", ""},
+    {"set-up: a second seat", false, 2, Sends<CAddPlayerCommand>(std::string("Cato"), 2, true), true, false, SEATED,
+     "machine 2 has its player, Livia"},
+    {"begun: a new player", true, 3, Sends<CAddPlayerCommand>(std::string("Cato"), 3, true), true, false, SEATED,
+     "Cato may not join at machine 3: the game has begun"},
+    {"begun: a player leaves", true, 2, Sends<CAddPlayerCommand>(std::string("Livia"), 2, false), true, true,
+     "Scipio@1:EAS ", ""},
+    // The set-up's own commands: the host's, while the game is prepared.
+    {"set-up: the host clears the countries", false, 1, Sends<CClearAllControllersCommand>(), true, true,
+     "Scipio@1:--- Livia@2:--- ", ""},
+    {"set-up: a guest clears the countries", false, 2, Sends<CClearAllControllersCommand>(), false, true, SEATED,
+     "from machine 2: only the host may post it"},
+    {"begun: the host clears the countries", true, 1, Sends<CClearAllControllersCommand>(), true, false, SEATED,
+     "clear_all_controllers refused: the game has begun"},
+    {"begun: the difficulty", true, 1, Sends<CSetDifficultyCommand>(0), true, false, SEATED,
+     "setdifficulty refused: the game has begun"},
+    {"begun: the date", true, 1, Sends<CSetHistoricalDateCommand>(CDate::FromHours(480 * 8760)), true, false, SEATED,
+     "sethistoricaldate refused: the game has begun"},
+};
+
+class ControlCommandCaseTest : public ControlCommandsTest, public ::testing::WithParamInterface<SControlCase>
+{
+};
+
+TEST_P(ControlCommandCaseTest, TakesOnlyWhatTheSenderMayTakeNow)
+{
+    const SControlCase& c = GetParam();
+    Run("EAS", "---", 1);
+    Run("ALD", "---", 2);
+    ASSERT_EQ(Seating(), SEATED);
+    if (c.begun)
+        CStartGameCommand().Execute();
+    EXPECT_EQ(GetGameState()->IsInPreparation(), !c.begun);
+
+    std::unique_ptr<CCommand> command = c.make();
+    ASSERT_EQ(AuthoriseCommand(command, c.sender), c.numbered);
+    // Every machine asks alike; the host's sender check comes first.
+    EXPECT_EQ(command->IsValid(), c.valid);
+    if (c.numbered && command->IsValid())
+        command->Execute();
+    EXPECT_EQ(Seating(), c.seating);
+    if (*c.logged != '\0')
+        EXPECT_TRUE(Logged(c.logged)) << c.logged;
+    // What a refused command leaves: the controllers of who plays what.
+    if (!c.numbered || !c.valid) {
+        EXPECT_NE(Controller("EAS"), 0);
+        EXPECT_NE(Controller("ALD"), 0);
+        EXPECT_EQ(Controller("WES"), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Senders, ControlCommandCaseTest, ::testing::ValuesIn(CONTROL_CASES));
+
 std::vector<std::string> PlayerNames()
 {
     std::vector<std::string> names;
@@ -183,6 +312,13 @@ TEST_F(ControlCommandsTest, PlayersJoinAndLeaveByTheirMachine)
         EXPECT_EQ(PlayerNames(), step.players) << step.name << " " << step.machine;
     }
     EXPECT_FALSE(GetGameState()->FindPlayerEntry(3).country.IsValid());
+    // A saved game's seat whose player has not come back is at no machine:
+    // leaving no machine leaves that seat too.
+    GetGameState()->AddPlayer({"Marcus", -1, CCountryTag()});
+    CAddPlayerCommand nobody("Cato", -1, false);
+    ASSERT_TRUE(nobody.IsValid());
+    nobody.Execute();
+    EXPECT_EQ(PlayerNames(), (std::vector<std::string>{"Scipio@1", "Cato@3", "Marcus@-1"}));
 
     // Between machines it keeps its name, machine and flag, in both forms.
     for (bool binary : {false, true}) {

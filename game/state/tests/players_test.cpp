@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace
@@ -68,6 +69,11 @@ void TakeSides(CGameState& game, bool joined)
 class PlayersTest : public WorldTest
 {
 protected:
+    bool Logged(const std::string& text) const
+    {
+        return std::any_of(m_log->lines.begin(), m_log->lines.end(),
+                           [&text](const auto& line) { return line.second.find(text) != std::string::npos; });
+    }
     void SetUp() override
     {
         WorldTest::SetUp();
@@ -125,12 +131,17 @@ TEST_F(PlayersTest, TheHostTakesACountrysCommandsFromTheMachineWhosePlayerHoldsI
     EXPECT_FALSE(game.SetPlayerCountry(-1, Tag("RED"), false));
     EXPECT_TRUE(game.IsAIControlled(Tag("RED")));
 
-    // Two players on one country: the first to leave leaves it to the other.
+    // A country another player holds is not taken: its commands stay his.
     game.AddPlayer({"Livia", 2, CCountryTag()});
     game.AddPlayer({"Cato", 3, CCountryTag()});
     ASSERT_TRUE(game.SetPlayerCountry(2, Tag("WES"), false));
-    ASSERT_TRUE(game.SetPlayerCountry(3, Tag("WES"), false));
+    EXPECT_FALSE(game.SetPlayerCountry(3, Tag("WES"), false));
+    EXPECT_FALSE(game.FindPlayerEntry(3).country.IsValid());
+    EXPECT_TRUE(HostTakes("WES", 2));
+    EXPECT_FALSE(HostTakes("WES", 3));
+    // Once he has left it, it is free.
     ASSERT_TRUE(game.SetPlayerCountry(2, CCountryTag(), false));
+    ASSERT_TRUE(game.SetPlayerCountry(3, Tag("WES"), false));
     EXPECT_FALSE(game.IsAIControlled(Tag("WES")));
     EXPECT_TRUE(HostTakes("WES", 3));
     EXPECT_FALSE(HostTakes("WES", 2));
@@ -160,6 +171,59 @@ std::string Levels()
     return text;
 }
 
+// The joined machine of a game hosted on the port: it sets its own side up,
+// joins, posts its commands, and reports its levels (and what `report` adds)
+// once they have changed and a while has passed, or what went wrong.
+std::string JoinedMachine(CGameState& game, int32_t port, const CGameVersion& version,
+                          const std::function<void(CSession&)>& post,
+                          const std::function<std::string()>& report = [] { return std::string(); })
+{
+    TakeSides(game, true);
+    CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
+    client.GetTransport().SetServiceTimeout(1);
+    if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+        return "not admitted";
+    client.Synchronise();
+    if (client.GetLocalPlayer() != 2)
+        return "machine " + std::to_string(client.GetLocalPlayer());
+    const std::string before = Levels();
+    post(client);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Levels() == before && std::chrono::steady_clock::now() < end) {
+        client.ExecuteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int turn = 0; turn < 50; ++turn) {
+        client.ExecuteCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return Levels() + report();
+}
+
+// Hosts the game on a free port of the loopback address while the joined
+// machine (JoinedMachine) plays in a child process; the host runs on a while
+// after the child has ended.
+SChildProcessRun HostWithJoinedMachine(CGameState& game, const std::function<void(CSession&)>& post,
+                                       const std::function<std::string()>& report = [] { return std::string(); })
+{
+    const CGameVersion version("Tarn 1.0");
+    CSession host("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
+    host.GetTransport().SetServiceTimeout(1);
+    const int32_t port = host.GetPort();
+    if (port == 0) {
+        ADD_FAILURE() << "the host holds no port";
+        return {};
+    }
+    // The host's side; the joined machine sets its own up over what it
+    // inherits.
+    TakeSides(game, false);
+    const SChildProcessRun run = RunChildProcess([&] { return JoinedMachine(game, port, version, post, report); },
+                                                 [&] { host.ExecuteCommands(); }, std::chrono::seconds(30));
+    for (int turn = 0; turn < 20; ++turn)
+        host.ExecuteCommands();
+    return run;
+}
+
 // Both machines set the game up alike: the host's player plays EAS, the
 // joined machine's (machine 2) plays ALD. The joined machine posts a
 // command for ALD and one for EAS; the host numbers the first only, and
@@ -168,67 +232,54 @@ TEST_F(PlayersTest, AJoinedMachineActsForItsOwnCountryAndNoOtherAcrossTwoProcess
 {
     CGameState& game = *GetGameState();
     StartTwoPlayerGame(game);
-    const std::string before = Levels();
+    ASSERT_NE(GetPlayerDirectory(), nullptr);
     const std::string expected = "ALD 250/500 EAS 1000/1000 ";
 
-    const CGameVersion version("Tarn 1.0");
-    CSession host("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
-    host.GetTransport().SetServiceTimeout(1);
-    const int32_t port = host.GetPort();
-    ASSERT_NE(port, 0);
+    // The forged command goes first, so that when the own one is back the
+    // host has already dealt with it.
+    const SChildProcessRun run = HostWithJoinedMachine(game, [](CSession& client) {
+        client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("EAS"), Fixed(0), Fixed(0)));
+        client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("ALD"), Fixed(250), Fixed(500)));
+    });
+    ASSERT_TRUE(run.ended) << "the joined machine did not end";
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_EQ(run.report, expected);
+    EXPECT_EQ(Levels(), expected);
+    EXPECT_TRUE(Logged("Refused command 696 from machine 2: the sender does not play that country"));
+}
 
-    // The joined machine: it reports its levels once its own command has
-    // come back from the host, or what went wrong.
-    const auto joinedMachine = [&]() -> std::string {
-        std::string report;
-        TakeSides(game, true);
-        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
-        client.GetTransport().SetServiceTimeout(1);
-        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
-            report = "not admitted";
-        } else {
-            client.Synchronise();
-            if (client.GetLocalPlayer() != 2) {
-                report = "machine " + std::to_string(client.GetLocalPlayer());
-            } else {
-                // The forged command goes first: when the own one is back,
-                // the host has already dealt with it.
-                client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("EAS"), Fixed(0), Fixed(0)));
-                client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("ALD"), Fixed(250), Fixed(500)));
-                const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (Levels() == before && std::chrono::steady_clock::now() < end) {
-                    client.ExecuteCommands();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                for (int turn = 0; turn < 50; ++turn) {
-                    client.ExecuteCommands();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                report = Levels();
-            }
-        }
-        return report;
+// The game has begun; the joined machine (ALD's) names itself the player of
+// EAS, the host's country, then sends EAS's maintenance and its own. Both
+// machines refuse the seat alike, the host drops EAS's command, and only
+// ALD's own is carried out.
+TEST_F(PlayersTest, AJoinedMachineTakesNoOtherCountryOnceTheGameHasBegunAcrossTwoProcesses)
+{
+    InstallControlCommandTypes();
+    RegisterAllCommands();
+    CGameState& game = *GetGameState();
+    StartTwoPlayerGame(game);
+    CStartGameCommand().Execute();
+    const std::string expected = "ALD 250/500 EAS 1000/1000 ";
+    const auto seating = [&game] {
+        return game.FindPlayerEntry(1).country.GetLetters() + " " + game.FindPlayerEntry(2).country.GetLetters();
     };
 
-    // The host: it runs until the joined machine has reported and ended.
-    // (The joined machine sets its own side up over what it inherits.)
-    TakeSides(game, false);
-    ASSERT_NE(GetPlayerDirectory(), nullptr);
-    const SChildProcessRun run =
-        RunChildProcess(joinedMachine, [&] { host.ExecuteCommands(); }, std::chrono::seconds(30));
+    const SChildProcessRun run = HostWithJoinedMachine(
+        game,
+        [](CSession& client) {
+            client.PostCommand(std::make_unique<CSetControllerCommand>(Tag("EAS"), Tag("ALD"), 2));
+            client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("EAS"), Fixed(0), Fixed(0)));
+            client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("ALD"), Fixed(250), Fixed(500)));
+        },
+        seating);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
-    const std::string& reported = run.report;
-    for (int turn = 0; turn < 20; ++turn)
-        host.ExecuteCommands();
-
     ASSERT_TRUE(run.succeeded);
-    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(run.report, expected + "EAS ALD");
     EXPECT_EQ(Levels(), expected);
-    bool refused = false;
-    for (const auto& [channel, text] : m_log->lines)
-        refused = refused || text.find("Refused command 696 from machine 2: the sender does not play that country") !=
-                                 std::string::npos;
-    EXPECT_TRUE(refused);
+    EXPECT_EQ(seating(), "EAS ALD");
+    EXPECT_FALSE(game.IsAIControlled(Tag("EAS")));
+    EXPECT_TRUE(Logged("set_controller refused: machine 2 may not take EAS: Scipio plays EAS"));
+    EXPECT_TRUE(Logged("Refused command 696 from machine 2: the sender does not play that country"));
 }
 
 // The rebels' order to an army: a move order for a unit of "REB", which no
