@@ -325,14 +325,20 @@ void CIngameLobby::PlayerArrived(const std::string& name, int32_t machineId)
 {
     TARN_LOG(LOG_GAME) << "Player arrived " << name << " " << machineId << " arrived\n";
     LogLocal("PlrArrived: ");
-    // A seat still bound to another machine of the game is not free, even
-    // when its name was given back to the missing list.
-    const std::vector<int32_t>& machines = m_session->GetMachines();
-    const bool boundElsewhere = std::any_of(Seats().begin(), Seats().end(), [&](const CPlayerEntry& seat) {
-        return seat.name == name && seat.playerId != -1 && seat.playerId != machineId &&
-               std::find(machines.begin(), machines.end(), seat.playerId) != machines.end();
-    });
-    if (!boundElsewhere && std::find(m_missing.begin(), m_missing.end(), name) != m_missing.end()) {
+    // Decided from what the lobby's commands did alone, the same on every
+    // machine: the seat of the name is open (its player has not arrived, or
+    // has left), and the machine has not taken another seat already (a
+    // machine's player is one player).
+    const bool open = std::find(m_missing.begin(), m_missing.end(), name) != m_missing.end();
+    bool seatedElsewhere = false;
+    for (CIngameLobbyPlayerEntry* row : GetRows())
+        if (const CPlayerEntry& seat = Seats()[row->GetSeat()];
+            row->HasArrived() && seat.playerId == machineId && seat.name != name) {
+            TARN_LOG(LOG_GAME) << "Machine " << machineId << " took the seat of " << seat.name
+                               << " already; it does not take " << name << "'s\n";
+            seatedElsewhere = true;
+        }
+    if (open && !seatedElsewhere) {
         for (CIngameLobbyPlayerEntry* row : GetRows()) {
             CPlayerEntry& seat = Seats()[row->GetSeat()];
             if (seat.name != name)
@@ -364,13 +370,25 @@ void CIngameLobby::PlayerLeft(const std::string& name, int32_t machineId)
 {
     TARN_LOG(LOG_GAME) << "Player left " << name << " " << machineId << "\n";
     LogLocal("PlrLeft:");
-    for (CIngameLobbyPlayerEntry* row : GetRows())
-        if (Seats()[row->GetSeat()].name == name) {
-            TARN_LOG(LOG_GAME) << "Found player " << name << "\n";
-            m_missing.push_back(name);
-            row->SetArrived(false);
-            return;
-        }
+    // Only the seat the machine took opens again: no machine's word opens
+    // another player's seat.
+    bool named = false;
+    for (CIngameLobbyPlayerEntry* row : GetRows()) {
+        const CPlayerEntry& seat = Seats()[row->GetSeat()];
+        if (seat.name != name)
+            continue;
+        named = true;
+        if (seat.playerId != machineId || !row->HasArrived())
+            continue;
+        TARN_LOG(LOG_GAME) << "Found player " << name << "\n";
+        m_missing.push_back(name);
+        row->SetArrived(false);
+        return;
+    }
+    if (named) {
+        TARN_LOG(LOG_GAME) << "Player " << name << " is not seated at machine " << machineId << "\n";
+        return;
+    }
     if (m_missing.empty())
         AddStatusLine("ALL_PLAYERS_HERE");
     LogLocal("PlrLeft:");

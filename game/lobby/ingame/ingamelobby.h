@@ -13,9 +13,11 @@
 // "playerconnected" finds it by its fixed id on every machine
 // (CPlayerArrivals).
 //
-// Refusals: a name without an open seat, or one whose seat is bound to
-// another machine still in the game, is dropped (not banned: a mistyped
-// name may try again); only the host drops or kicks.
+// Refusals, decided from the lobby's commands alone and so alike on every
+// machine: a name without an open seat, and a machine that took another
+// seat already, are dropped (not banned: a mistyped name may try again);
+// only the host drops or kicks. A seat opens again only when the machine
+// that took it leaves.
 //
 // The client's search for the host never holds a frame: an attempt starts
 // the session's probe of the host's type, each update takes what the probe

@@ -167,6 +167,8 @@ TEST_F(InGameLobbyTest, SeatsAreTakenByNameAndTheHostStartsOnceNoneIsOpen)
         {true, "Nobody", 7, {"Livia", "Marcus"}, 2},  // no such seat: dropped
         {true, "Livia", 7, {"Marcus"}, 7},            // takes her seat
         {true, "Livia", 8, {"Marcus"}, 7},            // a seated name is refused
+        {false, "Livia", 8, {"Marcus"}, 7},           // another's word leaves her seated
+        {true, "Marcus", 7, {"Marcus"}, 7},           // her machine takes no second seat
         {false, "Livia", 7, {"Marcus", "Livia"}, 7},  // gone: open again, her id kept
         {true, "Livia", 9, {"Marcus"}, 9},            // back with a new id
     };
