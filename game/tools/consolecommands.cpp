@@ -102,6 +102,14 @@ bool IsNormalCountryTag(const CCountryTag& tag)
 {
     return tag.IsNormalCountry() && tag.GetCountry() != nullptr;
 }
+
+// A chunk or function that went past its bounds is named in the console;
+// its other errors are only logged.
+void PrintLuaStop(CConsole& console, const CLuaInterface& lua)
+{
+    if (!lua.GetStopReason().empty())
+        console.Print("The Lua chunk was stopped: " + lua.GetStopReason());
+}
 } // namespace
 
 bool CConsole::GetRbord()
@@ -122,8 +130,10 @@ void CConsole::RunCommand(const std::vector<std::string>& words)
         Print("No help for you!");
     } else if (word == "luarun") {
         if (n >= 2)
-            if (CLuaInterface* lua = GetLuaInterface(0))
+            if (CLuaInterface* lua = GetLuaInterface(0)) {
                 lua->CallGlobal(words[1]);
+                PrintLuaStop(*this, *lua);
+            }
     } else if (word == "rbord") {
         g_rbord = !g_rbord;
     } else if (word == "rcorn") {
@@ -133,8 +143,10 @@ void CConsole::RunCommand(const std::vector<std::string>& words)
             std::string chunk;
             for (size_t i = 1; i < n; ++i)
                 chunk += words[i];
-            if (CLuaInterface* lua = GetLuaInterface(0))
+            if (CLuaInterface* lua = GetLuaInterface(0)) {
                 lua->RunChunk(chunk);
+                PrintLuaStop(*this, *lua);
+            }
         }
     } else if (word == "window") {
         RunWindow(words);

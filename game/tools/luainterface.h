@@ -9,6 +9,21 @@
 // sets the environment variable TARN_LUA_ALL_LIBRARIES to 1 before the
 // program starts.
 //
+// Every call into the state (a typed chunk, a global called, a script run,
+// the finalizers of its closing) is bounded: it may run
+// LUA_INSTRUCTION_LIMIT virtual-machine instructions at most (counted by a
+// hook every LUA_HOOK_PERIOD instructions), and while it runs the state may
+// hold LUA_MEMORY_LIMIT bytes at most (its allocator refuses to grow past
+// that). A call that goes past either is stopped with a Lua error, and so is
+// all it still tries until it returns, so that a "pcall" inside the chunk
+// cannot carry on; the interface keeps the reason (GetStopReason) for the
+// console's line "The Lua chunk was stopped: ", and collects the stopped
+// call's garbage. "string.rep" stops a call at once when its result would
+// be longer than the memory limit, and answers an empty string without
+// repeating it: the library repeats in C, out of the hook's reach. (Other
+// library functions that work long in C, a pattern that backtracks without
+// end among them, are not bounded.)
+//
 // Errors are logged ("LUA Error: " and the message, on the kernel debug
 // log). When the message names a script of the "script\" folder, that file
 // is read and run again through the interface manager's reload, so that a
@@ -19,10 +34,17 @@
 // Thread use: the main thread only; a state is never shared.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
+struct lua_Debug;
 struct lua_State;
+
+// The bounds of one call into a Lua state (see above).
+constexpr int64_t LUA_INSTRUCTION_LIMIT = 100'000'000;
+constexpr size_t LUA_MEMORY_LIMIT = size_t{64} << 20;
+constexpr int32_t LUA_HOOK_PERIOD = 1000;
 
 class CLuaInterface
 {
@@ -39,8 +61,9 @@ public:
     // protected; a failure goes to ReportLuaError (a chunk that does not
     // load fails in the call on the load's message).
     void RunChunk(const std::string& text);
-    // Calls the global of the name protected, without arguments; a failure
-    // goes to ReportLuaError. Answers the call's status (0 on success).
+    // Calls the global of the name protected, without arguments (the look-up
+    // too: a metatable of the globals may run code); a failure goes to
+    // ReportLuaError. Answers the call's status (0 on success).
     int32_t CallGlobal(const std::string& name);
     // Loads and runs the file, then calls the function (when named): 0. A
     // load or run failure goes to ReportLuaError and its status is
@@ -49,8 +72,39 @@ public:
 
     lua_State* GetState() const { return m_state; }
 
+    // Why the last call was stopped ("it ran more than 100000000
+    // instructions", "it needed more than 64 MB of memory"); empty when it
+    // ended by itself, with or without an error of its own.
+    const std::string& GetStopReason() const { return m_stopReason; }
+    // The bounds of the calls from now on (tests take small ones).
+    void SetLimits(int64_t instructions, size_t bytes);
+    size_t GetMemoryLimit() const { return m_memoryLimit; }
+    // The bytes the state holds now.
+    size_t GetHeldBytes() const { return m_heldBytes; }
+
 private:
-    lua_State* m_state;
+    static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
+    static void CountInstructions(lua_State* state, lua_Debug* record);
+    // "string.rep", the library's own as its upvalue (see above).
+    static int BoundedRep(lua_State* state);
+    // string.rep becomes BoundedRep over the library's own.
+    void BoundStringRep();
+    // A new call begins: its count starts at 0 and no stop holds. Until it
+    // ends, the bounds hold; a stopped call's garbage is collected at its end.
+    void BeginCall();
+    void EndCall();
+    void Stop(std::string reason);
+    // ReportLuaError of the error on the stack, the stop reason kept.
+    void ReportError();
+
+    int64_t m_instructionLimit = LUA_INSTRUCTION_LIMIT;
+    size_t m_memoryLimit = LUA_MEMORY_LIMIT;
+    int64_t m_instructions = 0;
+    size_t m_heldBytes = 0;
+    bool m_calling = false;
+    std::string m_stopReason;
+    // The state is made last: its allocator counts into the fields above.
+    lua_State* m_state = nullptr;
 };
 
 // The times a failing script is re-read in a row.

@@ -375,6 +375,17 @@ TEST_F(ConsoleTest, CheatsReachTheWorldThroughItsOwnRoutines)
         if (text.rfind("LUA Error: ", 0) == 0 && text.find(" - no script source to reload") != std::string::npos)
             ++errors;
     EXPECT_EQ(errors, 1);
+    // A chunk that never ends, or takes a gibibyte, is stopped and named;
+    // the console goes on.
+    EXPECT_EQ(Answer(console, "luado while(1)do(type)(1)end"),
+              (std::vector<std::string>{"The Lua chunk was stopped: it ran more than " +
+                                        std::to_string(LUA_INSTRUCTION_LIMIT) + " instructions"}));
+    EXPECT_EQ(Answer(console, "luado x=string.rep('x',2^30)"),
+              (std::vector<std::string>{"The Lua chunk was stopped: it needed more than 64 MB of memory"}));
+    EXPECT_EQ(Answer(console, "luado x = 3"), std::vector<std::string>{});
+    lua_getglobal(state, "x");
+    EXPECT_EQ(lua_tointeger(state, -1), 3);
+    lua_pop(state, 1);
 }
 
 TEST_F(ConsoleTest, AWindowOpenedFromTheConsoleIsReleasedBeforeTheNext)

@@ -110,8 +110,8 @@ TEST(LuaInterfaceTest, OnlyTheHarmlessLibrariesAreOpen)
 {
     ::unsetenv("TARN_LUA_ALL_LIBRARIES");
     CLuaInterface lua;
-    lua.RunChunk("closed = os == nil and io == nil and dofile == nil and loadfile == nil and package == nil "
-                 "and debug == nil");
+    lua.RunChunk("closed = os == nil and io == nil and require == nil and dofile == nil and loadfile == nil "
+                 "and package == nil and module == nil and debug == nil");
     lua.RunChunk("open = string.len('ab') == 2 and table.concat({'a', 'b'}) == 'ab' and math.floor(1.5) == 1 "
                  "and type(pcall) == 'function'");
     EXPECT_TRUE(GlobalIsTrue(lua, "closed"));
@@ -122,6 +122,76 @@ TEST(LuaInterfaceTest, OnlyTheHarmlessLibrariesAreOpen)
     ::unsetenv("TARN_LUA_ALL_LIBRARIES");
     developer.RunChunk("open = type(os.execute) == 'function' and io ~= nil");
     EXPECT_TRUE(GlobalIsTrue(developer, "open"));
+}
+
+// Chunks that loop or take memory without end are stopped with the reason
+// kept, however they try to carry on (their own pcall, a coroutine, a
+// metatable of the globals that a call's look-up runs); the chunk after
+// each runs as usual, in the room the stopped one left.
+TEST(LuaInterfaceTest, ChunksPastTheirBoundsAreStoppedAndTheNextRuns)
+{
+    constexpr int64_t kInstructions = 2'000'000;
+    constexpr size_t kBytes = size_t{4} << 20;
+    const std::string loops = "it ran more than 2000000 instructions";
+    const std::string takes = "it needed more than 4 MB of memory";
+    struct SCase
+    {
+        const char* chunk;
+        const std::string& reason;
+    };
+    const SCase cases[] = {
+        {"while true do end", loops},
+        {"local n = 0 repeat n = n + 1 until n < 0", loops},
+        {"while true do pcall(function() while true do end end) end", loops},
+        {"coroutine.wrap(function() while true do end end)()", loops},
+        {"while true do pcall(error, 'again') end", loops},
+        {"local t = {} for i = 1, 1e9 do t[i] = i end", takes},
+        {"local t = {} while true do t[#t + 1] = tostring(#t) .. string.rep('x', 100) end", takes},
+        {"x = string.rep('x', 2^30)", takes},
+        {"x = ('ab'):rep(2^29)", takes},
+        // What the chunk's own pcall catches still stops it.
+        {"while true do pcall(string.rep, 'x', 2^30) end", takes},
+        {"local s = 'x' while true do s = s .. s end", takes},
+    };
+    platformtest::CLogCapture log;
+    SetLuaRetryCounter(LUA_RETRIES);
+    CLuaInterface lua;
+    lua.SetLimits(kInstructions, kBytes);
+    for (const SCase& c : cases) {
+        log.Clear();
+        lua.RunChunk(c.chunk);
+        EXPECT_EQ(lua.GetStopReason(), c.reason) << c.chunk;
+        const std::vector<std::string> errors = LuaErrors(log);
+        EXPECT_EQ(errors.size(), 1u) << c.chunk;
+        EXPECT_LE(lua.GetHeldBytes(), kBytes / 2) << c.chunk;
+        lua.RunChunk("ok = string.rep('y', 1000):len() == 1000 and #string.rep('', 2^31) == 0");
+        EXPECT_TRUE(lua.GetStopReason().empty()) << c.chunk;
+        EXPECT_TRUE(GlobalIsTrue(lua, "ok")) << c.chunk;
+        lua.RunChunk("ok = false");
+    }
+    // A global looked up through a metatable that loops: the call is
+    // stopped, the program goes on.
+    lua.RunChunk("setmetatable(_G, {__index = function() while true do end end})");
+    EXPECT_NE(lua.CallGlobal("anything"), 0);
+    EXPECT_EQ(lua.GetStopReason(), loops);
+    lua.RunChunk("setmetatable(_G, nil) function counted() n = 0 for i = 1, 1000 do n = n + i end end");
+    EXPECT_EQ(lua.CallGlobal("counted"), 0);
+    EXPECT_TRUE(lua.GetStopReason().empty());
+    lua_getglobal(lua.GetState(), "n");
+    EXPECT_EQ(lua_tointeger(lua.GetState(), -1), 500500);
+    lua_pop(lua.GetState(), 1);
+}
+
+// The program's own bounds stop the console's two lines of the report.
+TEST(LuaInterfaceTest, TheGamesBoundsStopAnEndlessLoopAndAGibibyte)
+{
+    CLuaInterface lua;
+    lua.RunChunk("while true do end");
+    EXPECT_EQ(lua.GetStopReason(), "it ran more than " + std::to_string(LUA_INSTRUCTION_LIMIT) + " instructions");
+    lua.RunChunk("x = string.rep('x', 2^30)");
+    EXPECT_EQ(lua.GetStopReason(), "it needed more than 64 MB of memory");
+    lua.RunChunk("x = #string.rep('x', 2^20)");
+    EXPECT_TRUE(lua.GetStopReason().empty());
 }
 
 TEST(LuaInterfaceTest, OnlyInterfaceZeroExists)
