@@ -487,44 +487,76 @@ void BM_LargeWorldWarYear(benchmark::State& state)
 }
 BENCHMARK(BM_LargeWorldWarYear)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The crowded province: 10,000 armies of one regiment each, of one country,
-// standing in one of its provinces on the large world, for thirty days.
-// Every day each of them looks for a fight there. Reported: the average
-// day, and the opponent checks of a day (owner groups and units examined),
-// which grow with the armies, not with their square. Goal: the average day
-// within twice the large world's 0.8 ms.
+// The crowded province: 2,500 to 20,000 armies of one regiment each, of one
+// country, standing in one of its provinces on the large world, for 31
+// days with a month's end among them, then leaving it one after another for
+// a neighbour. Every day each of them looks for a fight there; at the
+// month's end each suffers its attrition, which weighs all the armies
+// there. Reported: the average day, the month's end, the opponent checks of
+// a day (owner groups and units examined) and the time of all the armies'
+// leaving. The checks and the month's end grow with the armies, not with
+// their square; the leaving nearly so (each army leaving shifts the
+// province's list of the later arrivals once).
+// Goals at 20,000 armies: the month's end within two frames (33 ms), all
+// leaving within 50 ms.
 void BM_LargeWorldCrowdedProvince(benchmark::State& state)
 {
-    constexpr int32_t kArmies = 10'000;
-    constexpr int32_t kDays = 30;
+    const auto armies = static_cast<int32_t>(state.range(0));
+    // Any 31 days hold a month's end.
+    constexpr int32_t kDays = 31;
+    constexpr int32_t kProvince = 1;
     for (auto _ : state) {
         state.PauseTiming();
         std::optional<benchworld::CWorldRun> run(std::in_place, fs::path(TARN_LARGE_WORLD) / "map", true, kSeed);
         const std::string owner = benchworld::LargeTag(0);
-        for (int32_t i = 0; i < kArmies; ++i)
-            RaiseAt(owner, false, 1, "hoplites", 1);
+        std::vector<CUnit*> raised;
+        raised.reserve(static_cast<size_t>(armies));
+        for (int32_t i = 0; i < armies; ++i)
+            raised.push_back(&RaiseAt(owner, false, kProvince, "hoplites", 1));
         const int64_t checksBefore = CCombatManager::GetInstance().GetOpponentChecks();
         state.ResumeTiming();
         double total = 0.0;
         double slowest = 0.0;
+        double monthEnd = 0.0;
         for (int32_t day = 0; day < kDays; ++day) {
             const SDay spent = RunDay();
             total += spent.Total();
             slowest = std::max(slowest, spent.Total());
+            if (!spent.month.empty())
+                monthEnd = spent.Total();
         }
         state.PauseTiming();
         const double checksPerDay =
             static_cast<double>(CCombatManager::GetInstance().GetOpponentChecks() - checksBefore) / kDays;
+        // Every army steps out into the next province, in the order raised.
+        const CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(kProvince);
+        int32_t neighbour = kProvince;
+        for (int32_t i = 0; i < place.GetAdjacencyCount() && neighbour == kProvince; ++i)
+            if (place.GetNeighbourId(i) < GetMap()->GetSeaStart())
+                neighbour = place.GetNeighbourId(i);
+        const Clock::time_point leaving = Clock::now();
+        for (CUnit* unit : raised)
+            unit->SetLocation(neighbour);
+        const double left = Milliseconds(leaving, Clock::now());
         state.counters["average_day_ms"] = total / kDays;
+        state.counters["month_end_ms"] = monthEnd;
+        state.counters["leaving_ms"] = left;
         state.counters["opponent_checks_per_day"] = checksPerDay;
-        std::printf("crowded province: %d armies in one province, average day %.3f ms (goal below 1.6 ms), slowest "
-                    "%.3f ms, %.0f opponent checks a day\n",
-                    kArmies, total / kDays, slowest, checksPerDay);
+        std::printf("crowded province: %d armies in one province, average day %.3f ms, month end %.3f ms (goal "
+                    "at 20000 armies below 33 ms), slowest %.3f ms, %.0f opponent checks a day; all leaving %.3f ms "
+                    "(goal at 20000 below 50 ms)\n",
+                    armies, total / kDays, monthEnd, slowest, checksPerDay, left);
         run.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LargeWorldCrowdedProvince)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeWorldCrowdedProvince)
+    ->Arg(2'500)
+    ->Arg(5'000)
+    ->Arg(10'000)
+    ->Arg(20'000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SampleWorldTwentyYears(benchmark::State& state)
 {

@@ -407,11 +407,21 @@ public:
         int32_t owner = 0;
         std::vector<std::pair<uint64_t, CUnit*>> units;
     };
-    const std::vector<SOwnerUnits>& GetUnitsByOwner() const { return m_unitsByOwner; }
+    const std::vector<SOwnerUnits>& GetUnitsByOwner() const;
     // A unit here changed hands (CUnit::SetOwner): it moves to its new
     // owner's group, keeping its place in the arrival order.
     void OnUnitOwnerChanged(CUnit& unit, int32_t previousOwner);
-    const std::vector<CUnit*>& GetDisplayUnits() const { return m_displayUnits; }
+    // The units in the screen's order: those that arrived as the player's
+    // (and not as a fleet in a harbour or an army at sea), the latest first,
+    // then the others in arrival order. Made when asked.
+    std::vector<CUnit*> GetDisplayUnits() const;
+    // The summed strength of the armies here, every owner's, in thousandths:
+    // what SumArmyStrength gives for the unit list, kept as armies come and
+    // go and as their regiments change (CUnit::OnSubunitStrengthChanged), so
+    // that the month's attrition of a crowded province costs one pass.
+    int64_t GetArmyStrength() const { return m_armyStrength; }
+    // A regiment of an army listed here changed strength by `change`.
+    void OnArmyStrengthChanged(int64_t change) { m_armyStrength += change; }
     // The unit of the player's selection last selected here, which the map
     // shows for the units standing with it; null for none. Only the screen
     // sets it: it is no part of the game's state and never saved. A unit
@@ -624,6 +634,9 @@ private:
     // The map's template of the province, which places the unit figures;
     // null without a map.
     CProvinceTemplate* GetFigureTemplate() const;
+    // Takes the empty entries out of the owner groups, and the groups left
+    // empty.
+    void DropEmptyEntries() const;
     // Every character of the owner's court whose holdings are this
     // province loses them (CCharacter::OnHoldingsLost).
     void TakeHoldingsFromLords();
@@ -725,10 +738,15 @@ private:
     static constexpr size_t kScaledCopies = 7;
     std::array<CStaticModifier, kScaledCopies> m_scaledModifiers;
     std::vector<CUnit*> m_units;
-    std::vector<SOwnerUnits> m_unitsByOwner;
+    // A unit that leaves leaves an empty entry (a null unit) in its group,
+    // taken out when the groups are next asked for or when such entries
+    // outnumber the units: one unit after another may leave a crowded
+    // province without shifting its owner's whole group each time.
+    mutable std::vector<SOwnerUnits> m_unitsByOwner;
+    mutable size_t m_groupHoles = 0;
     uint64_t m_nextUnitPlace = 0;
     const CUnit* m_selectedUnit = nullptr;
-    std::vector<CUnit*> m_displayUnits;
+    int64_t m_armyStrength = 0;
     std::vector<std::unique_ptr<CConstruction>> m_constructions;
 
     // ---- The scaled copies made again only on a change ----

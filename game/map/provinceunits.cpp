@@ -48,41 +48,111 @@ std::vector<uint64_t> EraseFromGroup(std::vector<CProvince::SOwnerUnits>& groups
         groups.erase(group);
     return places;
 }
+
+// The unit's entry at its place in its owner's group, found by halving, is
+// left empty; false when it is not there.
+bool EmptyListedEntry(std::vector<CProvince::SOwnerUnits>& groups, const CUnit& unit, uint64_t place)
+{
+    const auto group = FindOwnerGroup(groups, unit.GetOwner().GetIndex());
+    if (group == groups.end())
+        return false;
+    auto& units = group->units;
+    const auto at = std::lower_bound(units.begin(), units.end(), place,
+                                     [](const auto& held, uint64_t value) { return held.first < value; });
+    if (at == units.end() || at->second != &unit)
+        return false;
+    at->second = nullptr;
+    return true;
+}
+
+// The unit's entry at its place in the arrival order, found by halving;
+// false when it is not there.
+bool EraseListed(std::vector<CUnit*>& units, const CUnit& unit, uint64_t place)
+{
+    const auto at = std::lower_bound(units.begin(), units.end(), place,
+                                     [](const CUnit* held, uint64_t value) { return held->GetListing().place < value; });
+    if (at == units.end() || *at != &unit)
+        return false;
+    units.erase(at);
+    return true;
+}
 } // namespace
 
 void CProvince::AddUnit(CUnit& unit)
 {
-    InsertIntoGroup(m_unitsByOwner, unit, m_nextUnitPlace++);
-    if (CProvinceTemplate* place = GetFigureTemplate())
-        place->OnUnitEntered(unit);
+    const uint64_t place = m_nextUnitPlace++;
+    InsertIntoGroup(m_unitsByOwner, unit, place);
+    if (unit.IsArmy())
+        m_armyStrength += unit.SumSubunitStrengths();
+    if (CProvinceTemplate* figures = GetFigureTemplate())
+        figures->OnUnitEntered(unit);
+    m_units.push_back(&unit);
     if (unit.IsNavy() == m_land) {
         // A fleet in a harbour, or an army carried at sea.
-        m_units.push_back(&unit);
-        m_displayUnits.push_back(&unit);
+        unit.SetListing({this, place, false});
         return;
     }
-    if (unit.GetCountryTag().GetIndex() == GetPlayerTagIndex())
-        m_displayUnits.insert(m_displayUnits.begin(), &unit);
-    else
-        m_displayUnits.push_back(&unit);
-    m_units.push_back(&unit);
+    unit.SetListing({this, place, unit.GetCountryTag().GetIndex() == GetPlayerTagIndex()});
     UpdateNeighbourBlockades();
 }
 
 void CProvince::RemoveUnit(CUnit& unit)
 {
-    std::erase(m_units, &unit);
-    std::erase(m_displayUnits, &unit);
-    for (auto group = m_unitsByOwner.begin(); group != m_unitsByOwner.end(); ++group)
-        if (std::any_of(group->units.begin(), group->units.end(), [&](const auto& held) { return held.second == &unit; })) {
-            EraseFromGroup(m_unitsByOwner, group, unit);
-            break;
-        }
+    // A unit listed here is found by its place; every list keeps its order.
+    const CUnit::SListing listing = unit.GetListing();
+    const bool listed = listing.province == this;
+    if (!listed || !EraseListed(m_units, unit, listing.place))
+        std::erase(m_units, &unit);
+    if (listed && EmptyListedEntry(m_unitsByOwner, unit, listing.place)) {
+        if (++m_groupHoles > m_units.size())
+            DropEmptyEntries();
+    } else {
+        for (auto group = m_unitsByOwner.begin(); group != m_unitsByOwner.end(); ++group)
+            if (std::any_of(group->units.begin(), group->units.end(),
+                            [&](const auto& held) { return held.second == &unit; })) {
+                EraseFromGroup(m_unitsByOwner, group, unit);
+                break;
+            }
+    }
+    if (listed) {
+        if (unit.IsArmy())
+            m_armyStrength -= unit.SumSubunitStrengths();
+        unit.SetListing({});
+    }
     if (m_selectedUnit == &unit)
         m_selectedUnit = nullptr;
-    if (CProvinceTemplate* place = GetFigureTemplate())
-        place->OnUnitLeft(unit);
+    if (CProvinceTemplate* figures = GetFigureTemplate())
+        figures->OnUnitLeft(unit);
     UpdateNeighbourBlockades();
+}
+
+const std::vector<CProvince::SOwnerUnits>& CProvince::GetUnitsByOwner() const
+{
+    DropEmptyEntries();
+    return m_unitsByOwner;
+}
+
+void CProvince::DropEmptyEntries() const
+{
+    if (m_groupHoles == 0)
+        return;
+    for (SOwnerUnits& group : m_unitsByOwner)
+        std::erase_if(group.units, [](const auto& held) { return held.second == nullptr; });
+    std::erase_if(m_unitsByOwner, [](const SOwnerUnits& group) { return group.units.empty(); });
+    m_groupHoles = 0;
+}
+
+std::vector<CUnit*> CProvince::GetDisplayUnits() const
+{
+    std::vector<CUnit*> shown;
+    shown.reserve(m_units.size());
+    for (auto unit = m_units.rbegin(); unit != m_units.rend(); ++unit)
+        if ((*unit)->GetListing().shownFirst)
+            shown.push_back(*unit);
+    for (CUnit* unit : m_units)
+        if (!unit->GetListing().shownFirst)
+            shown.push_back(unit);
+    return shown;
 }
 
 CProvinceTemplate* CProvince::GetFigureTemplate() const

@@ -157,10 +157,21 @@ void CSubunit::AddDamage(CFixedPoint strength, CFixedPoint morale)
     m_pendingMorale = FixedFromThousandths(int64_t{m_pendingMorale.GetThousandths()} + morale.GetThousandths());
 }
 
+void CSubunit::SetStrength(CFixedPoint strength)
+{
+    const int32_t kept = std::clamp(strength.GetThousandths(), 0, FULL_STRENGTH);
+    const int64_t change = int64_t{kept} - m_strength.GetThousandths();
+    m_strength = CFixedPoint::FromThousandths(kept);
+    if (change != 0 && m_unit != nullptr)
+        m_unit->OnSubunitStrengthChanged(change);
+}
+
 CFixedPoint CSubunit::ApplyDamage()
 {
     const int32_t lost = std::min(m_pendingStrength.GetThousandths(), m_strength.GetThousandths());
     m_strength = CFixedPoint::FromThousandths(m_strength.GetThousandths() - lost);
+    if (lost != 0 && m_unit != nullptr)
+        m_unit->OnSubunitStrengthChanged(-int64_t{lost});
     const int32_t shaken = std::min(m_pendingMorale.GetThousandths(), m_morale.GetThousandths());
     m_morale = CFixedPoint::FromThousandths(m_morale.GetThousandths() - shaken);
     m_pendingStrength = CFixedPoint();
@@ -323,8 +334,9 @@ CUnit::~CUnit()
     for (CSubunit* subunit : m_earmarked)
         subunit->SetEarmarkedUnit(nullptr);
     m_earmarked.clear();
-    m_subunits.clear();
+    // The province's summed strength lets go of the subunits with the unit.
     LeaveLocation();
+    m_subunits.clear();
     // Whatever path destroys the unit, no agent keeps holding or watching
     // it.
     ForgetAgents(*this);
@@ -442,6 +454,7 @@ CSubunit& CUnit::AddSubunit(std::unique_ptr<CSubunit> subunit)
     subunit->SetOwnerTag(m_owner);
     subunit->SetUnit(this);
     m_subunits.push_back(std::move(subunit));
+    OnSubunitStrengthChanged(m_subunits.back()->GetStrength().GetThousandths());
     return *m_subunits.back();
 }
 
@@ -459,6 +472,7 @@ std::unique_ptr<CSubunit> CUnit::RemoveSubunit(const CSubunit& subunit)
     std::unique_ptr<CSubunit> removed = std::move(*found);
     m_subunits.erase(found);
     removed->SetUnit(nullptr);
+    OnSubunitStrengthChanged(-int64_t{removed->GetStrength().GetThousandths()});
     return removed;
 }
 
@@ -509,6 +523,20 @@ CFixedPoint CUnit::GetTotalStrength() const
     for (const auto& held : m_subunits)
         sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + static_cast<uint32_t>(held->GetStrength().GetThousandths()));
     return CFixedPoint::FromThousandths(sum);
+}
+
+int64_t CUnit::SumSubunitStrengths() const
+{
+    int64_t sum = 0;
+    for (const auto& held : m_subunits)
+        sum += held->GetStrength().GetThousandths();
+    return sum;
+}
+
+void CUnit::OnSubunitStrengthChanged(int64_t change) const
+{
+    if (IsArmy() && m_listing.province != nullptr)
+        m_listing.province->OnArmyStrengthChanged(change);
 }
 
 CFixedPoint CUnit::GetAverageMorale() const

@@ -126,11 +126,8 @@ public:
         m_experience = CFixedPoint::FromThousandths(std::clamp(experience.GetThousandths(), 0, MAX_EXPERIENCE));
     }
     CFixedPoint GetStrength() const { return m_strength; }
-    // Held to 0 to 1.000.
-    void SetStrength(CFixedPoint strength)
-    {
-        m_strength = CFixedPoint::FromThousandths(std::clamp(strength.GetThousandths(), 0, FULL_STRENGTH));
-    }
+    // Held to 0 to 1.000. The unit it serves in hears of the change.
+    void SetStrength(CFixedPoint strength);
     // The unit it serves in; null while it serves in none.
     CUnit* GetUnit() const { return m_unit; }
     void SetUnit(CUnit* unit) { m_unit = unit; }
@@ -362,6 +359,11 @@ public:
     CFixedPoint GetMercenaryShare() const;
     // The sum of its subunits' strengths.
     CFixedPoint GetTotalStrength() const;
+    // The same in 64 bits, however many subunits it holds.
+    int64_t SumSubunitStrengths() const;
+    // A subunit of it changed strength by `change` thousandths: the summed
+    // strength of the armies in the province that lists an army follows.
+    void OnSubunitStrengthChanged(int64_t change) const;
     CFixedPoint GetStrength() const { return GetTotalStrength(); }
     // The mean morale of its subunits; 0 without any.
     CFixedPoint GetAverageMorale() const;
@@ -561,6 +563,19 @@ public:
     // The unit whose models stand for this one in a pick (see HitTest).
     const CUnit& GetPickStandIn() const;
 
+    // Where the province that lists the unit keeps it (CProvince::AddUnit):
+    // its place in the arrival order, and whether the screen's order shows
+    // it before the units there before it. No province while it is listed
+    // in none.
+    struct SListing
+    {
+        CProvince* province = nullptr;
+        uint64_t place = 0;
+        bool shownFirst = false;
+    };
+    const SListing& GetListing() const { return m_listing; }
+    void SetListing(const SListing& listing) { m_listing = listing; }
+
 protected:
     CUnit(bool navy, const CId& id) : CIdHolder(id), m_navy(navy) {}
     // Not registered, for a save block to fill.
@@ -587,6 +602,7 @@ private:
     bool m_navy;
     CCountryTag m_owner;
     int32_t m_location = 0;
+    SListing m_listing;
     int32_t m_previous = 0;
     std::string m_name = "NoNameDefined";
     std::string m_region;

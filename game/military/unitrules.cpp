@@ -22,7 +22,6 @@
 #include "game/military/combatmanager.h"
 #include "game/military/combatrules.h"
 #include "game/military/unit.h"
-#include "game/military/unitlist.h"
 #include "game/state/gamestate.h"
 
 #include <algorithm>
@@ -488,7 +487,9 @@ CFixedPoint CArmy::GetAttritionRate() const
     const CProvince* here = GetLocationProvince();
     if (here == nullptr)
         return CFixedPoint();
-    int64_t weight = SumArmyStrength(CUnitList(here->GetUnits())).GetThousandths();
+    // Every owner's armies there weigh, in 64 bits: a province's sum is kept
+    // as its armies change, not walked for each army.
+    int64_t weight = here->GetArmyStrength();
     if (const CCharacter* commander = GetCommander())
         weight -= int64_t{commander->GetEffectiveAttribute(ATTRIBUTE_MARTIAL)} * 1000;
     weight += here->GetAttrition(GetOwner()).GetThousandths();

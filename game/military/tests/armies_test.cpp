@@ -236,6 +236,159 @@ TEST_F(ArmiesTest, AnArmyStarvesOnlyWhenTheArmiesThereOutweighTheSupplyLimit)
     EXPECT_EQ(army.GetAttritionRate(), Fixed(here.GetMaxAttrition() * 1000));
 }
 
+// The summed strength of the armies in the province, straight from its
+// unit list.
+int64_t ListedArmyStrength(const CProvince& province)
+{
+    int64_t sum = 0;
+    for (const CUnit* unit : province.GetUnits())
+        if (unit->IsArmy())
+            sum += unit->GetTotalStrength().GetThousandths();
+    return sum;
+}
+
+// Forty armies of three countries in one province, just above Aldmoor's
+// supply limit there, two of them mercenaries near their end: as the month
+// takes them one after another (attrition, then reinforcement), each army's
+// rate is the one its province's whole unit list gives at its turn, through
+// the turn where Aldmoor's armies no longer starve. The province's sum
+// follows every way a regiment or an army comes, goes or changes strength.
+TEST_F(ArmiesTest, ACrowdedProvincesAttritionWeighsItsArmiesAsTheyAreAtEachTurn)
+{
+    constexpr int32_t kProvince = 1;
+    constexpr int32_t kArmies = 40;
+    CProvince& here = Province(kProvince);
+    const auto reference = [&](const CUnit& army) {
+        int64_t weight = ListedArmyStrength(here);
+        if (const CCharacter* commander = army.GetCommander())
+            weight -= int64_t{commander->GetEffectiveAttribute(ATTRIBUTE_MARTIAL)} * 1000;
+        weight += here.GetAttrition(army.GetOwner()).GetThousandths();
+        const int64_t limit = here.GetSupplyLimit(army.GetOwner()).GetThousandths() / 1000 * 1000;
+        return weight > limit ? Fixed(here.GetMaxAttrition() * 1000) : Fixed(0);
+    };
+    // The province's sum, and its owner groups: each owner's units in
+    // arrival order, none gone among them.
+    const auto sumsAgree = [&](const char* after) {
+        EXPECT_EQ(here.GetArmyStrength(), ListedArmyStrength(here)) << after;
+        size_t grouped = 0;
+        for (const CProvince::SOwnerUnits& group : here.GetUnitsByOwner()) {
+            std::vector<CUnit*> listed;
+            for (CUnit* unit : here.GetUnits())
+                if (unit->GetOwner().GetIndex() == group.owner)
+                    listed.push_back(unit);
+            std::vector<CUnit*> held;
+            for (const auto& [place, unit] : group.units)
+                held.push_back(unit);
+            EXPECT_EQ(held, listed) << after;
+            grouped += held.size();
+        }
+        EXPECT_EQ(grouped, here.GetUnits().size()) << after;
+    };
+    CNamedModifier hunger("Hunger");
+    countrytest::CTextReader reader("max_attrition = 5");
+    reader.Get().Read(hunger);
+    here.GetModifiers().Add(hunger);
+    ASSERT_EQ(here.GetMaxAttrition(), 5);
+    const int64_t limit = here.GetSupplyLimit(Tag("ALD")).GetThousandths() / 1000 * 1000;
+    // One unit above the limit, the province's own weight counted.
+    const int64_t wanted = limit + 1000 - here.GetAttrition(Tag("ALD")).GetThousandths();
+    std::vector<CUnit*> armies;
+    const char* owners[] = {"ALD", "ALD", "EAS", "ALD", "NOR"};
+    for (int32_t i = 0; i < kArmies; ++i)
+        armies.push_back(&MakeUnit(owners[i % 5], false, kProvince, {i == 7 || i == 30 ? "+hoplites" : "hoplites"}));
+    MakeUnit("ALD", true, kProvince, {"triremes", "triremes"});
+    sumsAgree("raising");
+    // The mercenaries at 0.030, the others sharing the rest alike.
+    const int64_t rest = wanted - 2 * 30;
+    int64_t shared = 0;
+    for (int32_t i = 0; i < kArmies; ++i) {
+        const bool mercenary = i == 7 || i == 30;
+        const int64_t strength = mercenary ? 30 : rest / (kArmies - 2) + (shared < rest % (kArmies - 2) ? 1 : 0);
+        shared += mercenary ? 0 : 1;
+        First(*armies[static_cast<size_t>(i)]).SetStrength(Fixed(static_cast<int32_t>(strength)));
+    }
+    ASSERT_EQ(ListedArmyStrength(here), wanted);
+    sumsAgree("setting the strengths");
+
+    m_game.inGame = true;
+    Country("ALD").SetManpower(Fixed(10));
+    int32_t starved = 0;
+    int32_t fed = 0;
+    for (CUnit* army : armies) {
+        ASSERT_EQ(army->GetAttritionRate(), reference(*army)) << army->GetName();
+        if (army->GetOwner() == Tag("ALD"))
+            ++(army->GetAttritionRate().GetThousandths() > 0 ? starved : fed);
+        army->ApplyAttrition();
+        army->Reinforce(true);
+        sumsAgree("a month's turn");
+    }
+    EXPECT_GT(starved, 0);
+    EXPECT_GT(fed, 0);
+    // The mercenaries left their emptied armies, which go at the day's end.
+    DeleteScheduledUnits();
+    sumsAgree("deleting the emptied armies");
+
+    // A regiment changes armies, one comes from outside, another goes.
+    CUnit& giver = *here.GetUnits().front();
+    CUnit& taker = *here.GetUnits().back();
+    taker.AddSubunit(giver.RemoveSubunit(First(giver)));
+    sumsAgree("a regiment changing armies");
+    taker.AddSubunit(std::make_unique<CRegiment>(CId())).SetType(&Type("hoplites"));
+    sumsAgree("a new regiment");
+    std::unique_ptr<CSubunit> gone = taker.RemoveSubunit(First(taker));
+    sumsAgree("a regiment taken out");
+    // Battle damage, a strength set, a full regiment cut to its bound.
+    First(taker).AddDamage(Fixed(120), Fixed(0));
+    First(taker).ApplyDamage();
+    sumsAgree("battle damage");
+    First(taker).SetStrength(Fixed(5000));
+    sumsAgree("a strength above its bound");
+    // Armies leave, arrive and are deleted.
+    const CProvinceTemplate& place = *GetMap()->GetProvinceTemplate(kProvince);
+    int32_t neighbour = 0;
+    for (int32_t i = 0; i < place.GetAdjacencyCount() && neighbour == 0; ++i)
+        if (place.GetNeighbourId(i) < GetMap()->GetSeaStart())
+            neighbour = place.GetNeighbourId(i);
+    ASSERT_NE(neighbour, 0);
+    CUnit& leaving = *here.GetUnits()[3];
+    leaving.SetLocation(neighbour);
+    sumsAgree("an army leaving");
+    EXPECT_EQ(Province(neighbour).GetArmyStrength(), ListedArmyStrength(Province(neighbour)));
+    First(leaving).SetStrength(Fixed(1000));
+    leaving.SetLocation(kProvince);
+    sumsAgree("an army arriving");
+    DeleteUnitNext(*here.GetUnits()[5]);
+    DeleteScheduledUnits();
+    sumsAgree("an army deleted");
+    for (CUnit* unit : std::vector<CUnit*>(here.GetUnits()))
+        if (unit->IsArmy())
+            unit->SetLocation(neighbour);
+    EXPECT_EQ(here.GetArmyStrength(), 0);
+    EXPECT_EQ(Province(neighbour).GetArmyStrength(), ListedArmyStrength(Province(neighbour)));
+    here.GetModifiers().Remove(hunger);
+}
+
+// The screen lists the player's armies first, the latest first, then the
+// others in arrival order; a fleet in the harbour among the others.
+TEST_F(ArmiesTest, TheScreensOrderShowsThePlayersArmiesFirstTheLatestFirst)
+{
+    m_game.playerTagIndex = Tag("ALD").GetIndex();
+    CUnit& first = MakeUnit("ALD", false, 1, {"hoplites"});
+    CUnit& eastern = MakeUnit("EAS", false, 1, {"hoplites"});
+    CUnit& second = MakeUnit("ALD", false, 1, {"hoplites"});
+    CUnit& fleet = MakeUnit("ALD", true, 1, {"triremes"});
+    CUnit& northern = MakeUnit("NOR", false, 1, {"hoplites"});
+    const CProvince& here = Province(1);
+    EXPECT_EQ(here.GetUnits(), (std::vector<CUnit*>{&first, &eastern, &second, &fleet, &northern}));
+    EXPECT_EQ(here.GetDisplayUnits(), (std::vector<CUnit*>{&second, &first, &eastern, &fleet, &northern}));
+    first.SetLocation(2);
+    fleet.SetLocation(SeaNeighbour(1));
+    EXPECT_EQ(here.GetUnits(), (std::vector<CUnit*>{&eastern, &second, &northern}));
+    EXPECT_EQ(here.GetDisplayUnits(), (std::vector<CUnit*>{&second, &eastern, &northern}));
+    first.SetLocation(1);
+    EXPECT_EQ(here.GetDisplayUnits(), (std::vector<CUnit*>{&first, &second, &eastern, &northern}));
+}
+
 TEST_F(ArmiesTest, ANavyFarFromHomeSuffersMoreEachMonthAtSea)
 {
     m_game.playerTagIndex = Tag("ALD").GetIndex(); // computer navies suffer none
