@@ -11,6 +11,9 @@
 // every machine must; "candidates_per_pass" says how many that is (some
 // 55,000 here, 132,000 on a province day), so the pass cannot go below
 // that many tests and draws.
+//
+// Beside them, on the sample world, an event that fires itself from its
+// option year after year: the memory it leaves behind (see below).
 #include "engine/session/command.h"
 #include "game/events/eventmanager.h"
 #include "game/events/selecteventoptioncommand.h"
@@ -18,6 +21,7 @@
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/history/countryhistory.h"
 #include "game/map/province.h"
 #include "game/state/gamestate.h"
 
@@ -25,6 +29,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -155,4 +162,88 @@ void BM_LargeWorldDailyEventPass(benchmark::State& state)
     state.counters["candidates_per_pass"] = static_cast<double>(CountCandidates(manager)) / 3.0;
 }
 BENCHMARK(BM_LargeWorldDailyEventPass)->Unit(benchmark::kMicrosecond);
+
+// An event that every country may have, which fires itself again from its
+// one option: each time the computer chooses it, it fires once more. It
+// draws from its scope's generator as it fires.
+constexpr const char* kSelfFiringEvent = R"(
+country_event = {
+	id = 9801
+	title = "EVT6001T"
+	desc = "EVT6001D"
+	mean_time_to_happen = { days = 1 }
+	immediate = { random = { chance = 50 change_variable = { which = heads value = 1 } } }
+	option = { name = "EVT6001A" country_event = 9801 }
+}
+)";
+
+// The bytes the process's heap holds in use, the large blocks included.
+double HeapMegabytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
+}
+
+size_t CountEntries(const CHistoryEntry& entry)
+{
+    size_t count = entry.GetChildCount();
+    for (const auto& child : entry.GetChildren())
+        count += CountEntries(*child);
+    return count;
+}
+
+// The sample world with its own events and the self-firing one, four years
+// day by day, the choices of each day carried out at its end as the session
+// carries them out. Reported after each year: the heap in use, the
+// countries' history entries and the events fired so far. Goal: what the
+// game holds stays flat while the loop goes on, the fourth year's heap
+// within 2 MB of the first's.
+void BM_SampleWorldSelfFiringEventYears(benchmark::State& state)
+{
+    constexpr int32_t kYears = 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<double> heap;
+        {
+            benchworld::CWorldRun run(fs::path(TARN_DATA_DIR) / "map", false, kSeed, [](const fs::path& root) {
+                fs::copy(fs::path(TARN_DATA_DIR) / "events", root / "events", fs::copy_options::recursive);
+                std::ofstream(root / "events" / "self_firing.txt") << kSelfFiringEvent;
+            });
+            CQueuedOptions options;
+            GetEventManager().SetEventPoster(&options);
+            GetEventManager().SetChoiceSource([] { return 42; });
+            CGameState& game = *GetGameState();
+            int64_t fired = 0;
+            state.ResumeTiming();
+            for (int32_t year = 0; year < kYears; ++year) {
+                for (int32_t day = 0; day < 365; ++day) {
+                    game.AdvanceDay();
+                    fired += static_cast<int64_t>(options.queued.size());
+                    options.RunQueued();
+                }
+                state.PauseTiming();
+                size_t entries = 0;
+                CCountryDatabase& countries = GetCountryDatabase();
+                for (int32_t i = 0; i < countries.GetCount(); ++i)
+                    if (const CCountry* country = countries.GetCountry(i))
+                        entries += CountEntries(country->GetHistory());
+                heap.push_back(HeapMegabytes());
+                std::printf("self-firing event, year %d: heap %.1f MB, %zu country history entries, %lld choices "
+                            "made\n",
+                            year + 1, heap.back(), entries, static_cast<long long>(fired));
+                state.ResumeTiming();
+            }
+            state.PauseTiming();
+            GetEventManager().SetEventPoster(nullptr);
+            GetEventManager().SetChoiceSource(nullptr);
+        }
+        state.counters["first_year_heap_mb"] = heap.front();
+        state.counters["last_year_heap_mb"] = heap.back();
+        std::printf("self-firing event: the heap grew %.1f MB from the first year's end to the fourth's (goal below "
+                    "2 MB)\n",
+                    heap.back() - heap.front());
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SampleWorldSelfFiringEventYears)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -19,6 +19,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/culture.h"
 #include "game/definitions/religion.h"
+#include "game/history/eventrecord.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/region.h"
@@ -829,12 +830,15 @@ void CCharacter::AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDa
 {
     if (entry == nullptr)
         return;
+    const bool event = entry->GetToken() == KEYWORD_EVENT;
     auto block = std::make_shared<CCharacterHistory>(this);
     entry->SetDateRecursive(date);
     block->AddChild(std::move(entry));
     block->SetDateRecursive(date);
     m_history->SetDate(date);
     m_history->AddChild(std::move(block));
+    if (event)
+        m_history->DropOldestBlocksOf(KEYWORD_EVENT, MAX_EVENT_RECORDS);
 }
 
 void CCharacter::AddHistoryEntry(int32_t keyId, HistoryValue value, const CDate& date)

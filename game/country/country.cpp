@@ -31,6 +31,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/definitions/technologygroup.h"
 #include "game/history/countryhistory.h"
+#include "game/history/eventrecord.h"
 #include "game/history/technologyhistoryentry.h"
 #include "game/military/subunitcategory.h"
 #include "game/military/subunittypedatabase.h"
@@ -281,7 +282,10 @@ const std::vector<std::string>& CCountry::GetShipNames() const
 
 void CCountry::AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDate& date)
 {
+    const bool event = entry != nullptr && entry->GetToken() == KEYWORD_EVENT;
     m_history->RecordInBlock(std::make_shared<CCountryHistory>(this), std::move(entry), date);
+    if (event)
+        m_history->DropOldestBlocksOf(KEYWORD_EVENT, MAX_EVENT_RECORDS);
 }
 
 void CCountry::AppendToHistory(std::shared_ptr<CHistoryEntry> entry)

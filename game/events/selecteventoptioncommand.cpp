@@ -84,8 +84,11 @@ CSelectEventOptionCommand::CSelectEventOptionCommand(const CEvent& event, const 
     : CCommand(KEYWORD_SELECT_EVENT_OPTION, false), m_event(event.GetId(), std::string()), m_option(option),
       m_scope(scope)
 {
-    // The copy outlives the scope it came from: it is its own root.
+    // The copy outlives the scope it came from: it is its own root. It
+    // travels and runs from its seed (Execute reseeds it), as the other
+    // machines receive it: no generator's state rides along.
     m_scope.MakeOwnRoot();
+    m_scope.ResetRandom();
 }
 
 CSelectEventOptionCommand::CSelectEventOptionCommand(const CSelectEventOptionCommand& other)

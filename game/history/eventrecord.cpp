@@ -45,6 +45,8 @@ void CHistoryEventRecord::Set(const CEvent* event, int32_t option, const CScope&
     m_option = option;
     m_scope = scope;
     m_scope.MakeOwnRoot();
+    // The seed is all a record shows from and saves: no generator's state.
+    m_scope.ResetRandom();
 }
 
 void CHistoryEventRecord::HandleToken(CScriptReader& reader, int32_t keyId)

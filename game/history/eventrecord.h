@@ -13,6 +13,7 @@
 #include "engine/script/keywordids.h"
 #include "game/script/scope.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -20,10 +21,16 @@ class CEvent;
 class CScriptReader;
 class CScriptWriter;
 
+// The event records a history keeps as play adds them: the newest, at most
+// this many (an event that fires itself again and again would otherwise
+// fill memory with its records).
+constexpr size_t MAX_EVENT_RECORDS = 500;
+
 class CHistoryEventRecord
 {
 public:
-    // The scope is copied and becomes its own root.
+    // The scope is copied and becomes its own root; its generator keeps its
+    // seed only, as a record read from a save does.
     void Set(const CEvent* event, int32_t option, const CScope& scope);
     const CEvent* GetEvent() const { return m_event; }
     int32_t GetOption() const { return m_option; }

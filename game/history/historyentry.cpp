@@ -92,6 +92,32 @@ void CHistoryEntry::RecordInBlock(Pointer block, Pointer statement, const CDate&
     AddChild(std::move(block));
 }
 
+void CHistoryEntry::DropOldestBlocksOf(int32_t token, size_t kept)
+{
+    // The statements of the token a child holds when it holds nothing else.
+    const auto heldOnly = [token](const CHistoryEntry& child) -> size_t {
+        if (child.m_children.empty())
+            return child.GetToken() == token ? 1 : 0;
+        for (const Pointer& statement : child.m_children)
+            if (!statement->m_children.empty() || statement->GetToken() != token)
+                return 0;
+        return child.m_children.size();
+    };
+    size_t held = 0;
+    for (const Pointer& child : m_children)
+        held += heldOnly(*child);
+    if (held <= kept)
+        return;
+    size_t excess = held - kept;
+    std::erase_if(m_children, [&](const Pointer& child) {
+        if (excess == 0)
+            return false;
+        const size_t count = heldOnly(*child);
+        excess -= std::min(excess, count);
+        return count > 0;
+    });
+}
+
 void CHistoryEntry::AppendKeepingDate(Pointer entry)
 {
     if (entry == nullptr)

@@ -100,6 +100,11 @@ public:
     // On a root, for what play records: the statement goes into the new
     // block, both take the date, and the block joins the root under it.
     void RecordInBlock(Pointer block, Pointer statement, const CDate& date);
+    // On a root: while the blocks that hold nothing but statements of the
+    // token (and such statements of the root's own) hold more than `kept`
+    // of them, the oldest go. Blocks that hold other statements stay; a
+    // block goes from this root only, whatever other history shares it.
+    void DropOldestBlocksOf(int32_t token, size_t kept);
     // On a root: an entry handed over from another history, keeping its
     // date (a new game's entries up to its start).
     void AppendKeepingDate(Pointer entry);

@@ -26,6 +26,7 @@
 #include "game/map/provincetemplate.h"
 #include "game/economy/traderoute.h"
 #include "game/history/provincehistory.h"
+#include "game/history/eventrecord.h"
 #include "game/map/valueblock.h"
 #include "game/military/siegecombat.h"
 
@@ -257,7 +258,10 @@ bool CProvince::IsOwnerCapital() const
 
 void CProvince::AddHistoryEntry(std::shared_ptr<CHistoryEntry> entry, const CDate& date)
 {
+    const bool event = entry != nullptr && entry->GetToken() == KEYWORD_EVENT;
     m_history->RecordInBlock(std::make_shared<CProvinceHistory>(this), std::move(entry), date);
+    if (event)
+        m_history->DropOldestBlocksOf(KEYWORD_EVENT, MAX_EVENT_RECORDS);
 }
 
 void CProvince::AppendToHistory(std::shared_ptr<CHistoryEntry> entry)

@@ -81,6 +81,8 @@ public:
         }
         return *m_random;
     }
+    // Whether a state of its own is held: a draw was made since the seeding.
+    bool HoldsState() const { return m_random != nullptr; }
 
 private:
     // The seed of the constructor or of the last Reseed.
@@ -149,6 +151,9 @@ public:
     void SetDate(const CDate& date) { m_date = date; }
     // The generator, seeded when it is first asked for.
     CRandom& GetRandom() { return m_random.Get(); }
+    // Whether the generator holds a state of its own (some 2.5 KB), which a
+    // copy carries along: it drew since its last seeding.
+    bool HoldsGeneratorState() const { return m_random.HoldsState(); }
 
     // False when a resolution found no target; blocks under the scope are
     // then skipped.

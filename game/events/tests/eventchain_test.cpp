@@ -3,7 +3,9 @@
 // immediate block and from its option fires at most the chain's 1,000
 // events in all, however many choices it makes on the way, and then the
 // game goes on without it. What the chain leaves (the commands waiting,
-// the country's history, the screen's messages) stops growing with it.
+// the country's history, the screen's messages) stops growing with it, and
+// so does what an event that fires by its mean time and again from its
+// option leaves over the years.
 #include "game/state/tests/worldsupport.h"
 
 #include "engine/script/scriptreader.h"
@@ -19,6 +21,7 @@
 #include "game/events/selecteventoptioncommand.h"
 #include "game/events/tests/eventsupport.h"
 #include "game/history/countryhistory.h"
+#include "game/history/eventrecord.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 #include "game/state/messagehandler.h"
@@ -152,13 +155,13 @@ TEST_F(EventChainTest, AnEventFiringItselfThroughItsChoicesStopsAtTheChainsCap)
     EXPECT_EQ(allowances[0], 15);
     EXPECT_EQ(allowances[63], 14);
     EXPECT_EQ(allowances.back(), 0);
-    // Every choice is an entry of the country's history (the event and its
-    // option beneath it): as bounded as the choices, beside the few the
-    // game's own months add. The messages wait for a screen within their
-    // bound.
+    // Every choice was an entry of the country's history (the event and its
+    // option beneath it), of which the newest are kept: as bounded as the
+    // choices, beside the few the game's own months add. The messages wait
+    // for a screen within their bound.
     const size_t added = CountEntries(Country("ALD").GetHistory()) - historyBefore;
-    EXPECT_GE(added, 1000u);
-    EXPECT_LE(added, 2000u + 50u);
+    EXPECT_GE(added, 2 * MAX_EVENT_RECORDS);
+    EXPECT_LE(added, 2 * MAX_EVENT_RECORDS + 50u);
     EXPECT_LE(CMessageHandler::GetInstance().GetPosted().size(), CMessageHandler::MAX_POSTED);
     EXPECT_FALSE(GetEventManager().IsChainOpen());
 }
@@ -183,6 +186,101 @@ TEST_F(EventChainTest, AChainThroughOneChoiceAtATimeEndsAtTheCap)
     ASSERT_FALSE(allowances.empty());
     EXPECT_EQ(allowances.front(), 999);
     EXPECT_EQ(allowances.back(), 0);
+}
+
+// An event of Aldmoor's that comes up every two months or so and fires itself
+// again from its option, drawing from its scope's generator each time.
+constexpr uint32_t kLoop = 9703;
+constexpr const char* kLoopFile = R"(
+country_event = {
+	id = 9703
+	title = "EVT6001T"
+	desc = "EVT6001D"
+	trigger = { tag = ALD }
+	mean_time_to_happen = { months = 2 }
+	immediate = { random = { chance = 50 change_variable = { which = heads value = 1 } } }
+	option = { name = "EVT6001A" country_event = 9703 }
+}
+)";
+
+class SelfFiringEventTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        std::ofstream(m_root / "events" / "loop.txt") << kLoopFile;
+        LoadWorld();
+        GetEventManager().SetEventPoster(&m_poster);
+        GetEventManager().SetChoiceSource([] { return 0; });
+        StartHeadlessGame(GetDefines().GetStartDate(), 11);
+    }
+    void TearDown() override
+    {
+        GetEventManager().SetEventPoster(nullptr);
+        GetEventManager().SetChoiceSource(nullptr);
+        WorldTest::TearDown();
+    }
+
+    CRecordingPoster m_poster;
+};
+
+// Year after year the loop goes on (more of it each year, as the chains it
+// starts overlap), and what the game keeps of it stays flat: Aldmoor's
+// history holds the newest event records only, and neither a record nor a
+// choice waiting to run holds a generator's state, only its seed. (The days
+// run the events alone: the monthly candidates and the daily pass.)
+TEST_F(SelfFiringEventTest, WhatTheLoopKeepsStaysFlatOverTheYears)
+{
+    constexpr int32_t kYears = 3;
+    CGameState& game = *GetGameState();
+    CEventManager& events = GetEventManager();
+    const CCountryHistoryRoot& history = Country("ALD").GetHistory();
+    std::vector<size_t> entries;
+    std::vector<int64_t> choices;
+    int64_t executed = 0;
+    int64_t carried = 0;
+    for (int32_t year = 0; year < kYears; ++year) {
+        for (int32_t day = 0; day < 365; ++day) {
+            const CDate yesterday = game.GetDate();
+            game.SetDate(CDate::FromHours(yesterday.GetHours() + CDate::kHoursPerDay));
+            if (game.GetDate().GetMonth() != yesterday.GetMonth())
+                events.UpdateCandidates();
+            events.CheckEvents();
+            std::vector<std::unique_ptr<CSelectEventOptionCommand>> due = std::move(m_poster.posted);
+            m_poster.posted.clear();
+            for (const auto& command : due) {
+                carried += command->GetScope().HoldsGeneratorState() ? 1 : 0;
+                if (command->IsValid())
+                    command->Execute();
+                executed += command->GetEvent().GetId().GetNumber() == kLoop ? 1 : 0;
+            }
+        }
+        size_t records = 0;
+        size_t drawn = 0;
+        history.ForEachStatement([&](const CHistoryEntry& entry) {
+            if (const auto* event = dynamic_cast<const CCountryHistoryEvent*>(&entry)) {
+                ++records;
+                drawn += event->GetRecord().GetScope().HoldsGeneratorState() ? 1 : 0;
+            }
+        });
+        // From the second year on the history is full.
+        if (year > 0)
+            EXPECT_EQ(records, MAX_EVENT_RECORDS) << "year " << year + 1;
+        EXPECT_EQ(drawn, 0u) << "year " << year + 1;
+        EXPECT_EQ(carried, 0) << "year " << year + 1;
+        entries.push_back(CountEntries(history));
+        choices.push_back(executed);
+    }
+    // The loop ran more in each year than in the one before, more than the
+    // history keeps.
+    EXPECT_GT(choices[0], 0);
+    EXPECT_GT(choices[1] - choices[0], choices[0]);
+    EXPECT_GT(choices[2] - choices[1], static_cast<int64_t>(2 * MAX_EVENT_RECORDS));
+    EXPECT_GT(Country("ALD").GetVariables().GetValue("heads").GetThousandths(), 0);
+    // The history in its third year as in its second: the event records
+    // and their blocks, and nothing else came.
+    EXPECT_EQ(entries[2], entries[1]);
 }
 
 // Without a screen to take them the messages of the events stay within

@@ -143,6 +143,46 @@ TEST(HistoryEntryTest, AChildHeldAlreadyIsNotAddedTwiceAndResetLetsGoWithoutDest
     EXPECT_EQ(entry.use_count(), 2);
 }
 
+// A statement of another keyword.
+class COwnerEntry final : public CTraceEntry
+{
+public:
+    using CTraceEntry::CTraceEntry;
+    int32_t GetToken() const override { return KEYWORD_OWNER; }
+};
+
+// Told to keep a bound of one keyword's statements, a root lets the oldest
+// blocks that hold nothing else go (a statement of its own counts as such a
+// block) until the bound holds; a block with another statement stays, and
+// a block another history shares stays there.
+TEST(HistoryEntryTest, TheOldestBlocksOfOneKeywordGoBeyondTheirBound)
+{
+    Trace trace;
+    CTraceRoot root(&trace);
+    Read(root, "name = a\n"
+               "470.1.1 = { name = b }\n"
+               "471.1.1 = { name = c name = d }\n"
+               "472.1.1 = { name = e }\n"
+               "473.1.1 = { name = f }\n");
+    auto mixed = std::make_shared<CTraceHistory>(&trace);
+    mixed->AddChild(std::make_shared<CTraceEntry>(&trace, "g"));
+    mixed->AddChild(std::make_shared<COwnerEntry>(&trace, "h"));
+    root.SetDate(CDate("470.6.1"));
+    root.AddChild(mixed);
+    CTraceRoot other(&trace);
+    other.InsertChild(root.GetChildren()[1]);
+
+    // Six of them in blocks of their own: at most six stay.
+    root.DropOldestBlocksOf(KEYWORD_NAME, 6);
+    EXPECT_EQ(root.GetChildCount(), 6u);
+    root.DropOldestBlocksOf(KEYWORD_NAME, 3);
+    EXPECT_EQ(Layout(root), (std::vector<std::string>{"[g@470.6.1 h@470.6.1]@470.6.1", "[e@472.1.1]@472.1.1",
+                                                      "[f@473.1.1]@473.1.1"}));
+    EXPECT_EQ(Layout(other), (std::vector<std::string>{"[b@470.1.1]@470.1.1"}));
+    root.DropOldestBlocksOf(KEYWORD_NAME, 0);
+    EXPECT_EQ(Layout(root), (std::vector<std::string>{"[g@470.6.1 h@470.6.1]@470.6.1"}));
+}
+
 TEST(HistoryEntryTest, AReplayAppliesForwardInDateOrderAndUndoesBackInTheReverse)
 {
     Trace trace;
