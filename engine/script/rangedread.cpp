@@ -1,10 +1,14 @@
 #include "engine/script/rangedread.h"
 
 #include "engine/platform/log.h"
+#include "engine/platform/strings.h"
 #include "engine/script/scriptreader.h"
+#include "engine/script/token.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,5 +51,29 @@ bool ReadFixedPointInRange(CScriptReader& reader, std::string_view field, CFixed
     target = CFixedPoint::FromThousandths(kept);
     if (kept != value.GetThousandths())
         LogClamped(reader, field, Thousandths(value.GetThousandths()), Thousandths(kept));
+    return true;
+}
+
+bool ReadDateInRange(CScriptReader& reader, std::string_view field, CDate& target)
+{
+    const std::string text(reader.GetValue().GetTextView());
+    CDate date = target;
+    if (reader.GetValue().Is(TOKEN_OPEN_BRACE) || !date.Parse(text))
+        return false;
+    // The year and the day as written, before the hour count wraps: far
+    // enough past either end, they are read as that end. (Parse took three
+    // parts; a part that is no number counts as 0, as there.)
+    constexpr long long kLatestYear = 9999;
+    constexpr long long kEarliestYear = -1;
+    constexpr long long kFarthestDay = 10000LL * CDate::kDaysPerYear;
+    const std::vector<std::string> parts = SplitString(text, '.');
+    const long long year = std::strtoll(parts[0].c_str(), nullptr, 10);
+    const long long day = std::strtoll(parts[2].c_str(), nullptr, 10);
+    const bool late = year > kLatestYear || day > kFarthestDay;
+    const bool early = !late && (year < kEarliestYear || day < -kFarthestDay);
+    const CDate kept = late ? kLatestDate : early ? kNullDate : std::clamp(date, kNullDate, kLatestDate);
+    target = kept;
+    if (late || early || kept != date)
+        LogClamped(reader, field, text, kept.ToString());
     return true;
 }

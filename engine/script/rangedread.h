@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/platform/fixedpoint.h"
+#include "engine/script/date.h"
 
 #include <cstdint>
 #include <string_view>
@@ -16,3 +17,9 @@ bool ReadIntInRange(CScriptReader& reader, std::string_view field, int32_t& targ
 // As CScriptReader::ReadFixedPoint, then held to low to high thousandths.
 bool ReadFixedPointInRange(CScriptReader& reader, std::string_view field, CFixedPoint& target, int32_t low,
                            int32_t high);
+// As CDate::Parse of the value's text into a copy of the target, then held
+// to the dates the game makes itself, kNullDate to kLatestDate: a year or a
+// day written beyond them (which the hour count would wrap back into the
+// calendar) is read as the nearer end. False, the target as it was, when the
+// text is no date.
+bool ReadDateInRange(CScriptReader& reader, std::string_view field, CDate& target);

@@ -8,6 +8,7 @@
 #include "engine/platform/strings.h"
 #include "engine/script/globals.h"
 #include "engine/script/keywordids.h"
+#include "engine/script/rangedread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "game/character/court.h"
@@ -379,26 +380,27 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
             reader.ReportMalformed();
         }
         break;
+    // Wealth and fertility have no bound.
     case KEYWORD_LOYALTY:
-        reader.ReadFixedPoint(m_loyalty);
+        ReadFixedPointInRange(reader, "loyalty", m_loyalty, 0, MAX_SHARE);
         break;
     case KEYWORD_POPULARITY:
-        reader.ReadFixedPoint(m_popularity);
+        ReadFixedPointInRange(reader, "popularity", m_popularity, 0, MAX_SHARE);
         break;
     case KEYWORD_WEALTH:
         reader.ReadFixedPoint(m_wealth);
         break;
     case KEYWORD_CORRUPTION:
-        reader.ReadFixedPoint(m_corruption);
+        ReadFixedPointInRange(reader, "corruption", m_corruption, 0, MAX_CORRUPTION);
         break;
     case KEYWORD_PROMINENCE:
-        reader.ReadFixedPoint(m_prominence);
+        ReadFixedPointInRange(reader, "prominence", m_prominence, 0, MAX_SHARE);
         break;
     case KEYWORD_FERTILITY:
         reader.ReadFixedPoint(m_fertility);
         break;
     case KEYWORD_HEALTH:
-        reader.ReadFixedPoint(m_health);
+        ReadFixedPointInRange(reader, "health", m_health, 0, MAX_HEALTH);
         break;
     case KEYWORD_RELIGION:
         if (CReligion* religion = GetReligionDatabase().GetReligion(std::string(reader.GetValue().GetTextView())))
@@ -488,8 +490,9 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
             break;
         }
         if (const int32_t party = GetPartyFromKeyword(keyId); party < PARTY_COUNT) {
+            // His own party's is written 0.001 above what he holds.
             CFixedPoint value;
-            if (reader.ReadFixedPoint(value))
+            if (ReadFixedPointInRange(reader, "party affinity", value, 0, MAX_SHARE + 1))
                 m_affinities[static_cast<size_t>(party)] = value.GetThousandths();
             break;
         }
@@ -747,14 +750,18 @@ void CCharacter::InitPartyAffinities(const CDate& today)
             amount = Random(TAG_PARTY_AFFINITY) % 10 * 1000;
         AddPartyAffinity(party, amount);
     }
-    const int32_t martial = GetEffectiveAttribute(ATTRIBUTE_MARTIAL);
-    const int32_t charisma = GetEffectiveAttribute(ATTRIBUTE_CHARISMA);
-    const int32_t finesse = GetEffectiveAttribute(ATTRIBUTE_FINESSE);
-    AddPartyAffinity(PARTY_MILITARY, 2000 * martial);
-    AddPartyAffinity(PARTY_MERCANTILE, 1000 * (finesse + charisma));
-    AddPartyAffinity(PARTY_RELIGIOUS, 2000 * charisma);
-    AddPartyAffinity(PARTY_CIVIC, 2000 * finesse);
-    AddPartyAffinity(PARTY_POPULIST, 1000 * (18 - martial - finesse));
+    // In 64 bits, held to 32: a modifier may carry an attribute far.
+    const int64_t martial = GetEffectiveAttribute(ATTRIBUTE_MARTIAL);
+    const int64_t charisma = GetEffectiveAttribute(ATTRIBUTE_CHARISMA);
+    const int64_t finesse = GetEffectiveAttribute(ATTRIBUTE_FINESSE);
+    const auto held = [](int64_t amount) {
+        return static_cast<int32_t>(std::clamp<int64_t>(amount, INT32_MIN, INT32_MAX));
+    };
+    AddPartyAffinity(PARTY_MILITARY, held(2000 * martial));
+    AddPartyAffinity(PARTY_MERCANTILE, held(1000 * (finesse + charisma)));
+    AddPartyAffinity(PARTY_RELIGIOUS, held(2000 * charisma));
+    AddPartyAffinity(PARTY_CIVIC, held(2000 * finesse));
+    AddPartyAffinity(PARTY_POPULIST, held(1000 * (18 - martial - finesse)));
 }
 
 // --- Plain fields ---

@@ -1,8 +1,15 @@
 #include "game/character/characterattributes.h"
 
 #include "engine/script/keywordids.h"
+#include "engine/script/rangedread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+
+const char* GetAttributeName(int32_t index)
+{
+    static constexpr const char* NAMES[ATTRIBUTE_COUNT] = {"martial", "charisma", "finesse"};
+    return index >= 0 && index < ATTRIBUTE_COUNT ? NAMES[index] : "";
+}
 
 int32_t CCharacterAttributes::Get(int32_t index) const
 {
@@ -24,18 +31,13 @@ void CCharacterAttributes::Write(CScriptWriter& writer) const
 
 void CCharacterAttributes::HandleToken(CScriptReader& reader, int32_t keyId)
 {
+    int32_t index = 0;
     switch (keyId) {
-    case KEYWORD_MARTIAL:
-        reader.ReadInt(m_values[ATTRIBUTE_MARTIAL]);
-        break;
-    case KEYWORD_CHARISMA:
-        reader.ReadInt(m_values[ATTRIBUTE_CHARISMA]);
-        break;
-    case KEYWORD_FINESSE:
-        reader.ReadInt(m_values[ATTRIBUTE_FINESSE]);
-        break;
-    default:
-        CPersistent::HandleToken(reader, keyId);
-        break;
+    case KEYWORD_MARTIAL: index = ATTRIBUTE_MARTIAL; break;
+    case KEYWORD_CHARISMA: index = ATTRIBUTE_CHARISMA; break;
+    case KEYWORD_FINESSE: index = ATTRIBUTE_FINESSE; break;
+    default: CPersistent::HandleToken(reader, keyId); return;
     }
+    ReadIntInRange(reader, GetAttributeName(index), m_values[static_cast<size_t>(index)], -ATTRIBUTE_LIMIT,
+                   ATTRIBUTE_LIMIT);
 }

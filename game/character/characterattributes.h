@@ -1,5 +1,8 @@
 // A character's three attributes: whole numbers, not fixed point, with no
-// bound in the record (the game keeps them small).
+// bound in the record (the game keeps them small). Read from a save or a
+// file, each is held to -ATTRIBUTE_LIMIT to ATTRIBUTE_LIMIT, so that no sum
+// or product of them (a hundred times finesse, martial and finesse
+// together) leaves 32 bits.
 //
 // Thread use: the main thread only.
 #pragma once
@@ -16,6 +19,9 @@ enum ECharacterAttribute : int32_t
     ATTRIBUTE_FINESSE = 2,
 };
 constexpr int32_t ATTRIBUTE_COUNT = 3;
+constexpr int32_t ATTRIBUTE_LIMIT = 1000;
+// "martial", "charisma", "finesse" by index.
+const char* GetAttributeName(int32_t index);
 
 class CCharacterAttributes final : public CPersistent
 {

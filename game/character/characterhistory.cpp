@@ -8,6 +8,7 @@
 #include "engine/platform/log.h"
 #include "game/definitions/gamesettings.h"
 #include "engine/script/idtables.h"
+#include "engine/script/rangedread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
@@ -756,8 +757,11 @@ void CCharacterHistory::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_MILITARY:
     case KEYWORD_CHARISMA:
     case KEYWORD_FINESSE: {
+        const int32_t attribute = keyId == KEYWORD_MILITARY   ? ATTRIBUTE_MARTIAL
+                                  : keyId == KEYWORD_CHARISMA ? ATTRIBUTE_CHARISMA
+                                                              : ATTRIBUTE_FINESSE;
         int32_t value = 0;
-        reader.ReadInt(value);
+        ReadIntInRange(reader, GetAttributeName(attribute), value, -ATTRIBUTE_LIMIT, ATTRIBUTE_LIMIT);
         if (keyId == KEYWORD_MILITARY)
             entry = MakeValue<CHARACTER_VALUE_MILITARY>(owner, value);
         else if (keyId == KEYWORD_CHARISMA)

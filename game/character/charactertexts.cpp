@@ -19,6 +19,9 @@
 #include "game/map/province.h"
 #include "game/script/scope.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace
 {
 constexpr const char* kValue = "\xA7" "Y";
@@ -91,9 +94,12 @@ CTooltipText CCharacter::GetInfoText() const
     if (m_age >= GetAdultAge() && employer != nullptr &&
         employer->GetGovernment().GetKind() == GOVERNMENT_REPUBLIC) {
         const int32_t party = GetParty();
+        // The convictions a save brings have no bound: summed in 64 bits.
+        const int64_t leaning = int64_t{GetPartyAffinity(party)} + GetPartyConviction(party);
         body += "\n" + Localise("PARTY_ALLEGIANCE") + ": " + GetPartyColorCode(party) + GetPartyName(party) +
                 kNormal + " (" +
-                FixedPointToStringFixed(GetPartyAffinity(party) + GetPartyConviction(party), 0) + ")";
+                FixedPointToStringFixed(static_cast<int>(std::clamp<int64_t>(leaning, INT32_MIN, INT32_MAX)), 0) +
+                ")";
     }
     if (HasHoldings())
         body += "\n" + Line("STAT_HOLDINGS", ProvinceName(m_holdings), "");

@@ -1,5 +1,6 @@
 #include "game/character/scriptvalues.h"
 
+#include "engine/script/rangedread.h"
 #include "engine/script/scriptreader.h"
 #include "game/country/countrydatabase.h"
 
@@ -13,7 +14,7 @@ void ReadBlockValue(CScriptReader& reader, CPersistent& target)
 
 void ReadDateValue(CScriptReader& reader, CDate& date)
 {
-    if (!date.Parse(std::string(reader.GetValue().GetTextView())))
+    if (!ReadDateInRange(reader, reader.GetKey().GetTextView(), date))
         reader.ReportMalformed();
 }
 

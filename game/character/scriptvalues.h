@@ -14,7 +14,8 @@ class CScriptReader;
 
 // The value must be "{": the target reads the block.
 void ReadBlockValue(CScriptReader& reader, CPersistent& target);
-// A date text ("474.3.12").
+// A date text ("474.3.12"), held to the dates the game makes (a date
+// beyond them is logged under its key, ReadDateInRange).
 void ReadDateValue(CScriptReader& reader, CDate& date);
 // An id block ({ id = n type = t }) as a reference without a name.
 void ReadIdRefValue(CScriptReader& reader, CIdRef& reference);

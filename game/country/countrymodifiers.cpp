@@ -3,6 +3,7 @@
 #include "game/country/country.h"
 #include "game/character/court.h"
 #include "game/definitions/characterview.h"
+#include "game/definitions/fixedpointmath.h"
 #include "game/economy/decision.h"
 #include "game/definitions/government.h"
 #include "game/definitions/idea.h"
@@ -73,8 +74,9 @@ void CCountry::RecalculateModifier()
         CNamedModifier& share = m_techLeaderModifiers[i];
         share.Reset();
         share.SetName(leader->GetName());
+        const int64_t finesse = std::max(leader->GetEffectiveAttribute(kFinesse), 0);
         share.SetValue(technologies.GetTechnologyByIndex(static_cast<int32_t>(i))->GetInvestmentKind(),
-                       CFixedPoint::FromThousandths(100 * std::max(leader->GetEffectiveAttribute(kFinesse), 0)));
+                       ClampedFixedFromThousandths(100 * finesse));
         m_modifier.Add(share);
     }
 

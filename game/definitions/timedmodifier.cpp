@@ -1,5 +1,6 @@
 #include "game/definitions/timedmodifier.h"
 
+#include "engine/script/rangedread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "game/definitions/modifierdatabase.h"
@@ -26,7 +27,7 @@ void CTimedModifier::HandleToken(CScriptReader& reader, int32_t keyId)
     }
     if (keyId == KEYWORD_DATE) {
         if (reader.ReadString(text))
-            m_date.Parse(text);
+            ReadDateInRange(reader, "modifier's end", m_date);
     } else if (keyId == KEYWORD_MODIFIER) {
         if (reader.ReadString(text))
             m_modifier = GetModifierDatabase().GetModifier(text);

@@ -110,8 +110,8 @@ void CConstruction::HandleToken(CScriptReader& reader, int32_t keyId)
 {
     std::string text;
     switch (keyId) {
-    case KEYWORD_DATE: ReadDate(reader, m_completionDate); break;
-    case KEYWORD_START_DATE: ReadDate(reader, m_startDate); break;
+    case KEYWORD_DATE: ReadDateHeld(reader, "completion date", m_completionDate); break;
+    case KEYWORD_START_DATE: ReadDateHeld(reader, "start date", m_startDate); break;
     case KEYWORD_COUNTRY:
         if (reader.ReadString(text))
             m_country = FindCountryTag(text);

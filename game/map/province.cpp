@@ -3,6 +3,7 @@
 #include "engine/platform/exception.h"
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
+#include "engine/script/rangedread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
@@ -639,36 +640,35 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
             AddCore(tag);
         break;
     case KEYWORD_CAPITAL: reader.ReadString(m_capital); break;
-    case KEYWORD_REVOLT_RISK: reader.ReadFixedPoint(m_revoltRisk); break;
-    case KEYWORD_GARRISON: reader.ReadFixedPoint(m_garrison); break;
-    case KEYWORD_MERCENARY: reader.ReadFixedPoint(m_mercenary); break;
-    case KEYWORD_BARBARIAN_POWER: reader.ReadFixedPoint(m_barbarianPower); break;
+    // None of these is negative; the month holds the garrison to what its
+    // fort keeps.
+    case KEYWORD_REVOLT_RISK: ReadFixedPointInRange(reader, "revolt risk", m_revoltRisk, 0, INT32_MAX); break;
+    case KEYWORD_GARRISON: ReadFixedPointInRange(reader, "garrison", m_garrison, 0, INT32_MAX); break;
+    case KEYWORD_MERCENARY: ReadFixedPointInRange(reader, "mercenaries", m_mercenary, 0, INT32_MAX); break;
+    case KEYWORD_BARBARIAN_POWER:
+        ReadFixedPointInRange(reader, "barbarian power", m_barbarianPower, 0, INT32_MAX);
+        break;
     case KEYWORD_CIVILIZATION_VALUE:
-        if (reader.ReadFixedPoint(value))
+        if (ReadFixedPointInRange(reader, "civilization value", value, 0, MAX_CIVILIZATION))
             SetCivilizationValue(value);
         break;
     case KEYWORD_CITIZENS:
     case KEYWORD_FREEDMEN:
     case KEYWORD_SLAVES:
-        if (reader.ReadFixedPoint(value)) {
+        if (ReadFixedPointInRange(reader, reader.GetKey().GetTextView(), value, 0, MAX_POPULATION)) {
             const auto index = std::find(POPULATION_KEYS.begin(), POPULATION_KEYS.end(), keyId) - POPULATION_KEYS.begin();
             SetPopulation(static_cast<int32_t>(index), value);
-            if (m_population[static_cast<size_t>(index)] != value)
-                TARN_LOG(LOG_ERROR) << reader.GetKey().GetTextView() << " = " << value.GetThousandths()
-                                    << " thousandths of province #" << m_id << " lies outside 0 to " << MAX_POPULATION
-                                    << "; held at " << m_population[static_cast<size_t>(index)].GetThousandths() << "\n";
         }
         break;
     case KEYWORD_WINTER:
         // Winter levels run from 0 to 3.
-        if (int32_t winter = 0; reader.ReadInt(winter))
-            m_winter = std::clamp(winter, 0, 3);
+        ReadIntInRange(reader, "winter", m_winter, 0, 3);
         break;
     case KEYWORD_COLONY: reader.ReadBool(m_colony); break;
     case KEYWORD_LOOTED:
         // The flag follows from the date at once, so that a saved looting
         // is kept by the next save.
-        ReadDate(reader, m_lootedDate);
+        ReadDateHeld(reader, "looted date", m_lootedDate);
         m_looted = IsWithinLootedTime(m_lootedDate);
         break;
     case KEYWORD_LAST_CONTROL_CHANGE: {

@@ -1,6 +1,7 @@
 #include "game/map/valueblock.h"
 
 #include "engine/script/persistent.h"
+#include "engine/script/rangedread.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "game/definitions/culture.h"
@@ -122,6 +123,13 @@ void ReadDate(CScriptReader& reader, CDate& date)
 {
     std::string text;
     if (reader.ReadString(text))
+        date = CDate(text);
+}
+
+void ReadDateHeld(CScriptReader& reader, std::string_view field, CDate& date)
+{
+    std::string text;
+    if (reader.ReadString(text) && !ReadDateInRange(reader, field, date))
         date = CDate(text);
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CScriptReader;
@@ -45,6 +46,9 @@ bool ReadObjectBlock(CScriptReader& reader, CPersistent& object);
 // The value's text as a date ("480.3.1"); a text that is no date leaves the
 // default date, as CDate reads it.
 void ReadDate(CScriptReader& reader, CDate& date);
+// The same, held to the dates the game makes itself (ReadDateInRange, the
+// field named in its log line).
+void ReadDateHeld(CScriptReader& reader, std::string_view field, CDate& date);
 
 // The date `hours` later, wrapping like the 32-bit count it is.
 CDate AddHours(const CDate& date, int32_t hours);

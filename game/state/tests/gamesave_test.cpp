@@ -497,6 +497,97 @@ TEST_F(GameSaveTest, ASaveOfMoreArmiesThanTheBoundLoadsTheBoundAndLogsTheRest)
     EXPECT_FALSE(LoggedErrorContaining("armies and fleets"));
 }
 
+// In each block of the text from a `marker` up to the `end` after it, the
+// value after `key` replaced by `value`; the number of blocks changed.
+int32_t ReplaceInBlocks(std::string& text, const std::string& marker, const std::string& end, const std::string& key,
+                        const std::string& value)
+{
+    int32_t replaced = 0;
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const size_t stop = text.find(end, at + marker.size());
+        const size_t found = text.find(key, at);
+        if (found == std::string::npos || found > stop)
+            continue;
+        const size_t start = found + key.size();
+        text.replace(start, text.find_first_of(" \t\r\n}", start) - start, value);
+        ++replaced;
+    }
+    return replaced;
+}
+
+// Every character's and province's values written beyond their ranges, each
+// read as the nearer end of its range with a line that names it; the game
+// then loads and runs its month. A value may bring along a statement the
+// game writes only when it is set.
+TEST_F(GameSaveTest, CharacterAndProvinceValuesBeyondTheirRangesAreReadIntoThem)
+{
+    RunGame(30);
+    std::string saved = Text(WriteGame(false));
+    const std::string character = "\n        name=\"";
+    const std::string characterEnd = "\n    }\n";
+    const std::string province = "={\n    flags={\n    }\n    variables={";
+    const std::string provinceEnd = "\n}\n";
+    struct SCase
+    {
+        bool ofCharacter;
+        const char* key;
+        const char* written;
+        std::vector<const char*> logged;
+    };
+    const SCase cases[] = {
+        {true, "\n            finesse=", "2147483647", {"finesse 2147483647 is out of range; read as 1000"}},
+        {true, "\n            martial=", "-2147483648", {"martial -2147483648 is out of range; read as -1000"}},
+        {true, "\n            charisma=", "99999", {"charisma 99999 is out of range; read as 1000"}},
+        {true, "\n        loyalty=", "2147483.647", {"loyalty 2147483.647 is out of range; read as 100.000"}},
+        {true, "\n        popularity=", "-2147483.648", {"popularity -2147483.648 is out of range; read as 0.000"}},
+        {true, "\n        health=", "11.000", {"health 11.000 is out of range; read as 10.000"}},
+        {true, "\n        wealth=", "0.000\n        corruption=-5.000\n        prominence=900.000",
+         {"corruption -5.000 is out of range; read as 0.000", "prominence 900.000 is out of range; read as 100.000"}},
+        // His own party's is written 0.001 above what he holds.
+        {true, "\n        military_party=", "100.002", {"party affinity 100.002 is out of range; read as 100.001"}},
+        {true, "\n        last_ruler_term=", "\"2147483647.1.1\"",
+         {"last_ruler_term 2147483647.1.1 is out of range; read as 9999.1.1"}},
+        {false, "\n    citizens=", "2147483.647", {"citizens 2147483.647 is out of range; read as 99999.000"}},
+        {false, "\n    mercenary=", "-2147483.648", {"mercenaries -2147483.648 is out of range; read as 0.000"}},
+        {false, "\n    civilization_value=", "250.000", {"civilization value 250.000 is out of range; read as 100.000"}},
+        {false, "\n    garrison=", "-1.000\n    revolt_risk=-2147483.648\n    winter=7\n    looted=\"-490768.1.1\"",
+         {"garrison -1.000 is out of range; read as 0.000", "revolt risk -2147483.648 is out of range; read as 0.000",
+          "winter 7 is out of range; read as 3", "looted date -490768.1.1 is out of range; read as -1.1.1"}},
+    };
+    for (const SCase& c : cases)
+        ASSERT_GT(ReplaceInBlocks(saved, c.ofCharacter ? character : province, c.ofCharacter ? characterEnd : provinceEnd,
+                                  c.key, c.written),
+                  0)
+            << c.key;
+
+    UnloadWorld();
+    LoadWorld();
+    m_log->lines.clear();
+    ASSERT_TRUE(ReadText(saved));
+    for (const SCase& c : cases)
+        for (const char* line : c.logged)
+            EXPECT_TRUE(LoggedErrorContaining(line)) << line;
+    for (const CCharacter* held : CFamilyDatabase::GetInstance().GetLiving()) {
+        EXPECT_EQ(held->GetFinesse(), ATTRIBUTE_LIMIT);
+        EXPECT_EQ(held->GetMartial(), -ATTRIBUTE_LIMIT);
+        EXPECT_EQ(held->GetCharisma(), ATTRIBUTE_LIMIT);
+        EXPECT_EQ(held->GetLoyalty().GetThousandths(), 100000);
+        EXPECT_EQ(held->GetPopularity().GetThousandths(), 0);
+    }
+    for (int32_t id = 1; id < GetGameState()->GetProvinceCount(); ++id) {
+        const CProvince* held = GetGameState()->GetProvince(id);
+        if (held == nullptr)
+            continue;
+        EXPECT_GE(held->GetRevoltRiskValue().GetThousandths(), 0);
+        EXPECT_LE(held->GetCivilizationValue().GetThousandths(), CProvince::MAX_CIVILIZATION);
+        EXPECT_LE(held->GetWinter(), 3);
+    }
+    // A month and its processing with them: the court's and the country's
+    // sums of the attributes, the provinces' month.
+    for (int32_t day = 0; day < 40; ++day)
+        GetGameState()->AdvanceDay();
+}
+
 TEST_F(GameSaveTest, OnlyThisMachinesIdStatementMovesItsCounter)
 {
     RunGame(1);
