@@ -72,10 +72,12 @@ size_t CountEntries(const CHistoryEntry& entry)
 class EventChainTest : public WorldTest
 {
 protected:
+    // The events file the world loads beside its own.
+    virtual const char* GetEventFile() const { return kEventFile; }
     void SetUp() override
     {
         WorldTest::SetUp();
-        std::ofstream(m_root / "events" / "chains.txt") << kEventFile;
+        std::ofstream(m_root / "events" / "chains.txt") << GetEventFile();
         LoadWorld();
         GetEventManager().SetEventPoster(&m_poster);
         GetEventManager().SetChoiceSource([] { return 0; });
@@ -188,8 +190,9 @@ TEST_F(EventChainTest, AChainThroughOneChoiceAtATimeEndsAtTheCap)
     EXPECT_EQ(allowances.back(), 0);
 }
 
-// An event of Aldmoor's that comes up every two months or so and fires itself
-// again from its option, drawing from its scope's generator each time.
+// An event of Aldmoor's that comes up every two months or so and fires
+// itself again from its option, drawing from its scope's generator each
+// time.
 constexpr uint32_t kLoop = 9703;
 constexpr const char* kLoopFile = R"(
 country_event = {
@@ -203,26 +206,10 @@ country_event = {
 }
 )";
 
-class SelfFiringEventTest : public WorldTest
+class SelfFiringEventTest : public EventChainTest
 {
 protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        std::ofstream(m_root / "events" / "loop.txt") << kLoopFile;
-        LoadWorld();
-        GetEventManager().SetEventPoster(&m_poster);
-        GetEventManager().SetChoiceSource([] { return 0; });
-        StartHeadlessGame(GetDefines().GetStartDate(), 11);
-    }
-    void TearDown() override
-    {
-        GetEventManager().SetEventPoster(nullptr);
-        GetEventManager().SetChoiceSource(nullptr);
-        WorldTest::TearDown();
-    }
-
-    CRecordingPoster m_poster;
+    const char* GetEventFile() const override { return kLoopFile; }
 };
 
 // Year after year the loop goes on (more of it each year, as the chains it
