@@ -57,30 +57,34 @@ int64_t BaseTax(int32_t provinceId)
     return province != nullptr ? province->GetBaseTax().GetThousandths() : 0;
 }
 
-// Tells the player of a birth in his country; a bastard's birth there
-// then runs the on-action "on_bastard_birth" for the child.
+// Tells the player of a birth in his country; a bastard's birth in a
+// country a human plays then runs the on-action "on_bastard_birth" for the
+// child. Which countries humans play is the same on every machine, so every
+// machine runs the on-action alike; only the message is this machine's.
 void PostBirthMessage(CCharacter& child, const CCharacter* mother, const CCharacter* father)
 {
     const CCountryTag& employer = mother->GetEmployerTag();
     CCountry* country = CountryOf(employer);
     CCountry* mothersCountry = CountryOf(mother->GetCountryTag());
-    if (country == nullptr || !country->IsPlayerCountry())
+    if (country == nullptr)
         return;
-    CTextVariables variables = mothersCountry != nullptr ? mothersCountry->GetTextVariables() : CTextVariables();
-    variables.Add("MESSENGER", Localise("MESSAGE_HEAD_CHAN"));
-    variables.Add("CHILD", child.GetName());
-    variables.Add("SEX", Localise(child.IsFemale() ? "DAUGHTER" : "SON"));
-    std::string parent = child.GetFamilyName();
-    if (mother->IsRuler() || child.IsBastard())
-        parent = mother->GetDisplayName();
-    else if (father != nullptr)
-        parent = father->GetDisplayName();
-    variables.Add("CHAR", parent);
-    CMessageHandler::GetInstance().PostMessage(CMessage("NEWBORN", std::move(variables), employer, employer,
-                                                        country->GetCapital(), std::string(),
-                                                        static_cast<int32_t>(child.GetId().GetNumber())));
+    if (country->IsPlayerCountry()) {
+        CTextVariables variables = mothersCountry != nullptr ? mothersCountry->GetTextVariables() : CTextVariables();
+        variables.Add("MESSENGER", Localise("MESSAGE_HEAD_CHAN"));
+        variables.Add("CHILD", child.GetName());
+        variables.Add("SEX", Localise(child.IsFemale() ? "DAUGHTER" : "SON"));
+        std::string parent = child.GetFamilyName();
+        if (mother->IsRuler() || child.IsBastard())
+            parent = mother->GetDisplayName();
+        else if (father != nullptr)
+            parent = father->GetDisplayName();
+        variables.Add("CHAR", parent);
+        CMessageHandler::GetInstance().PostMessage(CMessage("NEWBORN", std::move(variables), employer, employer,
+                                                            country->GetCapital(), std::string(),
+                                                            static_cast<int32_t>(child.GetId().GetNumber())));
+    }
     CGameLink* game = GetGameLink();
-    if (!child.IsBastard() || game == nullptr)
+    if (!child.IsBastard() || game == nullptr || IsAIControlled(employer))
         return;
     CScope scope(kBastardBirthSeed);
     scope.SetDate(GetToday());

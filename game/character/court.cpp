@@ -125,9 +125,11 @@ bool IsAvailableCourtier(const CCharacter& character)
     return country == nullptr || !(country->GetPrimaryHeirId() == character.GetId());
 }
 
+// Whether the computer plays the country: the same answer on every machine
+// of the game, whoever plays here.
 bool IsComputerControlled(const CCountry& country)
 {
-    return !country.IsPlayerCountry();
+    return IsAIControlled(country.GetTag());
 }
 
 // The country a character scattered from a dissolved court goes to: his

@@ -328,9 +328,10 @@ TEST_F(CharacterLifeTest, ARulingQueensBastardBelongsToHerCountryAndFamily)
     EXPECT_TRUE(child.IsBastard());
 }
 
-// Only in the player's country: the message, then for a bastard the
-// on-action in a scope of its own seed, the child and the mother's country.
-TEST_F(CharacterLifeTest, ABastardBornInThePlayersCountryRunsItsOnAction)
+// The message only in this machine's player's country; for a bastard in a
+// country a human plays, whichever machine he sits at, the on-action in a
+// scope of its own seed, the child and the mother's country.
+TEST_F(CharacterLifeTest, ABastardBornInAPlayersCountryRunsItsOnActionOnEveryMachine)
 {
     struct SCase
     {
@@ -338,8 +339,9 @@ TEST_F(CharacterLifeTest, ABastardBornInThePlayersCountryRunsItsOnAction)
         bool bastard;
         bool onAction;
     };
-    const SCase cases[] = {{"NOR", true, true}, {"NOR", false, false}, {"EAS", true, false}};
+    const SCase cases[] = {{"NOR", true, true}, {"NOR", false, false}, {"RED", true, true}, {"EAS", true, false}};
     m_game.playerIndex = static_cast<int32_t>(Tag("NOR").GetIndex());
+    m_game.otherPlayers = {static_cast<int32_t>(Tag("RED").GetIndex())};
     uint32_t number = 200;
     for (const SCase& c : cases) {
         SCOPED_TRACE(std::string(c.country) + (c.bastard ? " bastard" : " legitimate"));
@@ -361,7 +363,7 @@ TEST_F(CharacterLifeTest, ABastardBornInThePlayersCountryRunsItsOnAction)
         const auto& [name, ran] = m_game.onActions[0];
         EXPECT_EQ(name, "on_bastard_birth");
         EXPECT_EQ(ran.GetSeed(), 7001);
-        EXPECT_EQ(ran.GetThis(), Tag("NOR"));
+        EXPECT_EQ(ran.GetThis(), Tag(c.country));
         ASSERT_NE(ran.GetCharacter(), nullptr);
         EXPECT_TRUE(ran.GetCharacter()->IsBastard());
         EXPECT_TRUE(mother.IsChild(MakeCharacterRef(*ran.GetCharacter())));

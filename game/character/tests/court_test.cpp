@@ -298,6 +298,33 @@ TEST_F(CourtOfficesTest, AnEmptyTechnologyOfficeGoesToTheFinestAdultAtCourtButNo
     EXPECT_EQ(country.GetTechLeader(first).GetId(), clever.GetId());
 }
 
+TEST_F(CourtOfficesTest, APostIsFilledAlikeOnTheMachineOfItsPlayerAndOnEveryOther)
+{
+    const CTechnology& office = *GetTechnologyDatabase().GetTechnologyByIndex(0);
+    // NOR's player sits at this machine, EAS's at another; WES is the
+    // computer's. Only the computer's new office holder is made loyal.
+    m_game.playerIndex = Tag("NOR").GetIndex();
+    m_game.otherPlayers = {Tag("EAS").GetIndex()};
+    const struct
+    {
+        const char* letters;
+        uint32_t firstId;
+        int32_t loyalty;
+    } cases[] = {{"NOR", 201, 40'000}, {"EAS", 211, 40'000}, {"WES", 221, 100'000}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.letters);
+        CCountry& country = Country(test.letters);
+        CCharacter& ruler = Member(test.firstId, test.letters, false, 60);
+        CCharacter& courtier = Member(test.firstId + 1, test.letters, false, 30);
+        courtier.SetFinesse(5);
+        courtier.SetLoyalty(CFixedPoint::FromThousandths(40'000));
+        country.SetMonarch(ruler);
+        country.FillVacantPosts();
+        ASSERT_EQ(country.GetTechLeader(office).GetId(), courtier.GetId());
+        EXPECT_EQ(courtier.GetLoyalty().GetThousandths(), test.loyalty);
+    }
+}
+
 TEST_F(CourtTest, UpkeepFillsTheCourtToEightThenMenForThePosts)
 {
     CCountry& country = Country("WES");

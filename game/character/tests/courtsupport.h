@@ -17,6 +17,7 @@
 #include "game/script/scope.h"
 
 #include <optional>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,12 +33,20 @@ public:
     CDate GetDate() const override { return date; }
     bool IsInGame() const override { return inGame; }
     int32_t GetPlayerTagIndex() const override { return playerIndex; }
+    // The computer plays every country but this machine's player's and
+    // those the game gives to players of other machines.
+    bool IsAIControlled(const CCountryTag& tag) const override
+    {
+        return tag.GetIndex() != playerIndex &&
+               std::find(otherPlayers.begin(), otherPlayers.end(), tag.GetIndex()) == otherPlayers.end();
+    }
     // Keeps the on-actions run, each with a copy of its scope.
     void TriggerOnAction(const std::string& name, CScope& scope) override { onActions.emplace_back(name, scope); }
 
     CDate date{"480.1.1"};
     bool inGame = true;
     int32_t playerIndex = -1;
+    std::vector<int32_t> otherPlayers;
     std::vector<std::pair<std::string, CScope>> onActions;
 };
 
