@@ -70,12 +70,14 @@ constexpr SAuthorityRule kAuthorityRules[] = {
     {KEYWORD_RENAME_SUB_UNIT, ECommandAuthority::COUNTRY},
     {KEYWORD_CONSOLIDATE, ECommandAuthority::COUNTRY},
     {KEYWORD_ATTACH_TO_REGION, ECommandAuthority::COUNTRY},
+    {KEYWORD_BASE, ECommandAuthority::COUNTRY},
     // Set-up commands about one machine's player, and a transfer's progress
     // reported by the machine that receives it.
     {KEYWORD_SET_CONTROLLER, ECommandAuthority::NAMED_MACHINE},
     {KEYWORD_ADDPLAYER, ECommandAuthority::NAMED_MACHINE},
     {KEYWORD_PLAYERCONNECTED, ECommandAuthority::NAMED_MACHINE},
     {KEYWORD_CHUNKRECEIVED, ECommandAuthority::NAMED_MACHINE},
+    {KEYWORD_WARNING, ECommandAuthority::NAMED_MACHINE},
     {KEYWORD_PAUSEGAME, ECommandAuthority::SPEAKER},
     {KEYWORD_CHATMESSAGE, ECommandAuthority::SPEAKER},
     {KEYWORD_WRITETOCHATBUFFER, ECommandAuthority::SPEAKER},

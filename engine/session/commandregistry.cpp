@@ -36,7 +36,7 @@ std::unique_ptr<CCommand> MakePrototype()
 // type whose class comes with a later subsystem (named in its comment); its
 // maker is filled in when that class is built: in this file for the engine's
 // own classes, through SetCommandTypeMaker for the game's.
-std::array<SCommandType, 103> kCommandTypes = {{
+std::array<SCommandType, 105> kCommandTypes = {{
     {KEYWORD_APPOINT_TO_OFFICE, nullptr}, // CAppointToOfficeCommand
     {KEYWORD_APPOINT_TO_COURT, nullptr}, // CAppointToCourtCommand
     {KEYWORD_GRANT_TITLE_COMMAND, nullptr}, // CGrantTitleCommand
@@ -107,6 +107,10 @@ std::array<SCommandType, 103> kCommandTypes = {{
     {KEYWORD_STARTTRANSFER, &MakePrototype<CStartFileTransfer>},
     {KEYWORD_SENDCHUNK, &MakePrototype<CSendChunkCommand>},
     {KEYWORD_CHUNKRECEIVED, &MakePrototype<CChunkReceivedCommand>},
+    // Two of this game's own: the marks of the computer players' plans on
+    // an army, and the report of a game that parted.
+    {KEYWORD_BASE, nullptr}, // CArmyPlanCommand
+    {KEYWORD_WARNING, nullptr}, // CStateReportCommand
     // The lobby protocol messages (CMetaserverCommand and its classes).
     {KEYWORD_REQUESTLOGIN, nullptr},
     {KEYWORD_INGAMELOGIN, nullptr},

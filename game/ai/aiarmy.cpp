@@ -219,7 +219,7 @@ bool CAIArmy::TakeArmy(CUnit& army)
 {
     TakeUnit(army);
     if (CArmy* held = army.AsArmy())
-        held->SetBase(m_home);
+        MarkArmy(*held, m_home, CArmyPlanCommand::KEEP);
     return true;
 }
 
@@ -230,8 +230,25 @@ void CAIArmy::ReleaseArmy(CUnit& army)
     // an army to mark.
     if (army.GetAgent() == this)
         if (CArmy* held = army.AsArmy())
-            held->SetBase(0);
+            MarkArmy(*held, 0, CArmyPlanCommand::KEEP);
     m_armies.RemoveItem(&army);
+}
+
+void CAIArmy::MarkArmy(CArmy& army, int32_t base, int32_t target)
+{
+    const bool newBase = base != CArmyPlanCommand::KEEP && army.GetBase() != base;
+    const bool newTarget = target != CArmyPlanCommand::KEEP && army.GetTarget() != target;
+    if (!newBase && !newTarget)
+        return;
+    // The plans read the marks at once; every other machine's army, which
+    // no plan holds, takes them from the command, and so does this one's
+    // again, in order.
+    if (newBase)
+        army.SetBase(base);
+    if (newTarget)
+        army.SetTarget(target);
+    Post(std::make_unique<CArmyPlanCommand>(army, newBase ? base : CArmyPlanCommand::KEEP,
+                                            newTarget ? target : CArmyPlanCommand::KEEP));
 }
 
 bool CAIArmy::TakeNavy(CUnit& navy)
@@ -268,7 +285,7 @@ void CAIArmy::SetTransportTarget(int32_t province, bool landing)
     m_landing = landing;
     if (CUnit* main = GetMainArmy())
         if (CArmy* army = main->AsArmy())
-            army->SetTarget(province);
+            MarkArmy(*army, CArmyPlanCommand::KEEP, province);
     if (province == 0)
         if (CAIKing* king = KingOf(GetKing()))
             if (CAIAgent* admiral = king->GetAdmiral()) {

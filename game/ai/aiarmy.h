@@ -22,6 +22,7 @@
 #include <vector>
 
 class CAIKing;
+class CArmy;
 class CCountry;
 class CPathFinder;
 class CTerritory;
@@ -194,6 +195,10 @@ private:
     bool ShouldReturnHome() const;
     void ProcessUnitOrders();
     void TakePendingUnits();
+    // The army's base and target (each KEEP to leave it) change here and
+    // are posted for every machine (CArmyPlanCommand); nothing is posted
+    // when neither changes.
+    void MarkArmy(CArmy& army, int32_t base, int32_t target);
     void RemoveUnitOrder(const CId& unit);
     // Days until the army could stand in the province; 100000 when it is
     // not next to where the army stands.

@@ -77,6 +77,7 @@ void InstallUnitCommandTypes()
     SetCommandTypeMaker(KEYWORD_RENAME_UNIT, &MakePrototype<CRenameUnitCommand>);
     SetCommandTypeMaker(KEYWORD_RENAME_SUB_UNIT, &MakePrototype<CRenameSubunitCommand>);
     SetCommandTypeMaker(KEYWORD_ATTACH_TO_REGION, &MakePrototype<CAttachToRegionCommand>);
+    SetCommandTypeMaker(KEYWORD_BASE, &MakePrototype<CArmyPlanCommand>);
     SetCommandTypeMaker(KEYWORD_ASSIGN_LEADER, &MakePrototype<CAssignLeaderCommand>);
     SetCommandTypeMaker(KEYWORD_GOVERNOR, &MakePrototype<CGovernorCommand>);
 }
@@ -803,6 +804,61 @@ void CRenameSubunitCommand::Execute()
 {
     if (CSubunit* subunit = FindSubunit(m_subunit))
         subunit->SetName(m_name);
+}
+
+// --- base ---
+
+CArmyPlanCommand::CArmyPlanCommand() : CUnitCommand(KEYWORD_BASE) {}
+
+CArmyPlanCommand::CArmyPlanCommand(const CArmy& army, int32_t base, int32_t target)
+    : CUnitCommand(KEYWORD_BASE), m_army(army.GetId(), army.GetName()), m_base(base), m_target(target)
+{
+}
+
+void CArmyPlanCommand::Write(CScriptWriter& writer) const
+{
+    WriteRef(writer, KEYWORD_ARMY, m_army);
+    if (m_base != KEEP)
+        writer.WriteInt(KEYWORD_BASE, m_base);
+    if (m_target != KEEP)
+        writer.WriteInt(KEYWORD_TARGET, m_target);
+    CCommand::Write(writer);
+}
+
+void CArmyPlanCommand::HandleToken(CScriptReader& reader, int32_t keyId)
+{
+    switch (keyId) {
+    case KEYWORD_ARMY: ReadRef(reader, m_army); break;
+    case KEYWORD_BASE: reader.ReadInt(m_base); break;
+    case KEYWORD_TARGET: reader.ReadInt(m_target); break;
+    default: CCommand::HandleToken(reader, keyId); break;
+    }
+}
+
+std::unique_ptr<CCommand> CArmyPlanCommand::Clone(const std::string&) const
+{
+    return CloneOf(*this);
+}
+
+bool CArmyPlanCommand::IsValid() const
+{
+    const CUnit* army = FindUnit(m_army);
+    const auto markable = [](int32_t province) {
+        return province == KEEP || province == 0 || (province > 0 && FindProvince(province) != nullptr);
+    };
+    return army != nullptr && army->AsArmy() != nullptr && markable(m_base) && markable(m_target);
+}
+
+void CArmyPlanCommand::Execute()
+{
+    CUnit* unit = FindUnit(m_army);
+    CArmy* army = unit != nullptr ? unit->AsArmy() : nullptr;
+    if (army == nullptr)
+        return;
+    if (m_base != KEEP)
+        army->SetBase(m_base);
+    if (m_target != KEEP)
+        army->SetTarget(m_target);
 }
 
 // --- attach_to_region ---

@@ -1,8 +1,9 @@
 // The orders given to armies and navies, carried as commands so that every
 // machine carries them out in command order: moving and stopping, boarding,
 // storming a siege, disbanding, merging and refilling, moving a regiment or
-// ship between units, renaming, binding an army to a region, and putting a
-// leader or a governor in charge.
+// ship between units, renaming, binding an army to a region, putting a
+// leader or a governor in charge, and the marks the computer players' plans
+// leave on the armies they hold.
 //
 //     move_order = {
 //         unit = { id = 7 type = 43 } province = 12 location = 11 clear = yes
@@ -355,6 +356,36 @@ public:
 private:
     CIdRef m_army;
     std::string m_region;
+};
+
+// The marks a computer player's plan leaves on an army it holds: the home
+// province of the plan ("base", 0 when no plan holds it) and the province
+// the plan carries it to ("target", 0 for none). Only the machine that runs
+// the computer players keeps their plans; the marks are part of the army,
+// which every machine holds alike, so they reach every machine in command
+// order. A mark the command does not carry (KEEP) stays as it is.
+class CArmyPlanCommand final : public CUnitCommand
+{
+public:
+    static constexpr int32_t KEEP = -1;
+
+    CArmyPlanCommand();
+    CArmyPlanCommand(const CArmy& army, int32_t base, int32_t target);
+
+    int32_t GetBase() const { return m_base; }
+    int32_t GetTarget() const { return m_target; }
+    std::string GetActingCountry() const override { return OwnerLetters(FindUnit(m_army)); }
+    void Write(CScriptWriter& writer) const override;
+    void HandleToken(CScriptReader& reader, int32_t keyId) override;
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override;
+    // The id names an army, and each mark carried is 0 or a province.
+    bool IsValid() const override;
+    void Execute() override;
+
+private:
+    CIdRef m_army;
+    int32_t m_base = KEEP;
+    int32_t m_target = KEEP;
 };
 
 // The character leads the unit (none: the leader is removed).

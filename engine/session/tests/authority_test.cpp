@@ -295,9 +295,9 @@ TEST_F(CCommandAuthorityTest, TheSpeedChangesOnlyWhereTheHostOrItsSetUpAllows)
 TEST_F(CCommandAuthorityTest, LobbyMessagesAndUnbuiltTypesComeFromTheHostAlone)
 {
     const auto table = GetCommandTypeTable();
-    ASSERT_EQ(table.size(), 103u);
+    ASSERT_EQ(table.size(), 105u);
     // The 33 lobby messages close the table.
-    for (size_t row = 70; row < table.size(); ++row)
+    for (size_t row = 72; row < table.size(); ++row)
         EXPECT_EQ(GetCommandAuthority(table[row].typeId), ECommandAuthority::HOST) << table[row].typeId;
     EXPECT_EQ(GetCommandAuthority(KEYWORD_QUIT), ECommandAuthority::HOST);
     EXPECT_EQ(GetCommandAuthority(KEYWORD_LOADGAME), ECommandAuthority::HOST);

@@ -38,16 +38,16 @@ std::string WriteText(const CCommand& command)
     return ToText(WriteToBuffer(false, [&](CScriptWriter& writer) { command.Write(writer); }));
 }
 
-TEST_F(CRegistryTest, TheTableHolds103DistinctTypesInRegistrationOrder)
+TEST_F(CRegistryTest, TheTableHolds105DistinctTypesInRegistrationOrder)
 {
     const std::span<const SCommandType> table = GetCommandTypeTable();
-    ASSERT_EQ(table.size(), 103u);
+    ASSERT_EQ(table.size(), 105u);
     std::set<int32_t> ids;
     for (const SCommandType& type : table)
         EXPECT_TRUE(ids.insert(type.typeId).second) << GetTokenText(type.typeId);
     EXPECT_EQ(table.front().typeId, KEYWORD_APPOINT_TO_OFFICE);
     EXPECT_EQ(table[47].typeId, KEYWORD_DAILY_TICK);
-    EXPECT_EQ(table[70].typeId, KEYWORD_REQUESTLOGIN);
+    EXPECT_EQ(table[72].typeId, KEYWORD_REQUESTLOGIN);
     EXPECT_EQ(table.back().typeId, KEYWORD_SENDGAME);
 }
 

@@ -30,11 +30,17 @@
 #include "game/state/headlessgame.h"
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/memoryfile.h"
 #include "engine/script/idtables.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/tokensource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -289,6 +295,59 @@ TEST_F(MilitaryPlanningTest, APlanLetsGoOfOrdersAndPendingIdsOfUnitsThatVanish)
     EXPECT_FALSE(plan.IsBusy(kept));
     plan.ReleaseArmy(kept);
     EXPECT_EQ(kept.AsArmy()->GetBase(), 0);
+}
+
+// Only the machine that runs the computer players holds their plans; the
+// marks a plan leaves on an army must reach every other machine's army, in
+// the commands, written and read as they cross.
+TEST_F(MilitaryPlanningTest, ThePlanMarksOfAnArmyReachTheMachinesWithoutThePlans)
+{
+    const int32_t capital = Country("ALD").GetCapital();
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& unit = Army("ALD", capital, {1000, 1000});
+    CArmy& army = *unit.AsArmy();
+    const int32_t across = Country("ALD").GetOwnedProvinces().GetTail()->GetValue();
+    const auto marks = [&] { return std::pair{army.GetBase(), army.GetTarget()}; };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"taken", [&] { plan.TakeArmy(unit); }},
+        {"sent across", [&] { plan.SetTransportTarget(across, false); }},
+        {"released", [&] { plan.ReleaseArmy(unit); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        const auto before = marks();
+        m_poster.posted.clear();
+        step();
+        const auto after = marks();
+        ASSERT_NE(after, before);
+        // Another machine's army still holds the marks of before; the
+        // commands bring it where the plan left this one.
+        army.SetBase(before.first);
+        army.SetTarget(before.second);
+        ASSERT_EQ(m_poster.Count<CArmyPlanCommand>(), 1);
+        for (const std::unique_ptr<CCommand>& posted : m_poster.posted) {
+            const auto* command = dynamic_cast<const CArmyPlanCommand*>(posted.get());
+            if (command == nullptr)
+                continue;
+            CByteBuffer bytes;
+            {
+                CScriptWriter writer(std::make_unique<CMemoryFile>(&bytes, true, FILE_KIND_TEXT));
+                command->Write(writer);
+            }
+            CArmyPlanCommand crossed;
+            CScriptReader(std::make_unique<CTextTokenSource>(std::make_unique<CMemoryFile>(&bytes, false, FILE_KIND_TEXT)),
+                          "command")
+                .Read(crossed);
+            ASSERT_TRUE(crossed.IsValid());
+            crossed.Execute();
+        }
+        EXPECT_EQ(marks(), after);
+    }
+    // A plan that changes nothing posts nothing.
+    m_poster.posted.clear();
+    plan.ReleaseArmy(unit);
+    EXPECT_EQ(m_poster.Count<CArmyPlanCommand>(), 0);
 }
 
 TEST_F(MilitaryPlanningTest, AMainArmyOfThreeRegimentsInFiveIsTooSmall)
