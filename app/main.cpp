@@ -27,6 +27,7 @@
 #include "game/lobby/ingame/ingamelobby.h"
 #include "game/lobby/protocol/metaserverregistration.h"
 #include "game/state/controlcommands.h"
+#include "game/state/gamestate.h"
 #include "game/state/tarnapplication.h"
 #include "game/tools/console.h"
 #include "game/tools/nudgeeditor.h"
@@ -141,6 +142,10 @@ int CProgram::StartAndRun()
     // environment names another (test machines name "127.0.0.").
     if (const char* prefix = std::getenv("TARN_LAN_SCAN_PREFIX"); prefix != nullptr)
         SetLanScanPrefix(prefix);
+    // Runs that compare the machines of a game month by month ask every
+    // game for its state at every monthly check.
+    if (const char* files = std::getenv("TARN_STATE_FILES"); files != nullptr && std::string(files) == "1")
+        CGameState::SetStateFileAtEveryCheck(true);
     InstallMetaserverCommandTypes();
     InstallMetaserverPanel();
     InstallGameCommandTypes();

@@ -11,14 +11,27 @@
 #include <cstdint>
 #include <string>
 
+// The checksum of the game state that a daily tick carries: the one its
+// poster computed at the check of the date (a count of hours).
+struct SStateChecksum
+{
+    int32_t date = 0;
+    uint32_t value = 0;
+
+    bool operator==(const SStateChecksum&) const = default;
+};
+
 class CSessionGame
 {
 public:
     virtual ~CSessionGame() = default;
 
     // One game day: checks the random state against the poster's (seed and
-    // draw count), then advances the date and runs the day.
-    virtual void DailyTick(int32_t seed, int32_t drawCount) = 0;
+    // draw count) and, when the tick carries one, the poster's checksum of
+    // the game state against this machine's of the same date; then advances
+    // the date and runs the day.
+    virtual void DailyTick(int32_t seed, int32_t drawCount, const SStateChecksum* checksum) = 0;
+    void DailyTick(int32_t seed, int32_t drawCount) { DailyTick(seed, drawCount, nullptr); }
     // The speed index, 0 to 4.
     virtual int32_t GetSpeed() const = 0;
     // Stores the speed clamped to 0..4 and answers it.

@@ -1,5 +1,7 @@
 #include "game/state/controlcommands.h"
 
+#include "game/state/statecheck.h"
+
 #include "engine/platform/log.h"
 #include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
@@ -604,5 +606,6 @@ void InstallGameCommandTypes()
     InstallEconomyCommandTypes();
     InstallControlCommandTypes();
     InstallBookmarkCommandTypes();
+    InstallStateReportCommandType();
     RegisterAllCommands();
 }

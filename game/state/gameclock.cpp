@@ -6,12 +6,10 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/session/dailytickcommand.h"
-#include "engine/session/pausegamecommand.h"
 #include "engine/session/session.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
-#include "game/definitions/localise.h"
 #include "game/state/gameidler.h"
 
 #include <algorithm>
@@ -25,9 +23,6 @@ constexpr std::array<float, 5> kSecondsPerDay = {5.0f, 2.0f, 1.0f, 0.5f, 0.001f}
 
 // The real time the computer players' jobs may take in one frame.
 constexpr float kAIJobBudget = 0.02f;
-
-// The dialog type of the out-of-step warning.
-constexpr const char* kOutOfSyncDialog = "DefaultInfoDialog";
 
 // A country's yearly income for the ledger: its estimated monthly income in
 // whole gold (cut toward zero first), times twelve.
@@ -59,7 +54,11 @@ void CGameState::UpdateGameClock(float seconds)
     // The host drives the days; a joined machine follows the host's.
     if (!session->IsHost())
         return;
-    session->PostCommand(std::make_unique<CDailyTickCommand>(m_randomSeedCopy, m_randomCountCopy));
+    // The checksum of the last check goes with the tick that follows it.
+    if (m_stateChecksumHeld)
+        session->PostCommand(std::make_unique<CDailyTickCommand>(m_randomSeedCopy, m_randomCountCopy, m_stateChecksum));
+    else
+        session->PostCommand(std::make_unique<CDailyTickCommand>(m_randomSeedCopy, m_randomCountCopy));
 }
 
 CCountryAI* CGameState::TakeAIJob()
@@ -121,17 +120,7 @@ void CGameState::CheckRandomState(int32_t seed, int32_t drawCount)
     system->SetRandomCount(drawCount);
     ReplayGlobalRandom();
 
-    // The player is warned and the game paused once per game; later
-    // differences are only logged and repaired.
-    if (m_outOfSyncShown)
-        return;
-    m_outOfSyncShown = true;
-    if (m_idler == nullptr)
-        return;
-    m_idler->AddInfoPopup(kOutOfSyncDialog, Localise("OOS_TITLE"), Localise("OOS_DESC"));
-    if (CSession* session = m_idler->GetSession())
-        session->PostCommand(
-            std::make_unique<CPauseGameCommand>(FindPlayerEntry(session->GetLocalPlayer()).name, false, false));
+    OnOutOfSynch(line);
 }
 
 void CGameState::NotifyNewDay()

@@ -100,16 +100,19 @@ CGameState::~CGameState()
         SetDiplomacyPoster(nullptr);
 }
 
-void CGameState::DailyTick(int32_t seed, int32_t drawCount)
+void CGameState::DailyTick(int32_t seed, int32_t drawCount, const SStateChecksum* checksum)
 {
     const CDate previousDay = MoveDateOn();
     TARN_LOG(LOG_RANDOM) << "Daily tick on " << m_date.ToString() << std::endl;
 
     CheckRandomState(seed, drawCount);
+    CheckStateChecksum(checksum);
     // The copies the next tick carries: where every machine stands before
     // the day's draws.
     StoreRandomState();
     RunDay(previousDay);
+    if (m_date.GetMonth() != previousDay.GetMonth() || m_date.GetYear() != previousDay.GetYear())
+        RecordStateChecksum();
 }
 
 int32_t CGameState::SetSpeed(int32_t speed)
@@ -393,6 +396,9 @@ void CGameState::Reset()
     m_aiRunning = false;
     m_clockAccumulator = 0.0f;
     m_outOfSyncShown = false;
+    m_stateChecksumHeld = false;
+    m_outOfSynchReported = false;
+    m_outOfSynchFile.clear();
     m_incomeStatistics.Clear();
     m_nationSizeStatistics.Clear();
     // The armies and navies of the game that ends, before the battles and

@@ -115,8 +115,16 @@ public:
     // game also shows the screen's warning ("OOS_TITLE", "OOS_DESC") and
     // posts a pause in the local player's name. Either way the generator's
     // state is recorded again for the next tick; then the day is processed
-    // (RunDay).
-    void DailyTick(int32_t seed, int32_t drawCount) override;
+    // (RunDay). A tick that carries the poster's checksum of the game state
+    // (ComputeStateChecksum) for the date of this machine's last check is
+    // compared with it too: on a difference "Games out of synch: Checksum
+    // is ..." is logged, and the first difference of a game warns and
+    // pauses as above; the state is not repaired. Either difference is
+    // reported to every machine (CStateReportCommand). After the day of a
+    // new month every machine computes the checksum, which the next tick
+    // this machine posts carries.
+    void DailyTick(int32_t seed, int32_t drawCount, const SStateChecksum* checksum) override;
+    using CSessionGame::DailyTick;
     int32_t GetSpeed() const override { return m_speed; }
     // Above 4 stores 4, below 0 stores 0.
     int32_t SetSpeed(int32_t speed) override;
@@ -436,6 +444,35 @@ public:
     // Whether the out-of-step warning was shown in this game.
     bool WasOutOfSyncShown() const { return m_outOfSyncShown; }
 
+    // --- The state check (statecheck.cpp) ---
+    // A fold of what every machine of a game must hold alike: the date, the
+    // countries' treasuries, stability, manpower and relations, their units'
+    // places and their subunits' strength and morale, the provinces' owners
+    // and controllers, the living characters' places and values. The same
+    // on every machine and build for the same game; cheap enough for every
+    // month.
+    uint32_t ComputeStateChecksum() const;
+    // The checksum of this machine's last check, until a tick has carried
+    // it; null when none is held.
+    const SStateChecksum* GetHeldStateChecksum() const
+    {
+        return m_stateChecksumHeld ? &m_stateChecksum : nullptr;
+    }
+    // A difference reported by the machine (the line it logged): every
+    // machine logs it, warns its player once a game with the line and the
+    // file, and at the first report of a game writes its state beside its
+    // logs (GetStateFilePath), so that the machines' files can be compared.
+    void ReportOutOfSynch(int32_t machine, const std::string& line);
+    // With this set, every game of the process writes its state at every
+    // check as well ("logs\\state_<date>.tarn"), so that runs can compare the
+    // machines' games month by month. Off by default.
+    static void SetStateFileAtEveryCheck(bool write) { s_stateFileAtEveryCheck = write; }
+    // "logs\<stem>_<year>_<month>_<day>.tarn".
+    static std::string GetStateFilePath(const std::string& stem, const CDate& date);
+    // The path of the state file the first report of the game wrote; empty
+    // while none was written.
+    const std::string& GetOutOfSynchFile() const { return m_outOfSynchFile; }
+
     // --- White peace (whitepeace.cpp) ---
     // Every active war, in list order, that is three years old or has lost
     // a side, and in which neither side holds a province of the other, ends
@@ -584,6 +621,14 @@ private:
     // logged and the generator takes the poster's state; the first
     // difference of a game also warns the player and pauses the game.
     void CheckRandomState(int32_t seed, int32_t drawCount);
+    // The comparison of the poster's checksum with the one held for the
+    // same date; the held one is given up either way.
+    void CheckStateChecksum(const SStateChecksum* checksum);
+    // After a difference: the first of a game warns the player and pauses
+    // the game; every one is reported to every machine.
+    void OnOutOfSynch(const std::string& line);
+    // The check after the day of a new month.
+    void RecordStateChecksum();
     // Both sets get every country's point of the year (the year steps).
     void AddYearlyStatistics();
     // The screen hears of the new day (the day steps).
@@ -688,6 +733,11 @@ private:
     bool m_aiReplay = false;
     std::function<double()> m_aiClock;
     bool m_outOfSyncShown = false;
+    SStateChecksum m_stateChecksum;
+    bool m_stateChecksumHeld = false;
+    static inline bool s_stateFileAtEveryCheck = false;
+    bool m_outOfSynchReported = false;
+    std::string m_outOfSynchFile;
     CStatisticsSet m_incomeStatistics;
     CStatisticsSet m_nationSizeStatistics;
 

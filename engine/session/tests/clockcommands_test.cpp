@@ -21,12 +21,17 @@ using namespace sessiontest;
 class CFakeGame final : public CSessionGame
 {
 public:
-    void DailyTick(int32_t seed, int32_t drawCount) override { ticks.push_back({seed, drawCount}); }
+    // The checksum's date and value, -1 for a tick without one.
+    void DailyTick(int32_t seed, int32_t drawCount, const SStateChecksum* checksum) override
+    {
+        ticks.push_back({seed, drawCount, checksum != nullptr ? checksum->date : -1,
+                         checksum != nullptr ? int64_t{checksum->value} : -1});
+    }
     int32_t GetSpeed() const override { return speed; }
     int32_t SetSpeed(int32_t value) override { return speed = value; }
     void StoreRandomState() override { ++storedRandomStates; }
 
-    std::vector<std::array<int32_t, 2>> ticks;
+    std::vector<std::array<int64_t, 4>> ticks;
     int32_t speed = 0;
     int storedRandomStates = 0;
 };
@@ -81,7 +86,9 @@ TEST_F(CClockCommandTest, TheClockCommandsReachTheSessionGame)
     Run(std::make_unique<CDecreaseGameSpeedCommand>());
     EXPECT_EQ(game.speed, 1);
     Run(std::make_unique<CDailyTickCommand>(9, 2));
-    EXPECT_EQ(game.ticks, (std::vector<std::array<int32_t, 2>>{{9, 2}}));
+    // The checksum crosses as it was, all 32 bits of it.
+    Run(std::make_unique<CDailyTickCommand>(9, 3, SStateChecksum{43'812'345, 0xFFFF'FFF0u}));
+    EXPECT_EQ(game.ticks, (std::vector<std::array<int64_t, 4>>{{9, 2, -1, -1}, {9, 3, 43'812'345, 0xFFFF'FFF0}}));
     Run(std::make_unique<CSetRandomCommand>(42, 5));
     EXPECT_EQ(game.storedRandomStates, 1);
     EXPECT_EQ(GetSystem()->GetRandomCount(), 5);

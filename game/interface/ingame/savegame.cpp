@@ -82,32 +82,6 @@ std::vector<std::string> ListSaveFiles(const std::string& folder)
     return names;
 }
 
-std::string FileFailureCause(const CFileException& exception)
-{
-    const auto* refused = dynamic_cast<const CRefusedFileException*>(&exception);
-    return refused != nullptr ? refused->GetCause() : exception.GetDescription();
-}
-
-bool WriteGameFile(const std::string& path, const CPersistent& game, std::string* error)
-{
-    try {
-        CScriptWriter writer(path);
-        writer.WriteTopLevel(game);
-        writer.Commit();
-        return true;
-    } catch (const CFileException& exception) {
-        // The player is told the file and why the system refused it (the
-        // description names only what was being written).
-        const std::string reason = FileFailureCause(exception);
-        TARN_LOG(LOG_ERROR) << "Failed to write save file "
-                            << "File exception: " << exception.GetDescription() << " (" << path << ": " << reason
-                            << ")" << std::endl;
-        if (error != nullptr)
-            *error = path + ": " + reason;
-        return false;
-    }
-}
-
 bool BackupAutosave(const std::string& autosavePath, const std::string& backupPath)
 {
     CByteBuffer bytes;

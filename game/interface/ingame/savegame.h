@@ -19,6 +19,7 @@
 #include "engine/gui/popupdialog.h"
 #include "engine/script/date.h"
 #include "game/definitions/gamesettings.h"
+#include "game/state/gamefile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -63,17 +64,6 @@ bool IsAutosaveDue(int32_t interval, const CDate& date);
 
 // The folder's save files (names ending in "tarn"), oldest first.
 std::vector<std::string> ListSaveFiles(const std::string& folder);
-
-// Writes the object's top-level block to the path, replacing the old file
-// only once the new one is whole. On a failure the line "Failed to write
-// save file File exception: <text> (<path>: <reason>)" goes to the error
-// log, the old file is kept, "<path>: <reason>" is put in `error` (when
-// given) and false is answered. The reason is the system's (as "No space
-// left on device") when it refused a step, else the exception's text.
-bool WriteGameFile(const std::string& path, const CPersistent& game, std::string* error = nullptr);
-// The reason of a file failure: the system's when it refused a step, else
-// the exception's text.
-std::string FileFailureCause(const CFileException& exception);
 
 // Copies the autosave byte for byte to the backup (safely). A missing or
 // unreadable autosave logs "Can not find an old autosave File exception:

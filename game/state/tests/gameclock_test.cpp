@@ -4,12 +4,14 @@
 // pauses once per game.
 #include "game/state/gamestate.h"
 
+#include "engine/platform/filesystem.h"
 #include "engine/platform/localisation.h"
 #include "engine/session/dailytickcommand.h"
 #include "engine/session/sessiongame.h"
 #include "engine/session/tests/sessiontest.h"
 #include "game/ai/countryai.h"
 #include "game/state/gameidler.h"
+#include "game/state/statecheck.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,7 @@ class GameClockTest : public CSessionTest
 protected:
     void SetUp() override
     {
+        InstallStateReportCommandType();
         CSessionTest::SetUp();
         DestroyGameState();
         m_session = MakeLocalSession();
@@ -308,17 +311,22 @@ TEST_F(GameClockTest, TheFirstMismatchWarnsAndPausesOnceAndLaterOnesAreOnlyLogge
     poster.Skip(3);
     EXPECT_EQ(GetGlobalRandom(), poster);
     // The pause goes out as a command, in the local player's name, with
-    // both flags clear.
+    // both flags clear, and the report after it, which writes the state.
     m_session->ExecuteCommands();
     EXPECT_EQ(m_screen.pauses, (std::vector<std::pair<bool, std::string>>{{false, "Scipio"}}));
     EXPECT_TRUE(GetGameState()->WasOutOfSyncShown());
+    const std::string written = "The game state of 1.1.2 is in logs\\out_of_synch_1_01_02.tarn\n";
+    EXPECT_EQ(LogLines(LOG_ERROR), (std::vector<std::string>{first, written}));
+    EXPECT_EQ(GetGameState()->GetOutOfSynchFile(), "logs\\out_of_synch_1_01_02.tarn");
+    EXPECT_TRUE(FileSystem::FileExists(GetGameState()->GetOutOfSynchFile()));
+    EXPECT_EQ(m_idler.popups.size(), 1u);
 
     // The second: both lines again, no popup, no pause.
     m_session->PostCommand(std::make_unique<CDailyTickCommand>(4, 7));
     m_session->ExecuteCommands();
     m_session->ExecuteCommands();
     const std::string second = "Games out of synch: Seed is 9, should be 4 Count is 2, should be 7 on 1.1.3\n";
-    EXPECT_EQ(LogLines(LOG_ERROR), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(LogLines(LOG_ERROR), (std::vector<std::string>{first, written, second}));
     EXPECT_EQ(LogLines(LOG_RANDOM).back(), second);
     EXPECT_EQ(m_idler.popups.size(), 1u);
     EXPECT_EQ(m_screen.pauses.size(), 1u);
