@@ -521,6 +521,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"screen months", &SampleScreenMonths},
         {"long save and load", &SampleLongSaveAndLoad},
         {"playable world year", &PlayableWorldYear},
+        {"two machines", &SampleTwoMachines},
     };
     return steps;
 }

@@ -125,3 +125,6 @@ void SampleSaveAndLoad(SWorkloadContext& context);
 void SampleLongSaveAndLoad(SWorkloadContext& context);
 // The sample history replayed to the start, back and forth (historystep.cpp).
 void SampleHistoryReplay(SWorkloadContext& context);
+// Two years of one game played by two machines on the loopback address,
+// compared month by month (twomachinesstep.cpp).
+void SampleTwoMachines(SWorkloadContext& context);
