@@ -5,9 +5,9 @@
 // computes its checksum of the game state and writes its state (a save);
 // the host's ticks carry its checksums, which the joined machine compares.
 // The checksums and the saves of the two machines must be the same month by
-// month (but for the save's line naming the machine's own player), and no
-// machine may find its game out of step. The checksums and the host's saves
-// go into the digest.
+// month (but for the statements that differ between machines by design, see
+// WithoutMachineStatements), and no machine may find its game out of step.
+// The checksums and the host's saves go into the digest.
 //
 // So that the run does not depend on the machines' timing, both players
 // give their orders when their screen hears of the day, and the joined

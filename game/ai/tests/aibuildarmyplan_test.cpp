@@ -82,9 +82,13 @@ TEST(BuildArmyOrder, LandComesFirstUnlessTheFleetIsFurtherFromItsSize)
 class BuildArmyPlanTest : public ComputerPlayerTest
 {
 protected:
+    // The computer player started; the marks its plans left on the armies
+    // they took at the start are not the plan's commands.
     CAIBuildArmyPlan& Plan(const char* letters)
     {
-        return *StartComputerPlayer(letters).GetBuildArmyPlan();
+        CAIBuildArmyPlan& plan = *StartComputerPlayer(letters).GetBuildArmyPlan();
+        m_poster.posted.clear();
+        return plan;
     }
     // The regiments ordered so far, executed where they are valid.
     int32_t ExecutePosted()

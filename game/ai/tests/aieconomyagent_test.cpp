@@ -30,9 +30,13 @@ using aitest::ComputerPlayerTest;
 class EconomyAgentTest : public ComputerPlayerTest
 {
 protected:
+    // The computer player started; the marks its plans left on the armies
+    // they took at the start are not the economy's commands.
     CAIEconomyAgent& Agent(const char* letters)
     {
-        return *StartComputerPlayer(letters).GetEconomyAgent();
+        CAIEconomyAgent& agent = *StartComputerPlayer(letters).GetEconomyAgent();
+        m_poster.posted.clear();
+        return agent;
     }
     static std::vector<CAIBuildManufactoryPlan*> Plans(const CAIEconomyAgent& agent)
     {
