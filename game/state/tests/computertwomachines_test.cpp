@@ -4,32 +4,23 @@
 // players; the joined machine learns their decisions from the commands they
 // post. Both must end with the same world and the same count of synchronised
 // draws.
-#include "game/state/tests/worldsupport.h"
+#include "game/state/tests/twosessions.h"
 
 #include "engine/platform/tests/childprocess.h"
 
-#include "engine/session/clienttransport.h"
-#include "engine/session/commandregistry.h"
-#include "engine/session/gameversion.h"
-#include "engine/session/session.h"
-#include "game/ai/aiagent.h"
 #include "game/ai/airandom.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/military/war.h"
-#include "game/state/controlcommands.h"
 #include "game/state/gameidler.h"
-#include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace
 {
-using statetest::WorldTest;
+using statetest::TwoSessionsTest;
 
 constexpr int32_t kDays = 150;
 
@@ -69,26 +60,7 @@ std::string Ending()
     return text;
 }
 
-class ComputerTwoMachinesTest : public WorldTest
-{
-protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        LoadWorld();
-        InstallGameCommandTypes();
-    }
-    void TearDown() override
-    {
-        if (PeekGameState() != nullptr) {
-            GetGameState()->SetAIReplay(false);
-            GetGameState()->SetIdler(nullptr);
-        }
-        CAIAgentClearSubscriptions();
-        ClearCommandRegistry();
-        WorldTest::TearDown();
-    }
-};
+using ComputerTwoMachinesTest = TwoSessionsTest;
 
 TEST_F(ComputerTwoMachinesTest, TheJoinedMachineEndsAsTheHostWhoseComputerPlayersDecide)
 {
@@ -97,37 +69,25 @@ TEST_F(ComputerTwoMachinesTest, TheJoinedMachineEndsAsTheHostWhoseComputerPlayer
     const CDate start = game.GetDate();
     const CDate last = CDate::FromHours(start.GetHours() + kDays * CDate::kHoursPerDay);
 
-    const CGameVersion version("Tarn 1.0");
-    CSession host("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
-    host.GetTransport().SetServiceTimeout(1);
-    const int32_t port = host.GetPort();
+    const std::unique_ptr<CSession> host = MakeHost();
+    const int32_t port = host->GetPort();
     ASSERT_NE(port, 0);
 
     // The joined machine follows the host's days and commands to the last
     // day, takes in what came after it, and reports how the world ended.
     const auto joinedMachine = [&]() -> std::string {
         std::string report;
-        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
-        client.GetTransport().SetServiceTimeout(1);
-        CSessionIdler idler(client);
+        const std::unique_ptr<CSession> client = MakeClient(port);
+        CSessionIdler idler(*client);
         game.SetIdler(&idler);
-        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
+        if (!client->Connect(0) || client->GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
             report = "not admitted";
         } else {
-            client.Synchronise();
-            client.SetStarted(true);
+            client->Synchronise();
+            client->SetStarted(true);
             game.StartAI();
             report = game.GetCountryAIs().empty() ? "" : "a computer player on the joined machine; ";
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-            while (game.GetDate() < last && std::chrono::steady_clock::now() < end) {
-                client.ExecuteCommands();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-            const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-            while (std::chrono::steady_clock::now() < settle) {
-                client.ExecuteCommands();
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            FollowTo(*client, last);
             report += Ending();
         }
         game.SetIdler(nullptr);
@@ -135,28 +95,14 @@ TEST_F(ComputerTwoMachinesTest, TheJoinedMachineEndsAsTheHostWhoseComputerPlayer
     };
 
     // The host runs the computer players in replay, each day's jobs inside
-    // the day, and posts the next day once the last has run.
-    CSessionIdler idler(host);
+    // the day, and posts the next day once the last has run; the days begin
+    // a moment after the joined machine came in.
+    CSessionIdler idler(*host);
     game.SetIdler(&idler);
-    host.SetStarted(true);
+    host->SetStarted(true);
     game.SetAIReplay(true);
     SeedAIRandom(15120);
-    bool started = false;
-    CDate posted = kNullDate;
-    const size_t alone = host.GetMachines().size();
-    int32_t waited = 0;
-    const auto hostTurn = [&] {
-        host.ExecuteCommands();
-        // The days begin a moment after the joined machine came in.
-        if (!started && host.GetMachines().size() > alone && ++waited > 300) {
-            started = true;
-            game.StartAI();
-        }
-        if (started && game.GetDate() < last && game.GetDate() != posted) {
-            posted = game.GetDate();
-            game.UpdateGameClock(6.0f);
-        }
-    };
+    const auto hostTurn = HostDays(*host, last, [&] { game.StartAI(); });
     const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(150));
     game.SetIdler(nullptr);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";

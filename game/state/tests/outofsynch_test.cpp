@@ -2,32 +2,22 @@
 // change made on the joined machine only (a treasury) must be found at the
 // next monthly check of the game state, told to the players of both machines
 // with the date, and each machine must write its state beside its logs.
-#include "game/state/tests/worldsupport.h"
+#include "game/state/tests/twosessions.h"
 
 #include "engine/platform/filesystem.h"
 #include "engine/platform/tests/childprocess.h"
-
-#include "engine/session/clienttransport.h"
-#include "engine/session/commandregistry.h"
-#include "engine/session/gameversion.h"
-#include "engine/session/session.h"
-#include "game/ai/aiagent.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
-#include "game/state/controlcommands.h"
 #include "game/state/gameidler.h"
-#include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace
 {
-using statetest::WorldTest;
+using statetest::TwoSessionsTest;
 
 // Long enough for a month's check and the tick after it.
 constexpr int32_t kDays = 45;
@@ -58,24 +48,7 @@ std::string Seen(const CWarnedIdler& idler)
     return idler.warnings + "file " + file + (FileSystem::FileExists(file) ? " written" : " missing");
 }
 
-class OutOfSynchTest : public WorldTest
-{
-protected:
-    void SetUp() override
-    {
-        WorldTest::SetUp();
-        LoadWorld();
-        InstallGameCommandTypes();
-    }
-    void TearDown() override
-    {
-        if (PeekGameState() != nullptr)
-            GetGameState()->SetIdler(nullptr);
-        CAIAgentClearSubscriptions();
-        ClearCommandRegistry();
-        WorldTest::TearDown();
-    }
-};
+using OutOfSynchTest = TwoSessionsTest;
 
 TEST_F(OutOfSynchTest, AChangeOnOneMachineIsToldToBothPlayersWithinAMonthAndBothWriteTheirState)
 {
@@ -84,37 +57,25 @@ TEST_F(OutOfSynchTest, AChangeOnOneMachineIsToldToBothPlayersWithinAMonthAndBoth
     const CDate start = game.GetDate();
     const CDate last = CDate::FromHours(start.GetHours() + kDays * CDate::kHoursPerDay);
 
-    const CGameVersion version("Tarn 1.0");
-    CSession host("Host", "127.0.0.1", SESSION_MODE_HOST, 0, 4, 0, 0, version);
-    host.GetTransport().SetServiceTimeout(1);
-    const int32_t port = host.GetPort();
+    const std::unique_ptr<CSession> host = MakeHost();
+    const int32_t port = host->GetPort();
     ASSERT_NE(port, 0);
 
     // The joined machine plays in a folder of its own, where its logs and
     // state go; its treasury of the first country is not the host's.
     const auto joinedMachine = [&]() -> std::string {
-        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
-        client.GetTransport().SetServiceTimeout(1);
-        CWarnedIdler idler(client);
+        const std::unique_ptr<CSession> client = MakeClient(port);
+        CWarnedIdler idler(*client);
         game.SetIdler(&idler);
-        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+        if (!client->Connect(0) || client->GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
             return "not admitted";
-        client.Synchronise();
-        client.SetStarted(true);
+        client->Synchronise();
+        client->SetStarted(true);
         std::filesystem::create_directory("client");
         std::filesystem::current_path("client");
         CCountry& changed = *GetCountryDatabase().GetCountry(1);
         changed.SetTreasury(CFixedPoint::FromThousandths(changed.GetTreasury().GetThousandths() + 1000));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (game.GetDate() < last && std::chrono::steady_clock::now() < end) {
-            client.ExecuteCommands();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < settle) {
-            client.ExecuteCommands();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        FollowTo(*client, last);
         std::string seen = Seen(idler);
         game.SetIdler(nullptr);
         return seen;
@@ -122,22 +83,10 @@ TEST_F(OutOfSynchTest, AChangeOnOneMachineIsToldToBothPlayersWithinAMonthAndBoth
 
     // The host posts the days once the joined machine came in, and goes on
     // a moment after the last so that the report comes back to it.
-    CWarnedIdler idler(host);
+    CWarnedIdler idler(*host);
     game.SetIdler(&idler);
-    host.SetStarted(true);
-    bool started = false;
-    CDate posted = kNullDate;
-    const size_t alone = host.GetMachines().size();
-    int32_t waited = 0;
-    const auto hostTurn = [&] {
-        host.ExecuteCommands();
-        if (!started && host.GetMachines().size() > alone && ++waited > 300)
-            started = true;
-        if (started && game.GetDate() < last && game.GetDate() != posted) {
-            posted = game.GetDate();
-            game.UpdateGameClock(6.0f);
-        }
-    };
+    host->SetStarted(true);
+    const auto hostTurn = HostDays(*host, last);
     const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(150));
     game.SetIdler(nullptr);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
