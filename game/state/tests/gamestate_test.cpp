@@ -105,7 +105,10 @@ TEST_F(CGameStateCommandTest, ATickOutOfStepIsLoggedAndTheGeneratorTakesThePoste
     // The next tick finds the extra draw.
     Run(std::make_unique<CDailyTickCommand>(9, 2));
     const std::string mismatch = "Games out of synch: Seed is 9, should be 9 Count is 3, should be 2 on 1.1.3\n";
-    EXPECT_EQ(LogLines(LOG_ERROR), (std::vector<std::string>{mismatch}));
+    // Without a screen the difference is reported here at once, which
+    // writes the state beside the logs.
+    EXPECT_EQ(LogLines(LOG_ERROR),
+              (std::vector<std::string>{mismatch, "The game state of 1.1.3 is in logs\\out_of_synch_1_01_03.tarn\n"}));
     EXPECT_EQ(LogLines(LOG_RANDOM), (std::vector<std::string>{"Daily tick on 1.1.2\n", "Daily tick on 1.1.3\n",
                                                                mismatch}));
     // The poster's state, then the day's one draw of the events' pass.

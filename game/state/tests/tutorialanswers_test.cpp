@@ -9,6 +9,7 @@
 #include "game/definitions/defines.h"
 #include "game/diplomacy/allianceactions.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/military/unitcommands.h"
 #include "game/state/gameidler.h"
 #include "game/state/headlessgame.h"
 
@@ -27,7 +28,13 @@ class CKeptCommands final : public IDiplomacyPoster, public IGameIdler
 public:
     explicit CKeptCommands(CSession& session) : m_session(session) {}
     bool ChoosesForComputers() const override { return true; }
-    void PostCommand(std::unique_ptr<CCommand> command) override { posted.push_back(std::move(command)); }
+    // The marks the computer players' plans leave on the armies they take
+    // are kept apart: they decide nothing.
+    void PostCommand(std::unique_ptr<CCommand> command) override
+    {
+        if (dynamic_cast<const CArmyPlanCommand*>(command.get()) == nullptr)
+            posted.push_back(std::move(command));
+    }
     CSession* GetSession() override { return &m_session; }
     void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
 
