@@ -236,19 +236,8 @@ void CAIArmy::ReleaseArmy(CUnit& army)
 
 void CAIArmy::MarkArmy(CArmy& army, int32_t base, int32_t target)
 {
-    const bool newBase = base != CArmyPlanCommand::KEEP && army.GetBase() != base;
-    const bool newTarget = target != CArmyPlanCommand::KEEP && army.GetTarget() != target;
-    if (!newBase && !newTarget)
-        return;
-    // The plans read the marks at once; every other machine's army, which
-    // no plan holds, takes them from the command, and so does this one's
-    // again, in order.
-    if (newBase)
-        army.SetBase(base);
-    if (newTarget)
-        army.SetTarget(target);
-    Post(std::make_unique<CArmyPlanCommand>(army, newBase ? base : CArmyPlanCommand::KEEP,
-                                            newTarget ? target : CArmyPlanCommand::KEEP));
+    if (CAIKing* king = KingOf(GetKing()))
+        king->MarkArmy(army, base, target);
 }
 
 bool CAIArmy::TakeNavy(CUnit& navy)

@@ -195,9 +195,8 @@ private:
     bool ShouldReturnHome() const;
     void ProcessUnitOrders();
     void TakePendingUnits();
-    // The army's base and target (each KEEP to leave it) change here and
-    // are posted for every machine (CArmyPlanCommand); nothing is posted
-    // when neither changes.
+    // The army's base and target (each CArmyPlanCommand::KEEP to leave it)
+    // as the King records and posts them (CAIKing::MarkArmy).
     void MarkArmy(CArmy& army, int32_t base, int32_t target);
     void RemoveUnitOrder(const CId& unit);
     // Days until the army could stand in the province; 100000 when it is

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+class CArmy;
+
 class CAIAdmiral;
 class CAIArmy;
 class CAIConquerPlan;
@@ -276,6 +278,18 @@ public:
     // The units after the first of a merge posted now.
     void NoteMergedAway(const std::vector<const CUnit*>& group);
 
+    // ---- The plans' marks on the armies (aimilitary.cpp) ----
+    // The base and the target the plans mean the country's armies to carry,
+    // as the plans read them: at once, while the armies themselves take
+    // them from the command that carries them to every machine alike
+    // (CArmyPlanCommand), in command order. An army the record does not
+    // name reads its own marks (those of a loaded game).
+    int32_t GetArmyBase(const CArmy& army) const;
+    int32_t GetArmyTarget(const CArmy& army) const;
+    // Records the marks (each CArmyPlanCommand::KEEP to leave it) and posts
+    // those that change; nothing when none does.
+    void MarkArmy(const CArmy& army, int32_t base, int32_t target);
+
     CAIAdmiral* GetAdmiral() const { return m_admiral; }
     CAIDiplomacyAgent* GetDiplomacyAgent() const { return m_diplomacy; }
     CAIOmenPlan* GetOmenPlan() const { return m_omen; }
@@ -317,6 +331,13 @@ private:
     CAIBuildArmyPlan* m_buildArmy = nullptr;
     CAIEconomyAgent* m_economy = nullptr;
     CAITradeRoutePlan* m_tradeRoutes = nullptr;
+    // The plans' marks by the armies' id keys (GetHashKey).
+    struct SArmyMarks
+    {
+        int32_t base = 0;
+        int32_t target = 0;
+    };
+    std::map<uint32_t, SArmyMarks> m_armyMarks;
     CList<CAIAgent*> m_finished;
     std::array<CList<CAIRequest*>, AI_RESOURCE_KINDS> m_requests;
     std::array<CList<CAIPlan*>, AI_RESOURCE_KINDS> m_holders;

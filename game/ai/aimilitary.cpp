@@ -209,6 +209,33 @@ void CAIKing::RebuildDefenceAgents()
     }
 }
 
+int32_t CAIKing::GetArmyBase(const CArmy& army) const
+{
+    const auto found = m_armyMarks.find(army.GetId().GetHashKey());
+    return found != m_armyMarks.end() ? found->second.base : army.GetBase();
+}
+
+int32_t CAIKing::GetArmyTarget(const CArmy& army) const
+{
+    const auto found = m_armyMarks.find(army.GetId().GetHashKey());
+    return found != m_armyMarks.end() ? found->second.target : army.GetTarget();
+}
+
+void CAIKing::MarkArmy(const CArmy& army, int32_t base, int32_t target)
+{
+    SArmyMarks marks{GetArmyBase(army), GetArmyTarget(army)};
+    const bool newBase = base != CArmyPlanCommand::KEEP && marks.base != base;
+    const bool newTarget = target != CArmyPlanCommand::KEEP && marks.target != target;
+    if (!newBase && !newTarget)
+        return;
+    marks.base = newBase ? base : marks.base;
+    marks.target = newTarget ? target : marks.target;
+    m_armyMarks[army.GetId().GetHashKey()] = marks;
+    if (IDiplomacyPoster* poster = GetDiplomacyPoster())
+        poster->PostCommand(std::make_unique<CArmyPlanCommand>(army, newBase ? base : CArmyPlanCommand::KEEP,
+                                                               newTarget ? target : CArmyPlanCommand::KEEP));
+}
+
 void CAIKing::AssignUnits()
 {
     CCountry* country = GetCountry();
@@ -222,10 +249,10 @@ void CAIKing::AssignUnits()
         if (CArmy* army = unit->AsArmy()) {
             if (holder != nullptr && holder != this)
                 continue;
-            if (army->GetBase() > 0) {
+            if (const int32_t base = GetArmyBase(*army); base > 0) {
                 bool offered = false;
                 for (CAIArmy* agent : m_armyAgents)
-                    if (agent->GetHomeProvince() == army->GetBase()) {
+                    if (agent->GetHomeProvince() == base) {
                         agent->TakeArmy(*army);
                         offered = true;
                     }
@@ -247,10 +274,10 @@ void CAIKing::AssignUnits()
         if (navy->HasCarriedArmies()) {
             CArmy* first = navy->GetCarriedArmies().front();
             for (CAIArmy* agent : m_armyAgents) {
-                if (agent->GetHomeProvince() != first->GetBase())
+                if (agent->GetHomeProvince() != GetArmyBase(*first))
                     continue;
                 agent->TakeNavy(*navy);
-                agent->SetTransportTarget(first->GetTarget(), false);
+                agent->SetTransportTarget(GetArmyTarget(*first), false);
                 for (CArmy* carried : navy->GetCarriedArmies())
                     if (!agent->GetArmies()->Contains(carried))
                         agent->TakeArmy(*carried);

@@ -228,7 +228,7 @@ TEST_F(MilitaryPlanningTest, EachBaseGetsOnePlanWhichTakesTheArmiesOfItsBase)
     // them, marked with its base.
     EXPECT_EQ(first.GetAgent(), &plan);
     EXPECT_EQ(second.GetAgent(), &plan);
-    EXPECT_EQ(first.AsArmy()->GetBase(), capital);
+    EXPECT_EQ(king.GetArmyBase(*first.AsArmy()), capital);
     EXPECT_EQ(plan.GetMainArmy(), &first);
 
     // A plan whose base is no longer wanted moves to the nearest new base.
@@ -294,13 +294,14 @@ TEST_F(MilitaryPlanningTest, APlanLetsGoOfOrdersAndPendingIdsOfUnitsThatVanish)
     plan.SetUnitOrder(kept, 0, 0);
     EXPECT_FALSE(plan.IsBusy(kept));
     plan.ReleaseArmy(kept);
-    EXPECT_EQ(kept.AsArmy()->GetBase(), 0);
+    EXPECT_EQ(king.GetArmyBase(*kept.AsArmy()), 0);
 }
 
-// Only the machine that runs the computer players holds their plans; the
-// marks a plan leaves on an army must reach every other machine's army, in
-// the commands, written and read as they cross.
-TEST_F(MilitaryPlanningTest, ThePlanMarksOfAnArmyReachTheMachinesWithoutThePlans)
+// Only the machine that runs the computer players holds their plans. The
+// plans read the marks they leave on an army at once; the army itself, on
+// this machine as on every other, takes them from the commands, written and
+// read as they cross, and then holds what the plans mean.
+TEST_F(MilitaryPlanningTest, ThePlanMarksReachTheArmiesOfEveryMachineInTheCommands)
 {
     const int32_t capital = Country("ALD").GetCapital();
     CAIKing& king = King("ALD");
@@ -308,7 +309,8 @@ TEST_F(MilitaryPlanningTest, ThePlanMarksOfAnArmyReachTheMachinesWithoutThePlans
     CUnit& unit = Army("ALD", capital, {1000, 1000});
     CArmy& army = *unit.AsArmy();
     const int32_t across = Country("ALD").GetOwnedProvinces().GetTail()->GetValue();
-    const auto marks = [&] { return std::pair{army.GetBase(), army.GetTarget()}; };
+    const auto meant = [&] { return std::pair{king.GetArmyBase(army), king.GetArmyTarget(army)}; };
+    const auto held = [&] { return std::pair{army.GetBase(), army.GetTarget()}; };
     const std::pair<const char*, std::function<void()>> steps[] = {
         {"taken", [&] { plan.TakeArmy(unit); }},
         {"sent across", [&] { plan.SetTransportTarget(across, false); }},
@@ -316,15 +318,11 @@ TEST_F(MilitaryPlanningTest, ThePlanMarksOfAnArmyReachTheMachinesWithoutThePlans
     };
     for (const auto& [name, step] : steps) {
         SCOPED_TRACE(name);
-        const auto before = marks();
+        const auto before = held();
         m_poster.posted.clear();
         step();
-        const auto after = marks();
-        ASSERT_NE(after, before);
-        // Another machine's army still holds the marks of before; the
-        // commands bring it where the plan left this one.
-        army.SetBase(before.first);
-        army.SetTarget(before.second);
+        ASSERT_NE(meant(), before);
+        EXPECT_EQ(held(), before) << "the army changed before its command";
         ASSERT_EQ(m_poster.Count<CArmyPlanCommand>(), 1);
         for (const std::unique_ptr<CCommand>& posted : m_poster.posted) {
             const auto* command = dynamic_cast<const CArmyPlanCommand*>(posted.get());
@@ -342,7 +340,7 @@ TEST_F(MilitaryPlanningTest, ThePlanMarksOfAnArmyReachTheMachinesWithoutThePlans
             ASSERT_TRUE(crossed.IsValid());
             crossed.Execute();
         }
-        EXPECT_EQ(marks(), after);
+        EXPECT_EQ(held(), meant());
     }
     // A plan that changes nothing posts nothing.
     m_poster.posted.clear();
@@ -904,7 +902,7 @@ TEST_F(MilitaryPlanningTest, AnArmyTooBigForItsShipsIsSplitToTheirCapacityBefore
     ASSERT_TRUE(plan.TakeNavy(fleet));
 
     plan.SetTransportTarget(across, false);
-    EXPECT_EQ(army.AsArmy()->GetTarget(), across);
+    EXPECT_EQ(king.GetArmyTarget(*army.AsArmy()), across);
     m_poster.posted.clear();
     plan.DoTransport();
     // The main army stands in the staging port with one navy of four ships
