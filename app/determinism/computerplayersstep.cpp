@@ -49,6 +49,7 @@ constexpr const char* GOLDEN_TRACE = "computer players 9\n"
                                      "type 1277: done 12, refused 0\n"
                                      "type 1289: done 11, refused 0\n"
                                      "type 1290: done 3, refused 0\n"
+                                     "type 1312: done 22, refused 0\n"
                                      "draws 31669\n";
 
 void AddCountry(CDigest& digest, const CCountry& country)
