@@ -352,4 +352,51 @@ TEST_F(GameClockTest, AMatchingTickShowsNothingAndTheScreenHearsOfTheDayMonthAnd
     EXPECT_TRUE(m_screen.pauses.empty());
     EXPECT_TRUE(LogLines(LOG_ERROR).empty());
 }
+// The tick after a month's first day carries the poster's checksum of the
+// game state: it is compared with this machine's only for the same date,
+// and only once; a difference is logged with the date of the check.
+TEST_F(GameClockTest, TheMonthsChecksumIsComparedOnceAndOnlyForItsDate)
+{
+    CGameState& game = *GetGameState();
+    const auto checksumLines = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& line : LogLines(LOG_ERROR))
+            if (line.rfind("Games out of synch: Checksum is ", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+    const struct
+    {
+        const char* name;
+        int32_t laterHours;
+        uint32_t otherValue;
+        bool differs;
+    } cases[] = {{"the same state", 0, 0, false}, {"another state", 0, 1, true}, {"another date", 24, 1, false}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        game.SetDate(CDate("5.1.31"));
+        game.StoreRandomState();
+        m_session->PostCommand(std::make_unique<CDailyTickCommand>(game.GetRandomSeedCopy(), game.GetRandomCountCopy()));
+        m_session->ExecuteCommands();
+        const SStateChecksum* held = game.GetHeldStateChecksum();
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->date, CDate("5.2.1").GetHours());
+        const SStateChecksum mine = *held;
+        const SStateChecksum posted{mine.date + test.laterHours, mine.value + test.otherValue};
+        const size_t before = checksumLines().size();
+        // The same tick twice: the second finds nothing held.
+        for (int32_t tick = 0; tick < 2; ++tick) {
+            m_session->PostCommand(
+                std::make_unique<CDailyTickCommand>(game.GetRandomSeedCopy(), game.GetRandomCountCopy(), posted));
+            m_session->ExecuteCommands();
+            EXPECT_EQ(game.GetHeldStateChecksum(), nullptr);
+        }
+        const std::vector<std::string> lines = checksumLines();
+        ASSERT_EQ(lines.size(), before + (test.differs ? 1 : 0));
+        if (test.differs)
+            EXPECT_EQ(lines.back(), "Games out of synch: Checksum is " + std::to_string(mine.value) + ", should be " +
+                                        std::to_string(posted.value) + " on 5.2.1\n");
+    }
+    EXPECT_TRUE(game.WasOutOfSyncShown());
+}
 } // namespace
