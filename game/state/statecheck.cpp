@@ -29,7 +29,7 @@ namespace
 // The dialog type of the out-of-step warning.
 constexpr const char* kOutOfSyncDialog = "DefaultInfoDialog";
 
-// FNV-1a over 32-bit values, their bytes low first.
+// FNV-1a over 64-bit values, their bytes low first, folded to 32 bits.
 class CStateFold
 {
 public:
