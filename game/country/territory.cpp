@@ -277,13 +277,26 @@ void CTerritory::Split(const CCountryTag& oldHolder)
         province->SetTerritory(nullptr);
     if (m_provinces.empty())
         return;
+    // Only members are walked: a province of the holder that is in no
+    // territory (one whose holder came while the territories are still to
+    // be built, as a save is read) is not taken in, or it would point to a
+    // territory that does not list it and outlive it.
+    std::vector<int32_t> memberIds;
+    memberIds.reserve(m_provinces.size());
+    for (const CProvince* province : m_provinces)
+        memberIds.push_back(province->GetId());
+    std::sort(memberIds.begin(), memberIds.end());
+    const auto unplacedMember = [&](const CProvince& province) {
+        return province.GetTerritory() == nullptr && SameHolder(province, oldHolder) &&
+               std::binary_search(memberIds.begin(), memberIds.end(), province.GetId());
+    };
     std::deque<CProvince*> queue{m_provinces.front()};
     m_provinces.front()->SetTerritory(this);
     while (!queue.empty()) {
         const CProvince* province = queue.front();
         queue.pop_front();
         for (CProvince* neighbour : Neighbours(*province)) {
-            if (neighbour->GetTerritory() == nullptr && SameHolder(*neighbour, oldHolder)) {
+            if (unplacedMember(*neighbour)) {
                 neighbour->SetTerritory(this);
                 queue.push_back(neighbour);
             }
@@ -301,7 +314,7 @@ void CTerritory::Split(const CCountryTag& oldHolder)
             queue.pop_front();
             for (CProvince* neighbour : Neighbours(*province)) {
                 CTerritory* other = neighbour->GetTerritory();
-                if (other == nullptr && SameHolder(*neighbour, oldHolder)) {
+                if (unplacedMember(*neighbour)) {
                     MoveProvinceTo(*neighbour, part);
                     queue.push_back(neighbour);
                 } else if (other != nullptr && other != this && other != &part) {
@@ -590,6 +603,12 @@ void ClearTerritories()
     for (const auto& territory : g_territories)
         for (CProvince* province : territory->GetProvinces())
             province->SetTerritory(nullptr);
+    // Also a province no territory lists: one whose holder was reset while
+    // it pointed to a territory must not keep the pointer.
+    if (const CMap* map = GetMap())
+        for (int32_t id = 0; id < map->GetProvinceCount(); ++id)
+            if (CProvince* province = map->GetProvince(id))
+                province->SetTerritory(nullptr);
     // Destroyed one by one: each leaves its group, which may go with it.
     while (!g_territories.empty())
         g_territories.pop_back();

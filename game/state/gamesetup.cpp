@@ -150,6 +150,11 @@ void CGameState::PrepareLoad()
 
 void CGameState::ResetProvincesAndCountries()
 {
+    // A reset province forgets its holder without leaving its territory:
+    // the territories of the game that ends go first, so that the holders
+    // a new game or a save sets build them afresh.
+    ClearTerritoryGroups();
+    ClearTerritories();
     const CCountryDatabase& countries = GetCountryDatabase();
     for (CProvince* province : m_provinces)
         province->Reset();

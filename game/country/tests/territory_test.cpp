@@ -110,6 +110,46 @@ TEST_F(TerritoryTest, ATerritoryThatLosesItsLastProvinceIsGone)
     ExpectAsBuilt();
 }
 
+TEST_F(TerritoryTest, ASplitTakesInOnlyItsOwnMembers)
+{
+    // A province of a territory's holder next to its first member that is
+    // in no territory, as one whose holder came while a save is read: when
+    // another member leaves and the territory splits, it stays out of it.
+    CTerritory* largest = nullptr;
+    for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id)
+        if (CTerritory* territory = Province(id).GetTerritory();
+            largest == nullptr || territory->GetProvinces().size() > largest->GetProvinces().size())
+            largest = territory;
+    CTerritory& eastern = *largest;
+    ASSERT_GE(eastern.GetProvinces().size(), 4u);
+    const std::string holder = eastern.GetTag().GetLetters();
+    const int32_t first = eastern.GetProvinces().front()->GetId();
+    int32_t outside = 0;
+    int32_t leaving = 0;
+    for (const CProvince* member : std::vector<CProvince*>(eastern.GetProvinces())) {
+        const int32_t id = member->GetId();
+        if (id == first)
+            continue;
+        if (outside == 0 && Adjacent(id, first))
+            outside = id;
+        else if (leaving == 0)
+            leaving = id;
+    }
+    ASSERT_NE(outside, 0);
+    ASSERT_NE(leaving, 0);
+    eastern.RemoveProvince(Province(outside));
+    Province(outside).SetTerritory(nullptr);
+    TakeControl(leaving, holder == "ALD" ? "EAS" : "ALD");
+    EXPECT_EQ(Province(outside).GetTerritory(), nullptr);
+    for (int32_t id = 0; id < GetMap()->GetProvinceCount(); ++id)
+        if (const CTerritory* territory = Province(id).GetTerritory())
+            EXPECT_EQ(MembersOf(*territory).count(id), 1u) << id;
+    // The territories built afresh take it in.
+    BuildTerritories();
+    ASSERT_NE(Province(outside).GetTerritory(), nullptr);
+    EXPECT_EQ(MembersOf(*Province(outside).GetTerritory()).count(outside), 1u);
+}
+
 // A siege of the province led by the besieger, or without besiegers for
 // none.
 std::shared_ptr<CSiegeCombat> Siege(int32_t provinceId, const CCountryTag& besieger)
