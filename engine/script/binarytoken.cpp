@@ -58,13 +58,13 @@ uint32_t GetUInt32(const char* in)
 // Codes at or above the next free id are outside the id-to-text table.
 constexpr bool IsUnusedId(uint32_t code)
 {
-    return code == 0 || code == 7 || code == 10 || code == TOKEN_END_OF_INPUT;
+    return code == 0 || code == 7 || code == TOKEN_END_OF_INPUT;
 }
 
 // The codes whose records carry a payload.
 constexpr bool IsValueKind(uint32_t code)
 {
-    return (code >= TOKEN_INTEGER && code <= TOKEN_STRING) || code == TOKEN_UNSIGNED;
+    return (code >= TOKEN_INTEGER && code <= TOKEN_STRING) || code == TOKEN_UNSIGNED || code == TOKEN_WORD;
 }
 
 // The codes of records without a payload: punctuation, layout and keywords,
@@ -85,9 +85,13 @@ bool IsPlainCode(uint32_t code)
 
 int32_t EncodeBinaryToken(const CToken& token, char (&record)[MAX_BINARY_RECORD_SIZE])
 {
-    const int32_t id = token.GetId();
+    int32_t id = token.GetId();
     if (id == TOKEN_LINE_BREAK || id == TOKEN_INDENT || id == TOKEN_SPACE)
         return 0;
+    // A word registered at run time has an id of this process alone: its
+    // text goes instead, which every process reads.
+    if (id >= FIRST_REGISTERED_ID)
+        id = TOKEN_WORD;
     if (id < 0 || id > 0xFFFF)
         TARN_THROW(CFileException, "Token id does not fit the binary form: " + std::to_string(id));
     PutUInt16(record, static_cast<uint32_t>(id));
@@ -113,6 +117,7 @@ int32_t EncodeBinaryToken(const CToken& token, char (&record)[MAX_BINARY_RECORD_
         payload[0] = token.GetTextView() == "yes" ? 1 : 0;
         return 3;
     case TOKEN_STRING:
+    case TOKEN_WORD:
     {
         const std::string_view text = token.GetTextView();
         PutUInt16(payload, static_cast<uint32_t>(text.size()));
@@ -226,7 +231,7 @@ inline bool CBinaryTokenSource::ReadValue(const char* record, uint32_t code)
         token.Set(TOKEN_BOOLEAN, value == 1 ? "yes" : "no");
         return true;
     }
-    default: // TOKEN_STRING
+    default: // TOKEN_STRING, TOKEN_WORD
     {
         if (available < 4) [[unlikely]]
             return ReadTruncatedValue(record, code);
@@ -237,9 +242,18 @@ inline bool CBinaryTokenSource::ReadValue(const char* record, uint32_t code)
             return ReadTruncatedValue(record, code);
         m_position = record + 4 + length;
         token.SetPadded(TOKEN_STRING, record + 4, length);
+        if (code == TOKEN_WORD)
+            SetWordId(token);
         return true;
     }
     }
+}
+
+void CBinaryTokenSource::SetWordId(CToken& token)
+{
+    // As the text form's bare word: its id here, or a string.
+    if (const int32_t id = FindPaddedKeywordId(token.GetText(), static_cast<size_t>(token.GetLength())); id != 0)
+        token.SetId(id);
 }
 
 inline bool CBinaryTokenSource::ReadTokenInline()
@@ -335,13 +349,15 @@ bool CBinaryTokenSource::ReadTruncatedValue(const char* record, uint32_t code)
     case TOKEN_BOOLEAN:
         token.Set(TOKEN_BOOLEAN, "no");
         return true;
-    default: // TOKEN_STRING
+    default: // TOKEN_STRING, TOKEN_WORD
     {
         const uint32_t length = available >= 2 ? GetUInt16(payload) : 0;
         if (length > static_cast<uint32_t>(CToken::MaxTextLength))
             return Refuse("string length ", length, " is above 255");
         const size_t count = available >= 2 ? std::min(static_cast<size_t>(length), available - 2) : 0;
         token.Set(TOKEN_STRING, std::string_view(payload + 2, count));
+        if (code == TOKEN_WORD)
+            SetWordId(token);
         return true;
     }
     }

@@ -74,6 +74,8 @@ private:
     // Sets the token of a float value. Out of line: floats are rare, and
     // their text takes a call.
     [[gnu::noinline]] bool ReadFloat(float value);
+    // The id a word record's text has in this process (a string's when none).
+    static void SetWordId(CToken& token);
     // The stream ends inside the record of this value kind: its token is read
     // from what there is (value 0, "no", or the string's bytes up to the end),
     // and the input ends after it.

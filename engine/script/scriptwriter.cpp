@@ -182,6 +182,13 @@ void CScriptWriter::WriteKeyword(int32_t keyId, int32_t keywordId)
     WriteLineBreak();
 }
 
+void CScriptWriter::WriteWord(int32_t keyId, const std::string& word)
+{
+    WriteKey(keyId);
+    WriteValue(CToken(TOKEN_WORD, word));
+    WriteLineBreak();
+}
+
 void CScriptWriter::WriteNamedKeyword(const std::string& name, int32_t keywordId)
 {
     WriteName(name);

@@ -77,6 +77,9 @@ public:
     void WriteNamedFixedPoint(const std::string& name, CFixedPoint value);
     void WriteBool(int32_t keyId, bool value);
     void WriteKeyword(int32_t keyId, int32_t keywordId);
+    // key=word: a name of the game's data as a bare word (TOKEN_WORD),
+    // registered nowhere; a reader knows it by its text.
+    void WriteWord(int32_t keyId, const std::string& word);
     void WriteNamedKeyword(const std::string& name, int32_t keywordId);
     void WriteString(int32_t keyId, const std::string& value);
     // The text in quotation marks (binary: one string record), then a line break.

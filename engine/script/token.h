@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-// Punctuation and value kinds. Ids 0, 7 and 10 are unused.
+// Punctuation and value kinds. Ids 0 and 7 are unused.
 enum ETokenId : int32_t
 {
     TOKEN_EQUALS = 1,
@@ -32,6 +32,13 @@ enum ETokenId : int32_t
     TOKEN_CLOSE_PARENTHESIS = 6,
     TOKEN_COMMA = 8,
     TOKEN_COMMENT = 9,
+    // A bare word given by its text (a name of the game's data): the text
+    // form writes the text as it is, the binary form a record of the text,
+    // and both read it back with the id the reading process knows the word
+    // by, or as a string when it knows none. Words registered at run time
+    // have ids of their own process only, so the binary form writes every
+    // one of them so.
+    TOKEN_WORD = 10,
     TOKEN_INTEGER = 12,
     TOKEN_FLOAT = 13, // also fixed-point values
     TOKEN_BOOLEAN = 14,

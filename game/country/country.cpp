@@ -98,12 +98,6 @@ void WriteLaterDate(CScriptWriter& writer, int32_t keyId, const CDate& date)
         WriteDate(writer, keyId, date);
 }
 
-// key=word, unquoted.
-void WriteWord(CScriptWriter& writer, int32_t keyId, const std::string& word)
-{
-    writer.WriteKeyword(keyId, GetKeywordId(word));
-}
-
 void WriteCharacters(CScriptWriter& writer, int32_t keyId, const std::vector<CIdRef>& list)
 {
     for (const CIdRef& reference : list)
@@ -519,11 +513,11 @@ void CCountry::Write(CScriptWriter& writer) const
         writer.WriteString(KEYWORD_PARENT, m_parent.GetLetters());
     writer.WriteInt(KEYWORD_CAPITAL, m_capital);
     if (m_primaryCulture->IsValid())
-        WriteWord(writer, KEYWORD_PRIMARY_CULTURE, m_primaryCulture->GetName());
+        writer.WriteWord(KEYWORD_PRIMARY_CULTURE, m_primaryCulture->GetName());
     if (m_religion->IsValid())
-        WriteWord(writer, KEYWORD_RELIGION, m_religion->GetName());
+        writer.WriteWord(KEYWORD_RELIGION, m_religion->GetName());
     if (m_technologyGroup->IsValid())
-        WriteWord(writer, KEYWORD_TECHNOLOGY_GROUP, m_technologyGroup->GetKey());
+        writer.WriteWord(KEYWORD_TECHNOLOGY_GROUP, m_technologyGroup->GetKey());
     writer.WriteObject(KEYWORD_TECHNOLOGY, m_technology);
     writer.WriteString(KEYWORD_GRAPHICAL_CULTURE, m_graphicalCulture);
     if (m_convert)
@@ -550,7 +544,7 @@ void CCountry::Write(CScriptWriter& writer) const
     }
     WriteTechLeaders(writer);
     if (m_government->IsValid())
-        WriteWord(writer, KEYWORD_GOVERNMENT, m_government->GetKey());
+        writer.WriteWord(KEYWORD_GOVERNMENT, m_government->GetKey());
     for (const CIdea* idea : m_ideas)
         if (idea->IsValid())
             writer.WriteKeyword(idea->GetKeywordId(), KEYWORD_YES);

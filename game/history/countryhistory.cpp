@@ -32,11 +32,11 @@ std::string NameOf(const CCountry* country)
 
 int32_t KeywordOf(const CCulture& culture)
 {
-    return GetKeywordId(culture.GetName());
+    return culture.GetKeywordId();
 }
 int32_t KeywordOf(const CReligion& religion)
 {
-    return GetKeywordId(religion.GetName());
+    return religion.GetKeywordId();
 }
 int32_t KeywordOf(const CGovernment& government)
 {

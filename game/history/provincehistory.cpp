@@ -240,7 +240,7 @@ template <typename T>
 void CProvinceHistoryType<T>::WriteBlock(CScriptWriter& writer) const
 {
     if (m_new != nullptr)
-        writer.WriteKeyword(m_token, GetKeywordId(TypeName(*m_new)));
+        writer.WriteWord(m_token, TypeName(*m_new));
 }
 
 template <typename T>

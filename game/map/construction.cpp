@@ -172,7 +172,7 @@ std::string CMilitaryConstruction::GetTooltipText() const
 void CMilitaryConstruction::Write(CScriptWriter& writer) const
 {
     CConstruction::Write(writer);
-    writer.WriteKeyword(KEYWORD_TYPE, GetKeywordId(m_unitType->GetName()));
+    writer.WriteWord(KEYWORD_TYPE, m_unitType->GetName());
     writer.WriteKeyedId(KEYWORD_UNIT, m_unitId);
     writer.WriteKeyedId(KEYWORD_REGIMENT, m_regimentId);
     if (m_mercenary)
@@ -277,9 +277,9 @@ void CColonyConstruction::Write(CScriptWriter& writer) const
 {
     CConstruction::Write(writer);
     if (m_culture->IsValid())
-        writer.WriteKeyword(KEYWORD_PRIMARY_CULTURE, GetKeywordId(m_culture->GetName()));
+        writer.WriteWord(KEYWORD_PRIMARY_CULTURE, m_culture->GetName());
     if (m_religion->IsValid())
-        writer.WriteKeyword(KEYWORD_RELIGION, GetKeywordId(m_religion->GetName()));
+        writer.WriteWord(KEYWORD_RELIGION, m_religion->GetName());
 }
 
 void CColonyConstruction::HandleToken(CScriptReader& reader, int32_t keyId)

@@ -565,9 +565,9 @@ void CProvince::Write(CScriptWriter& writer) const
     for (const CCountryTag& core : m_cores)
         writer.WriteString(KEYWORD_CORE, core.GetLetters());
     if (m_culture->IsValid())
-        writer.WriteKeyword(KEYWORD_CULTURE, GetKeywordId(m_culture->GetName()));
+        writer.WriteWord(KEYWORD_CULTURE, m_culture->GetName());
     if (m_religion->IsValid())
-        writer.WriteKeyword(KEYWORD_RELIGION, GetKeywordId(m_religion->GetName()));
+        writer.WriteWord(KEYWORD_RELIGION, m_religion->GetName());
     if (!m_capital.empty())
         writer.WriteString(KEYWORD_CAPITAL, m_capital);
     for (int32_t i = POPULATION_CLASSES - 1; i >= 0; --i)

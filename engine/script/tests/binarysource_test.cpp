@@ -88,7 +88,9 @@ TEST_F(BinaryTokenTest, BlockIsWrittenWithoutLayout)
         CToken(a, "a"), CToken(TOKEN_EQUALS, "="), CToken(5), CToken(TOKEN_LINE_BREAK, "\n"),
         CToken(TOKEN_CLOSE_BRACE, "}"), CToken(TOKEN_SPACE, " "),
     });
-    const Bytes expected = {0xE5, 0x00, 1, 0, 3, 0, 0x7A, 0x05, 1, 0, 12, 0, 5, 0, 0, 0, 4, 0};
+    // The registered word goes as its text (a word record): its id is this
+    // process's own.
+    const Bytes expected = {0xE5, 0x00, 1, 0, 3, 0, 10, 0, 1, 0, 'a', 1, 0, 12, 0, 5, 0, 0, 0, 4, 0};
     EXPECT_EQ(bytes, expected);
 
     SBinaryInput input(bytes);
@@ -187,7 +189,7 @@ TEST_F(BinaryTokenTest, DamagedStreamsEndWithAnError)
         {"largest code", {0xFF, 0xFF}},
         {"code 0", {0, 0}},
         {"code 7", {7, 0}},
-        {"code 10", {10, 0}},
+        {"word length above 255", {10, 0, 0x00, 0x01, 'x'}},
         {"end-of-input code", {19, 0}},
     };
     for (const auto& [name, damaged] : cases)
@@ -288,10 +290,31 @@ TEST_F(BinaryTokenTest, WriterWritesOneRecordPerToken)
     EXPECT_EQ(buffer.GetBytes(), (Bytes{0xF8, 0x01, 12, 0, 7, 0, 0, 0}));
 }
 
-TEST_F(BinaryTokenTest, IdsBeyondTwoBytesAreRefusedByTheWriter)
+TEST_F(BinaryTokenTest, NegativeIdsAreRefusedByTheWriterAndLargeOnesGoAsTheirWords)
 {
     char record[MAX_BINARY_RECORD_SIZE];
-    EXPECT_THROW(EncodeBinaryToken(CToken(70000, "big"), record), CFileException);
     EXPECT_THROW(EncodeBinaryToken(CToken(-1, "negative"), record), CFileException);
+    ASSERT_EQ(EncodeBinaryToken(CToken(70000, "big"), record), 7);
+    EXPECT_EQ(Bytes(record, record + 7), (Bytes{10, 0, 3, 0, 'b', 'i', 'g'}));
+}
+
+TEST_F(BinaryTokenTest, ARegisteredWordReadsBackByTheIdTheReadingProcessGivesIt)
+{
+    // The writing process registered the words in one order, the reading
+    // process (its keywords built afresh) in another, and never "Quernstone".
+    const int32_t written = GetKeywordId("Temple");
+    const int32_t unknown = GetKeywordId("Quernstone");
+    const Bytes bytes = Encode({CToken(KEYWORD_TYPE, "type"), CToken(TOKEN_EQUALS, "="), CToken(written, "Temple"),
+                                CToken(unknown, "Quernstone"), CToken(TOKEN_WORD, "yes")});
+    ClearKeywords();
+    CTokenSource::InitKeywords();
+    GetKeywordId("Granary");
+    const int32_t read = GetKeywordId("Temple");
+    ASSERT_NE(read, written);
+    SBinaryInput input(bytes);
+    const std::vector<SToken> expected = {
+        {KEYWORD_TYPE, "type"}, {1, "="}, {read, "Temple"}, {TOKEN_STRING, "Quernstone"}, {KEYWORD_YES, "yes"}};
+    EXPECT_EQ(ReadAll(input.source), expected);
+    EXPECT_TRUE(input.source.GetInputError().empty());
 }
 } // namespace

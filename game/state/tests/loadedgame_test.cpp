@@ -1,0 +1,96 @@
+// A saved game that is loaded goes on as the game that was saved: what the
+// load and the entry into the game rebuild agrees with what the running
+// game held, and a binary save reads whole in a process that did not write
+// it.
+#include "game/state/tests/worldsupport.h"
+
+#include "engine/platform/bytebuffer.h"
+#include "engine/platform/memoryfile.h"
+#include "engine/script/binarytoken.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
+#include "engine/script/token.h"
+#include "engine/script/tokensource.h"
+#include "game/definitions/defines.h"
+#include "game/map/construction.h"
+#include "game/map/province.h"
+#include "game/military/subunittypedatabase.h"
+#include "game/state/headlessgame.h"
+
+#include <gmock/gmock.h>
+
+#include <string>
+
+namespace
+{
+using statetest::WorldTest;
+
+constexpr int32_t kSeed = 2024;
+
+CByteBuffer WriteGame(bool binary)
+{
+    CByteBuffer buffer;
+    {
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT));
+        writer.WriteTopLevel(*GetGameState());
+    }
+    return buffer;
+}
+
+std::string Text(const CByteBuffer& buffer)
+{
+    return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
+}
+
+bool ReadGame(CByteBuffer& buffer, bool binary)
+{
+    auto file = std::make_unique<CMemoryFile>(&buffer, false, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT);
+    std::unique_ptr<CTokenSource> source;
+    if (binary)
+        source = std::make_unique<CBinaryTokenSource>(std::move(file));
+    else
+        source = std::make_unique<CTextTokenSource>(std::move(file));
+    CScriptReader reader(std::move(source), "UNNAMED_SESSION");
+    return GetGameState()->LoadGame(reader);
+}
+
+class LoadedGameTest : public WorldTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldTest::SetUp();
+        LoadWorld();
+    }
+    static void RunGame(int32_t days) { RunHeadlessGame(GetDefines().GetStartDate(), kSeed, days); }
+    // A fresh world, as a new process loads it: the words the running
+    // process registered on its way (names that no data file made a word of)
+    // are unknown to it.
+    void LoadFreshWorld()
+    {
+        UnloadWorld();
+        ClearKeywords();
+        LoadWorld();
+    }
+};
+
+TEST_F(LoadedGameTest, ABinarySaveReadsWholeInAProcessThatKnowsNoneOfTheWordsItsWriterRegistered)
+{
+    RunGame(60);
+    // A regiment and a colony under way: their types and cultures are
+    // written as words.
+    CProvince& province = *GetGameState()->GetProvince(1);
+    const CSubunitType* type = CSubunitTypeDatabase::GetInstance().Find("hoplites");
+    ASSERT_NE(type, nullptr);
+    province.AddConstruction(std::make_unique<CMilitaryConstruction>(*type, CId::Generate(), CId::Generate(), false));
+    // The process made words of names as it went, which a fresh one has not.
+    GetKeywordId("a word only this process knows");
+    const std::string text = Text(WriteGame(false));
+    CByteBuffer binary = WriteGame(true);
+    LoadFreshWorld();
+    m_log->lines.clear();
+    ASSERT_TRUE(ReadGame(binary, true));
+    EXPECT_THAT(m_log->ErrorLines(), ::testing::IsEmpty());
+    EXPECT_EQ(Text(WriteGame(false)), text);
+}
+} // namespace
