@@ -23,8 +23,10 @@
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/state/gameidler.h"
+#include "game/state/heldconvictions.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace
@@ -67,6 +69,11 @@ int32_t CGameState::StartWinterSteps(int32_t severity, int32_t month)
 void CGameState::EnterGame()
 {
     const bool newGame = !m_loadedGame;
+    // The load added up the saved game's convictions already: the
+    // recalculations below must not add them again.
+    std::optional<CHeldConvictions> convictions;
+    if (!newGame)
+        convictions.emplace();
     if (newGame) {
         const int32_t month = m_date.GetMonth();
         for (CProvince* province : m_provinces)
@@ -88,6 +95,7 @@ void CGameState::EnterGame()
             !strategy.IsStatic())
             country.GetAIStrategy().Recalculate();
     }
+    convictions.reset();
     if (newGame) {
         EnterNewGame();
     } else {

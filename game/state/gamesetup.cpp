@@ -29,8 +29,10 @@
 #include "game/military/constructionrules.h"
 #include "game/military/hordes.h"
 #include "game/military/war.h"
+#include "game/state/heldconvictions.h"
 
 #include <cctype>
+#include <optional>
 
 namespace
 {
@@ -217,10 +219,7 @@ bool CGameState::LoadGame(CScriptReader& reader)
     const std::vector<CCharacter*> living(families.GetLiving().begin(), families.GetLiving().end());
     // The rebuilds below recalculate modifiers, which would add to the
     // convictions again: the saved ones are put back at the end.
-    std::vector<std::array<int32_t, PARTY_COUNT>> convictions;
-    convictions.reserve(living.size());
-    for (const CCharacter* character : living)
-        convictions.push_back(character->GetConvictions());
+    std::optional<CHeldConvictions> convictions(std::in_place);
     // Every post binds again to what it refers to: a commander's post
     // learns from its unit whether it commands a navy.
     for (CCharacter* character : living)
@@ -254,8 +253,7 @@ bool CGameState::LoadGame(CScriptReader& reader)
     }
     for (CCharacter* character : living)
         character->RebuildModifierSums();
-    for (size_t index = 0; index < living.size(); ++index)
-        living[index]->SetConvictions(convictions[index]);
+    convictions.reset();
     m_inGame = true;
     StoreRandomState();
     InstallPlayerDirectory();

@@ -11,7 +11,10 @@
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
 #include "engine/script/tokensource.h"
+#include "game/character/character.h"
+#include "game/character/family.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/party.h"
 #include "game/map/construction.h"
 #include "game/map/province.h"
 #include "game/military/subunittypedatabase.h"
@@ -19,6 +22,8 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <map>
 #include <string>
 
 namespace
@@ -92,5 +97,28 @@ TEST_F(LoadedGameTest, ABinarySaveReadsWholeInAProcessThatKnowsNoneOfTheWordsIts
     ASSERT_TRUE(ReadGame(binary, true));
     EXPECT_THAT(m_log->ErrorLines(), ::testing::IsEmpty());
     EXPECT_EQ(Text(WriteGame(false)), text);
+}
+
+TEST_F(LoadedGameTest, EnteringALoadedGameLeavesTheConvictionsTheLoadAddedUp)
+{
+    // A year in, characters' modifiers have added to their convictions.
+    RunGame(365);
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    std::map<uint32_t, std::array<int32_t, PARTY_COUNT>> loaded;
+    int32_t convinced = 0;
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving()) {
+        loaded[character->GetId().GetNumber()] = character->GetConvictions();
+        for (const int32_t conviction : character->GetConvictions())
+            convinced += conviction != 0 ? 1 : 0;
+    }
+    ASSERT_GT(convinced, 0);
+    GetGameState()->EnterGame();
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving()) {
+        const auto found = loaded.find(character->GetId().GetNumber());
+        if (found != loaded.end())
+            EXPECT_EQ(character->GetConvictions(), found->second) << character->GetName();
+    }
 }
 } // namespace
