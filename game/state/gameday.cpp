@@ -216,8 +216,6 @@ void CGameState::UpdateReligionShares(bool step)
         return;
     }
 
-    const int64_t omenPerShare = GetDefines().GetCountry(kOmenChanceDefine).GetThousandths();
-    const int32_t omenChance = FindModifierKindIndex(KEYWORD_OMEN_CHANCE);
     for (size_t r = 0; r < count; ++r) {
         CReligion& religion = religions.GetReligionByIndex(static_cast<int32_t>(r));
         const int64_t target = weights[r] * 1000 / total;
@@ -229,9 +227,21 @@ void CGameState::UpdateReligionShares(bool step)
         else if (share > target)
             --share;
         religion.SetShare(CFixedPoint::FromThousandths(static_cast<int32_t>(share)));
+    }
+    UpdateOmenChances();
+}
+
+void CGameState::UpdateOmenChances()
+{
+    const CReligionDatabase& religions = GetReligionDatabase();
+    const int64_t omenPerShare = GetDefines().GetCountry(kOmenChanceDefine).GetThousandths();
+    const int32_t omenChance = FindModifierKindIndex(KEYWORD_OMEN_CHANCE);
+    for (int32_t r = 0; r < religions.GetReligionCount(); ++r) {
+        CReligion& religion = religions.GetReligionByIndex(r);
         CModifier& modifier = religion.GetCountryModifier();
         if (omenChance >= 0 && omenChance < modifier.GetValueCount())
-            modifier.SetValue(omenChance, ClampedFixedFromThousandths(share * omenPerShare / 1000));
+            modifier.SetValue(omenChance, ClampedFixedFromThousandths(int64_t{religion.GetShare().GetThousandths()} *
+                                                                      omenPerShare / 1000));
     }
 }
 

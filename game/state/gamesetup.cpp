@@ -213,6 +213,8 @@ bool CGameState::LoadGame(CScriptReader& reader)
     // sum takes in his country's: the characters' parts first, then the
     // countries, then the characters' sums again.
     BuildTerritories();
+    // The religions' omen chances follow the shares the save gave.
+    UpdateOmenChances();
     const CCountryDatabase& countries = GetCountryDatabase();
     TakeBackUnwrittenRelationValues(countries);
     const CFamilyDatabase& families = CFamilyDatabase::GetInstance();

@@ -660,6 +660,9 @@ private:
     void RebuildCountryAI(const CCountryTag& tag);
     // The religion shares: moving a step while the game runs, or at once.
     void UpdateReligionShares(bool step);
+    // Each religion's omen chance from its share (after the shares moved,
+    // and after a save gave them).
+    static void UpdateOmenChances();
     void RunReligionShares();
     void RunCountryDays();
     // Every combat's day (after the countries' days, whose units may start new

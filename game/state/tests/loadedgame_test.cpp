@@ -7,6 +7,7 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/script/binarytoken.h"
+#include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/token.h"
@@ -14,7 +15,9 @@
 #include "game/character/character.h"
 #include "game/character/family.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/modifierkind.h"
 #include "game/definitions/party.h"
+#include "game/definitions/religion.h"
 #include "game/map/construction.h"
 #include "game/map/province.h"
 #include "game/military/subunittypedatabase.h"
@@ -22,9 +25,11 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -120,5 +125,23 @@ TEST_F(LoadedGameTest, EnteringALoadedGameLeavesTheConvictionsTheLoadAddedUp)
         if (found != loaded.end())
             EXPECT_EQ(character->GetConvictions(), found->second) << character->GetName();
     }
+}
+
+TEST_F(LoadedGameTest, EachReligionsOmenChanceFollowsTheShareTheSaveGave)
+{
+    RunGame(365);
+    const auto chances = [] {
+        std::vector<int32_t> values;
+        const int32_t kind = FindModifierKindIndex(KEYWORD_OMEN_CHANCE);
+        for (const CReligion* religion : GetReligionDatabase().GetReligions())
+            values.push_back(religion->GetCountryModifier().GetValue(kind).GetThousandths());
+        return values;
+    };
+    const std::vector<int32_t> running = chances();
+    ASSERT_TRUE(std::any_of(running.begin(), running.end(), [](int32_t chance) { return chance != 0; }));
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    EXPECT_EQ(chances(), running);
 }
 } // namespace
