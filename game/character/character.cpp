@@ -218,6 +218,10 @@ void CCharacter::Reset()
 void CCharacter::Write(CScriptWriter& writer) const
 {
     writer.WriteString(KEYWORD_NAME, m_name);
+    // A nickname his name does not hold (his culture's names leave it out)
+    // is still his sons' to inherit.
+    if (m_nickname != NamePartsOf(m_name, m_female, m_culture).nickname.value_or(std::string()))
+        writer.WriteString(KEYWORD_NICKNAME, m_nickname);
     if (m_historical)
         writer.WriteBool(KEYWORD_HISTORICAL, true);
     writer.WriteString(KEYWORD_COUNTRY, m_country.GetLetters());
@@ -312,6 +316,12 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
             SetName(std::move(name));
             SplitName();
         }
+        break;
+    }
+    case KEYWORD_NICKNAME: {
+        std::string nickname;
+        if (reader.ReadString(nickname))
+            m_nicknameRead = std::move(nickname);
         break;
     }
     case KEYWORD_HISTORICAL:
@@ -510,6 +520,11 @@ void CCharacter::OnReadEnd()
 {
     GetFamily().AddMember(*this);
     m_familyListed = true;
+    // The name came before his sex and culture, which say how it splits.
+    SplitNameParts();
+    if (m_nicknameRead)
+        m_nickname = *m_nicknameRead;
+    m_nicknameRead.reset();
     // Convictions read from a save are those the game had added up already.
     if (m_convictionsRead)
         MarkAmbitions();
@@ -587,23 +602,39 @@ void CCharacter::UpdateFamilyDisplayName()
 
 void CCharacter::SplitName()
 {
-    const std::vector<std::string> words = SplitString(m_name, ' ');
-    const CCultureGroup* group = GroupOf(m_culture);
-    if (m_female && group != nullptr && group->GetName() == "latin") {
+    SplitNameParts();
+    if (SplitString(m_name, ' ').size() == 1 && !m_familyDisplayName.empty())
+        SetName(BuildFullName());
+}
+
+void CCharacter::SplitNameParts()
+{
+    const SNameParts parts = NamePartsOf(m_name, m_female, m_culture);
+    if (parts.personalName)
+        m_personalName = *parts.personalName;
+    if (parts.nickname)
+        m_nickname = *parts.nickname;
+}
+
+CCharacter::SNameParts CCharacter::NamePartsOf(const std::string& name, bool female, const CCulture* culture)
+{
+    const std::vector<std::string> words = SplitString(name, ' ');
+    const CCultureGroup* group = GroupOf(culture);
+    SNameParts parts;
+    if (female && group != nullptr && group->GetName() == "latin") {
         if (words.size() == 3) {
-            m_nickname = words[1];
-            m_personalName = words[2];
+            parts.nickname = words[1];
+            parts.personalName = words[2];
         } else if (words.size() == 2) {
-            m_personalName = words[1];
+            parts.personalName = words[1];
         }
     } else {
         if (!words.empty())
-            m_personalName = words[0];
+            parts.personalName = words[0];
         if (words.size() >= 3)
-            m_nickname = words[2];
+            parts.nickname = words[2];
     }
-    if (words.size() == 1 && !m_familyDisplayName.empty())
-        SetName(BuildFullName());
+    return parts;
 }
 
 std::string CCharacter::BuildFullName() const

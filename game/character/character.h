@@ -35,6 +35,7 @@
 #include "game/definitions/characterview.h"
 
 #include <array>
+#include <optional>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -148,6 +149,16 @@ public:
     // Personal name and nickname from the name; a one-word name is rebuilt
     // from the parts when the family display name is set.
     void SplitName();
+    // SplitName without the rebuild.
+    void SplitNameParts();
+    // The parts a name of the sex and culture splits into; a part the name
+    // does not hold is none.
+    struct SNameParts
+    {
+        std::optional<std::string> personalName;
+        std::optional<std::string> nickname;
+    };
+    static SNameParts NamePartsOf(const std::string& name, bool female, const CCulture* culture);
     // The full name from the parts through his culture group's template.
     std::string BuildFullName() const;
     // Family name first, then the other words.
@@ -625,6 +636,8 @@ private:
     std::array<int32_t, PARTY_COUNT> m_convictions{};
     // While his block is read: it held his convictions.
     bool m_convictionsRead = false;
+    // While his block is read: the nickname it held.
+    std::optional<std::string> m_nicknameRead;
     std::array<bool, 5> m_combatTactics{};
     bool m_partyFixed = false;
     bool m_seeksRule = false;

@@ -144,4 +144,36 @@ TEST_F(LoadedGameTest, EachReligionsOmenChanceFollowsTheShareTheSaveGave)
     ASSERT_TRUE(ReadGame(saved, false));
     EXPECT_EQ(chances(), running);
 }
+
+TEST_F(LoadedGameTest, EveryCharacterKeepsHisPersonalNameAndNicknameWhateverHisFullNameShows)
+{
+    RunGame(60);
+    // A nickname the full name does not show (the culture's names leave it
+    // out), as sons inherit it.
+    CCharacter* man = nullptr;
+    for (CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        if (man == nullptr && !character->IsFemale())
+            man = character;
+    ASSERT_NE(man, nullptr);
+    man->SetNickname("Stoutheart");
+    ASSERT_EQ(man->GetName().find("Stoutheart"), std::string::npos);
+    std::map<uint32_t, std::pair<std::string, std::string>> names;
+    bool womanOfTwoWords = false;
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving()) {
+        names[character->GetId().GetNumber()] = {character->GetPersonalName(), character->GetNickname()};
+        womanOfTwoWords = womanOfTwoWords || (character->IsFemale() && character->GetName().find(' ') != std::string::npos &&
+                                              character->GetName().find(character->GetPersonalName()) > 0);
+    }
+    // A Latin woman's personal name is the second word of hers.
+    ASSERT_TRUE(womanOfTwoWords);
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving()) {
+        const auto found = names.find(character->GetId().GetNumber());
+        ASSERT_NE(found, names.end());
+        EXPECT_EQ(character->GetPersonalName(), found->second.first) << character->GetName();
+        EXPECT_EQ(character->GetNickname(), found->second.second) << character->GetName();
+    }
+}
 } // namespace
