@@ -222,3 +222,12 @@ void ListHistoricalBattles(CWar& war)
 {
     ForEachBattle(war, [&war](const CWarHistoryBattle& battle) { war.AppendBattle(battle.GetResult(), battle.GetDate()); });
 }
+
+void ListHistoricalLeaves(CWar& war)
+{
+    war.GetHistory().ForEachStatement([&war](const CHistoryEntry& entry) {
+        if (entry.GetToken() == KEYWORD_REM_ATTACKER || entry.GetToken() == KEYWORD_REM_DEFENDER)
+            if (const auto* side = dynamic_cast<const CWarHistorySide*>(&entry))
+                war.AppendLeave(side->GetTag(), entry.GetDate());
+    });
+}

@@ -125,3 +125,6 @@ void RecordHistoricalBattles(CWar& war);
 // Each battle of the war's history joins its battle list, nothing else (a
 // war read from a save, whose leaders keep no battle entries there).
 void ListHistoricalBattles(CWar& war);
+// Each country that its history records leaving the war is listed among
+// those who left, with the entry's date, in history order.
+void ListHistoricalLeaves(CWar& war);

@@ -137,6 +137,9 @@ public:
     // A battle its history holds already (its files' or its save's) joins
     // the list alone; nothing is filed again.
     void AppendBattle(std::shared_ptr<const CBattleResult> result, const CDate& date);
+    // The country left the war on the date, as a save or the war's history
+    // says; nothing else changes.
+    void AppendLeave(const CCountryTag& tag, const CDate& date) { m_leaves.emplace_back(tag, date); }
 
     // The war's own history (game/history): its sides, name and battles by
     // date, made on first use. The history database gives a war of its
@@ -184,6 +187,11 @@ private:
     static void SetWarAllies(const std::vector<CCountryTag>& side, const CCountryTag& tag, bool allies);
     void Join(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag,
               bool record, bool takeOver, bool attacking);
+    // A "left" statement of the save: the country and the day.
+    void ReadLeave(CScriptReader& reader);
+    // How many times a save may list each country of the database leaving
+    // one war.
+    static constexpr int32_t kLeavesPerCountry = 8;
     void Leave(std::vector<CCountryTag>& side, const std::vector<CCountryTag>& enemies, const CCountryTag& tag,
                bool record, bool attacking);
     // The local player hears of a country taking the lead of a side.
@@ -206,6 +214,9 @@ private:
     std::shared_ptr<CWarHistoryRoot> m_history;
     // Set while reading the block of a war that ended.
     bool m_readEnded = false;
+    // Set while reading a block that says who left the war; one that does
+    // not (an older save's) takes them from its history.
+    bool m_readLeaves = false;
 };
 
 // The wars being fought, in the order they began; the list owns them.

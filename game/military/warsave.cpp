@@ -53,10 +53,65 @@ void CWar::Write(CScriptWriter& writer) const
         writer.WriteString(KEYWORD_ATTACKER, tag.GetLetters());
     for (const CCountryTag& tag : m_defenders)
         writer.WriteString(KEYWORD_DEFENDER, tag.GetLetters());
+    // Who left and when, in the order they left: the long peace a country
+    // has had counts from the day it left its last war.
+    for (const auto& [tag, date] : m_leaves) {
+        writer.WriteKey(KEYWORD_LEFT);
+        writer.BeginBlock();
+        writer.WriteString(KEYWORD_COUNTRY, tag.GetLetters());
+        writer.WriteString(KEYWORD_DATE, date.ToString());
+        writer.EndBlock();
+    }
     if (HasSuccession())
         writer.WriteString(KEYWORD_SUCCESSION, m_succession.GetLetters());
     if (m_history != nullptr && m_history->GetChildCount() > 0)
         writer.WriteObject(KEYWORD_HISTORY, *m_history);
+}
+
+void CWar::ReadLeave(CScriptReader& reader)
+{
+    m_readLeaves = true;
+    if (!reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+        reader.ReportMalformed();
+        return;
+    }
+    // A country may leave and join again, but not without end.
+    const auto bound = static_cast<size_t>(kLeavesPerCountry) * static_cast<size_t>(GetCountryDatabase().GetCount());
+    CCountryTag tag;
+    CDate date;
+    bool dated = false;
+    while (reader.NextBlockStatement()) {
+        if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            reader.ReportUnexpected();
+            reader.SkipBlock();
+            continue;
+        }
+        switch (reader.GetKey().GetId()) {
+        case KEYWORD_COUNTRY: {
+            std::string letters;
+            reader.ReadString(letters);
+            tag = GetCountryDatabase().FindTag(letters);
+            break;
+        }
+        case KEYWORD_DATE:
+            dated = ReadSavedDate(reader, date);
+            break;
+        default:
+            reader.ReportUnexpected();
+            break;
+        }
+    }
+    if (!tag.IsValid() || !dated) {
+        TARN_LOG(LOG_ERROR) << "A country leaving the war " << m_name << " is not told whole (file "
+                            << reader.GetFileName() << ", line " << reader.GetLine() << ")\n";
+        return;
+    }
+    if (m_leaves.size() >= bound) {
+        TARN_LOG(LOG_ERROR) << "The war " << m_name << " lists more than " << bound
+                            << " countries leaving it; the rest are skipped\n";
+        return;
+    }
+    m_leaves.emplace_back(tag, date);
 }
 
 void CWar::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -93,12 +148,20 @@ void CWar::HandleToken(CScriptReader& reader, int32_t keyId)
     }
     case KEYWORD_HISTORY:
         // Read for the record only: a save's history is never replayed. Its
-        // battles are the war's battle list again.
+        // battles are the war's battle list again, and for a block that did
+        // not say who left (written before it did) so are its leaves.
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
             ReadObjectBlock(reader, GetHistory());
             m_battles.clear();
             ListHistoricalBattles(*this);
+            if (!m_readLeaves) {
+                m_leaves.clear();
+                ListHistoricalLeaves(*this);
+            }
         }
+        break;
+    case KEYWORD_LEFT:
+        ReadLeave(reader);
         break;
     case KEYWORD_SUCCESSION: {
         std::string letters;

@@ -21,6 +21,7 @@
 #include "game/map/construction.h"
 #include "game/map/province.h"
 #include "game/military/subunittypedatabase.h"
+#include "game/military/war.h"
 #include "game/state/headlessgame.h"
 
 #include <gmock/gmock.h>
@@ -33,6 +34,7 @@
 
 namespace
 {
+using statetest::Tag;
 using statetest::WorldTest;
 
 constexpr int32_t kSeed = 2024;
@@ -50,6 +52,19 @@ CByteBuffer WriteGame(bool binary)
 std::string Text(const CByteBuffer& buffer)
 {
     return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
+}
+
+// The first line where two texts part, with both sides of it; empty when
+// they are the same.
+std::string FirstDifference(const std::string& expected, const std::string& actual)
+{
+    if (expected == actual)
+        return std::string();
+    const auto at = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first;
+    const auto offset = static_cast<size_t>(at - expected.begin());
+    const size_t start = offset == 0 ? 0 : expected.rfind('\n', offset - 1) + 1;
+    return "line " + std::to_string(std::count(expected.begin(), at, '\n') + 1) + ": \"" +
+           expected.substr(start, 120) + "\" against \"" + actual.substr(start, 120) + "\"";
 }
 
 bool ReadGame(CByteBuffer& buffer, bool binary)
@@ -101,7 +116,7 @@ TEST_F(LoadedGameTest, ABinarySaveReadsWholeInAProcessThatKnowsNoneOfTheWordsIts
     m_log->lines.clear();
     ASSERT_TRUE(ReadGame(binary, true));
     EXPECT_THAT(m_log->ErrorLines(), ::testing::IsEmpty());
-    EXPECT_EQ(Text(WriteGame(false)), text);
+    EXPECT_EQ(FirstDifference(text, Text(WriteGame(false))), "");
 }
 
 TEST_F(LoadedGameTest, EnteringALoadedGameLeavesTheConvictionsTheLoadAddedUp)
@@ -175,5 +190,49 @@ TEST_F(LoadedGameTest, EveryCharacterKeepsHisPersonalNameAndNicknameWhateverHisF
         EXPECT_EQ(character->GetPersonalName(), found->second.first) << character->GetName();
         EXPECT_EQ(character->GetNickname(), found->second.second) << character->GetName();
     }
+}
+
+TEST_F(LoadedGameTest, AWarKeepsWhoLeftItAndWhenAndAnOlderSaveTakesThemFromItsHistory)
+{
+    RunGame(10);
+    const CCountryTag a = Tag("ALD");
+    const CCountryTag b = Tag("EAS");
+    const CCountryTag c = Tag("NOR");
+    auto owned = std::make_unique<CWar>();
+    CWar& war = *owned;
+    GetActiveWars().Add(std::move(owned));
+    war.AddAttacker(a, true);
+    war.AddDefender(b, true);
+    war.AddDefender(c, true);
+    war.MakeName(false, false);
+    // Forty days on, one defender leaves.
+    GetGameState()->SetDate(CDate::FromHours(GetGameState()->GetDate().GetHours() + 40 * CDate::kHoursPerDay));
+    war.RemoveDefender(c, true);
+    const CDate left = GetGameState()->GetDate();
+    war.SetStartDate(left);
+    war.SetActionDate(left);
+    ASSERT_TRUE(war.HasLeft(c));
+    // A day of the war, which dates the last war of every pair at war.
+    GetGameState()->AdvanceDay();
+    ASSERT_EQ(GetActiveWars().GetCount(), 1);
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    ASSERT_EQ(GetActiveWars().GetCount(), 1);
+    const CWar& loaded = *GetActiveWars().GetWars()[0];
+    EXPECT_TRUE(loaded.HasLeft(c));
+    EXPECT_EQ(loaded.GetLeaveDate(c), left);
+    EXPECT_FALSE(loaded.HasLeft(b));
+    EXPECT_EQ(FirstDifference(Text(saved), Text(WriteGame(false))), "");
+
+    // A save written before it said who left: those its history records.
+    const std::string older = "date=\"480.1.1\"\nactive_war={ name=\"w\" start_date=\"479.1.1\" attacker=\"ALD\" "
+                              "defender=\"EAS\" history={ 479.1.1={ add_attacker=ALD add_defender=EAS "
+                              "add_defender=NOR } 479.6.1={ rem_defender=NOR } } }\n";
+    CByteBuffer buffer(std::vector<uint8_t>(older.begin(), older.end()));
+    ASSERT_TRUE(ReadGame(buffer, false));
+    ASSERT_EQ(GetActiveWars().GetCount(), 1);
+    EXPECT_TRUE(GetActiveWars().GetWars()[0]->HasLeft(c));
+    EXPECT_EQ(GetActiveWars().GetWars()[0]->GetLeaveDate(c), CDate("479.6.1"));
 }
 } // namespace
