@@ -80,17 +80,24 @@ void CollectHighestIdNumbers(std::span<CId> entries)
 {
     for (size_t i = 0; i < entries.size(); ++i)
         entries[i] = CId(kRunTimeIdTypeBase + static_cast<uint32_t>(i), 0);
-    const auto collect = [entries](const CIdHolder& holder) {
-        const CId id = holder.GetId();
-        if (id.GetType() < kRunTimeIdTypeBase)
-            return;
-        const size_t index = id.GetType() - kRunTimeIdTypeBase;
-        if (index < entries.size() && id.GetNumber() > entries[index].GetNumber())
-            entries[index].SetNumber(id.GetNumber());
-    };
+    const auto collect = [entries](const CIdHolder& holder) { RaiseIdNumber(entries, holder.GetId()); };
     for (const CIdTable* table : {g_idState.fixedTable.get(), g_idState.runTimeTable.get()})
         if (table != nullptr)
             table->ForEachHolder(collect);
+}
+
+void RaiseIdNumber(std::span<CId> entries, const CId& id)
+{
+    if (id.GetType() < kRunTimeIdTypeBase)
+        return;
+    const size_t index = id.GetType() - kRunTimeIdTypeBase;
+    if (index < entries.size() && id.GetNumber() > entries[index].GetNumber())
+        entries[index] = CId(id.GetType(), id.GetNumber());
+}
+
+void RaiseToOwnIdCounter(std::span<CId> entries)
+{
+    RaiseIdNumber(entries, CId(kRunTimeIdTypeBase + g_idState.machineId, g_idState.counter));
 }
 
 void RegisterNamedObject(CNamedObject& object)

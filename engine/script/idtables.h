@@ -5,8 +5,8 @@
 // down with FreeIdTables; starting a game calls InitIdTables(0, the session's
 // machine id), which drops every run-time id and every named registration and
 // restarts the counter. A save carries the highest run-time number of every
-// machine (CollectHighestIdNumbers) so that loading it can continue the
-// counter (ResumeIdCounter).
+// machine (CollectHighestIdNumbers), and this machine's counter, so that
+// loading it can continue the counter (ResumeIdCounter).
 //
 // Thread use: the main thread only; nothing is locked.
 #pragma once
@@ -72,6 +72,13 @@ void ResumeIdCounter(const CId& savedHighest);
 // Fills entry i with type 4712 + i and the highest number of any registered
 // holder of that type (0 when there is none).
 void CollectHighestIdNumbers(std::span<CId> entries);
+// Raises the entry of the id's type (one of those CollectHighestIdNumbers
+// fills) to the id's number when that is higher; an id of another type
+// changes nothing.
+void RaiseIdNumber(std::span<CId> entries, const CId& id);
+// Raises this machine's own entry to its counter: ids given out to what is
+// not registered yet (or no longer) are not given out again after a load.
+void RaiseToOwnIdCounter(std::span<CId> entries);
 
 // An object that can be found by its name (a game session, for the lobby).
 class CNamedObject

@@ -20,6 +20,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/unitcounters.h"
 #include "game/economy/trademanager.h"
+#include "game/map/construction.h"
 #include "game/map/province.h"
 #include "game/map/valueblock.h"
 #include "game/military/combatmanager.h"
@@ -100,9 +101,19 @@ void CGameState::Write(CScriptWriter& writer) const
     writer.WriteUnsigned(KEYWORD_SEED, GetAIRandomState());
     WriteNamedIntegerList(writer, WORLD_ORDERS_KEY, {m_worldOrdersSeed, m_worldOrdersDraws});
 
-    // The highest number of every run-time id type in use.
+    // The highest number of every run-time id type in use, the ids the
+    // constructions hold for what they will raise, and this machine's
+    // counter, which may have given out more.
     std::vector<CId> highest(kSavedIdCounterCount);
     CollectHighestIdNumbers(highest);
+    for (const CProvince* province : m_provinces)
+        if (province != nullptr)
+            for (const auto& construction : province->GetConstructions())
+                if (const auto* military = dynamic_cast<const CMilitaryConstruction*>(construction.get())) {
+                    RaiseIdNumber(highest, military->GetUnitId());
+                    RaiseIdNumber(highest, military->GetRegimentId());
+                }
+    RaiseToOwnIdCounter(highest);
 
     const CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     writer.WriteObject(KEYWORD_CHARACTER, families);

@@ -7,6 +7,7 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/script/binarytoken.h"
+#include "engine/script/id.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
@@ -234,5 +235,21 @@ TEST_F(LoadedGameTest, AWarKeepsWhoLeftItAndWhenAndAnOlderSaveTakesThemFromItsHi
     ASSERT_EQ(GetActiveWars().GetCount(), 1);
     EXPECT_TRUE(GetActiveWars().GetWars()[0]->HasLeft(c));
     EXPECT_EQ(GetActiveWars().GetWars()[0]->GetLeaveDate(c), CDate("479.6.1"));
+}
+
+TEST_F(LoadedGameTest, TheIdCounterGoesOnPastEveryIdGivenOutBeforeTheSave)
+{
+    RunGame(10);
+    // Ids given out for what does not exist yet (a regiment under way, a
+    // unit a computer player asked for): none of them is given again.
+    CId last;
+    for (int32_t i = 0; i < 3; ++i)
+        last = CId::Generate();
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    const CId next = CId::Generate();
+    EXPECT_EQ(next.GetType(), last.GetType());
+    EXPECT_EQ(next.GetNumber(), last.GetNumber() + 1);
 }
 } // namespace
