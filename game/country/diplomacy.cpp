@@ -285,8 +285,8 @@ void CDiplomacy::HandleToken(CScriptReader& reader, int32_t keyId)
             << " and " << relation->GetSecond().GetLetters() << " names no country; dropped" << std::endl;
         return;
     }
-    if (keyId == KEYWORD_CASUS_BELLI && relation->IsExpired())
-        return;
+    // A claim that has run out stays until the month's pass drops it, as
+    // it would have in the game that was saved.
     relation->Apply();
     AddRelation(std::move(relation));
 }

@@ -197,7 +197,7 @@ TEST_F(DiplomacyTest, RelationsGoIntoTheRecordsOfBothParties)
     EXPECT_THAT(ErrorLines(), IsEmpty());
 }
 
-TEST_F(DiplomacyTest, ReadingDropsExpiredCasusBelliAndUnknownCountries)
+TEST_F(DiplomacyTest, ReadingKeepsExpiredCasusBelliForTheMonthlyCheckAndDropsUnknownCountries)
 {
     m_game.date = CDate::FromHours(Date("479.1.1").GetHours() + CDiplomaticRelation::ONE_YEAR_HOURS);
     scripttest::ReadText(GetDiplomacy(), "casus_belli = { first = \"ALD\" second = \"EAS\" start_date = \"479.1.1\" }\n"
@@ -207,12 +207,19 @@ TEST_F(DiplomacyTest, ReadingDropsExpiredCasusBelliAndUnknownCountries)
                                          "history = { }\n"
                                          "treaty = { first = \"ALD\" }\n");
     const auto& relations = GetDiplomacy().GetRelations();
-    ASSERT_EQ(relations.size(), 2u);
-    EXPECT_EQ(relations[0]->GetSecond().GetLetters(), "EAS"); // exactly one year: kept
-    EXPECT_EQ(dynamic_cast<const CTributeRelation&>(*relations[1]).GetValue(), Fixed(0));
+    // The claim that ran out a day ago stays, as in the game that was
+    // saved, until the month's check ends it.
+    ASSERT_EQ(relations.size(), 3u);
+    EXPECT_EQ(relations[0]->GetSecond().GetLetters(), "EAS"); // exactly one year
+    EXPECT_EQ(relations[1]->GetSecond().GetLetters(), "NOR");
+    EXPECT_TRUE(relations[1]->IsExpired());
+    EXPECT_EQ(dynamic_cast<const CTributeRelation&>(*relations[2]).GetValue(), Fixed(0));
     EXPECT_THAT(ErrorLines(),
                 ElementsAre("Diplomatic relation alliance between ALD and --- names no country; dropped\n",
                             "Unknown tag in diplomacy field in savegame <treaty>\n"));
+    Record("ALD", "NOR").RemoveExpiredRelations();
+    ASSERT_EQ(relations.size(), 2u);
+    EXPECT_EQ(relations[0]->GetSecond().GetLetters(), "EAS");
 }
 
 TEST_F(DiplomacyTest, CancelledRelationsStayInForceButAreNotWritten)
