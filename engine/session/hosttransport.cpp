@@ -235,6 +235,13 @@ void CHostTransport::Admit(int32_t peer)
         AnnounceBackupHost(m_backupHost, session.GetBackupHostAddress());
     SendControl(peer, TICK_RESET, session.GetSessionTick());
     CompleteAdmission(peer, machineId, &gameState);
+    // The commands numbered and sent to the others but not yet run here are
+    // in no game state, and their broadcast left before this machine took
+    // part: this update's own commands of the host, and those the others
+    // sent in it. The newcomer gets them after its game state, in their
+    // order, as the others did.
+    for (const std::unique_ptr<CCommand>& command : CTransport::GetReceivedCommands())
+        SendPacket(peer, CEnetHost::kCommandChannel, EncodeCommand(*command));
 }
 
 void CHostTransport::AnnounceBackupHost(int32_t machineId, uint32_t address)

@@ -5,7 +5,8 @@
 // to every admitted machine. The host's own machine is machine 1.
 //
 // It admits joining machines (each gets the next machine id, the machines
-// already present, the backup host, the session tick and the game state),
+// already present, the backup host, the session tick, the game state and
+// then the commands already numbered that the host has not run yet),
 // keeps the session tick running and announces it every 11th update, and
 // tells the others when a machine leaves or is kicked.
 //

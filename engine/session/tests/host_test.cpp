@@ -98,6 +98,52 @@ TEST_F(CHostedGameTest, AJoiningMachineReplaysTheHostsKeptCommands)
     EXPECT_EQ(ExecutionsOn("Host").front().identity, 2u);
 }
 
+// A machine whose request for an id the host takes in the very update in
+// which the host's own command leaves (numbered and sent to the others, not
+// yet run at the host, so in no game state) runs that command too, after its
+// game state, under the host's identity: as a player's seat that the host
+// takes for itself while another machine joins.
+TEST_F(CHostedGameTest, AMachineAdmittedWhileTheHostsCommandLeavesRunsItToo)
+{
+    MakeHost().PostCommand(std::make_unique<CTestCommand>(1, 0, false, true, true));
+    Pump();
+    Join(MakeClient("First"));
+    CSession& second = MakeClient("Second");
+    // Once the second machine has asked for its id, the host posts its
+    // command before it next runs.
+    const auto requests = [this] {
+        return std::count_if(m_log->GetLines().begin(), m_log->GetLines().end(),
+                             [](const platformtest::SLogLine& line) {
+                                 return line.text.find("Requesting machine id") != std::string::npos;
+                             });
+    };
+    bool posted = false;
+    SClientWaits waits;
+    waits.connectServiceMs = 1;
+    waits.connectPauseMs = 1;
+    waits.admissionPauseMs = 1;
+    waits.pause = [&](int32_t) {
+        if (!posted && requests() == 2) {
+            m_host->PostCommand(std::make_unique<CTestCommand>(2, 0, false, true, true));
+            posted = true;
+        }
+        PumpAllBut(&second);
+    };
+    ClientTransport(second).SetWaits(std::move(waits));
+    Join(second);
+    ASSERT_TRUE(posted);
+    ASSERT_TRUE(PumpUntil([this] { return CountExecutions("First", 2) == 1; }));
+    ASSERT_TRUE(PumpUntil([this] { return CountExecutions("Second", 2) == 1; }));
+    Pump(5);
+    for (const char* machine : {"Host", "First", "Second"}) {
+        std::vector<int32_t> payloads;
+        for (const SExecution& execution : ExecutionsOn(machine))
+            payloads.push_back(execution.payload);
+        EXPECT_EQ(payloads, (std::vector<int32_t>{1, 2})) << machine;
+    }
+    EXPECT_EQ(ExecutionsOn("Second").back().identity, ExecutionsOn("Host").back().identity);
+}
+
 TEST_F(CHostedGameTest, CommandsOfEveryMachineRunEverywhereUnderOneIdentity)
 {
     StartGameWithTwoClients();
