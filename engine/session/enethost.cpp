@@ -212,6 +212,13 @@ int32_t CEnetHost::GetConnectedPeerCount() const
     return count;
 }
 
+void CEnetHost::SetOpenPeerTimeouts(uint32_t minimumMs, uint32_t maximumMs)
+{
+    for (int32_t peer = 0; peer < GetPeerSlotCount(); ++peer)
+        if (m_host->peers[peer].state != ENET_PEER_STATE_DISCONNECTED)
+            enet_peer_timeout(&m_host->peers[peer], 0, minimumMs, maximumMs);
+}
+
 void CEnetHost::DisconnectPeer(int32_t peer)
 {
     if (ENetPeer* slot = PeerAt(peer))

@@ -97,6 +97,11 @@ public:
     uint32_t GetConnectId(int32_t peer) const;
     int32_t GetConnectedPeerCount() const;
 
+    // The time-outs of the connections open now (ENet's minimum and maximum,
+    // in milliseconds); new connections still get the ones above. A test
+    // that knows its peer is gone gives it up without waiting half a minute.
+    void SetOpenPeerTimeouts(uint32_t minimumMs, uint32_t maximumMs);
+
     // Queues a disconnection; the peer is told.
     void DisconnectPeer(int32_t peer);
     // Forgets the slot's connection at once, without telling the peer.

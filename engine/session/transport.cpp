@@ -90,6 +90,12 @@ void CTransport::SetEnetHost(std::unique_ptr<CEnetHost> host)
     m_host = std::move(host);
 }
 
+void CTransport::SetOpenPeerTimeouts(uint32_t minimumMs, uint32_t maximumMs)
+{
+    if (m_host != nullptr)
+        m_host->SetOpenPeerTimeouts(minimumMs, maximumMs);
+}
+
 int32_t CTransport::FindPeer(uint32_t address, uint16_t port) const
 {
     return m_host != nullptr ? m_host->FindPeer(address, port, false) : -1;

@@ -143,6 +143,8 @@ public:
     // The waits, shortened by tests.
     void SetServiceTimeout(int32_t milliseconds) { m_serviceTimeoutMs = milliseconds; }
     void SetDisconnectGrace(int32_t milliseconds) { m_disconnectGraceMs = milliseconds; }
+    // The time-outs of the connections open now (CEnetHost::SetOpenPeerTimeouts).
+    void SetOpenPeerTimeouts(uint32_t minimumMs, uint32_t maximumMs);
 
     // This machine's host name, cached once known; empty when the system
     // gives none.
