@@ -4,8 +4,9 @@
 #include "engine/graphics/device/poweroftwo.h"
 
 #include <stb/stb_image.h>
-#include <squish.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -441,14 +442,125 @@ bool PadToPowerOfTwo(SImage& image)
     return true;
 }
 
+namespace {
+
+// One DXT block's 16 pixels, rows top first, as red, green, blue, alpha.
+// The arithmetic is libsquish's, byte for byte, which decoded the pictures
+// that the tests keep.
+using SBlockPixels = std::array<uint8_t, 16 * 4>;
+
+// A 5:6:5 colour widened to 8 bits a channel by repeating its top bits.
+uint16_t UnpackColour565(const uint8_t* packed, uint8_t* colour)
+{
+    const uint16_t value = static_cast<uint16_t>(packed[0] | (packed[1] << 8));
+    const uint8_t red = static_cast<uint8_t>((value >> 11) & 0x1F);
+    const uint8_t green = static_cast<uint8_t>((value >> 5) & 0x3F);
+    const uint8_t blue = static_cast<uint8_t>(value & 0x1F);
+    colour[0] = static_cast<uint8_t>((red << 3) | (red >> 2));
+    colour[1] = static_cast<uint8_t>((green << 2) | (green >> 4));
+    colour[2] = static_cast<uint8_t>((blue << 3) | (blue >> 2));
+    colour[3] = 255;
+    return value;
+}
+
+// The colour half of a block. A DXT1 block whose first colour is not above
+// the second has three colours and transparent black; every other block four
+// opaque colours.
+void DecodeColourBlock(const uint8_t* block, bool dxt1, SBlockPixels& pixels)
+{
+    uint8_t codes[16];
+    const uint16_t first = UnpackColour565(block, codes);
+    const uint16_t second = UnpackColour565(block + 2, codes + 4);
+    const bool threeColours = dxt1 && first <= second;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int c = codes[channel];
+        const int d = codes[4 + channel];
+        if (threeColours) {
+            codes[8 + channel] = static_cast<uint8_t>((c + d) / 2);
+            codes[12 + channel] = 0;
+        } else {
+            codes[8 + channel] = static_cast<uint8_t>((2 * c + d) / 3);
+            codes[12 + channel] = static_cast<uint8_t>((c + 2 * d) / 3);
+        }
+    }
+    codes[11] = 255;
+    codes[15] = threeColours ? 0 : 255;
+    for (int pixel = 0; pixel < 16; ++pixel) {
+        const int index = (block[4 + pixel / 4] >> (2 * (pixel % 4))) & 0x3;
+        std::memcpy(&pixels[static_cast<size_t>(pixel) * 4], &codes[index * 4], 4);
+    }
+}
+
+// DXT3: sixteen alphas of 4 bits, each widened by repeating it.
+void DecodeExplicitAlpha(const uint8_t* block, SBlockPixels& pixels)
+{
+    for (int pair = 0; pair < 8; ++pair) {
+        const uint8_t low = block[pair] & 0x0F;
+        const uint8_t high = block[pair] & 0xF0;
+        pixels[static_cast<size_t>(pair) * 8 + 3] = static_cast<uint8_t>(low | (low << 4));
+        pixels[static_cast<size_t>(pair) * 8 + 7] = static_cast<uint8_t>(high | (high >> 4));
+    }
+}
+
+// DXT5: two alphas and 3-bit indices into them and the values between
+// (five and the extremes 0 and 255 when the first is not above the second,
+// else seven).
+void DecodeInterpolatedAlpha(const uint8_t* block, SBlockPixels& pixels)
+{
+    const int first = block[0];
+    const int second = block[1];
+    uint8_t codes[8] = {static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
+    if (first <= second) {
+        for (int i = 1; i < 5; ++i)
+            codes[1 + i] = static_cast<uint8_t>(((5 - i) * first + i * second) / 5);
+        codes[6] = 0;
+        codes[7] = 255;
+    } else {
+        for (int i = 1; i < 7; ++i)
+            codes[1 + i] = static_cast<uint8_t>(((7 - i) * first + i * second) / 7);
+    }
+    for (int half = 0; half < 2; ++half) {
+        const uint8_t* bytes = block + 2 + half * 3;
+        const uint32_t indices = static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+                                 (static_cast<uint32_t>(bytes[2]) << 16);
+        for (int pixel = 0; pixel < 8; ++pixel)
+            pixels[static_cast<size_t>(half * 8 + pixel) * 4 + 3] = codes[(indices >> (3 * pixel)) & 0x7];
+    }
+}
+
+} // namespace
+
 std::vector<uint8_t> DecompressDxt(D3DFORMAT format, uint32_t width, uint32_t height,
                                    std::span<const uint8_t> blocks)
 {
-    const int flags = format == D3DFMT_DXT1 ? squish::kDxt1 : format == D3DFMT_DXT3 ? squish::kDxt3 : squish::kDxt5;
+    // Decoded here, on the calling thread: libsquish's decoder starts a team
+    // of OpenMP threads for every image, whose idle members then spin, and a
+    // start-up decodes thousands of images.
     std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
-    if (blocks.size() < static_cast<size_t>(squish::GetStorageRequirements(static_cast<int>(width),
-                                                                            static_cast<int>(height), flags)))
+    const size_t blockBytes = format == D3DFMT_DXT1 ? 8 : 16;
+    const size_t blocksAcross = (static_cast<size_t>(width) + 3) / 4;
+    const size_t blocksDown = (static_cast<size_t>(height) + 3) / 4;
+    if (blocks.size() < blocksAcross * blocksDown * blockBytes)
         return rgba;
-    squish::DecompressImage(rgba.data(), static_cast<int>(width), static_cast<int>(height), blocks.data(), flags);
+    SBlockPixels pixels{};
+    const uint8_t* block = blocks.data();
+    for (size_t by = 0; by < blocksDown; ++by) {
+        for (size_t bx = 0; bx < blocksAcross; ++bx, block += blockBytes) {
+            if (format == D3DFMT_DXT1) {
+                DecodeColourBlock(block, true, pixels);
+            } else {
+                DecodeColourBlock(block + 8, false, pixels);
+                if (format == D3DFMT_DXT3)
+                    DecodeExplicitAlpha(block, pixels);
+                else
+                    DecodeInterpolatedAlpha(block, pixels);
+            }
+            // The pixels of a block that hangs over the image's edge are dropped.
+            const size_t columns = std::min<size_t>(4, width - bx * 4);
+            const size_t rows = std::min<size_t>(4, height - by * 4);
+            for (size_t row = 0; row < rows; ++row)
+                std::memcpy(&rgba[((by * 4 + row) * width + bx * 4) * 4], &pixels[row * 16], columns * 4);
+        }
+    }
     return rgba;
 }
