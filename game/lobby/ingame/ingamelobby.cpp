@@ -73,13 +73,14 @@ void CIngameLobbyPlayerEntry::Show()
 void CIngameLobbyPlayerEntry::SetArrived(bool arrived)
 {
     m_arrived = arrived;
+    m_takenHere = m_takenHere || arrived;
     if (CIcon* shield = GetWindow() != nullptr ? GetWindow()->GetIcon("player_shield") : nullptr)
         shield->SetColor(arrived ? ARRIVED_COLOUR : OPEN_SEAT_COLOUR);
 }
 
 // --- Construction -----------------------------------------------------------------
 
-CIngameLobby::CIngameLobby(CInGameIdler& screen) : m_screen(screen), m_gui(screen.GetGui())
+CIngameLobby::CIngameLobby(CInGameIdler& screen, int32_t port) : m_screen(screen), m_gui(screen.GetGui())
 {
     m_chatEdit.onReturn = [this] { OnChatEnter(); };
     m_kick.onClicked = [this](CWidget* button) {
@@ -98,7 +99,7 @@ CIngameLobby::CIngameLobby(CInGameIdler& screen) : m_screen(screen), m_gui(scree
     // Host and players meet on the lobby's own port.
     CGameLaunchRecord& launch = screen.GetLaunchRecord();
     const CGameInfo& was = launch.gameInfo;
-    launch.gameInfo = CGameInfo(IN_GAME_LOBBY_SESSION, was.GetHostText(), IN_GAME_LOBBY_PORT, was.GetGameName(),
+    launch.gameInfo = CGameInfo(IN_GAME_LOBBY_SESSION, was.GetHostText(), port, was.GetGameName(),
                                 was.GetAddress(), was.GetServerType(), was.GetMode(), was.GetStatus(),
                                 was.GetVersion());
     MakeSession();
@@ -298,12 +299,14 @@ void CIngameLobby::OnSessionEvent(int32_t kind)
     switch (kind) {
     case SESSION_NOTIFY_MACHINE_LEFT:
         for (const int32_t id : m_session->TakeDepartedMachines()) {
-            const auto seat = std::find_if(Seats().begin(), Seats().end(),
-                                           [id](const CPlayerEntry& entry) { return entry.playerId == id; });
-            if (seat == Seats().end())
+            // Only a seat whose player is here is lost with his machine; a
+            // saved id that named the machine by chance is no player's.
+            const CIngameLobbyPlayerEntry* row = FindSeatedRow(id);
+            if (row == nullptr)
                 continue;
             AddStatusLine("LOST_PLAYER");
-            Post(std::make_unique<CPlayerConnectedCommand>(seat->name, id, false, PLAYER_ARRIVALS_ID));
+            Post(std::make_unique<CPlayerConnectedCommand>(Seats()[row->GetSeat()].name, id, false,
+                                                           PLAYER_ARRIVALS_ID));
         }
         break;
     case SESSION_NOTIFY_SERVER_LOST:
@@ -327,19 +330,28 @@ void CIngameLobby::PlayerArrived(const std::string& name, int32_t machineId)
     LogLocal("PlrArrived: ");
     // Decided from what the lobby's commands did alone, the same on every
     // machine: the seat of the name is open (its player has not arrived, or
-    // has left), and the machine has not taken another seat already (a
-    // machine's player is one player).
+    // has left), it was not taken here by another machine still in the game
+    // (the id a seat was saved with does not count: it names a machine of
+    // another session), and the machine has not taken another seat already
+    // (a machine's player is one player).
     const bool open = std::find(m_missing.begin(), m_missing.end(), name) != m_missing.end();
+    const std::vector<int32_t>& machines = m_session->GetMachines();
+    const std::vector<CIngameLobbyPlayerEntry*> rows = GetRows();
+    const bool boundElsewhere = std::any_of(rows.begin(), rows.end(), [&](const CIngameLobbyPlayerEntry* row) {
+        const CPlayerEntry& seat = Seats()[row->GetSeat()];
+        return row->IsTakenHere() && seat.name == name && seat.playerId != -1 && seat.playerId != machineId &&
+               std::find(machines.begin(), machines.end(), seat.playerId) != machines.end();
+    });
     bool seatedElsewhere = false;
-    for (CIngameLobbyPlayerEntry* row : GetRows())
+    for (CIngameLobbyPlayerEntry* row : rows)
         if (const CPlayerEntry& seat = Seats()[row->GetSeat()];
             row->HasArrived() && seat.playerId == machineId && seat.name != name) {
             TARN_LOG(LOG_GAME) << "Machine " << machineId << " took the seat of " << seat.name
                                << " already; it does not take " << name << "'s\n";
             seatedElsewhere = true;
         }
-    if (open && !seatedElsewhere) {
-        for (CIngameLobbyPlayerEntry* row : GetRows()) {
+    if (open && !boundElsewhere && !seatedElsewhere) {
+        for (CIngameLobbyPlayerEntry* row : rows) {
             CPlayerEntry& seat = Seats()[row->GetSeat()];
             if (seat.name != name)
                 continue;
@@ -370,8 +382,9 @@ void CIngameLobby::PlayerLeft(const std::string& name, int32_t machineId)
 {
     TARN_LOG(LOG_GAME) << "Player left " << name << " " << machineId << "\n";
     LogLocal("PlrLeft:");
-    // Only the seat the machine took opens again: no machine's word opens
-    // another player's seat.
+    // Only the player who is here leaves his seat, and only for his own
+    // machine: a seat still open would otherwise be missed twice (and never
+    // be taken again), and one machine could open another's seat.
     bool named = false;
     for (CIngameLobbyPlayerEntry* row : GetRows()) {
         const CPlayerEntry& seat = Seats()[row->GetSeat()];
@@ -557,13 +570,22 @@ void CIngameLobby::Post(std::unique_ptr<CCommand> command)
         m_session->PostCommand(std::move(command));
 }
 
+const CIngameLobbyPlayerEntry* CIngameLobby::FindSeatedRow(int32_t machineId) const
+{
+    for (const CIngameLobbyPlayerEntry* row : GetRows())
+        if (row->HasArrived() && Seats()[row->GetSeat()].playerId == machineId)
+            return row;
+    return nullptr;
+}
+
 void CIngameLobby::RemoveMissing(const std::string& name)
 {
     if (const auto found = std::find(m_missing.begin(), m_missing.end(), name); found != m_missing.end())
         m_missing.erase(found);
 }
 
-void InstallInGameLobby()
+void InstallInGameLobby(int32_t port)
 {
-    CInGameIdler::SetInGameLobbyMaker([](CInGameIdler& screen) { return std::make_unique<CIngameLobby>(screen); });
+    CInGameIdler::SetInGameLobbyMaker(
+        [port](CInGameIdler& screen) { return std::make_unique<CIngameLobby>(screen, port); });
 }

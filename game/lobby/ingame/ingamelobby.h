@@ -3,21 +3,29 @@
 // player list holds one seat per player (a name and a country); a player who
 // connects takes the open seat that bears his name. The host sees which
 // seats are still open, may kick a seat, chats, and starts play once every
-// seat is taken; a client looks for the host on IN_GAME_LOBBY_PORT every
-// HOST_SEARCH_SECONDS, connects and waits for the host to start.
+// seat is taken; a client looks for the host on the lobby's port
+// (IN_GAME_LOBBY_PORT unless the program installs the lobby on another)
+// every HOST_SEARCH_SECONDS, connects and waits for the host to start.
 //
 // The lobby meets the other machines only through its session (built from
-// the launch record on IN_GAME_LOBBY_PORT as "ingame_session", then owned by
+// the launch record on the lobby's port as "ingame_session", then owned by
 // the screen), the commands it posts ("playerconnected", "addplayer",
 // "startgame", "chatmessage") and the session's notifications.
 // "playerconnected" finds it by its fixed id on every machine
 // (CPlayerArrivals).
 //
 // Refusals, decided from the lobby's commands alone and so alike on every
-// machine: a name without an open seat, and a machine that took another
-// seat already, are dropped (not banned: a mistyped name may try again);
-// only the host drops or kicks. A seat opens again only when the machine
-// that took it leaves.
+// machine: a name without an open seat, one whose seat was taken in this
+// lobby by another machine still in the game, and a machine that took
+// another seat already, are dropped (not banned: a mistyped name may try
+// again); only the host drops or kicks.
+//
+// The ids the saved game's seats carry are those of the session the game
+// was saved in, which the machines of this one do not keep: a seat counts as
+// bound to a machine only once that machine has taken it here. A saved id
+// that happens to name a machine of this game neither holds the seat against
+// its player nor reopens it when that machine leaves; only a player who is
+// here leaves his seat, and only for his own machine.
 //
 // The client's search for the host never holds a frame: an attempt starts
 // the session's probe of the host's type, each update takes what the probe
@@ -68,14 +76,18 @@ public:
     size_t GetSeat() const { return m_seat; }
     bool IsKickLocked() const { return m_kickLocked; }
     CButton* GetKickButton() const;
-    // The shield shows whether the seat's player is here.
+    // The shield shows whether the seat's player is here. An arrival also
+    // marks the seat as taken in this lobby, which it stays after its
+    // player has left.
     void SetArrived(bool arrived);
     bool HasArrived() const { return m_arrived; }
+    bool IsTakenHere() const { return m_takenHere; }
 
 private:
     bool m_kickLocked = true;
     size_t m_seat = 0;
     bool m_arrived = false;
+    bool m_takenHere = false;
 };
 
 class CIngameLobby final : public CPlayerArrivals, public IInGameLobby, private CSessionListener,
@@ -86,7 +98,8 @@ public:
     // The session type a host of a game of players answers.
     static constexpr int32_t HOSTED_GAME_TYPE = 6;
 
-    explicit CIngameLobby(CInGameIdler& screen);
+    // Host and players meet on `port` (0 for a host: a port the system picks).
+    explicit CIngameLobby(CInGameIdler& screen, int32_t port = IN_GAME_LOBBY_PORT);
     ~CIngameLobby() override;
 
     CIngameLobby(const CIngameLobby&) = delete;
@@ -143,6 +156,8 @@ private:
     // The attempt once the probe has the host's type (0: no answer).
     void EndHostSearch(int32_t serverType);
     void RemoveMissing(const std::string& name);
+    // The row of the seat whose player is here on the machine; null for none.
+    const CIngameLobbyPlayerEntry* FindSeatedRow(int32_t machineId) const;
 
     CInGameIdler& m_screen;
     CGuiManager& m_gui;
@@ -163,5 +178,6 @@ private:
     bool m_searching = false;
 };
 
-// The program's maker of the screen's lobby.
-void InstallInGameLobby();
+// The program's maker of the screen's lobby, on the lobby's port; tests
+// give one of their own.
+void InstallInGameLobby(int32_t port = IN_GAME_LOBBY_PORT);

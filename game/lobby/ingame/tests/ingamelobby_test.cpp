@@ -1,9 +1,10 @@
 // The in-game lobby on the in-game screen of the sample game, hosted on the
-// lobby's port of the loopback address. In one process: the seats, the
-// names refused and taken back, the kick, the start button and the chat's
-// rows. In two: a joined machine in a forked child takes its seat by name
-// and chats; once it is gone without a word, its seat is open again
-// ("LOST_PLAYER"), and the host goes on without it and starts.
+// loopback address at a port the system picks (never the game's own). In
+// one process: the seats, the names refused and taken back, the kick, the
+// start button and the chat's rows. In two: a joined machine in a forked
+// child takes its seat by name and chats; once it is gone without a word,
+// its seat is open again ("LOST_PLAYER"); it comes back, twenty times; the
+// host then goes on without it and starts.
 
 #include "engine/platform/tests/childprocess.h"
 
@@ -17,6 +18,8 @@
 #include "engine/session/clienttransport.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
+#include "engine/session/tests/freeport.h"
+#include "engine/session/tests/joinwaits.h"
 #include "engine/session/transport.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/chat.h"
@@ -26,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace
@@ -36,6 +40,9 @@ using ingametest::Text;
 class InGameLobbyTest : public ingametest::InGameScreenTest
 {
 protected:
+    // The joins of the two-machine test.
+    static constexpr int32_t JOINS = 20;
+
     void TearDown() override
     {
         CInGameIdler::SetInGameLobbyMaker(nullptr);
@@ -43,18 +50,20 @@ protected:
     }
 
     // The saved game's seats: the host's, Livia's (Eastfold) and one
-    // without a country; the screen of a hosted game with the lobby,
-    // entered, its mouse resting on the empty foot of the players' list.
+    // without a country; the screen of a hosted game with the lobby on a
+    // port the system picks (the launch record names another, the game's,
+    // which the lobby replaces), entered, its mouse resting on the empty foot
+    // of the players' list.
     CIngameLobby& HostLobby(const CGameVersion& version)
     {
         GetGameState()->AddPlayer({"Livia", 2, GetCountryDatabase().FindTag("EAS")});
         GetGameState()->AddPlayer({"Marcus", 3, CCountryTag()});
         PrepareGame();
-        InstallInGameLobby();
+        InstallInGameLobby(0);
         CGameLaunchRecord launch;
         launch.name = "Tester";
         launch.host = true;
-        launch.gameInfo = CGameInfo("Host", "127.0.0.1", 0, "game", 0, CIngameLobby::HOSTED_GAME_TYPE,
+        launch.gameInfo = CGameInfo("Host", "127.0.0.1", porttest::FreeUdpPort(), "game", 0, CIngameLobby::HOSTED_GAME_TYPE,
                                     SESSION_MODE_HOST, 0, version);
         auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
                                                         *m_application, true, launch);
@@ -69,11 +78,11 @@ protected:
     }
 
     // A joined machine's screen whose lobby looks for a host at an address
-    // where none listens, its probe given `probeWindowMs`.
+    // and port where none listens, its probe given `probeWindowMs`.
     CIngameLobby& ClientLobby(int32_t probeWindowMs)
     {
         PrepareGame();
-        InstallInGameLobby();
+        InstallInGameLobby(porttest::FreeUdpPort());
         CGameLaunchRecord launch;
         launch.name = "Tester";
         launch.host = false;
@@ -101,6 +110,11 @@ protected:
         const std::vector<std::string> rows = lobby.GetChatRows();
         return static_cast<size_t>(
             std::count_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.rfind(start, 0) == 0; }));
+    }
+
+    static const CPlayerEntry& SeatOf(CIngameLobby& lobby, const std::string& name)
+    {
+        return GetGameState()->GetPlayers()[Row(lobby, name)->GetSeat()];
     }
 
     static CIngameLobbyPlayerEntry* Row(CIngameLobby& lobby, const std::string& name)
@@ -141,7 +155,9 @@ TEST_F(InGameLobbyTest, SeatsAreTakenByNameAndTheHostStartsOnceNoneIsOpen)
     EXPECT_TRUE(lobby.GetWindow()->IsShown());
     EXPECT_EQ(lobby.GetSession(), m_screen->GetSession());
     EXPECT_EQ(lobby.GetSession()->GetGameInfo().GetSessionName(), "ingame_session");
-    EXPECT_EQ(lobby.GetSession()->GetGameInfo().GetPort(), IN_GAME_LOBBY_PORT);
+    // The lobby's port, not the game's.
+    EXPECT_EQ(lobby.GetSession()->GetGameInfo().GetPort(), 0);
+    EXPECT_NE(lobby.GetSession()->GetPort(), 0);
     EXPECT_TRUE(Shows(lobby, Text("WAITING_FOR_PLAYERS")));
 
     // The host's own "playerconnected" took his seat; only the others' rows
@@ -154,7 +170,11 @@ TEST_F(InGameLobbyTest, SeatsAreTakenByNameAndTheHostStartsOnceNoneIsOpen)
               GetCountryDatabase().FindTag("REB").GetIndex());
     EXPECT_EQ(StartState(lobby), CButton::STATE_DISABLED);
 
-    // Arrivals and departures, in order: what stays missing after each.
+    // Arrivals and departures, in order: what stays missing after each. The
+    // seats' ids are the saved game's: machine 2 of this game, which has
+    // joined and not yet taken a seat, is not Livia's, nor machine 3
+    // Marcus's.
+    lobby.GetSession()->AddMachine(2);
     struct SStep
     {
         bool arrives;
@@ -164,8 +184,9 @@ TEST_F(InGameLobbyTest, SeatsAreTakenByNameAndTheHostStartsOnceNoneIsOpen)
         int32_t liviaBound;
     };
     const SStep steps[] = {
+        {false, "Marcus", 3, {"Livia", "Marcus"}, 2}, // an open seat is not missed twice
         {true, "Nobody", 7, {"Livia", "Marcus"}, 2},  // no such seat: dropped
-        {true, "Livia", 7, {"Marcus"}, 7},            // takes her seat
+        {true, "Livia", 7, {"Marcus"}, 7},            // takes her seat, machine 2 or not
         {true, "Livia", 8, {"Marcus"}, 7},            // a seated name is refused
         {false, "Livia", 8, {"Marcus"}, 7},           // another's word leaves her seated
         {true, "Marcus", 7, {"Marcus"}, 7},           // her machine takes no second seat
@@ -258,76 +279,100 @@ TEST_F(InGameLobbyTest, AJoinedMachineTakesItsSeatChatsAndIsMissedOnceLost)
     const CGameVersion version("Tarn 1.0");
     CIngameLobby& lobby = HostLobby(version);
     lobby.GetSession()->GetTransport().SetServiceTimeout(1);
+    const int32_t port = lobby.GetSession()->GetPort();
+    ASSERT_NE(port, 0);
     // Marcus is not coming.
     lobby.RemovePlayer(Row(lobby, "Marcus")->GetSeat());
-
-    // The joined machine: takes Livia's seat, says hello, waits for its
-    // own line to come back and for the host's.
     CChatBuffer& buffer = m_screen->GetChat()->GetBuffer();
-    const auto joinedMachine = [&]() -> std::string {
-        buffer.RemoveObserver(m_screen->GetChat());
-        GetGameState()->SetIdler(nullptr);
-        CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, IN_GAME_LOBBY_PORT, 1, 0, 0, version);
-        client.GetTransport().SetServiceTimeout(1);
-        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
-            return "not admitted";
-        client.Synchronise();
-        client.PostCommand(std::make_unique<CPlayerConnectedCommand>("Livia", client.GetLocalPlayer(), true,
-                                                                     CPlayerArrivals::PLAYER_ARRIVALS_ID));
-        client.PostCommand(std::make_unique<CChatMessageCommand>(CHAT_BUFFER_ID, CStandardChatMessage("Ave", "Livia")));
-        const size_t had = buffer.GetMessages().size();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (buffer.GetMessages().size() < had + 2 && std::chrono::steady_clock::now() < end) {
-            client.ExecuteCommands();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        std::string lines;
-        for (const auto& message : buffer.GetMessages())
-            lines += message->GetLine() + "\n";
-        // Ends at once, without leaving the session.
-        return lines;
-    };
-    bool greeted = false;
-    const auto hostTurn = [&] {
-        m_screen->CInGameIdler::Update();
-        if (!greeted && lobby.GetMissingPlayers().empty()) {
-            Type(lobby, "Salve");
-            greeted = true;
-        }
-    };
-    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(40));
-    ASSERT_TRUE(run.ended) << "the joined machine did not end";
-    ASSERT_TRUE(run.succeeded);
-    for (int32_t frame = 0; frame < 5; ++frame)
-        hostTurn();
 
-    // Her seat was taken on the host, and both lines show on both.
-    EXPECT_TRUE(greeted) << run.report;
-    EXPECT_TRUE(Shows(lobby, Text("ALL_PLAYERS_HERE")));
-    EXPECT_NE(run.report.find("Ave"), std::string::npos) << run.report;
-    EXPECT_NE(run.report.find("Salve"), std::string::npos) << run.report;
-    const std::vector<std::string> rows = lobby.GetChatRows();
-    const auto has = [&rows](const std::string& word) {
-        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
-            return row.find(word) != std::string::npos && row.find("Livia") != std::string::npos;
-        });
-    };
-    EXPECT_TRUE(has("Ave"));
-    EXPECT_EQ(StartState(lobby), CButton::STATE_UP);
+    // Livia's machine joins, is lost and joins again, each time with a new
+    // machine id: it takes her seat by name, says hello once it has it, and
+    // waits for its own line to come back and for the host's answer, which
+    // the host gives once no seat is open.
+    for (int32_t join = 1; join <= JOINS; ++join) {
+        SCOPED_TRACE("join " + std::to_string(join));
+        const std::string hello = "Ave " + std::to_string(join);
+        const std::string answer = "Salve " + std::to_string(join);
+        const auto joinedMachine = [&]() -> std::string {
+            buffer.RemoveObserver(m_screen->GetChat());
+            lobby.Close();
+            GetGameState()->SetIdler(nullptr);
+            CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
+            client.GetTransport().SetServiceTimeout(1);
+            jointest::SetJoinWaits(client);
+            if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+                return "not admitted";
+            client.Synchronise();
+            client.PostCommand(std::make_unique<CPlayerConnectedCommand>("Livia", client.GetLocalPlayer(), true,
+                                                                         CPlayerArrivals::PLAYER_ARRIVALS_ID));
+            const auto until = [&client](const std::function<bool()>& done) {
+                const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
+                while (!done() && std::chrono::steady_clock::now() < end) {
+                    client.ExecuteCommands();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            };
+            // She speaks once her seat is hers (the host takes lines only
+            // from a machine where somebody plays), as a player does.
+            until([&client] {
+                const std::vector<CPlayerEntry>& seats = GetGameState()->GetPlayers();
+                return std::any_of(seats.begin(), seats.end(), [&client](const CPlayerEntry& seat) {
+                    return seat.name == "Livia" && seat.playerId == client.GetLocalPlayer();
+                });
+            });
+            client.PostCommand(
+                std::make_unique<CChatMessageCommand>(CHAT_BUFFER_ID, CStandardChatMessage(hello, "Livia")));
+            const auto heard = [&buffer](const std::string& text) {
+                return std::any_of(buffer.GetMessages().begin(), buffer.GetMessages().end(), [&text](const auto& message) {
+                    return message->GetLine().find(text) != std::string::npos;
+                });
+            };
+            until([&] { return heard(hello) && heard(answer); });
+            std::string lines = "machine " + std::to_string(client.GetLocalPlayer()) + "\n";
+            for (const auto& message : buffer.GetMessages())
+                lines += message->GetLine() + "\n";
+            // Ends at once, without leaving the session.
+            return lines;
+        };
+        bool greeted = false;
+        const auto hostTurn = [&] {
+            m_screen->CInGameIdler::Update();
+            if (!greeted && lobby.GetMissingPlayers().empty()) {
+                Type(lobby, answer);
+                greeted = true;
+            }
+        };
+        const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, jointest::CHILD_LIMIT);
+        ASSERT_TRUE(run.ended) << "the joined machine did not end";
+        ASSERT_TRUE(run.succeeded);
 
-    // Once the host's network layer gives the silent peer up, her seat is
-    // open again and the start waits.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!Shows(lobby, Text("LOST_PLAYER")) && std::chrono::steady_clock::now() < end) {
-        m_screen->CInGameIdler::Update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Her seat was taken on the host by her machine, and both lines
+        // show on both.
+        ASSERT_TRUE(greeted) << run.report;
+        EXPECT_NE(run.report.find(hello), std::string::npos) << run.report;
+        EXPECT_NE(run.report.find(answer), std::string::npos) << run.report;
+        const std::string machine = "machine " + std::to_string(SeatOf(lobby, "Livia").playerId) + "\n";
+        EXPECT_EQ(run.report.rfind(machine, 0), 0u) << run.report;
+        EXPECT_TRUE(Row(lobby, "Livia")->HasArrived());
+        EXPECT_EQ(Count(lobby, Text("ALL_PLAYERS_HERE")), static_cast<size_t>(join));
+        const std::vector<std::string> rows = lobby.GetChatRows();
+        EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+            return row.find(hello) != std::string::npos && row.find("Livia") != std::string::npos;
+        }));
+        EXPECT_EQ(StartState(lobby), CButton::STATE_UP);
+
+        // Once the host's network layer gives the silent peer up (its
+        // time-outs shortened, the peer being gone), her seat is open
+        // again and the start waits.
+        lobby.GetSession()->GetTransport().SetOpenPeerTimeouts(100, 500);
+        const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
+        while (lobby.GetMissingPlayers().empty() && std::chrono::steady_clock::now() < end)
+            m_screen->CInGameIdler::Update();
+        ASSERT_EQ(lobby.GetMissingPlayers(), std::vector<std::string>{"Livia"});
+        EXPECT_EQ(Count(lobby, Text("LOST_PLAYER")), static_cast<size_t>(join));
+        EXPECT_FALSE(Row(lobby, "Livia")->HasArrived());
+        EXPECT_EQ(StartState(lobby), CButton::STATE_DISABLED);
     }
-    ASSERT_TRUE(Shows(lobby, Text("LOST_PLAYER")));
-    for (int32_t frame = 0; frame < 3; ++frame)
-        m_screen->CInGameIdler::Update();
-    EXPECT_EQ(lobby.GetMissingPlayers(), std::vector<std::string>{"Livia"});
-    EXPECT_FALSE(Row(lobby, "Livia")->HasArrived());
-    EXPECT_EQ(StartState(lobby), CButton::STATE_DISABLED);
 
     // The host goes on without her.
     lobby.OnKick(*Row(lobby, "Livia")->GetKickButton());
