@@ -6,6 +6,7 @@
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/session/tcpsocket.h"
+#include "engine/session/tests/freeport.h"
 
 #include <gtest/gtest.h>
 
@@ -99,12 +100,7 @@ public:
     }
 
     // A free port on 127.0.0.1 where nothing listens.
-    static uint16_t UnusedPort()
-    {
-        uint16_t port = 0;
-        Listen(port);
-        return port;
-    }
+    static uint16_t UnusedPort() { return porttest::FreeTcpPort(); }
 
     // The next waiting connection, if any.
     bool Accept(CRawSocket& accepted, int waitMs = 0)

@@ -245,6 +245,8 @@ void CMultiplayerPanel::OnConfirmHost()
     StopListening();
     auto session = std::make_unique<CSession>(info);
     session->SetOwnVersion(application.GetGameVersion());
+    if (m_sessionHook)
+        m_sessionHook(*session);
     CSession& hosted = *session;
     m_frontEnd.SetSession(std::move(session));
     hosted.Connect(0);
@@ -298,6 +300,8 @@ void CMultiplayerPanel::Connect()
     CTarnApplication& application = m_frontEnd.GetApplication();
     auto made = std::make_unique<CSession>(m_frontEnd.GetLaunchInfo().gameInfo);
     made->SetOwnVersion(application.GetGameVersion());
+    if (m_sessionHook)
+        m_sessionHook(*made);
     CSession& session = *made;
     m_frontEnd.SetSession(std::move(made));
 
@@ -450,6 +454,8 @@ void CMultiplayerPanel::OnScan()
     StopListening();
     m_frontEnd.SetSession(nullptr);
     auto session = std::make_unique<CSession>(MakeScanInfo(m_frontEnd.GetApplication().GetGameVersion(), m_port));
+    if (m_sessionHook)
+        m_sessionHook(*session);
     session->StartScan(HOSTED_GAME);
     m_frontEnd.SetSession(std::move(session));
     SetButtonText(m_menu, "scan", Text("STOP_SCAN"));

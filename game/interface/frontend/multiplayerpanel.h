@@ -42,6 +42,7 @@
 #include "game/interface/frontend/frontendpanel.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,9 @@ public:
     // The port the sessions made here use; the tests move it off the game
     // port, which a real game on the machine may hold.
     void SetPort(int32_t port) { m_port = port; }
+    // Runs on every session made here before its first use (the tests give
+    // a joining one the waits of a loaded machine).
+    void SetSessionHook(std::function<void(CSession&)> hook) { m_sessionHook = std::move(hook); }
 
 private:
     void OnHost();
@@ -165,4 +169,5 @@ private:
     // The joined session's running event arrived.
     bool m_joinAnswered = false;
     int32_t m_port = GAME_PORT;
+    std::function<void(CSession&)> m_sessionHook;
 };

@@ -28,6 +28,8 @@
 #include "engine/session/transfercommands.h"
 #include "engine/session/session.h"
 #include "engine/session/setrandomcommand.h"
+#include "engine/session/tests/freeport.h"
+#include "engine/session/tests/joinwaits.h"
 #include "engine/session/transport.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/gamesetup.h"
@@ -57,22 +59,18 @@ namespace
 {
 using ingametest::InGameScreenTest;
 
-// The port of the test's host: off the game port, which a game on the
-// machine may hold, and one of each test's own, since the tests of this
-// program run side by side in processes of their own; the process id takes
-// part, so that two runs of one test (two builds on one machine) meet only
-// their own host. Chosen in the test's process, kept for its forked host.
+// The port of the test's host: one the system gives the test, never the
+// game port, which a game on the machine may hold, nor another test's, since
+// the tests of this program run side by side in processes of their own.
+// Chosen in the test's process, kept for its forked host.
 int32_t TestPort()
 {
     static std::string chosenFor;
     static int32_t port = 0;
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     if (chosenFor != name) {
-        uint32_t hash = 2166136261u ^ static_cast<uint32_t>(getpid());
-        for (const char c : name)
-            hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
         chosenFor = name;
-        port = 17638 + static_cast<int32_t>(hash % 4000u);
+        port = porttest::FreeUdpPort();
     }
     return port;
 }
@@ -129,6 +127,14 @@ protected:
         // One pass of the main loop enters the front end.
         m_application->Run();
         Panel().SetPort(TestPort());
+        // A joining session waits for the child's host as long as the test.
+        Panel().SetSessionHook([](CSession& session) {
+            if (session.IsHost())
+                return;
+            SClientWaits waits = jointest::JoinWaits();
+            waits.probeWindowMs = waits.connectWindowMs;
+            static_cast<CClientTransport&>(session.GetTransport()).SetWaits(std::move(waits));
+        });
         m_frontEnd->ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);
     }
     void TearDown() override
@@ -288,6 +294,7 @@ std::string RunHost(const CGameVersion& version, const std::string& player, std:
 bool JoinAsBert(CSession& client)
 {
     client.GetTransport().SetServiceTimeout(1);
+    jointest::SetJoinWaits(client);
     if (!client.Connect(0))
         return false;
     client.Synchronise();
@@ -391,12 +398,13 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     Click(Menu(), "host");
     EXPECT_EQ(Naming()->GetEditBox("edit")->GetText(), "Test");
     Click(Naming(), "back_button");
-    Panel().SetPort(1);
+    Panel().SetPort(porttest::FreeUdpPort());
+    Panel().SetSessionHook(nullptr);
     JoinByAddress("Bert", " 127.0.0.1\t");
     EXPECT_EQ(GetFrontEndGameMode(), FRONT_END_CLIENT);
     EXPECT_FALSE(m_frontEnd->GetLaunchInfo().host);
     EXPECT_EQ(m_frontEnd->GetLaunchInfo().gameInfo.GetHostText(), "127.0.0.1");
-    // Nobody hosts at port 1: the game is not found, the join fails back
+    // Nobody hosts at that port: the game is not found, the join fails back
     // to the initial session, and the address stays for the next join.
     EXPECT_EQ(LogLines(), (std::vector<std::string>{Text("CONNECTING"), Text("GAME_NOT_FOUND")}));
     EXPECT_TRUE(Panel().GetConnectMenu()->IsShown());
@@ -436,11 +444,15 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
             host.ExecuteCommands();
         }
     };
-    const std::function<void(CSession&)> banJoiners = [](CSession& host) {
+    // The host tells the test once it has banned a machine.
+    CProcessSignal banned;
+    const std::function<void(CSession&)> banJoiners = [&banned](CSession& host) {
         for (const int32_t machine : host.GetMachines())
             if (machine != host.GetLocalPlayer() && host.GetMachineAddress(machine) != -1 &&
-                !host.IsBanned(static_cast<uint32_t>(host.GetMachineAddress(machine))))
+                !host.IsBanned(static_cast<uint32_t>(host.GetMachineAddress(machine)))) {
                 host.BanMachine(machine);
+                banned.Raise();
+            }
     };
     const SCase cases[] = {
         {"a join", ours, "Bert", nullptr, "Alda;Bert;", {}, {}},
@@ -466,11 +478,14 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
                     // A first machine of this address, which the host bans.
                     CSession first("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, ours);
                     first.GetTransport().SetServiceTimeout(1);
+                    jointest::SetJoinWaits(first);
                     ASSERT_TRUE(first.Connect(0));
-                    for (int32_t pass = 0; pass < 200; ++pass) {
+                    const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
+                    while (!banned.IsRaised() && std::chrono::steady_clock::now() < end) {
                         first.ExecuteCommands();
                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
                     }
+                    ASSERT_TRUE(banned.IsRaised()) << "the host banned nobody";
                     first.Disconnect(500);
                 }
                 JoinByAddress(c.player, "127.0.0.1");
@@ -487,10 +502,10 @@ TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)
             // A join ends the host at once, a refusal once the log shows it;
             // the time is only a bound.
             [&] {
-                return RunHost(c.hostVersion, "Alda", std::chrono::seconds(45), c.failure == nullptr, &ready, &stop,
+                return RunHost(c.hostVersion, "Alda", jointest::JOIN_LIMIT, c.failure == nullptr, &ready, &stop,
                                nullptr, c.prepare, c.pass);
             },
-            join, std::chrono::seconds(90) + (c.prepare ? HOST_PREPARATION_LIMIT : std::chrono::seconds(0)));
+            join, jointest::CHILD_LIMIT + (c.prepare ? HOST_PREPARATION_LIMIT : std::chrono::seconds(0)));
         ASSERT_TRUE(run.ended);
         ASSERT_TRUE(run.succeeded);
         EXPECT_EQ(run.report, c.seated);
@@ -529,6 +544,7 @@ TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
             client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0,
                                                 version);
             client->GetTransport().SetServiceTimeout(1);
+            jointest::SetJoinWaits(*client);
             ASSERT_TRUE(client->Connect(0));
             client->Synchronise();
             client->PostCommand(std::make_unique<CAddPlayerCommand>("Alda", client->GetLocalPlayer(), true));
@@ -538,7 +554,7 @@ TEST_F(MultiplayerTest, TheHostRefusesAForgedNameItSeats)
         }
     };
     const SChildProcessRun run = RunChildProcess(
-        [&] { return RunHost(version, "Alda", std::chrono::seconds(45), true, &ready); }, forge, std::chrono::seconds(90));
+        [&] { return RunHost(version, "Alda", jointest::JOIN_LIMIT, true, &ready); }, forge, jointest::CHILD_LIMIT);
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(run.succeeded);
     EXPECT_EQ(run.report, "Alda;Bert;");
@@ -599,7 +615,7 @@ TEST_F(MultiplayerTest, TheHostListsThePlayersAndBansOne)
             CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, version);
             if (!JoinAsBert(client))
                 return std::string("no join");
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(45);
+            const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
             while (client.GetState() != SESSION_STATE_KICKED && std::chrono::steady_clock::now() < end) {
                 client.ExecuteCommands();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -608,11 +624,12 @@ TEST_F(MultiplayerTest, TheHostListsThePlayersAndBansOne)
             client.Disconnect(500);
             CSession again("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0, version);
             again.GetTransport().SetServiceTimeout(1);
+            jointest::SetJoinWaits(again);
             again.Connect(0);
             report += again.GetState() == SESSION_STATE_BANNED ? "refused" : "admitted";
             return report;
         },
-        host, std::chrono::seconds(120));
+        host, jointest::CHILD_LIMIT);
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(run.succeeded);
     EXPECT_EQ(run.report, "sent away;refused");
@@ -672,6 +689,7 @@ TEST_F(MultiplayerTest, TheHostDropsAJoinedMachinesDateAndStart)
             client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, TestPort(), 1, 0, 0,
                                                 version);
             client->GetTransport().SetServiceTimeout(1);
+            jointest::SetJoinWaits(*client);
             ASSERT_TRUE(client->Connect(0));
             client->Synchronise();
             client->PostCommand(std::make_unique<CSetHistoricalDateCommand>(CGameSetup::StepDate(before, "year_up2")));
@@ -685,11 +703,11 @@ TEST_F(MultiplayerTest, TheHostDropsAJoinedMachinesDateAndStart)
         [&] {
             CStartRecorder screen;
             const std::string seated =
-                RunHost(version, "Alda", std::chrono::seconds(45), true, &ready, nullptr, &screen);
+                RunHost(version, "Alda", jointest::JOIN_LIMIT, true, &ready, nullptr, &screen);
             GetGameState()->SetIdler(nullptr);
             return seated + GetGameState()->GetDate().ToString() + (screen.started ? " started" : " waiting");
         },
-        forge, std::chrono::seconds(90));
+        forge, jointest::CHILD_LIMIT);
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(run.succeeded);
     EXPECT_EQ(run.report, "Alda;Bert;" + before.ToString() + " waiting");
@@ -710,9 +728,11 @@ TEST_F(MultiplayerTest, TheScanListsTheHostOnceAndDropsItWhenItGoes)
     ASSERT_TRUE(m_frontEnd->GetSession()->IsScanning());
     int32_t mostRows = 0;
     std::string shownName;
-    // Checking the row enables "join" in the next frame.
+    // Checking the row enables "join" in the next frame; the host goes
+    // once it has.
     bool checked = false;
     bool joinEnabled = false;
+    CProcessSignal stop;
     const auto scan = [&] {
         Panel().Update();
         mostRows = std::max(mostRows, games->GetRowCount());
@@ -724,6 +744,8 @@ TEST_F(MultiplayerTest, TheScanListsTheHostOnceAndDropsItWhenItGoes)
                                  40);
             }
             joinEnabled = joinEnabled || !Menu()->GetButton("join")->IsDisabled();
+            if (joinEnabled)
+                stop.Raise();
         }
         if (!checked && games->GetRowCount() == 1) {
             CCheckbox* box = dynamic_cast<CLocalGameEntry&>(*games->GetRows()[0]).GetCheckbox();
@@ -734,15 +756,18 @@ TEST_F(MultiplayerTest, TheScanListsTheHostOnceAndDropsItWhenItGoes)
         }
     };
     const SChildProcessRun run = RunChildProcess(
-        [&] { return RunHost(m_application->GetGameVersion(), "Alda", std::chrono::seconds(4), false); }, scan,
-        std::chrono::seconds(40));
+        [&] {
+            return RunHost(m_application->GetGameVersion(), "Alda", jointest::JOIN_LIMIT, false, nullptr, &stop);
+        },
+        scan, jointest::CHILD_LIMIT);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(mostRows, 1);
     EXPECT_EQ(shownName, "Test");
     EXPECT_TRUE(joinEnabled);
 
-    // The host is gone: its row leaves within a few frames.
-    for (int32_t frame = 0; frame < 40 && games->GetRowCount() > 0; ++frame)
+    // The host is gone: its row leaves once the scan misses it.
+    const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
+    while (games->GetRowCount() > 0 && std::chrono::steady_clock::now() < end)
         Panel().Update();
     EXPECT_EQ(games->GetRowCount(), 0);
 
@@ -883,7 +908,8 @@ std::string MachineFreeDigest(const std::string& saved)
 TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
 {
     const CGameVersion version = m_application->GetGameVersion();
-    const uint16_t transferPort = static_cast<uint16_t>(TestPort() + 4001);
+    // The transfers' port likewise, for both machines.
+    const uint16_t transferPort = porttest::FreeTcpPort();
     SetTransferSocketMaker([transferPort](CSession& session) -> std::unique_ptr<CTcpSocket> {
         if (session.IsHost())
             return std::make_unique<CTcpServer>(transferPort, MakeSessionIdCheck(session.GetName()),
@@ -923,9 +949,14 @@ TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
     };
     int32_t round = 0;
     std::string hostDigest;
+    // Raised once the host has heard that both rounds' saves were loaded:
+    // the joined machine may go.
+    CProcessSignal hostDone;
     const auto host = [&] {
         hosted->ExecuteCommands();
         setup->Update();
+        if (round == 2 && !setup->IsTransferring() && countInChat("SAVE_LOADED") == 2)
+            hostDone.Raise();
         if (round == 0 && setup->GetPlayerRows()->GetRows().size() == 2) {
             round = 1;
             choose();
@@ -953,7 +984,7 @@ TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
             hooks.session = [&client] { return &client; };
             hooks.notice = [&](const std::string& line) { report += line.substr(0, 20) + ";"; };
             CSaveTransfer receiver("joined saves\\", std::move(hooks));
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
             for (int32_t taken = 0; taken < 2 && std::chrono::steady_clock::now() < end;) {
                 client.ExecuteCommands();
                 bool loaded = false;
@@ -966,7 +997,8 @@ TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-            for (int32_t pass = 0; pass < 100; ++pass) {
+            const auto doneBy = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
+            while (!hostDone.IsRaised() && std::chrono::steady_clock::now() < doneBy) {
                 client.ExecuteCommands();
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
@@ -974,7 +1006,7 @@ TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
             client.Disconnect(500);
             return report;
         },
-        host, std::chrono::seconds(120));
+        host, jointest::CHILD_LIMIT);
     SetTransferSocketMaker(nullptr);
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(run.succeeded);
@@ -988,7 +1020,8 @@ TEST_F(MultiplayerTest, TheHostSendsTheChosenSaveToAJoinedMachine)
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(hostFile)), std::istreambuf_iterator<char>()),
               std::string((std::istreambuf_iterator<char>(joinedFile)), std::istreambuf_iterator<char>()));
     // The host: both rounds done, the save loaded, the launch free again.
-    for (int32_t pass = 0; pass < 50 && setup->IsTransferring(); ++pass) {
+    const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
+    while (setup->IsTransferring() && std::chrono::steady_clock::now() < end) {
         hosted->ExecuteCommands();
         setup->Update();
     }

@@ -13,6 +13,7 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/session/clienttransport.h"
 #include "engine/session/commandauthority.h"
+#include "engine/session/tests/freeport.h"
 #include "game/interface/frontend/frontend.h"
 #include "game/interface/frontend/frontendview.h"
 #include "game/interface/frontend/gamesetup.h"
@@ -244,9 +245,15 @@ protected:
                panel->GetChannelView()->GetCurrentChannel() == "GENERAL" &&
                panel->GetChannelView()->GetChannelList()->GetRowCount() == 2;
     }
-    // A port of this test run for the games it hosts or joins, off the game
-    // port a real game on the machine may hold.
-    static int32_t GamePort() { return 20000 + static_cast<int32_t>(getpid() % 20000); }
+    // A port of this test for the games it hosts or joins, one the system
+    // gives it: never the game port, which a real game on the machine may
+    // hold, nor another test's.
+    int32_t GamePort()
+    {
+        if (m_gamePort == 0)
+            m_gamePort = porttest::FreeUdpPort();
+        return m_gamePort;
+    }
     std::string ResultText() const
     {
         return Panel()->GetLoginWindow()->GetTextBox("LoginResultText")->GetText();
@@ -255,6 +262,7 @@ protected:
     std::string Value(const std::string& statement) { return m_database->Query(statement).GetValue(0, 0); }
 
     SDriver m_driver;
+    int32_t m_gamePort = 0;
     std::unique_ptr<CDatabase> m_database;
     CMetaserverSettings m_serverSettings;
     std::unique_ptr<CMetaserverHost> m_server;
