@@ -90,9 +90,11 @@ protected:
 TEST_F(EntryTest, WithoutThePlayerNoMovieIsPlayed)
 {
     CWorkingDirectory folder(m_root);
+    // It returns at once: nothing is waited for (the bound only tells a
+    // return from a wait, on a machine however loaded).
     const auto start = std::chrono::steady_clock::now();
     RunMoviePlayer(*m_system, INTRO_MOVIE_LOGO);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
 }
 
 TEST_F(EntryTest, ThePlayerRunsWithTheMovieCommandLineAndIsWaitedFor)

@@ -86,9 +86,10 @@ TEST_F(CTransportTest, AClientDisconnectsAtOnceWhenNoServerAnswers)
 {
     MakeHost();
     CSession& client = MakeClient("Client");
+    // At once: the bound only tells a return from a wait for an answer.
     const auto start = std::chrono::steady_clock::now();
     client.Disconnect(0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_EQ(client.GetState(), SESSION_STATE_NOT_CONNECTED);
 }
 

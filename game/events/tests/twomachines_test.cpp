@@ -10,6 +10,7 @@
 
 #include "engine/script/containers.h"
 #include "engine/session/clienttransport.h"
+#include "engine/session/tests/joinwaits.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/gameversion.h"
@@ -178,6 +179,7 @@ TEST_F(TwoMachinesTest, BothMachinesFireTheSameEventsAndRunEachChoiceOnce)
         game.SetPlayerCountry(2, Tag("ALD"), true);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
         client.GetTransport().SetServiceTimeout(1);
+        jointest::SetJoinWaits(client);
         CPlayingIdler idler(client, 1);
         game.SetIdler(&idler);
         if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
@@ -192,7 +194,7 @@ TEST_F(TwoMachinesTest, BothMachinesFireTheSameEventsAndRunEachChoiceOnce)
             client.PostCommand(std::make_unique<CSelectEventOptionCommand>(event, theirs, 0));
             client.PostCommand(std::make_unique<CSelectEventOptionCommand>(event, ours, -1));
             client.PostCommand(std::make_unique<CSelectEventOptionCommand>(event, ours, 2));
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
             while ((game.GetDate() < last || !AllAnswered()) && std::chrono::steady_clock::now() < end) {
                 client.ExecuteCommands();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -228,7 +230,7 @@ TEST_F(TwoMachinesTest, BothMachinesFireTheSameEventsAndRunEachChoiceOnce)
             game.UpdateGameClock(6.0f);
         }
     };
-    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(90));
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, jointest::CHILD_LIMIT);
     game.SetIdler(nullptr);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
     ASSERT_TRUE(run.succeeded);

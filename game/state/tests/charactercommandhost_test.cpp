@@ -9,6 +9,7 @@
 #include "engine/session/commandregistry.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
+#include "engine/session/tests/joinwaits.h"
 #include "engine/session/transport.h"
 #include "game/character/charactercommands.h"
 #include "game/country/country.h"
@@ -99,6 +100,7 @@ TEST_F(CharacterCommandHostTest, AJoinedMachinesCommandForAnotherCountrysCharact
         game.SetPlayerCountry(2, Tag("ALD"), true);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
         client.GetTransport().SetServiceTimeout(1);
+        jointest::SetJoinWaits(client);
         if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
             return "not admitted";
         client.Synchronise();
@@ -110,7 +112,7 @@ TEST_F(CharacterCommandHostTest, AJoinedMachinesCommandForAnotherCountrysCharact
                                                                      "land_tech"));
         client.PostCommand(
             std::make_unique<CAppointToOfficeCommand>(Tag("ALD"), FindObjectById<CCharacter>(ownId), "land_tech"));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
         while (Leaders(*technology) == before && std::chrono::steady_clock::now() < end) {
             client.ExecuteCommands();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -126,7 +128,7 @@ TEST_F(CharacterCommandHostTest, AJoinedMachinesCommandForAnotherCountrysCharact
     game.SetPlayerCountry(2, Tag("ALD"), false);
     ASSERT_NE(GetPlayerDirectory(), nullptr);
     const SChildProcessRun run =
-        RunChildProcess(joinedMachine, [&] { host.ExecuteCommands(); }, std::chrono::seconds(30));
+        RunChildProcess(joinedMachine, [&] { host.ExecuteCommands(); }, jointest::CHILD_LIMIT);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
     for (int turn = 0; turn < 20; ++turn)
         host.ExecuteCommands();

@@ -74,7 +74,8 @@ TEST_F(ComputerTwoMachinesTest, TheJoinedMachineEndsAsTheHostWhoseComputerPlayer
     ASSERT_NE(port, 0);
 
     // The joined machine follows the host's days and commands to the last
-    // day, takes in what came after it, and reports how the world ended.
+    // day, takes in what came after it up to the host's last word, and
+    // reports how the world ended.
     const auto joinedMachine = [&]() -> std::string {
         std::string report;
         const std::unique_ptr<CSession> client = MakeClient(port);
@@ -87,7 +88,8 @@ TEST_F(ComputerTwoMachinesTest, TheJoinedMachineEndsAsTheHostWhoseComputerPlayer
             client->SetStarted(true);
             game.StartAI();
             report = game.GetCountryAIs().empty() ? "" : "a computer player on the joined machine; ";
-            FollowTo(*client, last);
+            if (!FollowTo(*client))
+                report += "the host's last word did not come; ";
             report += Ending();
         }
         game.SetIdler(nullptr);
@@ -103,7 +105,7 @@ TEST_F(ComputerTwoMachinesTest, TheJoinedMachineEndsAsTheHostWhoseComputerPlayer
     game.SetAIReplay(true);
     SeedAIRandom(15120);
     const auto hostTurn = HostDays(*host, last, [&] { game.StartAI(); });
-    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(150));
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, DAYS_LIMIT + jointest::CHILD_LIMIT);
     game.SetIdler(nullptr);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
     ASSERT_TRUE(run.succeeded);

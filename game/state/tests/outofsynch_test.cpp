@@ -75,7 +75,8 @@ TEST_F(OutOfSynchTest, AChangeOnOneMachineIsToldToBothPlayersWithinAMonthAndBoth
         std::filesystem::current_path("client");
         CCountry& changed = *GetCountryDatabase().GetCountry(1);
         changed.SetTreasury(CFixedPoint::FromThousandths(changed.GetTreasury().GetThousandths() + 1000));
-        FollowTo(*client, last);
+        if (!FollowTo(*client))
+            return "the host's last word did not come";
         std::string seen = Seen(idler);
         game.SetIdler(nullptr);
         return seen;
@@ -87,7 +88,7 @@ TEST_F(OutOfSynchTest, AChangeOnOneMachineIsToldToBothPlayersWithinAMonthAndBoth
     game.SetIdler(&idler);
     host->SetStarted(true);
     const auto hostTurn = HostDays(*host, last);
-    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(150));
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, DAYS_LIMIT + jointest::CHILD_LIMIT);
     game.SetIdler(nullptr);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
     ASSERT_TRUE(run.succeeded);

@@ -7,6 +7,7 @@
 #include "engine/platform/tests/childprocess.h"
 
 #include "engine/session/clienttransport.h"
+#include "engine/session/tests/joinwaits.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/dailytickcommand.h"
@@ -181,6 +182,7 @@ std::string JoinedMachine(CGameState& game, int32_t port, const CGameVersion& ve
     TakeSides(game, true);
     CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
     client.GetTransport().SetServiceTimeout(1);
+    jointest::SetJoinWaits(client);
     if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
         return "not admitted";
     client.Synchronise();
@@ -188,7 +190,7 @@ std::string JoinedMachine(CGameState& game, int32_t port, const CGameVersion& ve
         return "machine " + std::to_string(client.GetLocalPlayer());
     const std::string before = Levels();
     post(client);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
     while (Levels() == before && std::chrono::steady_clock::now() < end) {
         client.ExecuteCommands();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -218,7 +220,7 @@ SChildProcessRun HostWithJoinedMachine(CGameState& game, const std::function<voi
     // inherits.
     TakeSides(game, false);
     const SChildProcessRun run = RunChildProcess([&] { return JoinedMachine(game, port, version, post, report); },
-                                                 [&] { host.ExecuteCommands(); }, std::chrono::seconds(30));
+                                                 [&] { host.ExecuteCommands(); }, jointest::CHILD_LIMIT);
     for (int turn = 0; turn < 20; ++turn)
         host.ExecuteCommands();
     return run;
@@ -338,6 +340,7 @@ TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
         TakeSides(game, true);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
         client.GetTransport().SetServiceTimeout(1);
+        jointest::SetJoinWaits(client);
         CSessionIdler idler(client);
         game.SetIdler(&idler);
         if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
@@ -351,7 +354,7 @@ TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
                                                                    game.GetRandomCountCopy()));
             client.PostCommand(std::make_unique<CRebelMoveOrder>());
             client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("ALD"), Fixed(250), Fixed(500)));
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
             while ((Levels() == before || game.GetDate() == start) && std::chrono::steady_clock::now() < end) {
                 client.ExecuteCommands();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -378,7 +381,7 @@ TEST_F(PlayersTest, OnlyTheHostsDaysAndRebelOrdersCountAcrossTwoProcesses)
             dayPosted = true;
         }
     };
-    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(30));
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, jointest::CHILD_LIMIT);
     game.SetIdler(nullptr);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
     ASSERT_TRUE(run.succeeded);
@@ -424,6 +427,7 @@ TEST_F(PlayersTest, AJoinedMachinesSetUpCommandsAreDroppedAtTheHost)
         TakeSides(game, true);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
         client.GetTransport().SetServiceTimeout(1);
+        jointest::SetJoinWaits(client);
         CSessionIdler idler(client);
         game.SetIdler(&idler);
         std::string report = "not admitted";
@@ -438,7 +442,7 @@ TEST_F(PlayersTest, AJoinedMachinesSetUpCommandsAreDroppedAtTheHost)
             client.PostCommand(std::make_unique<CResetGameCommand>(true));
             client.PostCommand(std::make_unique<CSetDifficultyCommand>(difficulty == 4 ? 0 : 4));
             client.PostCommand(std::make_unique<CChangeMaintenanceCommand>(Tag("ALD"), Fixed(250), Fixed(500)));
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
             while (Levels() == before && std::chrono::steady_clock::now() < end) {
                 client.ExecuteCommands();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -470,7 +474,7 @@ TEST_F(PlayersTest, AJoinedMachinesSetUpCommandsAreDroppedAtTheHost)
     game.SetIdler(&idler);
     const int32_t seed = GetSystem()->GetRandomSeed();
     const SChildProcessRun run = RunChildProcess(joinedMachine, [&] { host.ExecuteCommands(); },
-                                                 std::chrono::seconds(30));
+                                                 jointest::CHILD_LIMIT);
     game.SetIdler(nullptr);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
     ASSERT_TRUE(run.succeeded);

@@ -8,10 +8,14 @@
 
 #include "game/state/tests/worldsupport.h"
 
+#include "engine/script/keywordids.h"
 #include "engine/session/clienttransport.h"
+#include "engine/session/command.h"
 #include "engine/session/commandregistry.h"
 #include "engine/session/gameversion.h"
+#include "engine/session/hosttransport.h"
 #include "engine/session/session.h"
+#include "engine/session/tests/joinwaits.h"
 #include "game/ai/aiagent.h"
 #include "game/state/controlcommands.h"
 #include "game/state/gamestate.h"
@@ -23,6 +27,29 @@
 
 namespace statetest
 {
+// The host's last word: posted once the host has nothing more to send (its
+// last day has run, and the commands of that day's computer players, and
+// whatever they made it post), it comes to the joined machine after all of
+// them. Its type is a keyword that names no command type.
+class CHostDoneCommand final : public CCommand
+{
+public:
+    static constexpr int32_t TYPE = KEYWORD_NAME;
+
+    CHostDoneCommand() : CCommand(TYPE, false) {}
+    void Execute() override { s_executed = true; }
+    bool KeepsCopy() const override { return false; }
+    std::unique_ptr<CCommand> Clone(const std::string& name) const override
+    {
+        auto clone = std::make_unique<CHostDoneCommand>(*this);
+        clone->SetName(name);
+        return clone;
+    }
+    bool IsValid() const override { return true; }
+
+    static inline bool s_executed = false;
+};
+
 class TwoSessionsTest : public WorldTest
 {
 protected:
@@ -31,6 +58,9 @@ protected:
         WorldTest::SetUp();
         LoadWorld();
         InstallGameCommandTypes();
+        ASSERT_EQ(FindCommandPrototype(CHostDoneCommand::TYPE), nullptr);
+        RegisterCommandPrototype(std::make_unique<CHostDoneCommand>());
+        CHostDoneCommand::s_executed = false;
     }
     void TearDown() override
     {
@@ -55,27 +85,22 @@ protected:
     {
         auto client = std::make_unique<CSession>("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, m_version);
         client->GetTransport().SetServiceTimeout(1);
+        jointest::SetJoinWaits(*client);
         return client;
     }
 
-    // The joined machine follows the host's commands until the game reaches
-    // the date (at most two minutes), then takes in for a moment what came
-    // after it.
-    static void FollowTo(CSession& client, const CDate& last)
+    // The joined machine follows the host's commands up to the host's last
+    // word, which comes after the last day and all that followed it (at
+    // most DAYS_LIMIT). Answers whether it came.
+    static bool FollowTo(CSession& client)
     {
-        const CGameState& game = *GetGameState();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (game.GetDate() < last && std::chrono::steady_clock::now() < end) {
+        const auto end = std::chrono::steady_clock::now() + DAYS_LIMIT;
+        while (!CHostDoneCommand::s_executed && std::chrono::steady_clock::now() < end) {
             client.ExecuteCommands();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-        while (std::chrono::steady_clock::now() < settle) {
-            client.ExecuteCommands();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return CHostDoneCommand::s_executed;
     }
-
     // The host's turn, about once a millisecond: its commands, and a moment
     // after the joined machine came in (when `onStart` runs) a day after
     // every day, up to the date.
@@ -84,6 +109,7 @@ protected:
         struct SDays
         {
             bool started = false;
+            bool done = false;
             CDate posted = kNullDate;
             size_t alone = 0;
             int32_t waited = 0;
@@ -92,6 +118,8 @@ protected:
         days->alone = host.GetMachines().size();
         return [&host, last, onStart = std::move(onStart), days] {
             CGameState& game = *GetGameState();
+            const auto& numbering = static_cast<const CHostTransport&>(host.GetTransport());
+            const uint32_t numbered = numbering.GetIdentityCounter();
             host.ExecuteCommands();
             if (!days->started && host.GetMachines().size() > days->alone && ++days->waited > 300) {
                 days->started = true;
@@ -102,8 +130,18 @@ protected:
                 days->posted = game.GetDate();
                 game.UpdateGameClock(6.0f);
             }
+            // A turn that ran the last day's commands and posted none:
+            // nothing more will come.
+            if (!days->done && game.GetDate() == last && numbering.GetIdentityCounter() == numbered &&
+                game.GetAIJobCount() == 0) {
+                host.PostCommand(std::make_unique<CHostDoneCommand>());
+                days->done = true;
+            }
         };
     }
+
+    // The joined machine's wait for the host's days, on a loaded machine.
+    static constexpr std::chrono::seconds DAYS_LIMIT{600};
 
 private:
     const CGameVersion m_version{"Tarn 1.0"};

@@ -10,6 +10,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
@@ -17,6 +18,10 @@
 #include <vector>
 
 namespace {
+
+// How long the tests wait at most for the desktop to settle a window: long
+// enough for a machine loaded several times over its cores.
+constexpr std::chrono::seconds SETTLE_LIMIT{60};
 
 bool HasDisplay()
 {
@@ -44,24 +49,32 @@ TEST(WindowTest, AFullScreenWindowCoversItsDisplayWithoutAWindowManager)
     SDL_Rect bounds{};
     ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
 
-    // The desktop's geometry of the window, once it has settled.
-    const auto geometry = [](const COsWindow& shown) {
-        for (int pass = 0; pass < 20; ++pass) {
-            SDL_PumpEvents();
-            SDL_Delay(10);
-        }
+    // The desktop's geometry of the window once it covers the display (its
+    // corner there, when `atCorner`), or as it stands when the desktop has
+    // not settled within the bound.
+    const auto geometry = [&bounds](const COsWindow& shown, const SDL_DisplayMode& mode, bool atCorner) {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         EXPECT_TRUE(SDL_GetWindowWMInfo(shown.GetSdlWindow(), &info));
-        ::Window root = 0;
-        int x = 0;
-        int y = 0;
-        unsigned width = 0;
-        unsigned height = 0;
-        unsigned border = 0;
-        unsigned depth = 0;
-        XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &width, &height, &border, &depth);
-        return SDL_Rect{x, y, static_cast<int>(width), static_cast<int>(height)};
+        SDL_Rect rect{};
+        const auto end = std::chrono::steady_clock::now() + SETTLE_LIMIT;
+        while (true) {
+            SDL_PumpEvents();
+            ::Window root = 0;
+            unsigned width = 0;
+            unsigned height = 0;
+            unsigned border = 0;
+            unsigned depth = 0;
+            XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &rect.x, &rect.y, &width, &height,
+                         &border, &depth);
+            rect.w = static_cast<int>(width);
+            rect.h = static_cast<int>(height);
+            const bool covers = rect.x == bounds.x && rect.w == mode.w && rect.h == mode.h &&
+                                (!atCorner || rect.y == bounds.y);
+            if (covers || std::chrono::steady_clock::now() >= end)
+                return rect;
+            SDL_Delay(10);
+        }
     };
 
     description.fullScreen = true;
@@ -71,7 +84,7 @@ TEST(WindowTest, AFullScreenWindowCoversItsDisplayWithoutAWindowManager)
     wanted.h = description.height;
     SDL_DisplayMode closest{};
     ASSERT_NE(SDL_GetClosestDisplayMode(0, &wanted, &closest), nullptr);
-    const SDL_Rect reused = geometry(*window);
+    const SDL_Rect reused = geometry(*window, closest, true);
     EXPECT_EQ(reused.x, bounds.x);
     EXPECT_EQ(reused.y, bounds.y);
     EXPECT_EQ(reused.w, closest.w);
@@ -81,7 +94,7 @@ TEST(WindowTest, AFullScreenWindowCoversItsDisplayWithoutAWindowManager)
     // started again would load the driver again).
     const auto second = COsWindow::Create(description, queue, procedure, error);
     ASSERT_NE(second, nullptr) << error;
-    const SDL_Rect fresh = geometry(*second);
+    const SDL_Rect fresh = geometry(*second, closest, false);
     EXPECT_EQ(fresh.x, bounds.x);
     EXPECT_EQ(fresh.w, closest.w);
     EXPECT_EQ(fresh.h, closest.h);
@@ -131,13 +144,18 @@ TEST(WindowTest, AClickOnAStretchedPictureIsCountedOnThePicture)
     std::string error;
     auto window = COsWindow::Create(description, queue, procedure, error);
     ASSERT_NE(window, nullptr) << error;
-    for (int pass = 0; pass < 20; ++pass) {
-        SDL_PumpEvents();
-        SDL_Delay(10);
-    }
+    // The window's size once the desktop has given it the display's, or
+    // after the bound when the display took the mode.
     int32_t width = 0;
     int32_t height = 0;
-    window->GetClientSize(width, height);
+    const auto end = std::chrono::steady_clock::now() + SETTLE_LIMIT;
+    do {
+        SDL_PumpEvents();
+        window->GetClientSize(width, height);
+        if (width != description.width || height != description.height)
+            break;
+        SDL_Delay(10);
+    } while (std::chrono::steady_clock::now() < end);
     if (width == description.width && height == description.height)
         GTEST_SKIP() << "the display took the mode";
     window->SetDrawingSize(description.width, description.height);
@@ -300,8 +318,9 @@ TEST(WindowTest, AWindowTheDesktopDestroyedAsksToCloseAndClosesQuietly)
     int32_t closes = 0;
     bool quitSeen = false;
     SOsMessage message;
-    // Up to ten seconds: the desktop answers slowly on a loaded machine.
-    for (int pass = 0; pass < 2000 && !quitSeen; ++pass) {
+    // The desktop answers slowly on a loaded machine.
+    const auto end = std::chrono::steady_clock::now() + SETTLE_LIMIT;
+    while (!quitSeen && std::chrono::steady_clock::now() < end) {
         window->SwapBuffers();
         XSync(info.info.x11.display, False);
         while (queue.PeekMessage(message)) {

@@ -17,6 +17,7 @@
 #include "engine/gui/windowtype.h"
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
+#include "engine/session/tests/joinwaits.h"
 #include "engine/session/transport.h"
 #include "engine/gui/overlappingbox.h"
 #include "game/character/character.h"
@@ -742,6 +743,7 @@ TEST_F(InGameProvincePanelsTest, TheHostDropsAJoinedMachinesGovernorForAnotherCo
         GetGameState()->SetIdler(nullptr);
         CSession client("Client", "127.0.0.1", SESSION_MODE_CLIENT, port, 1, 0, 0, version);
         client.GetTransport().SetServiceTimeout(1);
+        jointest::SetJoinWaits(client);
         if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
             return "not admitted";
         client.Synchronise();
@@ -754,17 +756,22 @@ TEST_F(InGameProvincePanelsTest, TheHostDropsAJoinedMachinesGovernorForAnotherCo
         return "sent";
     };
     const auto hostTurn = [&] { screen.CInGameIdler::Update(); };
-    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(40));
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, jointest::CHILD_LIMIT);
     ASSERT_TRUE(run.ended);
     ASSERT_TRUE(run.succeeded);
     EXPECT_EQ(run.report, "sent");
-    for (int32_t frame = 0; frame < 5; ++frame)
+    // The command left before the child ended; the host's frames take it in.
+    const auto refused = [this] {
+        for (const platformtest::SLogLine& line : m_log->GetLines())
+            if (line.text.find("the sender does not play that country") != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
+    while (!refused() && std::chrono::steady_clock::now() < end)
         hostTurn();
+    EXPECT_TRUE(refused());
     EXPECT_TRUE(Player().GetGovernorId(region) == before) << "the governor stays";
-    bool refused = false;
-    for (const platformtest::SLogLine& line : m_log->GetLines())
-        refused = refused || line.text.find("the sender does not play that country") != std::string::npos;
-    EXPECT_TRUE(refused);
 }
 
 TEST_F(InGameProvincePanelsTest, TheMapWidgetKeepsItsColoursOverADeviceReset)

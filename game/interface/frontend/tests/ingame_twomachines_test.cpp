@@ -17,6 +17,7 @@
 #include "engine/session/gameversion.h"
 #include "engine/session/increasegamespeedcommand.h"
 #include "engine/session/session.h"
+#include "engine/session/tests/joinwaits.h"
 #include "engine/session/transport.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/chat.h"
@@ -60,6 +61,7 @@ protected:
 bool Joined(CSession& client)
 {
     client.GetTransport().SetServiceTimeout(1);
+    jointest::SetJoinWaits(client);
     if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
         return false;
     client.Synchronise();
@@ -107,7 +109,7 @@ TEST_F(TwoMachinesTest, ChatSpeedAndAKilledClientOnTheHostsScreen)
         client.PostCommand(std::make_unique<CIncreaseGameSpeedCommand>());
         client.PostCommand(std::make_unique<CChatMessageCommand>(
             CHAT_BUFFER_ID, CCountryChatMessage("Ave", "Livia", true, {}, eastfold.GetIndex(), eastfold.GetName())));
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
         while (buffer.GetMessages().size() < 2 && std::chrono::steady_clock::now() < end) {
             client.ExecuteCommands();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -125,10 +127,11 @@ TEST_F(TwoMachinesTest, ChatSpeedAndAKilledClientOnTheHostsScreen)
             greeted = true;
         }
     };
-    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(40));
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, jointest::CHILD_LIMIT);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
     ASSERT_TRUE(run.succeeded);
-    for (int32_t frame = 0; frame < 5; ++frame)
+    const auto shownBy = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
+    while (screen.GetChat()->GetShownLines().size() < 2 && std::chrono::steady_clock::now() < shownBy)
         hostTurn();
 
     // Both lines on both machines, in the host's order; the speed stayed.
@@ -140,11 +143,12 @@ TEST_F(TwoMachinesTest, ChatSpeedAndAKilledClientOnTheHostsScreen)
     EXPECT_EQ(GetGameState()->GetSpeed(), speed);
     EXPECT_TRUE(Logged("only the host may post it"));
 
-    // The host gives the silent peer up after its time-out (half a minute
-    // at least); then the window names the player and the computer takes
-    // his country.
+    // The host gives the silent peer up after its time-out (shortened: the
+    // peer is gone); then the window names the player and the computer
+    // takes his country.
     CPlayerLostWindow& lost = *screen.GetPlayerLostWindow();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    host.GetTransport().SetOpenPeerTimeouts(100, 500);
+    const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
     while (!lost.IsShown() && std::chrono::steady_clock::now() < end) {
         screen.CInGameIdler::Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -215,7 +219,7 @@ TEST_F(TwoMachinesTest, APeaceOfferedOnOneMachineIsAcceptedOnTheOther)
         if (!offer.CanSend())
             return "may not offer";
         client.PostCommand(offer.CreateCommand());
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
         while (eastfold.GetCountry()->IsAtWarWith(PlayerTag()) && std::chrono::steady_clock::now() < end) {
             client.ExecuteCommands();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -251,7 +255,7 @@ TEST_F(TwoMachinesTest, APeaceOfferedOnOneMachineIsAcceptedOnTheOther)
                 }
         }
     };
-    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, std::chrono::seconds(60));
+    const SChildProcessRun run = RunChildProcess(joinedMachine, hostTurn, jointest::CHILD_LIMIT);
     ASSERT_TRUE(run.ended) << "the joined machine did not end";
     ASSERT_TRUE(run.succeeded);
     EXPECT_TRUE(opened) << "no peace icon on the host";
