@@ -28,6 +28,8 @@
 
 namespace
 {
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 CFixedPoint Fixed(int32_t thousandths)
@@ -87,7 +89,9 @@ TEST_F(ProvinceTest, AProvinceBlockReadsBackToTheSameBlock)
                                    "modifier = { modifier = \"great_harvest\" date = \"481.1.1\" }\n"
                                    "last_control_change = \"470.1.1\"\n unknown_key = { 1 2 }\n"
                                    "history = { 470.1.1 = { owner = \"ALD\" culture = roman } }\n");
-    EXPECT_THAT(ErrorLines(), IsEmpty());
+    // The civilization value read into its range is the one line.
+    EXPECT_THAT(ErrorLines(), ElementsAre(HasSubstr("civilization value 250.000 is out of range; read as 100.000")));
+    ClearLog();
     EXPECT_TRUE(province.IsOccupied());
     EXPECT_EQ(province.GetCivilizationValue(), Fixed(100000));
     EXPECT_FALSE(province.HasBuilding(*GetBuildingDatabase().GetBuilding("forum")));
@@ -270,9 +274,9 @@ TEST_F(ProvinceTest, ABlockSetsEachPopulationClassWithinItsRange)
     for (const Case& c : std::vector<Case>{
              {"citizens = 99999", 99999000, ""},
              {"citizens = 0", 0, ""},
-             {"citizens = 100000", 99999000, "citizens = 100000000 thousandths of province #1 lies outside 0 to 99999000; held at 99999000\n"},
-             {"citizens = 2147483", 99999000, "citizens = 2147483000 thousandths of province #1 lies outside 0 to 99999000; held at 99999000\n"},
-             {"citizens = -5", 0, "citizens = -5000 thousandths of province #1 lies outside 0 to 99999000; held at 0\n"},
+             {"citizens = 100000", 99999000, "citizens 100000.000 is out of range; read as 99999.000\n"},
+             {"citizens = 2147483", 99999000, "citizens 2147483.000 is out of range; read as 99999.000\n"},
+             {"citizens = -5", 0, "citizens -5.000 is out of range; read as 0.000\n"},
          }) {
         SCOPED_TRACE(c.block);
         ClearLog();
@@ -282,7 +286,7 @@ TEST_F(ProvinceTest, ABlockSetsEachPopulationClassWithinItsRange)
         if (*c.logged == 0)
             EXPECT_THAT(ErrorLines(), IsEmpty());
         else
-            EXPECT_THAT(ErrorLines(), ::testing::ElementsAre(c.logged));
+            EXPECT_THAT(ErrorLines(), ElementsAre(HasSubstr(c.logged)));
     }
     // Each class is held on its own: the most a block sets is three times
     // the bound.
