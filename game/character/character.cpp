@@ -210,6 +210,9 @@ void CCharacter::Reset()
     ReleaseJob();
     ReleaseLoyalSubunits();
     m_objectives.clear();
+    for (CSavedModifierSum& sum : m_savedSums)
+        sum.Clear();
+    m_sumsRead = false;
     RecalculateModifiers();
 }
 
@@ -305,6 +308,33 @@ void CCharacter::Write(CScriptWriter& writer) const
     // The convictions his modifiers have added up: they weigh in his party.
     if (std::any_of(m_convictions.begin(), m_convictions.end(), [](int32_t value) { return value != 0; }))
         WriteNamedIntegerList(writer, std::string(PARTY_CONVICTIONS_KEY), std::vector<int32_t>(m_convictions.begin(), m_convictions.end()));
+    // A living man's sums as they stand, each part that holds a value; a
+    // load takes them back and every part left out as zeros. The dead's
+    // sums are read by nothing.
+    for (int32_t part = 0; part < MODIFIER_PART_COUNT && IsLiving(GetToday()); ++part) {
+        const CModifier& sum = m_modifiers[static_cast<size_t>(part)];
+        bool held = false;
+        for (int32_t kind = 0; kind < sum.GetValueCount() && !held; ++kind)
+            held = sum.GetValue(kind).GetThousandths() != 0;
+        if (held)
+            CSavedModifierSum::Write(writer, sum, part);
+    }
+}
+
+void CCharacter::RestoreSavedModifierSums()
+{
+    if (!m_sumsRead)
+        return;
+    for (int32_t part = 0; part < MODIFIER_PART_COUNT; ++part) {
+        CSavedModifierSum& saved = m_savedSums[static_cast<size_t>(part)];
+        CModifier& sum = m_modifiers[static_cast<size_t>(part)];
+        if (saved.IsEmpty())
+            for (int32_t kind = 0; kind < sum.GetValueCount(); ++kind)
+                if (sum.GetValue(kind).GetThousandths() != 0)
+                    sum.SetValue(kind, CFixedPoint());
+        saved.Restore(sum);
+    }
+    m_sumsRead = false;
 }
 
 void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -509,6 +539,19 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         if (reader.GetKey().GetTextView() == PARTY_CONVICTIONS_KEY) {
             ReadIntegerBlock(reader, m_convictions);
             m_convictionsRead = true;
+            break;
+        }
+        if (reader.GetKey().GetTextView() == CSavedModifierSum::KEY) {
+            CSavedModifierSum sum;
+            int32_t part = -1;
+            if (sum.Read(reader, &part)) {
+                if (part >= 0 && part < MODIFIER_PART_COUNT) {
+                    m_savedSums[static_cast<size_t>(part)] = std::move(sum);
+                    m_sumsRead = true;
+                } else {
+                    reader.ReportMalformed();
+                }
+            }
             break;
         }
         CPersistent::HandleToken(reader, keyId);

@@ -33,6 +33,7 @@
 #include "game/character/unbornchild.h"
 #include "game/country/countrytag.h"
 #include "game/definitions/characterview.h"
+#include "game/map/savedmodifiersum.h"
 
 #include <array>
 #include <optional>
@@ -386,6 +387,9 @@ public:
     // without the objectives' and convictions' steps of a recalculation,
     // which the game that was saved took already.
     void RebuildModifierSums();
+    // A loaded character takes back the sums his save held
+    // (savedmodifiersum.h) once the load's own rebuild is done.
+    void RestoreSavedModifierSums();
     // The sums of RecalculateModifiers, without its last step.
     void SumModifiers();
     // 100.000 for the ruler; else his loyalty less his country's tyranny,
@@ -659,6 +663,9 @@ private:
     std::vector<bool> m_traitMarks;
     CList<CHeldTitle> m_titles;
     std::array<CCharacterModifierPart, MODIFIER_PART_COUNT> m_modifiers;
+    // The sums a save held, until the loaded game takes them back.
+    std::array<CSavedModifierSum, MODIFIER_PART_COUNT> m_savedSums;
+    bool m_sumsRead = false;
     CFixedPoint m_corruption;
     CFixedPoint m_loyalty = CFixedPoint::FromThousandths(75000);
     CFixedPoint m_popularity = CFixedPoint::FromThousandths(50000);

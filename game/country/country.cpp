@@ -12,6 +12,7 @@
 #include "game/character/title.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/countrylimits.h"
+#include "game/definitions/triggeredmodifier.h"
 #include "game/map/gamelink.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
@@ -78,6 +79,11 @@ constexpr const char* CENSORS_KEY = "censors";
 // The agents exposed and not yet seized, each as its id's type and number:
 // "exposed_agents={ 3 17 3 40 }". Older saves lack it and hold none.
 constexpr const char* EXPOSED_AGENTS_KEY = "exposed_agents";
+// The triggered modifiers in force, in the order they came into force:
+// "triggered_modifiers={ name name }". The month's check switches them on
+// and off, so a loaded game takes them as saved. Older saves lack it, and the
+// entry into the game checks them afresh.
+constexpr const char* TRIGGERED_MODIFIERS_KEY = "triggered_modifiers";
 
 
 // A whole count as a fixed-point number, wrapping like every 32-bit rule.
@@ -224,6 +230,8 @@ void CCountry::Reset()
     m_shiftAccumulators = {};
     m_exposedAgents.clear();
     m_activeTriggeredModifiers.clear();
+    m_triggeredModifiersRead = false;
+    m_savedSum.Clear();
     for (int32_t party = 0; party < PARTY_COUNT; ++party)
         SetPartyShift(party, 0, std::string());
     for (int32_t party = 0; party < PARTY_COUNT; ++party) {
@@ -607,6 +615,11 @@ void CCountry::Write(CScriptWriter& writer) const
     for (const CId& censor : m_censors)
         censors.push_back(static_cast<int32_t>(censor.GetNumber()));
     WriteNamedIntegerList(writer, CENSORS_KEY, censors);
+    std::vector<std::string> triggered;
+    for (const CTriggeredModifier* modifier : m_activeTriggeredModifiers)
+        triggered.push_back(modifier->GetKey());
+    WriteNamedWordList(writer, TRIGGERED_MODIFIERS_KEY, triggered);
+    CSavedModifierSum::Write(writer, m_modifier);
 }
 
 void CCountry::AddExposedAgent(const CId& agent)
@@ -904,6 +917,24 @@ void CCountry::ReadOtherKey(CScriptReader& reader, int32_t keyId)
         return;
     }
     const std::string key(reader.GetKey().GetTextView());
+    if (key == CSavedModifierSum::KEY) {
+        m_savedSum.Read(reader);
+        return;
+    }
+    if (key == TRIGGERED_MODIFIERS_KEY) {
+        m_triggeredModifiersRead = true;
+        ReadValueBlock(reader, [this](const CToken& token) {
+            const CTriggeredModifier* modifier =
+                GetTriggeredModifierDatabase().GetModifier(std::string(token.GetTextView()));
+            if (modifier == nullptr)
+                LogDataError(__LINE__, "Country " + m_tag.GetLetters() + " names no triggered modifier " +
+                                           std::string(token.GetTextView()));
+            else if (std::find(m_activeTriggeredModifiers.begin(), m_activeTriggeredModifiers.end(), modifier) ==
+                     m_activeTriggeredModifiers.end())
+                m_activeTriggeredModifiers.push_back(modifier);
+        });
+        return;
+    }
     if (key == PARTY_SHIFTS_KEY) {
         ReadIntegerBlock(reader, m_shiftAccumulators);
         return;

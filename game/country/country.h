@@ -45,6 +45,7 @@
 #include "game/map/economystamp.h"
 #include "game/military/unitlist.h"
 #include "game/state/messagehandler.h"
+#include "game/map/savedmodifiersum.h"
 
 #include <algorithm>
 #include <array>
@@ -221,6 +222,9 @@ public:
     // The sum of the modifiers that apply to the country.
     CModifier& GetModifier() { return m_modifier; }
     const CModifier& GetModifier() const override { return m_modifier; }
+    // A loaded country takes back the sum its save held (savedmodifiersum.h)
+    // once the load's own rebuild of the sums is done.
+    void RestoreSavedModifierSum() { m_savedSum.Restore(m_modifier); }
 
     // Provinces.
     CList<int32_t>& GetOwnedProvinces() { return m_ownedProvinces; }
@@ -907,6 +911,8 @@ public:
     {
         return m_activeTriggeredModifiers;
     }
+    // Its block read from a save named the triggered modifiers in force.
+    bool HasReadTriggeredModifiers() const { return m_triggeredModifiersRead; }
     // Populated provinces owned for country define 4 years become cores;
     // cores neither owned nor fought over for country define 3 years are
     // lost, except from a union or tribute partner, an enemy, the civil-war
@@ -1390,6 +1396,8 @@ private:
     int32_t m_successionLaw = SUCCESSION_NONE;
     bool m_convert = false;
     CModifier m_modifier;
+    // The sum a save held, until the loaded game takes it back.
+    CSavedModifierSum m_savedSum;
     std::vector<CTimedModifier> m_timedModifiers;
     CList<int32_t> m_ownedProvinces;
     CList<int32_t> m_controlledProvinces;
@@ -1500,6 +1508,7 @@ private:
     std::array<int32_t, PARTY_COUNT> m_shiftAccumulators{};
     std::vector<CId> m_exposedAgents;
     std::vector<const CTriggeredModifier*> m_activeTriggeredModifiers;
+    bool m_triggeredModifiersRead = false;
     CStaticModifier m_tyrannyModifier;
     std::array<int32_t, PARTY_COUNT> m_partyShifts{};
     std::array<std::string, PARTY_COUNT> m_partyShiftReasons;

@@ -25,6 +25,7 @@
 #include "game/map/map.h"
 #include "game/map/port.h"
 #include "game/map/provincetemplate.h"
+#include "game/map/savedmodifiersum.h"
 #include "game/economy/traderoute.h"
 #include "game/history/provincehistory.h"
 #include "game/history/eventrecord.h"
@@ -209,6 +210,7 @@ void CProvince::Reset()
     NoteClaimsChanged();
     m_constructions.clear();
     m_tradeRoutes.clear();
+    m_savedSum.Clear();
     m_populationText = "40.40.20";
     m_winter = 0;
     m_flags.Clear();
@@ -594,6 +596,7 @@ void CProvince::Write(CScriptWriter& writer) const
         writer.WriteObject(KEYWORD_MODIFIER, modifier);
     for (const auto& item : m_constructions)
         writer.WriteObject(item->GetType(), *item);
+    CSavedModifierSum::Write(writer, m_modifiers);
 }
 
 void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
@@ -693,6 +696,10 @@ void CProvince::HandleToken(CScriptReader& reader, int32_t keyId)
         break;
     }
     default:
+        if (reader.GetKey().GetTextView() == CSavedModifierSum::KEY) {
+            m_savedSum.Read(reader);
+            break;
+        }
         if (const CBuilding* building = GetBuildingDatabase().GetBuilding(std::string(reader.GetKey().GetTextView()));
             building != nullptr && building->IsValid())
             if (reader.GetValue().Is(KEYWORD_YES))

@@ -26,6 +26,7 @@
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/ratedprovince.h"
 #include "game/definitions/timedmodifier.h"
+#include "game/map/savedmodifiersum.h"
 
 #include <array>
 #include <cstdint>
@@ -200,6 +201,9 @@ public:
         return m_modifiers;
     }
     const CModifier& GetModifiers() const { return m_modifiers; }
+    // A loaded province takes back the sum its save held (savedmodifiersum.h)
+    // once the load's own rebuild of the sums is done.
+    void RestoreSavedModifierSum() { m_savedSum.Restore(GetModifiers()); }
 
     // A count that grows whenever any province's owner, controller, summed
     // modifiers, population or port change, or a country's list of owned or
@@ -686,6 +690,8 @@ private:
     std::string m_name;
     std::unique_ptr<CProvinceHistoryRoot> m_history;
     COwnedModifier m_modifiers{*this};
+    // The sum a save held, until the loaded game takes it back.
+    CSavedModifierSum m_savedSum;
     CFlags m_flags;
     CVariables m_variables;
     std::vector<CTimedModifier> m_timedModifiers;

@@ -86,6 +86,33 @@ void WriteNamedIntegerList(CScriptWriter& writer, const std::string& name, const
         writer.WriteNamedObject(name, CIntegerValues(values));
 }
 
+namespace
+{
+// The words of a list block, each followed by a blank.
+class CWordValues final : public CPersistent
+{
+public:
+    explicit CWordValues(const std::vector<std::string>& words) : m_words(words) {}
+    void Write(CScriptWriter& writer) const override
+    {
+        writer.WriteIndent();
+        for (const std::string& word : m_words) {
+            writer.WriteValue(CToken(TOKEN_WORD, word));
+            writer.WriteToken(TOKEN_SPACE);
+        }
+    }
+
+private:
+    const std::vector<std::string>& m_words;
+};
+} // namespace
+
+void WriteNamedWordList(CScriptWriter& writer, const std::string& name, const std::vector<std::string>& words)
+{
+    if (!words.empty())
+        writer.WriteNamedObject(name, CWordValues(words));
+}
+
 void ReadIntegerBlock(CScriptReader& reader, std::span<int32_t> values)
 {
     std::fill(values.begin(), values.end(), 0);

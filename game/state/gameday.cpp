@@ -89,7 +89,8 @@ void CGameState::EnterGame()
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         CCountry& country = *countries.GetCountry(index);
         country.Refresh();
-        country.RecalculateModifier();
+        if (newGame)
+            country.RecalculateModifier();
         const CAIStrategy& strategy = country.GetAIStrategy();
         if (country.Exists() && country.GetTag().IsNormalCountry() && !strategy.IsInitialized() &&
             !strategy.IsStatic())
@@ -119,10 +120,15 @@ void CGameState::SetUpCountriesForPlay()
         if (tag.IsNormalCountry()) {
             country.UpdateCores(true);
             country.ValidateCapital();
-            if (country.Exists())
+            // A save holds the triggered modifiers in force, which the
+            // month's check changes; one written before it did is checked.
+            if (country.Exists() && (!m_loadedGame || !country.HasReadTriggeredModifiers()))
                 country.UpdateTriggeredModifiers();
-            country.RecalculateModifier();
-            country.RecalculateMaxManpower();
+            // A loaded game's sums are those its save held.
+            if (!m_loadedGame) {
+                country.RecalculateModifier();
+                country.RecalculateMaxManpower();
+            }
             country.UpdateWarStatus();
             // Units that stand where their country may not are to leave.
             country.GetUnits().ExpelUnits();

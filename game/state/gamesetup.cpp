@@ -244,8 +244,11 @@ bool CGameState::LoadGame(CScriptReader& reader)
     // A province summed its modifiers when its block ended, before its
     // territory, its owner and its governor were read: it sums them again,
     // before the countries' manpower is taken from them.
+    // Province 0 is no province of the map: a running game sums nothing
+    // for it.
     for (CProvince* province : m_provinces)
-        province->RecalculateModifiers();
+        if (province->GetId() != 0)
+            province->RecalculateModifiers();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         CCountry& country = *countries.GetCountry(index);
         country.GetTechnology().RebuildAllowed();
@@ -256,10 +259,27 @@ bool CGameState::LoadGame(CScriptReader& reader)
     for (CCharacter* character : living)
         character->RebuildModifierSums();
     convictions.reset();
+    // The sums as the game that was saved held them, made from what stood
+    // when each was last made; then what follows from them.
+    RestoreSavedModifierSums();
     m_inGame = true;
     StoreRandomState();
     InstallPlayerDirectory();
     return true;
+}
+
+void CGameState::RestoreSavedModifierSums()
+{
+    for (CProvince* province : m_provinces)
+        if (province->GetId() != 0)
+            province->RestoreSavedModifierSum();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        countries.GetCountry(index)->RestoreSavedModifierSum();
+    for (CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        character->RestoreSavedModifierSums();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        countries.GetCountry(index)->RecalculateMaxManpower();
 }
 
 bool CGameState::LoadGameFile(const std::string& path, bool binary)

@@ -663,6 +663,9 @@ private:
     // Each religion's omen chance from its share (after the shares moved,
     // and after a save gave them).
     static void UpdateOmenChances();
+    // The sums of modifiers a loaded save held go back to the provinces,
+    // countries and characters, and the countries' manpower limits follow.
+    void RestoreSavedModifierSums();
     void RunReligionShares();
     void RunCountryDays();
     // Every combat's day (after the countries' days, whose units may start new

@@ -7,22 +7,33 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/script/binarytoken.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/session.h"
 #include "engine/script/id.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
+#include "engine/script/tests/scriptroundtrip.h"
 #include "engine/script/token.h"
 #include "engine/script/tokensource.h"
 #include "game/character/character.h"
 #include "game/character/family.h"
+#include "game/country/country.h"
+#include "game/country/countrydatabase.h"
+#include "game/ai/airandom.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/modifier.h"
+#include "game/events/eventmanager.h"
+#include "game/map/map.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/party.h"
 #include "game/definitions/religion.h"
+#include "game/definitions/triggeredmodifier.h"
 #include "game/map/construction.h"
 #include "game/map/province.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/war.h"
+#include "game/state/gameidler.h"
 #include "game/state/headlessgame.h"
 
 #include <gmock/gmock.h>
@@ -251,5 +262,90 @@ TEST_F(LoadedGameTest, TheIdCounterGoesOnPastEveryIdGivenOutBeforeTheSave)
     const CId next = CId::Generate();
     EXPECT_EQ(next.GetType(), last.GetType());
     EXPECT_EQ(next.GetNumber(), last.GetNumber() + 1);
+}
+
+// Every value of a sum, in kind order.
+std::vector<int32_t> ValuesOf(const CModifier& sum)
+{
+    std::vector<int32_t> values;
+    for (int32_t kind = 0; kind < sum.GetValueCount(); ++kind)
+        values.push_back(sum.GetValue(kind).GetThousandths());
+    return values;
+}
+
+// The sums of every province but province 0, every country and every living
+// character's every part, by a name of each.
+std::map<std::string, std::vector<int32_t>> Sums()
+{
+    std::map<std::string, std::vector<int32_t>> sums;
+    const CMap& map = *GetMap();
+    for (int32_t id = 1; id < map.GetProvinceCount(); ++id)
+        sums["province " + std::to_string(id)] = ValuesOf(map.GetProvince(id)->GetModifiers());
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        sums["country " + std::to_string(index)] = ValuesOf(countries.GetCountry(index)->GetModifier());
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        for (int32_t part = 0; part < CCharacter::MODIFIER_PART_COUNT; ++part)
+            sums["character " + std::to_string(character->GetId().GetNumber()) + " part " + std::to_string(part)] =
+                ValuesOf(character->GetModifierPart(part));
+    return sums;
+}
+
+TEST_F(LoadedGameTest, ALoadedGameGoesOnFromTheSumsOfModifiersTheGameSavedHeld)
+{
+    // The year's end: the people grew after the month summed the provinces'
+    // modifiers, whose city sizes are last month's until the next month.
+    RunGame(365);
+    const std::map<std::string, std::vector<int32_t>> running = Sums();
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    GetGameState()->EnterGame();
+    const std::map<std::string, std::vector<int32_t>> loaded = Sums();
+    for (const auto& [name, values] : running) {
+        const auto found = loaded.find(name);
+        ASSERT_NE(found, loaded.end()) << name;
+        EXPECT_EQ(found->second, values) << name;
+    }
+}
+
+TEST_F(LoadedGameTest, TheTriggeredModifiersInForceComeBackAndEnteringLeavesThemAsTheMonthLeftThem)
+{
+    RunGame(100);
+    const auto active = [](const CCountry& country) {
+        std::vector<std::string> names;
+        for (const CTriggeredModifier* modifier : country.GetActiveTriggeredModifiers())
+            names.push_back(modifier->GetKey());
+        return names;
+    };
+    // A country whose rites came into force at the month's check goes to
+    // war, which ends their condition: they stay until the next check.
+    const CCountryDatabase& countries = GetCountryDatabase();
+    CCountry* pious = nullptr;
+    for (int32_t index = 1; index < countries.GetCount() && pious == nullptr; ++index) {
+        const std::vector<std::string> names = active(*countries.GetCountry(index));
+        if (std::find(names.begin(), names.end(), "ancestral_rites") != names.end())
+            pious = countries.GetCountry(index);
+    }
+    ASSERT_NE(pious, nullptr);
+    auto owned = std::make_unique<CWar>();
+    CWar& war = *owned;
+    GetActiveWars().Add(std::move(owned));
+    war.AddAttacker(pious->GetTag(), true);
+    war.AddDefender(Tag(pious->GetTag().GetLetters() == "ALD" ? "NOR" : "ALD"), true);
+    war.MakeName(false, false);
+    war.SetActionDate(GetGameState()->GetDate());
+    ASSERT_TRUE(pious->IsAtWar());
+    std::map<std::string, std::vector<std::string>> running;
+    for (int32_t index = 1; index < countries.GetCount(); ++index)
+        running[countries.GetCountry(index)->GetTag().GetLetters()] = active(*countries.GetCountry(index));
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    GetGameState()->EnterGame();
+    for (int32_t index = 1; index < GetCountryDatabase().GetCount(); ++index) {
+        const CCountry& country = *GetCountryDatabase().GetCountry(index);
+        EXPECT_EQ(active(country), running[country.GetTag().GetLetters()]) << country.GetTag().GetLetters();
+    }
 }
 } // namespace
