@@ -60,7 +60,8 @@ int64_t SetUpScore(const CCountry& country)
 
 void CCountry::OnReadEnd()
 {
-    if (m_graphicalCulture.empty()) {
+    // The null country names none, in a new game as in a loaded one.
+    if (m_graphicalCulture.empty() && m_tag.GetIndex() != 0) {
         const CGraphicalCultureTypeDatabase& types = GetGraphicalCultureTypeDatabase();
         const CGraphicalCultureType* type = types.GetType("greekgfx");
         if (type == nullptr) {

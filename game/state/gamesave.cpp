@@ -71,6 +71,8 @@ namespace
 {
 // The rebels' and pirates' generator: "world_orders={ seed draws }".
 constexpr const char* WORLD_ORDERS_KEY = "world_orders";
+// The null country's block, which no tag names.
+constexpr std::string_view NULL_COUNTRY_KEY = "null_country";
 
 // Whether the character's objectives are saved: he lives today, or has no
 // death date yet (an unset date lies in year 1).
@@ -133,10 +135,10 @@ void CGameState::Write(CScriptWriter& writer) const
         if (entry.GetNumber() != 0)
             writer.WriteKeyedId(KEYWORD_ID, entry);
 
+    // The null religion too: it holds a share of the world, which its omen
+    // chance follows.
     for (const CReligion* religion : GetReligionDatabase().GetReligions()) {
-        if (!religion->IsValid())
-            continue;
-        if (religion->GetDate().GetYear() > 0 && religion->IsEnabled())
+        if (religion->IsValid() && religion->GetDate().GetYear() > 0 && religion->IsEnabled())
         {
             writer.WriteKey(KEYWORD_ENABLE);
             writer.WriteValue(CToken(religion->GetName()));
@@ -157,6 +159,10 @@ void CGameState::Write(CScriptWriter& writer) const
         const CCountry& country = *countries.GetCountry(index);
         writer.WriteNamedObject(country.GetTag().GetLetters(), country);
     }
+    // The null country at index 0 has a state of its own, which a new game
+    // gave it (stability, relations that drift, ...) and the days read.
+    if (countries.GetCount() > 0)
+        writer.WriteNamedObject(std::string(NULL_COUNTRY_KEY), *countries.GetCountry(0));
 
     writer.WriteObject(KEYWORD_DIPLOMACY, GetDiplomacy());
     writer.WriteObject(KEYWORD_COMBAT, CCombatManager::GetInstance());
@@ -397,7 +403,8 @@ void CGameState::ReadKeyedBlock(CScriptReader& reader)
         return;
     }
     const std::string name(key.GetTextView());
-    if (CReligion* religion = GetReligionDatabase().GetReligion(name); religion != nullptr && religion->IsValid()) {
+    if (CReligion* religion = GetReligionDatabase().GetReligion(name);
+        religion != nullptr && (religion->IsValid() || religion == &GetNoReligion())) {
         if (reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
             reader.ReportUnexpected();
             return;
@@ -405,6 +412,11 @@ void CGameState::ReadKeyedBlock(CScriptReader& reader)
         CFixedPoint share;
         if (reader.ReadFixedPoint(share))
             religion->SetShare(share);
+        return;
+    }
+    if (name == NULL_COUNTRY_KEY && GetCountryDatabase().GetCount() > 0) {
+        if (ExpectBlock(reader))
+            GetCountryDatabase().GetCountry(0)->ReadBlock(reader);
         return;
     }
     const CCountryTag tag = GetCountryDatabase().FindTag(name);

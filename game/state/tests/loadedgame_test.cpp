@@ -348,4 +348,20 @@ TEST_F(LoadedGameTest, TheTriggeredModifiersInForceComeBackAndEnteringLeavesThem
         EXPECT_EQ(active(country), running[country.GetTag().GetLetters()]) << country.GetTag().GetLetters();
     }
 }
+
+TEST_F(LoadedGameTest, TheNullCountryAndTheNullReligionComeBackAsTheGameHeldThem)
+{
+    // A new game gave the null country a stability and a treasury, and its
+    // relations drift; the null religion holds a share of the world.
+    RunGame(100);
+    const auto nullCountry = [] { return scripttest::WriteText(*GetCountryDatabase().GetCountry(0)); };
+    const std::string country = nullCountry();
+    const int32_t share = GetNoReligion().GetShare().GetThousandths();
+    ASSERT_NE(share, 0);
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    EXPECT_EQ(FirstDifference(country, nullCountry()), "");
+    EXPECT_EQ(GetNoReligion().GetShare().GetThousandths(), share);
+}
 } // namespace
