@@ -529,6 +529,11 @@ void CGameState::RunDay(const CDate& previousDay)
     }
     // Last, the units the day queued for deletion.
     DeletePendingUnits();
+    // The countries' facts that their refresh sums (their people, their tax
+    // income, their cities ...) are brought up to the day's end, as a game
+    // loaded on this day finds them: what the day changed outside the moves
+    // that refresh a country at once is in them too.
+    RefreshAllCountries();
 }
 
 void CGameState::TriggerOnAction(const std::string& name, CScope& scope)

@@ -364,4 +364,22 @@ TEST_F(LoadedGameTest, TheNullCountryAndTheNullReligionComeBackAsTheGameHeldThem
     EXPECT_EQ(FirstDifference(country, nullCountry()), "");
     EXPECT_EQ(GetNoReligion().GetShare().GetThousandths(), share);
 }
+
+TEST_F(LoadedGameTest, EveryCountrysRefreshedFactsStandAsTheDayEnds)
+{
+    // The new year's people, grown after every country was last refreshed
+    // by the moves that refresh one, are every country's at the day's end.
+    RunGame(365);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    int32_t counted = 0;
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        int64_t people = 0;
+        for (const int32_t id : country.GetOwnedProvinces())
+            people += GetGameState()->GetProvince(id)->GetTotalPopulation().GetThousandths();
+        EXPECT_EQ(country.GetTotalPopulation().GetThousandths(), people) << country.GetTag().GetLetters();
+        counted += people > 0 ? 1 : 0;
+    }
+    EXPECT_GT(counted, 0);
+}
 } // namespace
