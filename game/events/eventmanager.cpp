@@ -408,10 +408,20 @@ int32_t CEventManager::DrawChoice()
     if (!m_choiceRandomSeeded) {
         const CSystem* system = GetSystem();
         const auto seed = static_cast<uint32_t>(system != nullptr ? system->GetRandomSeed() : 0);
-        m_choiceRandom.Seed(static_cast<int32_t>(seed ^ kChoiceSeedMix));
-        m_choiceRandomSeeded = true;
+        ResumeChoices(static_cast<int32_t>(seed ^ kChoiceSeedMix), 0);
     }
+    if (m_choiceDraws < INT32_MAX)
+        ++m_choiceDraws;
     return m_choiceRandom.Next() % 100;
+}
+
+void CEventManager::ResumeChoices(int32_t seed, int32_t draws)
+{
+    m_choiceSeed = seed;
+    m_choiceDraws = std::max(draws, 0);
+    m_choiceRandom.Seed(seed);
+    m_choiceRandom.Skip(m_choiceDraws);
+    m_choiceRandomSeeded = true;
 }
 
 int32_t CEventManager::ChooseOption(const CEvent& event, const CScope& scope, int32_t draw)

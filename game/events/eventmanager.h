@@ -169,6 +169,18 @@ public:
     // A new or loaded game: the own generator is seeded again at its next
     // draw, so that a game repeats its choices whatever ran before it.
     void RestartChoices() { m_choiceRandomSeeded = false; }
+    // Where the own generator stands, for a save to carry (so that a loaded
+    // game makes the choices the game saved would have): whether it was
+    // seeded, its seed and the draws taken since.
+    struct SChoiceState
+    {
+        bool seeded = false;
+        int32_t seed = 0;
+        int32_t draws = 0;
+    };
+    SChoiceState GetChoiceState() const { return {m_choiceRandomSeeded, m_choiceSeed, m_choiceDraws}; }
+    // The generator goes on from the state (a negative count is none).
+    void ResumeChoices(int32_t seed, int32_t draws);
 
 private:
     static bool Holds(const TEventList& list, const CEvent& event);
@@ -192,6 +204,8 @@ private:
     std::function<int32_t()> m_choiceSource;
     CRandom m_choiceRandom;
     bool m_choiceRandomSeeded = false;
+    int32_t m_choiceSeed = 0;
+    int32_t m_choiceDraws = 0;
     bool m_checking = false;
     std::unique_ptr<CEventPoster> m_defaultPoster;
 

@@ -20,6 +20,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/unitcounters.h"
 #include "game/economy/trademanager.h"
+#include "game/events/eventmanager.h"
 #include "game/map/construction.h"
 #include "game/map/province.h"
 #include "game/map/valueblock.h"
@@ -71,6 +72,8 @@ namespace
 {
 // The rebels' and pirates' generator: "world_orders={ seed draws }".
 constexpr const char* WORLD_ORDERS_KEY = "world_orders";
+// The generator of the computer's event choices: "event_choices={ seed draws }".
+constexpr const char* EVENT_CHOICES_KEY = "event_choices";
 // The null country's block, which no tag names.
 constexpr std::string_view NULL_COUNTRY_KEY = "null_country";
 
@@ -102,6 +105,10 @@ void CGameState::Write(CScriptWriter& writer) const
     // the rebels' and pirates'.
     writer.WriteUnsigned(KEYWORD_SEED, GetAIRandomState());
     WriteNamedIntegerList(writer, WORLD_ORDERS_KEY, {m_worldOrdersSeed, m_worldOrdersDraws});
+    // And so does the generator of the computer's event choices, once it
+    // drew.
+    if (const CEventManager::SChoiceState choices = GetEventManager().GetChoiceState(); choices.seeded)
+        WriteNamedIntegerList(writer, EVENT_CHOICES_KEY, {choices.seed, choices.draws});
 
     // The highest number of every run-time id type in use, the ids the
     // constructions hold for what they will raise, and this machine's
@@ -308,6 +315,14 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
     default:
         if (reader.GetKey().GetTextView() == WORLD_ORDERS_KEY) {
             ReadWorldOrders(reader);
+            break;
+        }
+        if (reader.GetKey().GetTextView() == EVENT_CHOICES_KEY) {
+            if (ExpectBlock(reader)) {
+                std::array<int32_t, 2> values{};
+                ReadIntegerBlock(reader, values);
+                GetEventManager().ResumeChoices(values[0], values[1]);
+            }
             break;
         }
         if (!ReadDifficulty(reader, keyId))

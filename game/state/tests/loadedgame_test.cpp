@@ -382,4 +382,17 @@ TEST_F(LoadedGameTest, EveryCountrysRefreshedFactsStandAsTheDayEnds)
     }
     EXPECT_GT(counted, 0);
 }
+
+TEST_F(LoadedGameTest, TheComputersEventChoicesGoOnWhereTheSaveLeftThem)
+{
+    RunGame(10);
+    GetEventManager().ResumeChoices(123456, 789);
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    const CEventManager::SChoiceState state = GetEventManager().GetChoiceState();
+    EXPECT_TRUE(state.seeded);
+    EXPECT_EQ(state.seed, 123456);
+    EXPECT_EQ(state.draws, 789);
+}
 } // namespace
