@@ -6,6 +6,7 @@
 #include "engine/platform/random.h"
 #include "engine/session/session.h"
 #include "game/ai/aiagent.h"
+#include "game/ai/airandom.h"
 #include "game/ai/countryai.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
@@ -20,6 +21,7 @@
 #include "game/state/gameidler.h"
 
 #include <algorithm>
+#include <optional>
 
 bool CGameState::TakePlayersChanged()
 {
@@ -87,6 +89,21 @@ void CGameState::StartAI()
         return;
     TARN_LOG(LOG_AI) << "Starting AI" << std::endl;
     const CSyncSection section;
+    // A loaded game's computer players are built afresh, but their
+    // generator goes on where the save left it: what building them draws
+    // (their first wake-ups) is drawn from it and put back, so that the game
+    // decides on as the game saved would have, whatever starting them took.
+    struct SKeptGenerator
+    {
+        std::optional<uint32_t> state;
+        ~SKeptGenerator()
+        {
+            if (state)
+                SeedAIRandom(*state);
+        }
+    } kept;
+    if (m_loadedGame)
+        kept.state = GetAIRandomState();
     const CCountryDatabase& countries = GetCountryDatabase();
     // Every country of the table, the null country and the rebels, pirates
     // and barbarians included; one past the controller table is the

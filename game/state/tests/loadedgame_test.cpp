@@ -395,4 +395,32 @@ TEST_F(LoadedGameTest, TheComputersEventChoicesGoOnWhereTheSaveLeftThem)
     EXPECT_EQ(state.seed, 123456);
     EXPECT_EQ(state.draws, 789);
 }
+
+// The screen of a game on this machine's own session, which holds the
+// authority: the computer players run here.
+class CHostScreen final : public IGameIdler
+{
+public:
+    CSession* GetSession() override { return &m_session; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+
+private:
+    CSession m_session{"InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion()};
+};
+
+TEST_F(LoadedGameTest, StartingTheComputerPlayersOfALoadedGameLeavesTheirGeneratorWhereTheSaveLeftIt)
+{
+    RunGame(60);
+    const uint32_t saved = GetAIRandomState();
+    CByteBuffer buffer = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(buffer, false));
+    ASSERT_EQ(GetAIRandomState(), saved);
+    CHostScreen screen;
+    GetGameState()->SetIdler(&screen);
+    GetGameState()->StartAI();
+    EXPECT_FALSE(GetGameState()->GetCountryAIs().empty());
+    EXPECT_EQ(GetAIRandomState(), saved);
+    GetGameState()->SetIdler(nullptr);
+}
 } // namespace
