@@ -165,6 +165,15 @@ void CGameState::ResetProvincesAndCountries()
     // Resetting the countries left the provinces' lists of them.
     for (CProvince* province : m_provinces)
         province->Reset();
+    // The religions' shares of the world, and the omen chances that follow
+    // them, go back to the none the world's loading gave: the sums the new
+    // game or the save makes before the shares are told again must not take
+    // the chances of the game that ends (the null religion's above all,
+    // which no loading of the religions makes anew).
+    const CReligionDatabase& religions = GetReligionDatabase();
+    for (int32_t r = 0; r < religions.GetReligionCount(); ++r)
+        religions.GetReligionByIndex(r).SetShare(CFixedPoint());
+    UpdateOmenChances();
 }
 
 void CGameState::ResetWorldObjects()

@@ -96,7 +96,8 @@ TEST_F(CountryBlockTest, ASampleCountryWritesItsBlock)
 "mercantile_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
 "religious_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
 "civic_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
-"populist_party={\ncountry=\"ALD\"\nstrength=20\n}\n");
+"populist_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
+"summed_modifier={\n-1 }\n");
 }
 
 TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)

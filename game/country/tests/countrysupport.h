@@ -217,6 +217,10 @@ inline std::pair<std::string, std::string> WriteReadWrite(const CPersistent& obj
 {
     const std::string first = Written(object, binary);
     scripttest::RoundTrip(object, target, binary);
+    // A country read from a block takes back the summed modifier it held,
+    // as a loaded game does once its own sums are made.
+    if (auto* country = dynamic_cast<CCountry*>(&target))
+        country->RestoreSavedModifierSum();
     return {first, Written(target, binary)};
 }
 } // namespace countrytest

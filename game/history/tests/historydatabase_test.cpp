@@ -61,7 +61,8 @@ std::string World()
 // The text without its "party_convictions" blocks.
 std::string WithoutConvictions(const std::string& text)
 {
-    static const std::regex convictions("party_convictions=\\{[^}]*\\}\n");
+    // The summed modifiers go too: a character's takes in his convictions.
+    static const std::regex convictions("(party_convictions|summed_modifier)=\\{[^}]*\\}\n");
     return std::regex_replace(text, convictions, "");
 }
 

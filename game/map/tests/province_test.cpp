@@ -137,11 +137,16 @@ TEST_F(ProvinceTest, AProvinceBlockReadsBackToTheSameBlock)
                                         "modifier={\n"
                                         "modifier=\"great_harvest\"\n"
                                         "date=\"481.1.1\"\n"
-                                        "}\n");
+                                        "}\n"
+                                        "summed_modifier={\n"
+                                        "3 -990 6 -320 10 15 14 100 16 -1000 22 2000 24 10000 36 100 38 250 }\n");
     for (const bool binary : {false, true}) {
         CProvince copy(1, "Aldmoor");
         const std::string first = Written(province, binary);
         scripttest::RoundTrip(province, copy, binary);
+        // The copy takes back the summed modifier its block held, as a
+        // loaded game does once its own sums are made.
+        copy.RestoreSavedModifierSum();
         EXPECT_EQ(Written(copy, binary), first) << binary;
         EXPECT_EQ(copy.GetLootedDate(), CDate("480.1.1"));
     }
@@ -153,7 +158,8 @@ TEST_F(ProvinceTest, AnEmptyProvinceWritesOnlyWhatAlwaysGoes)
     CProvince province(3, "Colvane");
     scripttest::ReadText(province, "owner = \"XXX\"\ncontroller = \"XXX\"\n");
     EXPECT_FALSE(province.HasOwner());
-    EXPECT_EQ(Written(province, false), "flags={\n}\nvariables={\n}\nmercenary=10.000\n");
+    EXPECT_EQ(Written(province, false), "flags={\n}\nvariables={\n}\nmercenary=10.000\n"
+                                        "summed_modifier={\n3 2000 6 -140 10 10 24 10000 36 100 }\n");
     // Unknown names leave the values as they were; mercenary is always
     // written (defines country value 21 after a reset).
     scripttest::ReadText(province, "culture = nobody\nreligion = none\ntrade_goods = sand\n");
@@ -320,6 +326,9 @@ TEST_F(ProvinceTest, EachRecordedChangeTakesABlockOfItsDay)
         CProvince copy(5, "Eastfold");
         const std::string first = Written(province, binary);
         scripttest::RoundTrip(province, copy, binary);
+        // The copy takes back the summed modifier its block held, as a
+        // loaded game does once its own sums are made.
+        copy.RestoreSavedModifierSum();
         EXPECT_EQ(Written(copy, binary), first) << binary;
         ASSERT_EQ(copy.GetHistory().GetChildCount(), 5u);
         EXPECT_EQ(historytest::Statements(copy.GetHistory()), historytest::Statements(history));

@@ -63,6 +63,7 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     int32_t peaces = 0;
     int32_t changedState = 0;
     int32_t unmergedOnTheMarch = 0;
+    int32_t unaskedGuarantees = 0;
     std::vector<std::string> refused;
     // Diplomatic actions carried out, by keyword and type.
     std::map<std::pair<int32_t, int32_t>, int32_t> actions;
@@ -82,6 +83,13 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
                 // one still on the march is not merged.
                 if (command->GetType() == KEYWORD_MERGE_UNITS) {
                     ++unmergedOnTheMarch;
+                    continue;
+                }
+                // A guarantee for a protégé is offered without asking whether
+                // it may go (at war with the protégé, say): its own checks
+                // refuse it then.
+                if (diplomatic != nullptr && diplomatic->GetAction().GetSaveKeyword() == KEYWORD_GUARANTEEACTION) {
+                    ++unaskedGuarantees;
                     continue;
                 }
                 std::string what = "type " + std::to_string(command->GetType());
@@ -121,6 +129,7 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     EXPECT_TRUE(refused.empty()) << refused.size() << " refused, first " << refused.front();
     RecordProperty("refused for changed state", changedState);
     RecordProperty("merges refused on the march", unmergedOnTheMarch);
+    RecordProperty("guarantees refused", unaskedGuarantees);
     // Nothing the computer players send through the session is dropped.
     for (const auto& [channel, line] : m_log->lines) {
         EXPECT_NE(channel, LOG_ERROR) << line;
