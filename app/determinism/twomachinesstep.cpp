@@ -145,14 +145,17 @@ std::string ReadFile(const std::filesystem::path& path)
 }
 
 // A save without the statements that differ between the machines by
-// design: the machine's own player; the generators of the computer players
-// and of the rebels' and pirates' orders, which only the host draws from;
-// and the highest ids in use, which count the computer players' own
-// objects, made only where they run.
+// design: the machine's own player; the generators of the computer players,
+// of their event choices and of the rebels' and pirates' orders, which only
+// the host draws from; and the highest ids in use, which count the computer
+// players' own objects, made only where they run.
 std::string WithoutMachineStatements(const std::string& save)
 {
     std::string kept;
+    // The id block ends at its own closing line; a generator's list at the
+    // first brace that closes.
     bool inIds = false;
+    bool inList = false;
     size_t start = 0;
     while (start < save.size()) {
         const size_t end = std::min(save.find('\n', start), save.size());
@@ -162,11 +165,19 @@ std::string WithoutMachineStatements(const std::string& save)
             inIds = line != "}";
             continue;
         }
+        if (inList) {
+            inList = line.find('}') == std::string_view::npos;
+            continue;
+        }
         if (line == "id={") {
             inIds = true;
             continue;
         }
-        if (!line.starts_with("player=") && !line.starts_with("seed=") && !line.starts_with("world_orders="))
+        if (line.starts_with("world_orders=") || line.starts_with("event_choices=")) {
+            inList = line.find('}') == std::string_view::npos;
+            continue;
+        }
+        if (!line.starts_with("player=") && !line.starts_with("seed="))
             kept.append(line).push_back('\n');
     }
     return kept;

@@ -44,6 +44,12 @@ void WriteReadWrite(SWorkloadContext& context, const CPersistent& object, MakeCo
                 source = std::make_unique<CTextTokenSource>(std::move(file));
             CScriptReader(std::move(source), "workload").Read(*copy);
         }
+        // The copy takes back the summed modifiers its block held, as a
+        // loaded game does once its own sums are made.
+        if constexpr (requires { copy->RestoreSavedModifierSum(); })
+            copy->RestoreSavedModifierSum();
+        if constexpr (requires { copy->RestoreSavedModifierSums(); })
+            copy->RestoreSavedModifierSums();
         CByteBuffer second;
         {
             CScriptWriter writer(std::make_unique<CMemoryFile>(&second, true, kind));
