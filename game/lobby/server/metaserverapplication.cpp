@@ -29,9 +29,21 @@ struct SAccountColumns
 constexpr SAccountColumns kDefaultColumns{0, 1, 2, 3, 4, 5, -1};
 constexpr SAccountColumns kOtherColumns{0, 5, 6, 9, 7, 8, 10};
 
+// The user type a login answer carries: 2 for "admin", 1 for "vellmar", else 0.
 int32_t UserTypeOf(const std::string& accountType)
 {
-    if (IsAdministrator(accountType))
+    if (accountType == "admin")
+        return 2;
+    return accountType == "vellmar" ? 1 : 0;
+}
+
+// The user type of a user-info record in the account and ladder listings: 2
+// for "administrator", 1 for "vellmar", else 0. The two texts by which the
+// lobby grants an administrator's rights (IsAdministrator) are each taken as
+// type 2 by one of the two answers only.
+int32_t ListedUserTypeOf(const std::string& accountType)
+{
+    if (accountType == "administrator")
         return 2;
     return accountType == "vellmar" ? 1 : 0;
 }
@@ -613,7 +625,7 @@ CMetaserverUserInfo CMetaserverApplication::UserInfoFromAccount(const CQueryResu
 {
     const SAccountColumns& columns = defaultLayout ? kDefaultColumns : kOtherColumns;
     CMetaserverUserInfo user(std::atoi(rows.GetValue(row, columns.id).c_str()), rows.GetValue(row, columns.username),
-                             UserTypeOf(rows.GetValue(row, columns.type)),
+                             ListedUserTypeOf(rows.GetValue(row, columns.type)),
                              std::atoi(rows.GetValue(row, columns.idletime).c_str()) == 1,
                              rows.GetValue(row, columns.status) == "ban" ? 1 : 0);
     user.SetLadder(-1, -1, -1, -1, -1, -1, -1);
@@ -705,7 +717,7 @@ void CMetaserverApplication::SendLadder(const CRequestCommand& command)
         for (int32_t row = 0; row < rows.GetRowCount(); ++row) {
             const auto number = [&rows, row](int32_t column) { return std::atoi(rows.GetValue(row, column).c_str()); };
             users.push_back(std::make_unique<CMetaserverUserInfo>(
-                number(0), rows.GetValue(row, 1), UserTypeOf(rows.GetValue(row, 4)), number(3) == 1,
+                number(0), rows.GetValue(row, 1), ListedUserTypeOf(rows.GetValue(row, 4)), number(3) == 1,
                 rows.GetValue(row, 5) == "ban" ? 1 : 0));
             users.back()->SetLadder(number(7), number(8), number(10), number(9), number(11),
                                     static_cast<int32_t>(std::atof(rows.GetValue(row, 12).c_str())), row + 1);

@@ -63,6 +63,7 @@ TEST_F(CRequestTest, TheUserListIsForAdministratorsOnly)
     AddAccount("anna", "rose");
     AddAccount("root", "crown", "administrator");
     AddAccount("Boss", "x", "Administrator");
+    AddAccount("chief", "x", "admin");
     AddAccount("banned", "x", "player", "ban");
     StartServer();
     CScriptedClient& anna = LoggedIn("anna", "rose");
@@ -78,7 +79,7 @@ TEST_F(CRequestTest, TheUserListIsForAdministratorsOnly)
     for (const auto& user : list->GetUsers())
         rows.push_back(user->GetName() + " " + std::to_string(user->GetType()) + (user->IsLoggedIn() ? " in" : "") +
                        (user->GetStatus() == 1 ? " ban" : "") + (user->GetScore() == -1 ? "" : " ladder"));
-    EXPECT_EQ(rows, (std::vector<std::string>{"anna 0 in", "root 2 in", "Boss 0", "banned 0 ban"}));
+    EXPECT_EQ(rows, (std::vector<std::string>{"anna 0 in", "root 2 in", "Boss 0", "chief 0", "banned 0 ban"}));
 }
 
 TEST_F(CRequestTest, TheLadderAnswersTheTwentyBest)
