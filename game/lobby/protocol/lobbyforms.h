@@ -17,12 +17,14 @@ namespace lobbyforms
 // longer list is read and dropped.
 inline constexpr size_t kMaxListElements = 4096;
 
-// A digit field: written "%d", read as its first character minus '0'.
+// A digit field: written "%d", read as its first character minus '0' in
+// signed arithmetic, so that only 0 to 9 come back as written ("12" reads 1,
+// "-1" reads -3).
 inline void ReadDigit(CScriptReader& reader, int32_t& target)
 {
     uint8_t digit = 0;
     if (reader.ReadDigit(digit))
-        target = digit;
+        target = static_cast<int32_t>(static_cast<signed char>(reader.GetValue().GetText()[0])) - '0';
 }
 
 // The key and { "a" "b" ... }; nothing at all for an empty list.

@@ -1,6 +1,7 @@
 #include "game/lobby/protocol/metaserveruserinfo.h"
 
 #include "engine/script/keywordids.h"
+#include "game/lobby/protocol/lobbyforms.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 
@@ -51,21 +52,18 @@ void CMetaserverUserInfo::Write(CScriptWriter& writer) const
 
 void CMetaserverUserInfo::HandleToken(CScriptReader& reader, int32_t keyId)
 {
-    uint8_t digit = 0;
     switch (keyId) {
     case KEYWORD_NAME:
         reader.ReadString(m_name);
         return;
     case KEYWORD_TYPE:
-        if (reader.ReadDigit(digit))
-            m_type = digit;
+        lobbyforms::ReadDigit(reader, m_type);
         return;
     case KEYWORD_LOGGEDIN:
         reader.ReadBool(m_loggedIn);
         return;
     case KEYWORD_STATUS:
-        if (reader.ReadDigit(digit))
-            m_status = digit;
+        lobbyforms::ReadDigit(reader, m_status);
         return;
     case KEYWORD_STARTED:
         reader.ReadInt(m_started);
