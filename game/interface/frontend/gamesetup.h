@@ -344,7 +344,8 @@ public:
     static CDate StepDate(const CDate& date, const std::string& button);
     // The spacing of a row of n shields from the offset's x (taken as at
     // least 1): while 250 / s < n it shrinks (halved for enemies, divided by
-    // 1.5 for allies) until 250 / s >= n or s < 5.
+    // 1.5 for allies) until 250 / s >= n or s < 5, when s stays as it is,
+    // 0 too (the shields then stand on one another).
     static int32_t FitShieldSpacing(int32_t offset, size_t count, bool allies);
     // The difficulty bar of a difficulty rating (1 to 6): rating * 100 / 6.
     static int32_t DifficultyBarValue(int32_t rating) { return rating * 100 / 6; }

@@ -27,7 +27,7 @@ int32_t CGameSetup::FitShieldSpacing(int32_t offset, size_t count, bool allies)
         if (spacing < SHIELD_MIN_SPACING)
             break;
     }
-    return std::max(spacing, 1);
+    return spacing;
 }
 
 void CGameSetup::ShowNoCountry()

@@ -614,7 +614,8 @@ TEST(GameSetupLayout, DateStepsShieldRowsAndBars)
     };
     const SRow rows[] = {
         {40, 9, false, 20}, {40, 60, false, 2}, {40, 9, true, 26}, {40, 6, false, 40},
-        {40, 0, false, 40}, {0, 3, false, 1},   {-5, 3, true, 1},  {1, 300, false, 1},
+        {40, 0, false, 40}, {0, 3, false, 1},   {-5, 3, true, 1},  {1, 300, false, 0},
+        {1, 300, true, 0},  {7, 300, true, 4},  {7, 300, false, 3},
     };
     for (const SRow& row : rows)
         EXPECT_EQ(CGameSetup::FitShieldSpacing(row.offset, row.count, row.allies), row.spacing)
