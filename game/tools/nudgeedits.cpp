@@ -8,7 +8,6 @@ namespace
 {
 constexpr double DEGREES_PER_RADIAN = 57.29577791868205;
 constexpr double FULL_TURN = 6.2831855;
-constexpr double PRECISION = 1000.0;
 
 double Wrap(double degrees)
 {
@@ -42,7 +41,7 @@ float LowerTextSize(float size)
 
 double ToDegrees(float radians)
 {
-    const double degrees = std::round(static_cast<double>(radians) * DEGREES_PER_RADIAN * PRECISION) / PRECISION;
+    const double degrees = static_cast<double>(radians) * DEGREES_PER_RADIAN;
     // A rotation from a file may lie outside one turn.
     const double turned = std::fmod(degrees, 360.0);
     return Wrap(turned);

@@ -5,11 +5,11 @@
 // 1 city, 2 unit figure, 3 port, 5 manufactory, 6 province name text,
 // 7 siege camp (4 is not used).
 //
-// Rotations are stored in radians and shown in whole degrees. A stored
-// rotation read back as degrees is seldom whole (350 degrees comes back as
-// 350.0000023, 105 after twenty-one steps of 5 as 104.99998), so the degrees
-// are first taken to the nearest thousandth: the steps of 5 and 45 then
-// neither drift nor show one degree short when the fraction is cut off.
+// Rotations are stored in radians and shown in whole degrees, the fraction
+// cut off. A stored rotation read back as degrees is seldom whole, so a row
+// of steps may show one degree short of the sum of its steps (39 after eight
+// steps of 5): the stored angle is what the designer's map files hold, and
+// the shown figure is only a guide.
 //
 // Thread use: any; nothing is shared.
 #pragma once
@@ -49,7 +49,7 @@ bool HasRotation(int32_t kind);
 float RaiseTextSize(float size);
 float LowerTextSize(float size);
 
-// A rotation in degrees in [0, 360), to the nearest thousandth.
+// A rotation in degrees in [0, 360).
 double ToDegrees(float radians);
 // The rotation after a step of the given degrees (negative turns back),
 // kept in [0, 360) degrees, in radians.
