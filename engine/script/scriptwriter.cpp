@@ -294,7 +294,17 @@ void CScriptWriter::WriteLongString(int32_t keyId, const CByteBuffer& buffer)
     const std::string text = buffer.ToBase64();
     WriteKey(keyId);
     BeginBlock();
-    for (size_t i = 0; i < text.size(); i += LongStringPartLength)
-        WriteValue(CToken(text.substr(i, LongStringPartLength)));
+    if (m_binary) {
+        for (size_t i = 0; i < text.size(); i += LongStringPartLength)
+            WriteValue(CToken(text.substr(i, LongStringPartLength)));
+    } else {
+        // Bare parts would run together, and "=" and the digits of the text
+        // would read as tokens of their own: each part is quoted, and with
+        // its quotation marks it must still fit one token.
+        for (size_t i = 0; i < text.size(); i += TextLongStringPartLength) {
+            WriteValue(QuotedTextToken(text.substr(i, TextLongStringPartLength)));
+            m_file->WriteString(" ");
+        }
+    }
     EndBlock();
 }

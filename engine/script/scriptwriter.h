@@ -32,6 +32,8 @@ class CScriptWriter
 public:
     // The longest Base64 part WriteLongString puts into one string token.
     static constexpr size_t LongStringPartLength = 254;
+    // The same in the text form, where the part is quoted.
+    static constexpr size_t TextLongStringPartLength = CToken::MaxTextLength - 2;
 
     // Takes ownership of the file; binary exactly when the file is.
     explicit CScriptWriter(std::unique_ptr<CFile> file);
@@ -97,9 +99,9 @@ public:
     // { id=number type=type }
     void WriteId(const CId& id);
     void WriteKeyedId(int32_t keyId, const CId& id);
-    // The buffer as Base64 text in string tokens of at most 254 characters.
-    // The text form does not carry the bytes faithfully; byte buffers belong
-    // in binary messages.
+    // The buffer as Base64 text in string tokens of at most 254 characters;
+    // in the text form quoted parts of at most 253, one blank after each.
+    // Both read back through CScriptReader::ReadLongString.
     void WriteLongString(int32_t keyId, const CByteBuffer& buffer);
 
 private:

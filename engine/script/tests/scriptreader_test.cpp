@@ -492,25 +492,41 @@ std::vector<uint8_t> Bytes(size_t count)
     return bytes;
 }
 
-TEST(ScriptReaderTest, LongStringRoundTripsThroughTheBinaryForm)
+// Writes through a text writer and answers the text.
+template <typename Write>
+std::string WriteText(Write write)
 {
-    for (size_t size : {0u, 1u, 189u, 190u, 450u, 4000u}) {
-        SCOPED_TRACE(size);
-        const CByteBuffer data(Bytes(size));
-        const std::string bytes = WriteBinary([&](CScriptWriter& writer) {
-            writer.WriteLongString(KEYWORD_DATA, data);
-            writer.WriteInt(KEYWORD_X, 1);
-        });
-        CReaderOn reader(bytes, true);
-        CByteBuffer read;
-        read.AppendByte('!');
-        ASSERT_TRUE(reader->NextStatement());
-        reader->ReadLongString(read);
-        EXPECT_TRUE(reader->HasNoErrors()) << reader->GetErrors();
-        ASSERT_EQ(read.GetSize(), static_cast<int>(size) + 1);
-        EXPECT_EQ(std::vector<uint8_t>(read.GetBytes().begin() + 1, read.GetBytes().end()), data.GetBytes());
-        ASSERT_TRUE(reader->NextStatement());
-        EXPECT_EQ(reader->GetKey().GetId(), KEYWORD_X);
+    CByteBuffer buffer;
+    {
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_TEXT));
+        write(writer);
+    }
+    return ToString(buffer);
+}
+
+TEST(ScriptReaderTest, LongStringRoundTripsThroughBothForms)
+{
+    // 190 bytes are the most one Base64 part of either form holds; the text
+    // parts are quoted, so that "=" and digits stay inside them.
+    for (const bool binary : {true, false}) {
+        for (size_t size : {0u, 1u, 189u, 190u, 191u, 450u, 600u, 4000u}) {
+            SCOPED_TRACE(std::to_string(size) + (binary ? " binary" : " text"));
+            const CByteBuffer data(Bytes(size));
+            const auto write = [&](CScriptWriter& writer) {
+                writer.WriteLongString(KEYWORD_DATA, data);
+                writer.WriteInt(KEYWORD_X, 1);
+            };
+            CReaderOn reader(binary ? WriteBinary(write) : WriteText(write), binary);
+            CByteBuffer read;
+            read.AppendByte('!');
+            ASSERT_TRUE(reader->NextStatement());
+            reader->ReadLongString(read);
+            EXPECT_TRUE(reader->HasNoErrors()) << reader->GetErrors();
+            ASSERT_EQ(read.GetSize(), static_cast<int>(size) + 1);
+            EXPECT_EQ(std::vector<uint8_t>(read.GetBytes().begin() + 1, read.GetBytes().end()), data.GetBytes());
+            ASSERT_TRUE(reader->NextStatement());
+            EXPECT_EQ(reader->GetKey().GetId(), KEYWORD_X);
+        }
     }
 }
 
