@@ -99,6 +99,7 @@ CMetaserverGame& CMetaserverGame::operator=(const CMetaserverGame& other)
     m_port = other.m_port;
     m_name = other.m_name;
     m_creator = other.m_creator;
+    m_creatorLeft = other.m_creatorLeft;
     m_identity = other.m_identity;
     m_ladder = other.m_ladder;
     m_password = other.m_password;
@@ -109,6 +110,8 @@ CMetaserverGame& CMetaserverGame::operator=(const CMetaserverGame& other)
 
 void CMetaserverGame::RemovePlayer(const std::string& name)
 {
+    if (name == m_creator)
+        m_creatorLeft = true;
     for (auto it = m_players.begin(); it != m_players.end(); ++it) {
         if (*it == name) {
             m_players.erase(it);

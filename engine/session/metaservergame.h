@@ -65,8 +65,11 @@ public:
     const std::vector<std::string>& GetPlayers() const { return m_players; }
     void AddPlayer(const std::string& name) { m_players.push_back(name); }
     void ClearPlayers() { m_players.clear(); }
-    // Removes the first entry equal to the name; nothing when none is.
+    // Removes the first entry equal to the name; nothing when none is. The
+    // creator's name marks the creator gone, whether or not it was listed.
     void RemovePlayer(const std::string& name);
+    // Whether the creator was removed; kept on this machine only.
+    bool HasCreatorLeft() const { return m_creatorLeft; }
 
     // Null when the record carries no game data.
     const CByteBuffer* GetGameData() const { return m_gameData.get(); }
@@ -103,6 +106,7 @@ private:
     uint16_t m_port = 0;
     std::string m_name;
     std::string m_creator;
+    bool m_creatorLeft = false;
     int32_t m_identity = 0;
     bool m_ladder = true;
     std::string m_password;

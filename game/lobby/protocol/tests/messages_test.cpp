@@ -211,6 +211,25 @@ TEST_F(CLobbyMessageTest, ValueFormsAtTheirEdges)
     EXPECT_EQ(static_cast<const CGameListCommand&>(*commandtest::RoundTrip(noGames, true)).GetListType(), 1);
 }
 
+TEST_F(CLobbyMessageTest, ADigitFieldIsItsFirstCharacterMinusZero)
+{
+    struct SCase
+    {
+        const char* text;
+        int32_t value;
+    };
+    const SCase cases[] = {
+        {"0", 0}, {"9", 9}, {"12", 1}, {"-1", -3}, {"-7", -3}, {"A", 17}, {"\"z\"", 74},
+    };
+    for (const SCase& test : cases) {
+        auto read = ReadText(KEYWORD_LOGINRESPONCE, std::string("loginresult=") + test.text + "\ntype=" + test.text + "\n");
+        ASSERT_NE(read, nullptr) << test.text;
+        const auto& answer = static_cast<const CLoginResponceCommand&>(*read);
+        EXPECT_EQ(answer.GetResult(), test.value) << test.text;
+        EXPECT_EQ(answer.GetUserType(), test.value) << test.text;
+    }
+}
+
 TEST_F(CLobbyMessageTest, TheChannelListNeverCarriesAPassword)
 {
     CMetaserverChannel hidden("Private", 1);
@@ -308,11 +327,40 @@ TEST_F(CLobbyMessageTest, TheGameRecordsDateAndNames)
     const std::string text = scripttest::WriteText(empty);
     EXPECT_EQ(text.find("userslist"), std::string::npos);
     EXPECT_EQ(text.find("game="), std::string::npos);
-    CMetaserverGame players = SampleGame();
-    players.RemovePlayer("carl");
-    EXPECT_EQ(players.GetPlayers(), (std::vector<std::string>{"anna", "bert"}));
-    players.RemovePlayer("anna");
-    EXPECT_EQ(players.GetPlayers(), (std::vector<std::string>{"bert"}));
+    // The creator "anna" is marked gone by her name alone, listed or not;
+    // a name listed twice goes once.
+    struct SRemoval
+    {
+        std::vector<std::string> removed;
+        std::vector<std::string> left;
+        bool creatorLeft;
+    };
+    const SRemoval removals[] = {
+        {{"carl"}, {"anna", "bert", "bert"}, false},
+        {{"bert"}, {"anna", "bert"}, false},
+        {{"anna"}, {"bert", "bert"}, true},
+        {{"anna", "anna"}, {"bert", "bert"}, true},
+        {{"bert", "anna"}, {"bert"}, true},
+        {{"Anna"}, {"anna", "bert", "bert"}, false},
+    };
+    for (const SRemoval& removal : removals) {
+        CMetaserverGame players = SampleGame();
+        players.AddPlayer("bert");
+        for (const std::string& name : removal.removed)
+            players.RemovePlayer(name);
+        EXPECT_EQ(players.GetPlayers(), removal.left) << removal.removed.back();
+        EXPECT_EQ(players.HasCreatorLeft(), removal.creatorLeft) << removal.removed.back();
+        EXPECT_EQ(CMetaserverGame(players).HasCreatorLeft(), removal.creatorLeft);
+        // Not exchanged: the read record's creator is still there.
+        CMetaserverGame read;
+        scripttest::RoundTrip(players, read, true);
+        EXPECT_EQ(read.GetCreator(), "anna");
+        EXPECT_FALSE(read.HasCreatorLeft());
+    }
+    CMetaserverGame unlisted = SampleGame();
+    unlisted.ClearPlayers();
+    unlisted.RemovePlayer("anna");
+    EXPECT_TRUE(unlisted.HasCreatorLeft());
 }
 
 TEST_F(CLobbyMessageTest, TheUserInfoWritesItsLadderOnlyWithAScore)
