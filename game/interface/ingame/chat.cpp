@@ -85,12 +85,13 @@ std::vector<std::string> WrapChatText(CFont* font, int32_t width, const std::str
 }
 
 std::vector<std::string> WrapChatRowText(CGuiManager& gui, CGraphics& graphics, CListBox& log,
-                                         const std::string& rowTemplate, const std::string& text)
+                                         const std::string& rowTemplate, const std::string& text,
+                                         const char* textElement)
 {
     CFont* font = nullptr;
     int32_t width = 0;
     CListEntry measure(gui, log.GetContainer(), rowTemplate);
-    if (CTextBox* box = measure.GetWindow() != nullptr ? measure.GetWindow()->GetTextBox("messagelogtext") : nullptr) {
+    if (CTextBox* box = measure.GetWindow() != nullptr ? measure.GetWindow()->GetTextBox(textElement) : nullptr) {
         font = dynamic_cast<CFont*>(graphics.FindObjectType(box->GetFontName()));
         width = box->GetMaxWidth() - CHAT_WRAP_MARGIN;
     }

@@ -78,10 +78,11 @@ EChatExpiry DecideChatExpiry(int32_t rows, int32_t displayLimit, double now, dou
 // font breaks only at line feeds.
 std::vector<std::string> WrapChatText(CFont* font, int32_t width, const std::string& text);
 // The text broken as a chat log's row of the template shows it: the font and
-// the width (less CHAT_WRAP_MARGIN) of the row's "messagelogtext", measured
-// on a row made and closed here.
+// the width (less CHAT_WRAP_MARGIN) of the row's text element, measured on a
+// row made and closed here.
 std::vector<std::string> WrapChatRowText(CGuiManager& gui, CGraphics& graphics, CListBox& log,
-                                         const std::string& rowTemplate, const std::string& text);
+                                         const std::string& rowTemplate, const std::string& text,
+                                         const char* textElement = "messagelogtext");
 // The texts of a chat log's rows ("messagelogtext"), in order; none without a log.
 std::vector<std::string> GetChatLogRows(const CListBox* log);
 

@@ -10,6 +10,7 @@
 #include "engine/session/chatmessage.h"
 #include "engine/session/session.h"
 #include "game/interface/frontend/frontend.h"
+#include "game/interface/ingame/chat.h"
 #include "game/lobby/protocol/channelmessages.h"
 
 CMetaserverChatWindow::CMetaserverChatWindow(const SLobbyContext& context) : m_context(context)
@@ -74,7 +75,12 @@ void CMetaserverChatWindow::AddRow(const std::string& text)
         if (CTextBox* line = window->GetTextBox("ChatMemberText"))
             line->SetText(text);
     m_lines->AddRow(row);
-    if (m_lines->GetRowCount() > kMaxRows) {
+}
+
+void CMetaserverChatWindow::DropOldestRows()
+{
+    // However long a line from the server, the list keeps its bound.
+    while (m_lines->GetRowCount() > kMaxRows) {
         CListEntry* oldest = m_lines->GetRows().front();
         m_lines->RemoveRow(oldest);
         delete oldest;
@@ -84,13 +90,26 @@ void CMetaserverChatWindow::AddRow(const std::string& text)
 
 void CMetaserverChatWindow::AddLine(const std::string& text)
 {
+    if (m_lines == nullptr)
+        return;
     AddRow(text);
+    DropOldestRows();
     ShowLinesIfShown();
 }
 
 void CMetaserverChatWindow::OnChatMessage(const CChatMessage& message, bool notice)
 {
-    AddRow(notice ? message.GetMessage() : "\xA7Y" + message.GetMessage());
+    if (m_lines == nullptr)
+        return;
+    const std::string text = notice ? message.GetMessage() : "\xA7Y" + message.GetMessage();
+    // Broken where a row of the list breaks it; the rows after the first
+    // go on in white.
+    const std::vector<std::string> lines = WrapChatRowText(m_context.gui, m_context.frontEnd.GetGraphics(), *m_lines,
+                                                           "chat_message", text, "ChatMemberText");
+    for (size_t i = 0; i < lines.size(); ++i)
+        AddRow(i == 0 ? lines[i] : "\xA7W" + lines[i]);
+    m_lines->Layout();
+    DropOldestRows();
     ShowLinesIfShown();
 }
 

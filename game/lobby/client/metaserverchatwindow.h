@@ -42,6 +42,8 @@ public:
 
 private:
     void AddRow(const std::string& text);
+    // Down to kMaxRows, the oldest first; the list then shows its end.
+    void DropOldestRows();
     void ShowLinesIfShown();
 
     SLobbyContext m_context;

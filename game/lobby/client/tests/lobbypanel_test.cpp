@@ -12,6 +12,7 @@
 #include "engine/gui/textbox.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/session/clienttransport.h"
+#include "engine/session/chatmessage.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/tests/freeport.h"
 #include "game/interface/frontend/frontend.h"
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <thread>
@@ -321,6 +323,30 @@ TEST_F(CLobbyPanelTest, LogInJoinGeneralAndChat)
             ASSERT_EQ(kept.size(), 500u);
             EXPECT_EQ(kept.front(), "line 100");
             EXPECT_EQ(kept.back(), "line 599");
+            // A chat line wider than a row goes on in white on the rows after
+            // it, the list still at its bound; a server notice keeps its own
+            // colours.
+            std::string wide;
+            for (int i = 0; i < 40; ++i)
+                wide += "word" + std::to_string(i) + " ";
+            channels.GetChatWindow().OnChatMessage(CSystemChatMessage(wide), false);
+            channels.GetChatWindow().OnChatMessage(CSystemChatMessage("notice"), true);
+            const std::vector<std::string> wrapped =
+                Rows(channels.GetChatWindow().GetLines(), "ChatMemberText", false);
+            ASSERT_EQ(wrapped.size(), 500u);
+            EXPECT_EQ(wrapped.back(), "notice");
+            const auto first = std::find_if(wrapped.begin(), wrapped.end(),
+                                            [](const std::string& row) { return row.starts_with("\xA7Yword0 "); });
+            ASSERT_NE(first, wrapped.end());
+            const std::vector<std::string> rows(first, wrapped.end() - 1);
+            ASSERT_GE(rows.size(), 3u);
+            // The blank where a row breaks goes with the break.
+            std::string joined = rows[0].substr(2);
+            for (size_t i = 1; i < rows.size(); ++i) {
+                ASSERT_TRUE(rows[i].starts_with("\xA7W")) << rows[i];
+                joined += " " + rows[i].substr(2);
+            }
+            EXPECT_EQ(joined, wide);
         },
         [this] { return Panel()->GetChannelView()->GetChatWindow().GetLines()->GetRowCount() == 2; });
     Step(
