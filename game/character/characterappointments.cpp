@@ -3,6 +3,7 @@
 #include "engine/platform/log.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
+#include "game/character/charactermessage.h"
 #include "game/character/charactermessages.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
@@ -31,8 +32,9 @@ void PostAppointment(const char* type, CCountry& country, const CCharacter& char
     variables.Add("OFFICE", office);
     variables.Add(titleKey, Localise(country.GetRulerTitle()));
     variables.Add("MESSENGER", Localise("MESSAGE_HEAD_GOV"));
-    CMessageHandler::GetInstance().PostMessage(
-        CMessage(type, std::move(variables), country.GetTag(), CCountryTag(), country.GetCapital(), std::string()));
+    CMessage message(type, std::move(variables), country.GetTag(), CCountryTag(), country.GetCapital(), std::string());
+    message.SetAnswer(country.GetTag().GetIndex(), GetAppointmentMessageHandler());
+    CMessageHandler::GetInstance().PostMessage(message);
     PlayNamedSound(sound);
 }
 } // namespace

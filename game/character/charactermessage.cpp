@@ -6,6 +6,7 @@
 namespace
 {
 CCallbackMessage::Handler g_handler = nullptr;
+CCallbackMessage::Handler g_appointmentHandler = nullptr;
 std::vector<std::unique_ptr<CCallbackMessage>> g_popups;
 } // namespace
 
@@ -25,6 +26,16 @@ void SetCharacterMessageHandler(CCallbackMessage::Handler handler)
 CCallbackMessage::Handler GetCharacterMessageHandler()
 {
     return g_handler;
+}
+
+void SetAppointmentMessageHandler(CCallbackMessage::Handler handler)
+{
+    g_appointmentHandler = handler;
+}
+
+CCallbackMessage::Handler GetAppointmentMessageHandler()
+{
+    return g_appointmentHandler;
 }
 
 void PostCharacterMessage(const CCallbackMessage& message)

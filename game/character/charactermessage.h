@@ -40,6 +40,11 @@ public:
 // that opens the dynastic view; null answers nothing.
 void SetCharacterMessageHandler(CCallbackMessage::Handler handler);
 CCallbackMessage::Handler GetCharacterMessageHandler();
+// The handler of the messages of an appointment to office or court, whose
+// owner is the country's index: the interface installs the one that opens
+// its government view; null answers nothing.
+void SetAppointmentMessageHandler(CCallbackMessage::Handler handler);
+CCallbackMessage::Handler GetAppointmentMessageHandler();
 
 // Posts the message to the message handler and keeps its answerable form
 // for the screen's popup. At most MAX_CHARACTER_POPUPS wait: beyond them the

@@ -3,6 +3,7 @@
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/localisation.h"
 #include "game/character/character.h"
+#include "game/character/charactermessage.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/localise.h"
 
@@ -34,6 +35,8 @@ void PostCharacterMessage(std::string type, CTextVariables variables, const CCou
 CMessage MakeCharacterMessage(std::string type, CTextVariables variables, const CCountryTag& first,
                               const CCountryTag& second, int32_t province, const CCharacter& subject)
 {
-    return CMessage(std::move(type), std::move(variables), first, second, province, std::string(),
-                    static_cast<int32_t>(subject.GetId().GetType()), static_cast<int32_t>(subject.GetId().GetNumber()));
+    CMessage message(std::move(type), std::move(variables), first, second, province, std::string(),
+                     static_cast<int32_t>(subject.GetId().GetType()), static_cast<int32_t>(subject.GetId().GetNumber()));
+    message.SetAnswer(static_cast<int32_t>(subject.GetId().GetNumber()), GetCharacterMessageHandler());
+    return message;
 }

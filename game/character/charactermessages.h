@@ -23,7 +23,8 @@ std::string PossessivePronoun(const CCharacter& character);
 // Plays the named sound unless it sounds already.
 void PlayNamedSound(const std::string& name);
 // Posts a message about the character: his id (type, then number) are its
-// two values, so that a click on it can open his dynastic view.
+// two values, and its answer is the character messages' handler (a click on
+// it opens his dynastic view).
 void PostCharacterMessage(std::string type, CTextVariables variables, const CCountryTag& first,
                           const CCountryTag& second, int32_t province, const CCharacter& subject);
 // The message PostCharacterMessage posts.

@@ -11,6 +11,7 @@
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "game/character/charactercommands.h"
+#include "game/character/charactermessage.h"
 #include "game/character/charactermessages.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
@@ -575,6 +576,60 @@ TEST_F(AppointmentsTest, AnOfficeChangesHandsAndNobodyEmptiesIt)
     EXPECT_FALSE(first.HasJob());
     EXPECT_THAT(LinesOn(LOG_ERROR), ::testing::ElementsAre(
                                         "Attempt to appoint invalid character to office, Char ID: 140 in country: NOR\n"));
+}
+
+// Who the installed answers heard of, in order: the handler's name and the
+// owner it was given.
+std::vector<std::pair<std::string, int32_t>> g_answers;
+
+TEST_F(AppointmentsTest, TheMessagesOfActionsAndAppointmentsAnswerWithTheirViews)
+{
+    m_game.playerIndex = Tag("NOR").GetIndex();
+    CCharacter& official = Member(160, "NOR", false, 40, "juni");
+    CCharacter& courtier = Member(161, "NOR", false, 40, "juni");
+    CCharacter& condemned = Member(162, "NOR", false, 40, "juni");
+    Country("NOR").GetTitledPosts().emplace_back("title_high_priest", CId());
+    struct SCase
+    {
+        const char* type;
+        std::function<void()> run;
+        const char* handler;
+        int32_t owner;
+    };
+    const SCase cases[] = {
+        {"APPOINT", [&] { CAppointToOfficeCommand(Tag("NOR"), &official, "land_tech").Execute(); }, "appointment",
+         Tag("NOR").GetIndex()},
+        {"APPOINTCOURTIER",
+         [&] { CAppointToCourtCommand(Tag("NOR"), &courtier, "title_high_priest", 0).Execute(); }, "appointment",
+         Tag("NOR").GetIndex()},
+        {"WEEXECUTE", [&] { CExecuteCharacterCommand(&condemned, Tag("NOR")).Execute(); }, "character",
+         static_cast<int32_t>(condemned.GetId().GetNumber())},
+    };
+    SetCharacterMessageHandler([](int32_t owner, const CMessage&) { g_answers.emplace_back("character", owner); });
+    SetAppointmentMessageHandler([](int32_t owner, const CMessage&) { g_answers.emplace_back("appointment", owner); });
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.type);
+        g_answers.clear();
+        test.run();
+        const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].GetType(), test.type);
+        // The log keeps a copy: the copy answers too.
+        const CMessage kept = posted[0];
+        kept.Answer();
+        EXPECT_EQ(g_answers, (std::vector<std::pair<std::string, int32_t>>{{test.handler, test.owner}}));
+    }
+    // Without a screen to answer, a message posted then answers nothing.
+    SetCharacterMessageHandler(nullptr);
+    SetAppointmentMessageHandler(nullptr);
+    g_answers.clear();
+    CAppointToOfficeCommand(Tag("NOR"), &courtier, "land_tech").Execute();
+    for (const CMessage& message : CMessageHandler::GetInstance().TakePosted())
+        message.Answer();
+    EXPECT_TRUE(g_answers.empty());
+    // The office empty again before the technologies go.
+    CAppointToOfficeCommand(Tag("NOR"), nullptr, "land_tech").Execute();
+    CMessageHandler::GetInstance().TakePosted();
 }
 
 TEST_F(AppointmentsTest, ACourtTitleMovesFromItsHolderAndASeatOutsideTheSenateDismissesNobody)

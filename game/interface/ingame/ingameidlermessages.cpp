@@ -13,6 +13,7 @@
 #include "game/character/character.h"
 #include "game/character/charactermessage.h"
 #include "game/definitions/gamesettings.h"
+#include "game/interface/domestic/domesticview.h"
 #include "game/interface/messages/messagepopup.h"
 #include "game/render/mapmodelset.h"
 #include "game/render/mapobjects.h"
@@ -58,6 +59,14 @@ void OpenMessageSubjectCharacter(int32_t owner, const CMessage&)
     if (character != nullptr && character->IsValid())
         g_answeringScreen->OpenDynasticView(*character);
 }
+
+// The answer of an appointment's message: the view of the technologies,
+// whose leaders the offices are.
+void OpenAppointmentView(int32_t, const CMessage&)
+{
+    if (g_answeringScreen != nullptr)
+        g_answeringScreen->OpenDomesticView(CDomesticView::TECHNOLOGY);
+}
 } // namespace
 
 void CInGameIdler::AnswerCharacterMessages(bool answering)
@@ -65,9 +74,11 @@ void CInGameIdler::AnswerCharacterMessages(bool answering)
     if (answering) {
         g_answeringScreen = this;
         SetCharacterMessageHandler(&OpenMessageSubjectCharacter);
+        SetAppointmentMessageHandler(&OpenAppointmentView);
     } else if (g_answeringScreen == this) {
         g_answeringScreen = nullptr;
         SetCharacterMessageHandler(nullptr);
+        SetAppointmentMessageHandler(nullptr);
     }
 }
 
