@@ -273,8 +273,12 @@ CFixedPoint CCountry::GetDistanceFromCapital(const CProvince& province) const
 
 void CCountry::ChangeTag(const CCountryTag& tag)
 {
-    for (CUnit* unit : m_units) {
+    for (CUnit* unit : std::vector<CUnit*>(m_units.begin(), m_units.end())) {
         unit->SetOwner(tag);
+        // The map shows it anew in the new owner's colours, its march too;
+        // it enters its province again as the new owner's.
+        unit->SetMapView(nullptr);
+        unit->SetLocation(unit->GetLocation());
         // The battle or siege the unit fights lists its side's owners anew.
         for (CCombat* combat : {static_cast<CCombat*>(unit->GetCombat()), static_cast<CCombat*>(unit->GetSiege())})
             if (combat != nullptr)

@@ -4,6 +4,7 @@
 
 #include "game/definitions/culture.h"
 #include "game/military/combat.h"
+#include "game/military/unitmapview.h"
 
 #include <gmock/gmock.h>
 
@@ -278,9 +279,28 @@ TEST_F(ProvincesTest, AChangeOfTagTakesEverythingAlong)
     // A battle lists the sides' owners by their tags.
     auto battle = std::make_shared<CLandCombat>();
     battle->AddAttacker(army);
-    battle->AddDefender(&MakeUnit("EAS", false, 11, {"hoplites"}));
+    CUnit& defender = MakeUnit("EAS", false, 11, {"hoplites"});
+    battle->AddDefender(&defender);
+    // The map's figure of the old owner goes, for the map to make anew.
+    class CShownView final : public IUnitMapView
+    {
+    public:
+        bool IsAvatarVisible() const override { return true; }
+        int32_t GetSpot() const override { return 0; }
+        float HitModels(const CMapPickRay&) const override { return 0.0f; }
+        bool HitsPort(int32_t, const CMapPickRay&) const override { return false; }
+        void OnSelected() override {}
+        int32_t OnDeselected() override { return 0; }
+        void ShowOrderMarker(int32_t, bool) override {}
+    };
+    army.SetMapView(std::make_unique<CShownView>());
+    ASSERT_EQ(Province(11).GetUnits(), (std::vector<CUnit*>{&army, &defender}));
     const CCountryTag tag = Tag("WES");
     country.ChangeTag(tag);
+    EXPECT_EQ(army.GetMapView(), nullptr);
+    // It entered its province again, behind those who stood there.
+    EXPECT_EQ(army.GetLocation(), 11);
+    EXPECT_EQ(Province(11).GetUnits(), (std::vector<CUnit*>{&defender, &army}));
     EXPECT_EQ(battle->GetAttacker().GetCountries(), std::vector<CCountryTag>{tag});
     EXPECT_EQ(battle->GetDefender().GetCountries(), std::vector<CCountryTag>{Tag("EAS")});
     battle->Detach();
