@@ -1,6 +1,7 @@
 #include "game/interface/ingame/ingameidler.h"
 
 #include "game/interface/ingame/ingameidlerselection.h"
+#include "game/interface/ingame/siegeview.h"
 #include "game/interface/ingame/worldorders.h"
 
 #include "engine/graphics/graphics.h"
@@ -353,6 +354,7 @@ void CInGameIdler::BuildDisplay()
     BindButton(right, "icon_toolpane_recruitnavy", [this] { ToggleNavyBuildView(); });
     BindButton(right, "icon_toolpane_build", [this] { ToggleBuildingsView(); });
     BindButton(right, "icon_toolpane_ledger", [this] { ToggleLedger(); });
+    BindButton(right, "icon_toolpane_diplomaticaction", [this] { OpenDiplomaticActionsOnSelection(); });
     // The top bar's views (empty until the views come: each is logged once).
     const std::pair<const char*, int32_t> views[] = {
         {"icon_topbar_nation", CDomesticView::OVERVIEW},       {"icon_topbar_religion", CDomesticView::RELIGION},

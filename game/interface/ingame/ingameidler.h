@@ -113,6 +113,7 @@ class CProvince;
 class CProvinceView;
 class CTarnApplication;
 class CUncolonizedProvinceView;
+class CSiegeView;
 class CTextBox;
 
 // What a game was launched with: the player's name, the game of the session
@@ -740,6 +741,16 @@ public:
     void CloseProvincePanels();
 
     // --- Province panels (ingameidlerpanels.cpp) ---
+    // A province clicked on the map: the siege panel of the player's
+    // province under siege; with the diplomacy view current, the diplomatic
+    // actions toward another country's province; else a shown build panel
+    // that takes the province moves to it, or the province panel opens.
+    void OnProvinceClicked(CProvince& province);
+    // The siege panel a click on the player's besieged province opened;
+    // null while none is open.
+    CSiegeView* GetSiegePanel() const { return m_siegePanel.get(); }
+    // Deletes the siege panel, if one is open.
+    void CloseSiegePanel();
     // The panel of the province beside the toolpane: the uncolonised
     // panel for a province no one owns, else the owned one.
     void ShowProvincePanel(CProvince& province);
@@ -779,6 +790,16 @@ public:
     // The view of the index opens, or closes when it is the one shown; any
     // other shown view closes first.
     void ShowDomesticView(int32_t index);
+    // The view of the index opens, unless it is the current one and shown.
+    void OpenDomesticView(int32_t index);
+    // An item of the technologies (its category name "invention",
+    // "land_tech", "naval_tech", "construction_tech", "civic_tech" or
+    // "religious_tech") opens the technology view; the selection is cleared
+    // whatever the name.
+    void OpenTechnologyView(const std::string& category);
+    // The diplomacy view on the owner of the first selected province that
+    // has one; nothing without.
+    void OpenDiplomaticActionsOnSelection();
     // The diplomacy view on the country.
     void OpenDiplomacyViewOn(const CCountryTag& country);
     // The diplomacy view toward the barbarians of the selected province.
@@ -1061,6 +1082,7 @@ private:
     std::unique_ptr<CProvincePanelHost> m_panelHost;
     std::unique_ptr<CUncolonizedProvinceView> m_uncolonizedPanel;
     std::unique_ptr<CColonizedProvinceView> m_colonizedPanel;
+    std::unique_ptr<CSiegeView> m_siegePanel;
     // The city view's window, set up on Enter; beside the shown panel.
     std::unique_ptr<CCityViewWindow> m_cityView;
     void PlaceCityView();

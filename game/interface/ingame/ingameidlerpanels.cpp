@@ -5,13 +5,16 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/platform/guievent.h"
 #include "engine/platform/input.h"
+#include "game/interface/domestic/domesticview.h"
 #include "game/interface/ingame/ingameidlerselection.h"
 #include "game/interface/ingame/provincepanelhost.h"
+#include "game/interface/ingame/siegeview.h"
 #include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/panels/uncolonizedprovinceview.h"
 #include "game/map/province.h"
+#include "game/military/siegecombat.h"
 #include "game/render/mapobjects.h"
 #include "game/state/gamestate.h"
 
@@ -32,6 +35,7 @@ CProvincePanelScreen* CInGameIdler::GetProvincePanelScreen()
 
 void CInGameIdler::DestroyProvincePanels()
 {
+    m_siegePanel.reset();
     m_colonizedPanel.reset();
     m_uncolonizedPanel.reset();
     m_panelHost.reset();
@@ -166,6 +170,48 @@ CTooltipText CInGameIdler::GetProvincePanelTooltip(const CWidget& widget) const
     return panel->GetTooltip(widget);
 }
 
+void CInGameIdler::CloseSiegePanel()
+{
+    if (m_siegePanel == nullptr)
+        return;
+    m_siegePanel.reset();
+    PlaceDiplomaticMessageIcons();
+}
+
+void CInGameIdler::OnProvinceClicked(CProvince& province)
+{
+    CloseSiegePanel();
+    const CCountryTag player = GetPlayerTag();
+    const std::shared_ptr<CSiegeCombat>& siege = province.GetSiege();
+    if (siege != nullptr && siege->IsValid() && player.IsValid() && province.GetController() == player) {
+        CloseProvincePanels();
+        m_siegePanel = std::make_unique<CSiegeView>(siege, m_selection->host, GetGui());
+        if (CFixedWindow* window = m_siegePanel->GetWindow())
+            window->BringToFront();
+        if (IsDomesticViewShown())
+            ToggleDomesticViews();
+        if (m_currentView == CDomesticView::DIPLOMACY)
+            m_currentView = CDomesticView::DYNASTIC;
+        HideBuildPanels();
+        CloseMenu();
+        PlaceDiplomaticMessageIcons();
+        return;
+    }
+    const CCountryTag& owner = province.GetOwner();
+    const bool owned = owner.IsValid() && owner.GetIndex() != 0 && owner.GetLetters() != "XXX";
+    if (m_currentView == CDomesticView::DIPLOMACY && owned && owner.GetIndex() != player.GetIndex()) {
+        OpenDiplomaticActionsOnSelection();
+        if (m_mapMode == MAP_MODE_DIPLOMACY)
+            SetMapModeDiplomacy();
+        return;
+    }
+    if (MoveBuildPanelTo(province))
+        return;
+    if (m_currentView == CDomesticView::DIPLOMACY)
+        m_currentView = CDomesticView::DYNASTIC;
+    ShowProvincePanel(province);
+}
+
 void CInGameSelection::OnProvinceClicked(const CMapItem& item)
 {
     // The map keeps one item a province: the province is the one whose
@@ -176,8 +222,8 @@ void CInGameSelection::OnProvinceClicked(const CMapItem& item)
         return;
     for (int32_t id = 1; id < game->GetProvinceCount(); ++id)
         if (objects->GetProvinceItem(id) == &item) {
-            if (CProvince* province = game->GetProvince(id); province != nullptr && !screen.MoveBuildPanelTo(*province))
-                screen.ShowProvincePanel(*province);
+            if (CProvince* province = game->GetProvince(id))
+                screen.OnProvinceClicked(*province);
             return;
         }
 }

@@ -18,6 +18,7 @@
 #include "game/country/country.h"
 #include "game/interface/ingame/ingameidler.h"
 #include "game/interface/ingame/ingameidlerselection.h"
+#include "game/interface/ingame/siegeview.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -92,6 +93,10 @@ void CInGameIdler::UpdateUnitPanels()
 {
     m_selection->host.RunDeselections();
     m_selection->panel.Update();
+    // The siege panel of the player's province goes once its siege ends or
+    // the player closes it.
+    if (m_siegePanel != nullptr && !m_siegePanel->Update())
+        CloseSiegePanel();
 }
 
 CIdler& CUnitPanelHost::GetUnitIdler()

@@ -51,7 +51,9 @@
 #include "game/render/mapobjects.h"
 #include "game/state/gamestate.h"
 
+#include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace
@@ -478,6 +480,50 @@ void CInGameIdler::ShowDomesticView(int32_t index)
     }
     view->Show();
     MoveChatListBeside(*view);
+}
+
+void CInGameIdler::OpenDomesticView(int32_t index)
+{
+    const CDomesticView* view = GetDomesticView(index);
+    if (m_currentView == index && view != nullptr && view->IsShown())
+        return;
+    ShowDomesticView(index);
+}
+
+void CInGameIdler::OpenTechnologyView(const std::string& category)
+{
+    ClearSelection();
+    static constexpr std::array<std::string_view, 6> TECHNOLOGY_ITEMS = {
+        "invention", "land_tech", "naval_tech", "construction_tech", "civic_tech", "religious_tech"};
+    if (std::find(TECHNOLOGY_ITEMS.begin(), TECHNOLOGY_ITEMS.end(), category) != TECHNOLOGY_ITEMS.end())
+        OpenDomesticView(CDomesticView::TECHNOLOGY);
+}
+
+void CInGameIdler::OpenDiplomaticActionsOnSelection()
+{
+    CMapObjects* objects = GetMapObjects();
+    const CGameState* game = GetGameState();
+    if (objects == nullptr || game == nullptr)
+        return;
+    // The map keeps one item a province.
+    const auto provinceOf = [objects, game](const CMapItem& item) -> const CProvince* {
+        for (int32_t id = 1; id < game->GetProvinceCount(); ++id)
+            if (objects->GetProvinceItem(id) == &item)
+                return game->GetProvince(id);
+        return nullptr;
+    };
+    for (const CMapItem* item : GetSelection().GetItems()) {
+        if (item == nullptr || item->GetItemKind() != MAP_ITEM_PROVINCE)
+            continue;
+        const CProvince* province = provinceOf(*item);
+        if (province == nullptr)
+            continue;
+        const CCountryTag& owner = province->GetOwner();
+        if (owner.IsValid() && owner.GetIndex() != 0 && owner.GetLetters() != "XXX") {
+            OpenDiplomacyViewOn(owner);
+            return;
+        }
+    }
 }
 
 void CInGameIdler::OpenDiplomacyViewOn(const CCountryTag& country)

@@ -15,6 +15,7 @@
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
+#include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/modifierkind.h"
@@ -22,14 +23,19 @@
 #include "game/interface/domestic/charactersview.h"
 #include "game/interface/domestic/characterviewentry.h"
 #include "game/interface/domestic/decisionsview.h"
+#include "game/interface/domestic/diplomaticview.h"
 #include "game/interface/domestic/governmentrows.h"
 #include "game/interface/domestic/governmentview.h"
 #include "game/interface/panels/characterselectionview.h"
+#include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/messages/alertmanager.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/economy/decision.h"
 #include "game/economy/decisioncommands.h"
 #include "game/economy/mission.h"
+#include "game/map/province.h"
+#include "game/state/gamestate.h"
+#include "game/state/messagehandler.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 
 #include <gtest/gtest.h>
@@ -860,4 +866,117 @@ TEST_F(InGameScreenTest, AClosedViewShowsNoneOfItsElementsOverTheMap)
         screen.Update();
     EXPECT_GT(GetGameState()->GetDate(), GetDefines().GetStartDate());
     expectNoneShown("after the game ran on");
+}
+
+namespace
+{
+// The first province whose owner is a country other than the player's.
+CProvince* ForeignProvince(const CCountryTag& player)
+{
+    const CGameState& game = *GetGameState();
+    for (int32_t id = 1; id < game.GetProvinceCount(); ++id)
+        if (CProvince* province = game.GetProvince(id)) {
+            const CCountryTag& owner = province->GetOwner();
+            if (owner.IsValid() && owner.GetIndex() != 0 && owner.GetLetters() != "XXX" &&
+                owner.GetIndex() != player.GetIndex())
+                return province;
+        }
+    return nullptr;
+}
+
+const CCountryTag& DiplomacyNation(CTestInGameIdler& screen)
+{
+    return dynamic_cast<const CDiplomaticView&>(*screen.GetDomesticView(CDomesticView::DIPLOMACY))
+        .GetSelectedNation();
+}
+} // namespace
+
+TEST_F(InGameScreenTest, TheTechnologiesItemsAndTheMessagesOpenTheViewsTheyName)
+{
+    CTestInGameIdler& screen = Enter();
+    const CDomesticView& technology = *screen.GetDomesticView(CDomesticView::TECHNOLOGY);
+    // Only a technology's item opens its view, and a second one leaves it
+    // open.
+    struct SItem
+    {
+        const char* category;
+        bool opens;
+    };
+    const SItem items[] = {{"invention", true},  {"land_tech", true},     {"naval_tech", true},
+                           {"construction_tech", true}, {"civic_tech", true}, {"religious_tech", true},
+                           {"trade_tech", false}, {"Land_tech", false},  {"", false}};
+    for (const SItem& item : items) {
+        screen.HideDomesticViews();
+        screen.OpenTechnologyView(item.category);
+        EXPECT_EQ(technology.IsShown(), item.opens) << item.category;
+        screen.OpenTechnologyView(item.category);
+        EXPECT_EQ(technology.IsShown(), item.opens) << item.category << ", again";
+    }
+    screen.HideDomesticViews();
+
+    // An appointment's message opens the technology view, an action's the
+    // dynastic view on its target, however often it is answered.
+    CCharacter& ruler = *Player().GetMonarch().Get<CCharacter>();
+    CMessageHandler::GetInstance().TakePosted();
+    CAppointToOfficeCommand(PlayerTag(), &ruler, "land_tech").Execute();
+    std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    posted[0].Answer();
+    EXPECT_TRUE(technology.IsShown());
+    posted[0].Answer();
+    EXPECT_TRUE(technology.IsShown());
+    CAppointToOfficeCommand(PlayerTag(), nullptr, "land_tech").Execute();
+    CMessageHandler::GetInstance().TakePosted();
+
+    CCharacter* bribed = nullptr;
+    for (CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        if (character != &ruler && character->GetCountryTag() == PlayerTag() && character->IsValid())
+            bribed = character;
+    ASSERT_NE(bribed, nullptr);
+    CBribeCharacterCommand(bribed, PlayerTag()).Execute();
+    posted = CMessageHandler::GetInstance().TakePosted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].GetType(), "WEBRIBE");
+    screen.dynasticViews.clear();
+    posted[0].Answer();
+    EXPECT_EQ(screen.dynasticViews, std::vector<CId>{bribed->GetId()});
+}
+
+TEST_F(InGameScreenTest, AProvinceClickWithTheDiplomacyViewCurrentOpensTheActionsTowardItsOwner)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince* foreign = ForeignProvince(PlayerTag());
+    ASSERT_NE(foreign, nullptr);
+    CProvince& home = *Player().GetCapitalProvince();
+
+    // The toolpane's button opens the view toward the owner of the selected
+    // province; with none selected it does nothing.
+    CFixedWindow* toolpane = screen.GetHudWindow()->GetWindow("toolpane_right");
+    ASSERT_NE(toolpane, nullptr);
+    CButton* actions = toolpane->GetButton("icon_toolpane_diplomaticaction");
+    ASSERT_NE(actions, nullptr);
+    screen.ClearSelection();
+    Click(actions);
+    EXPECT_FALSE(screen.IsDomesticViewShown());
+    screen.SelectProvince(*foreign);
+    Click(actions);
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::DIPLOMACY);
+    EXPECT_EQ(DiplomacyNation(screen), foreign->GetOwner());
+
+    // With the diplomacy view current a foreign province opens the actions
+    // toward its owner and no panel; the player's own opens its panel, and
+    // the view index moves on to the dynastic view.
+    screen.OpenDiplomacyViewOn(PlayerTag());
+    screen.SelectProvince(*foreign);
+    screen.OnProvinceClicked(*foreign);
+    EXPECT_EQ(DiplomacyNation(screen), foreign->GetOwner());
+    EXPECT_EQ(screen.GetActiveSidePanel(), nullptr);
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::DIPLOMACY);
+    screen.OnProvinceClicked(home);
+    EXPECT_NE(screen.GetActiveSidePanel(), nullptr);
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::DYNASTIC);
+    // Another view current: a foreign province opens its own panel.
+    screen.OnProvinceClicked(*foreign);
+    EXPECT_EQ(screen.GetColonizedPanel()->GetProvince(), foreign);
+    EXPECT_EQ(screen.GetSiegePanel(), nullptr);
 }
