@@ -321,6 +321,7 @@ void CScrollbar::ArrowHeld(int32_t part)
         return;
     if (m_repeatClock->GetTime() == 0.0) {
         m_repeatClock->Start();
+        m_heldArrow = part;
         return;
     }
     const float interval = 0.3f * REPEAT_DELAY;
@@ -331,8 +332,13 @@ void CScrollbar::ArrowHeld(int32_t part)
     }
 }
 
-void CScrollbar::ArrowReleased()
+// Every button off the mouse lets go on each frame: only the arrow that is
+// repeating stops the repeat.
+void CScrollbar::ArrowReleased(int32_t part)
 {
+    if (part != m_heldArrow)
+        return;
+    m_heldArrow = -1;
     m_repeatClock->Stop();
     m_repeatAccumulator = 0.0f;
 }
@@ -410,7 +416,7 @@ void CScrollbar::CPartListener::OnPress()
 void CScrollbar::CPartListener::OnRelease()
 {
     if (m_part == PART_LEFT || m_part == PART_RIGHT)
-        m_bar.ArrowReleased();
+        m_bar.ArrowReleased(m_part);
     else if (m_part == PART_SLIDER)
         m_bar.m_dragging = false;
 }

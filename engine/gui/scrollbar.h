@@ -198,7 +198,7 @@ private:
     void DragToMouse();
     void ArrowClick(int32_t part);
     void ArrowHeld(int32_t part);
-    void ArrowReleased();
+    void ArrowReleased(int32_t part);
     void ToggleLock();
     bool IsSliderDisabled() const;
     CPoint PartSize(int32_t part) const;
@@ -230,6 +230,7 @@ private:
     int32_t m_width = 0;
     float m_value = 0.0f;
     float m_repeatAccumulator = 0.0f;
+    int32_t m_heldArrow = -1;
     CScrollRange m_range;
     bool m_horizontal = false;
     bool m_lockable = false;

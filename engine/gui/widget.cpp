@@ -154,10 +154,12 @@ void CButton::Update(CInputHandler* handler)
         if (m_state == STATE_DOWN)
             m_listeners.NotifyPress();
     } else {
-        if (m_state == STATE_OVER && !m_sticky)
+        // Off the button it lets go on every update, a press that moved off
+        // included: coming back with the button held presses it afresh. A
+        // sticky button keeps the state its owner holds it in.
+        if (!m_sticky)
             m_state = STATE_UP;
-        else if (m_state == STATE_DOWN && !leftDown && !m_sticky)
-            m_state = STATE_UP;
+        m_listeners.NotifyRelease();
         if (m_rightPressed == 1 && !rightDown && !m_sticky)
             m_rightPressed = 0;
     }

@@ -123,7 +123,7 @@ TEST_F(ButtonTest, LeavingTheButtonReleasesItUnlessSticky)
     Frame({Mouse(m_mouse, MOUSE_ACTION_PRESS)});
     m_manager.picked = std::vector<CWidget*>{};
     Frame();
-    EXPECT_EQ(m_button->GetState(), CButton::STATE_DOWN); // the left button is still held
+    EXPECT_EQ(m_button->GetState(), CButton::STATE_UP); // though the left button is still held
     m_mouse.left = false;
     Frame();
     EXPECT_EQ(m_button->GetState(), CButton::STATE_UP);

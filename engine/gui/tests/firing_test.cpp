@@ -78,9 +78,20 @@ TEST(FiringTableTest, EachEventFiresItsOperationsInOrder)
          {{true, false, false, {{PRESS, LEFT}, {RELEASE, LEFT}}}},
          {"press", "click", "click-widget", "release"},
          CButton::STATE_OVER},
+        // Every update with the mouse off the button lets it go, so a press
+        // carried off and back is no longer the one that clicks.
         {"release outside after a press over it",
          {{true, true, false, {{PRESS, LEFT}}}, {false, false, false, {}}, {true, false, false, {{RELEASE, LEFT}}}},
-         {"press", "press"},
+         {"press", "press", "release"},
+         CButton::STATE_OVER},
+        {"press, move off held, let go off",
+         {{true, true, false, {{PRESS, LEFT}}}, {false, true, false, {}}, {false, false, false, {{RELEASE, LEFT}}}},
+         {"press", "press", "release", "release"},
+         CButton::STATE_UP},
+        {"press, move off held and back, let go over",
+         {{true, true, false, {{PRESS, LEFT}}}, {false, true, false, {}}, {true, true, false, {}},
+          {true, false, false, {{RELEASE, LEFT}}}},
+         {"press", "press", "release", "press", "click", "click-widget", "release"},
          CButton::STATE_OVER},
         {"release without a press", {{true, false, false, {{RELEASE, LEFT}}}}, {}, CButton::STATE_OVER},
         {"a release lost to another widget: the update completes the click",
@@ -89,7 +100,7 @@ TEST(FiringTableTest, EachEventFiresItsOperationsInOrder)
          CButton::STATE_OVER},
         {"the left button held while the mouse comes over the button presses it",
          {{false, true, false, {}}, {true, true, false, {}}, {true, false, false, {{RELEASE, LEFT}}}},
-         {"press", "click", "click-widget", "release"},
+         {"release", "press", "click", "click-widget", "release"},
          CButton::STATE_OVER},
         {"double click", {{true, false, false, {{DOUBLE, LEFT}}}}, {"double", "double-widget"}, CButton::STATE_OVER},
         {"double click of the right button", {{true, false, false, {{DOUBLE, RIGHT}}}}, {"double", "double-widget"},
@@ -100,9 +111,14 @@ TEST(FiringTableTest, EachEventFiresItsOperationsInOrder)
          CButton::STATE_OVER},
         {"right release outside forgets the right press",
          {{true, false, true, {{PRESS, RIGHT}}}, {false, false, false, {}}, {true, false, false, {{RELEASE, RIGHT}}}},
-         {},
+         {"release"},
          CButton::STATE_OVER},
-        {"the shortcut key", {{false, false, false, {{0, 0}}}}, {"click", "click-widget"}, CButton::STATE_UP},
+        {"the shortcut key over the button", {{true, false, false, {{0, 0}}}}, {"click", "click-widget"},
+         CButton::STATE_OVER},
+        {"the shortcut key with the mouse elsewhere", {{false, false, false, {{0, 0}}}},
+         {"click", "click-widget", "release"}, CButton::STATE_UP},
+        {"the mouse resting elsewhere lets go on every update", {{false, false, false, {}}, {false, false, false, {}}},
+         {"release", "release"}, CButton::STATE_UP},
         {"a disabled button",
          {{true, true, true, {{PRESS, LEFT}, {RELEASE, LEFT}, {DOUBLE, LEFT}, {PRESS, RIGHT}, {RELEASE, RIGHT}, {0, 0}}}},
          {},
@@ -241,14 +257,18 @@ TEST_F(FirstClickTest, AClickInTheFrameOfTheMoveOntoTheButtonClicksIt)
     const CPoint corner = agree->GetScreenPosition();
     m_mouse.cursor = {corner.x + 4, corner.y + 4};
     Input({Mouse(m_mouse, PRESS), Mouse(m_mouse, RELEASE)});
-    // The frame's update then shows the button under the mouse.
-    EXPECT_EQ(listener.heard, (std::vector<std::string>{"press", "click", "click-widget", "release", "enter"}));
+    // The frame's update then shows the button under the mouse; the two
+    // frames before, with the mouse elsewhere, let it go.
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"release", "release", "press", "click", "click-widget",
+                                                        "release", "enter"}));
 
-    // And away again: the button is no longer under the mouse in that frame.
+    // And away again: the button is no longer under the mouse in that frame,
+    // and the press elsewhere does not reach it.
     m_mouse.cursor = {700, 500};
     Input({Mouse(m_mouse, PRESS)});
     EXPECT_FALSE(agree->WasHovered());
-    EXPECT_EQ(listener.heard.size(), 5u);
+    EXPECT_EQ(listener.heard.size(), 8u);
+    EXPECT_EQ(listener.heard.back(), "release");
 }
 
 } // namespace
