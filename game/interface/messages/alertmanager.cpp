@@ -396,7 +396,7 @@ void CAlertManager::Update()
     if (m_evaluatedOnce && m_nextEvaluation > now)
         return;
     m_evaluatedOnce = true;
-    m_nextEvaluation = now + INTERVAL;
+    m_nextEvaluation = static_cast<float>(now + INTERVAL);
     Evaluate();
 }
 

@@ -191,7 +191,9 @@ private:
     int32_t m_startY = 0;
     int32_t m_step = 0;
     std::array<SAlert, KIND_COUNT> m_alerts;
-    double m_nextEvaluation = 0.0;
+    // Single precision: late in a long session the next evaluation falls on
+    // the float's steps (1/128 s past 65,536 s).
+    float m_nextEvaluation = 0.0f;
     bool m_evaluatedOnce = false;
     int32_t m_evaluations = 0;
     CMemberCallback m_clickCallback;

@@ -70,6 +70,37 @@ TEST_F(InGameAlertsTest, TheFirstUpdateEvaluatesAndLaterOnesWaitThreeSeconds)
     EXPECT_TRUE(Alerts()->IsShown(CAlertManager::DEFICITS));
 }
 
+// Past a day of real time the next evaluation's time is rounded to a step
+// of 1/128 s, up or down: a frame 3 s after the last evaluation may come a
+// little before or after it.
+TEST_F(InGameAlertsTest, TheNextEvaluationKeepsToSinglePrecisionLateInASession)
+{
+    struct SCase
+    {
+        double evaluated;
+        double later;
+        bool evaluates;
+    };
+    // Each case starts well after the one before, so its first frame evaluates.
+    const SCase cases[] = {
+        {100000.003, 100003.002, true},  // 100003.003 rounds down to 100003.0
+        {100010.005, 100013.006, false}, // 100013.005 rounds up to 100013.0078125
+        {100020.0, 100022.999, false},
+        {100030.0, 100033.0, true},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.evaluated << " then " << test.later);
+        const int32_t before = Alerts()->GetEvaluationCount();
+        m_now = test.evaluated;
+        m_screen->Update();
+        const int32_t count = Alerts()->GetEvaluationCount();
+        ASSERT_EQ(count, before + 1);
+        m_now = test.later;
+        m_screen->Update();
+        EXPECT_EQ(Alerts()->GetEvaluationCount(), count + (test.evaluates ? 1 : 0));
+    }
+}
+
 TEST_F(InGameAlertsTest, TheDeficitShowsBelowATenthAndHidesFromZero)
 {
     Player().SetTreasury(CFixedPoint::FromThousandths(100000));
