@@ -40,11 +40,11 @@ bool BytesGreater(const std::string& a, const std::string& b)
     });
 }
 
-// The religion database keeps no power of its own yet: every religion
-// stands at 0.
-CFixedPoint ReligionPower(const CReligion&)
+// A religion's power is its share of the world (1000 the whole), which the
+// month's processing keeps.
+CFixedPoint ReligionPower(const CReligion& religion)
 {
-    return {};
+    return religion.GetShare();
 }
 
 const CReligion* RealReligion(const std::string& key)
