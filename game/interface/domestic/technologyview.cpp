@@ -313,9 +313,15 @@ CTooltipText CTechEntry::GetTooltip(const CWidget& element) const
             tooltip.SetHeader(ViewText("CANNOT_DISMISS_UNTIL") + "\xA7Y" +
                               GetTermEnd().ToLongText(false, GetSettings().GetTextFormat()) + "\xA7W");
         } else {
+            // Who may lead the research: the shown leader, or the ruler
+            // while nobody leads it.
             const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(m_technology.GetIndex() + 1);
-            if (title.IsValid())
-                tooltip.SetHeader(title.GetEffectsText());
+            if (title.IsValid()) {
+                CScope scope(0);
+                scope.SetThis(m_owner.GetPlayerTag());
+                scope.SetCharacter(shown.IsValid() ? &shown : country->GetMonarch().Get<CCharacter>());
+                tooltip.SetHeader(title.GetAllowText(scope));
+            }
         }
     } else if (name == "portrait_dynastic_button") {
         if (current.IsValid())

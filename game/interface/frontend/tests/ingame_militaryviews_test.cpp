@@ -26,6 +26,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/interface/domestic/economyview.h"
 #include "game/interface/domestic/militaryview.h"
+#include "game/character/title.h"
 #include "game/interface/domestic/religionview.h"
 #include "game/interface/domestic/technologyview.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
@@ -344,8 +345,24 @@ TEST_F(InGameMilitaryViewsTest, TheReligionViewSacrificesCallsOmensAndFlipsItsPa
             order.push_back(dynamic_cast<const CReligionEntry*>(row)->GetKey());
         return order;
     };
+    // The power is the religion's share of the world: the later a religion
+    // stands in the database here, the more of the world it holds.
+    std::vector<std::string> byShare;
+    int32_t share = 0;
+    for (CReligion* religion : GetReligionDatabase().GetReligions()) {
+        if (religion == nullptr || !religion->IsValid())
+            continue;
+        share += 37;
+        religion->SetShare(CFixedPoint::FromThousandths(share));
+        byShare.insert(byShare.begin(), religion->GetName());
+    }
     Click(byPower);
     const std::vector<std::string> once = keys();
+    EXPECT_EQ(once, byShare);
+    const auto* strongest = dynamic_cast<const CReligionEntry*>(view.GetReligionList()->GetRows().front());
+    ASSERT_NE(strongest->GetWindow()->GetInstantTextBox("rel_power"), nullptr);
+    EXPECT_EQ(strongest->GetWindow()->GetInstantTextBox("rel_power")->GetText(),
+              FormatReligionPower(CFixedPoint::FromThousandths(share)));
     Click(byPower);
     EXPECT_EQ(keys(), once);
     Click(view.GetWindow()->GetWindow("religions")->GetButton("sortbutton_name"));
@@ -435,6 +452,14 @@ TEST_F(InGameMilitaryViewsTest, TheTechnologyViewRefreshesOneStepAndAppointsALea
         row.Refresh();
         EXPECT_EQ(row.GetShownLevel(), level + 1);
         EXPECT_EQ(ElementText(row.GetWindow(), "techname"), Text("LEVEL") + ": " + std::to_string(level + 1));
+    }
+
+    // The leader's portrait tells who may lead this research.
+    const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(technology.GetIndex() + 1);
+    ASSERT_TRUE(title.IsValid());
+    if (!row.IsLocked()) {
+        const std::string allow = row.GetTooltip(*row.GetWindow()->GetIcon("tech_leader")).GetHeader();
+        EXPECT_EQ(allow.rfind("To be made " + title.GetNameForCountry(PlayerTag()), 0), 0u) << allow;
     }
 
     // A pick in the leader's selection posts appoint_to_office for the
