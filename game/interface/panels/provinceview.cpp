@@ -147,9 +147,12 @@ void CProvinceView::Show()
             city->Disable();
         city->SetIndex(1);
     }
-    // The strait crossings come with the map's strait adjacencies.
-    if (CIcon* strait = m_window->GetIcon("icon_strait"))
-        strait->Hide();
+    if (CIcon* strait = m_window->GetIcon("icon_strait")) {
+        if (!m_province->GetSeaLinks().empty())
+            strait->Show();
+        else
+            strait->Hide();
+    }
 }
 
 void CProvinceView::Close()
@@ -380,6 +383,17 @@ CTooltipText CProvinceView::GetTooltip(const CWidget& element)
     } else if (name == "barb_power") {
         tooltip.SetHeader(Text("BARBARIAN_POWER_VALUE_TOOLTIP"));
     } else if (name == "icon_strait") {
+        // One line for each crossing: the province across and the sea between.
+        std::string header;
+        for (const CProvince::SSeaLink& link : m_province->GetSeaLinks()) {
+            const CProvince* across = GetGameState()->GetProvince(link.neighbour);
+            const CProvince* sea = GetGameState()->GetProvince(link.through);
+            CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "STRAITS");
+            text.AddVariable("PROV", across != nullptr ? across->GetName() : std::string());
+            text.AddVariable("SEA", sea != nullptr ? sea->GetName() : std::string());
+            header += text.GetString(GetSettings().GetTextFormat()) + "\n";
+        }
+        tooltip.SetHeader(header);
         tooltip.SetBody(Text("STRAITSDESC"));
     } else if (name == "view_city") {
         tooltip.SetHeader(Text("VIEW_CITY"));

@@ -635,6 +635,42 @@ TEST_F(InGameProvincePanelsTest, ShieldsShowTheirCountriesAndRowIconsTheirToolti
     EXPECT_EQ(panel.GetTooltip(occupier).GetHeader(), other.GetName());
 }
 
+// The strait icon stands on the panel of a province with a sea crossing and
+// names each crossing; a province without one shows none.
+TEST_F(InGameProvincePanelsTest, TheStraitIconShowsOnlyWhereArmiesCrossTheSea)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince* crossing = nullptr;
+    CProvince* inland = nullptr;
+    for (int32_t id = 1; id < GetGameState()->GetProvinceCount(); ++id) {
+        CProvince* province = GetGameState()->GetProvince(id);
+        if (province == nullptr || !province->IsLand())
+            continue;
+        CProvince*& slot = province->GetSeaLinks().empty() ? inland : crossing;
+        if (slot == nullptr)
+            slot = province;
+    }
+    ASSERT_NE(crossing, nullptr) << "the sample world has a strait";
+    ASSERT_NE(inland, nullptr);
+    for (CProvince* province : {crossing, inland}) {
+        SCOPED_TRACE(province->GetName());
+        screen.ShowProvincePanel(*province);
+        CProvinceView* panel = province->HasOwner() ? static_cast<CProvinceView*>(screen.GetColonizedPanel())
+                                                    : static_cast<CProvinceView*>(screen.GetUncolonizedPanel());
+        const CIcon* strait = panel->GetWindow()->GetIcon("icon_strait");
+        ASSERT_NE(strait, nullptr);
+        const std::vector<CProvince::SSeaLink> links = province->GetSeaLinks();
+        EXPECT_EQ(strait->IsShown(), !links.empty());
+        const CTooltipText tooltip = panel->GetTooltip(*strait);
+        std::string expected;
+        for (const CProvince::SSeaLink& link : links)
+            expected += "Crossing to " + GetGameState()->GetProvince(link.neighbour)->GetName() + " over " +
+                        GetGameState()->GetProvince(link.through)->GetName() + "\n";
+        EXPECT_EQ(tooltip.GetHeader(), expected);
+        EXPECT_EQ(tooltip.GetBody(), "Armies can cross the strait without ships.");
+    }
+}
+
 TEST_F(InGameProvincePanelsTest, ThePanelOfTheCapitalAsThePlayerSeesIt)
 {
     CTestInGameIdler& screen = Enter();
