@@ -741,7 +741,7 @@ void CCityView::Render()
 void CCityView::HandleMouse(const CGuiEvent& event, CInputHandler* input)
 {
     m_input = input;
-    if (!IsCurrentSceneLoaded() || input == nullptr || event.IsKeyEvent() || event.GetAction() != 0 || !m_shown)
+    if (!IsCurrentSceneLoaded() || input == nullptr || event.IsKeyEvent() || !m_shown)
         return;
     const CPoint cursor = input->GetCursorPosInWindow();
     if (!IsCursorInside(cursor))

@@ -14,6 +14,8 @@
 #include "engine/graphics/viewport.h"
 #include "engine/platform/guievent.h"
 #include "engine/platform/input.h"
+#include "engine/platform/os/keys.h"
+#include "engine/platform/os/messages.h"
 #include "engine/platform/tests/logcapture.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/definitions/graphicalculturetype.h"
@@ -140,7 +142,7 @@ protected:
     {
         m_mouse.position = at;
         m_mouse.left = left;
-        m_view->HandleMouse(CGuiEvent(&m_mouse, 0, 0), &m_mouse);
+        m_view->HandleMouse(CGuiEvent(&m_mouse, MOUSE_ACTION_MOVE, MOUSE_BUTTON_LEFT), &m_mouse);
     }
 
     std::filesystem::path m_oldFolder;
@@ -354,6 +356,39 @@ TEST_F(CityViewTest, TheCameraFliesInOneSecondWithTheFogRamps)
     EXPECT_FALSE(m_view->IsMoving());
     EXPECT_EQ(m_view->GetFocus(), "");
     EXPECT_TRUE(m_log->Contains(LOG_ERROR, "Failed to find camera camera_forum"));
+}
+
+// Every mouse record the screen hands over picks (the screen's own moved
+// record each frame, the window's presses and releases, the wheel); a key
+// leaves the hover as it was.
+TEST_F(CityViewTest, EveryMouseRecordPicksAndAKeyDoesNot)
+{
+    m_view->Show();
+    m_view->ResetCamera();
+    const CPoint forum = ScreenPoint({0.0f, 650.0f, -1000.0f});
+    const CPoint sky = ScreenPoint({0.0f, 3000.0f, 16000.0f});
+    struct SCase
+    {
+        const char* what;
+        CGuiEvent event;
+        const char* hovered;
+    };
+    const SCase cases[] = {
+        {"moved", CGuiEvent(&m_mouse, MOUSE_ACTION_MOVE, MOUSE_BUTTON_LEFT), "forum"},
+        {"wheel", CGuiEvent(&m_mouse, MOUSE_ACTION_WHEEL, MOUSE_BUTTON_LEFT), "forum"},
+        {"right press", CGuiEvent(&m_mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_RIGHT), "forum"},
+        {"left release", CGuiEvent(&m_mouse, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT), "forum"},
+        {"double click", CGuiEvent(&m_mouse, MOUSE_ACTION_DOUBLE_CLICK, MOUSE_BUTTON_LEFT), "forum"},
+        {"a key", CGuiEvent(CInputEvent{VK_RETURN, WM_KEYDOWN}), ""},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        Mouse(sky, false);
+        ASSERT_EQ(m_view->GetHoveredBuilding(), "");
+        m_mouse.position = forum;
+        m_view->HandleMouse(test.event, &m_mouse);
+        EXPECT_EQ(m_view->GetHoveredBuilding(), test.hovered);
+    }
 }
 
 TEST_F(CityViewTest, TheNearerBuildingIsPickedAndAClickFliesThere)
