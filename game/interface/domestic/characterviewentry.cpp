@@ -48,10 +48,6 @@ constexpr int32_t JOB_FRAME_NONE = 16;
 constexpr int16_t RELATION_FRIEND = 1;
 constexpr int16_t RELATION_RIVAL = 2;
 
-std::string PercentText(int64_t thousandths)
-{
-    return FixedPointToStringFixed(static_cast<int32_t>(thousandths), 0) + "%";
-}
 } // namespace
 
 CCharacterViewEntry::CCharacterViewEntry(CCharactersView& view, CDomesticViewOwner& owner, CGraphicalObject* parent,
@@ -114,13 +110,8 @@ void CCharacterViewEntry::SetTexts(const CCharacter& character)
     const CCharacter* ruler = RulerOf(CountryOf(m_owner.GetPlayerTag()));
     m_values = SCharacterSortValues::Of(character, ruler != nullptr ? ruler->GetFamily().GetName() : "");
     SetElementText(window, "character_name", m_values.name);
-    SetElementText(window, "character_military", "\xA7K" + IntToString(m_values.attributes[0]));
-    SetElementText(window, "character_charisma", "\xA7" "C" + IntToString(m_values.attributes[1]));
-    SetElementText(window, "character_finesse", "\xA7" "F" + IntToString(m_values.attributes[2]));
-    SetElementText(window, "character_popularity", PercentText(m_values.popularity));
-    SetElementText(window, "character_loyalty", PercentText(m_values.loyalty));
-    SetElementText(window, "character_corruption", PercentText(static_cast<int64_t>(m_values.corruption) * 100000 / 1000));
-    SetElementText(window, "character_prominence", PercentText(m_values.prominence));
+    for (const SCharacterFigure& figure : FormatCharacterFigures(m_values))
+        SetElementText(window, figure.element, figure.text);
     SetElementText(window, "character_family", m_values.family);
     SetElementText(window, "character_objective", m_values.objective);
 }

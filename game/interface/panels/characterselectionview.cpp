@@ -135,6 +135,23 @@ SCharacterSortValues SCharacterSortValues::Of(const CCharacter& character, const
     return values;
 }
 
+std::vector<SCharacterFigure> FormatCharacterFigures(const SCharacterSortValues& values)
+{
+    const auto percent = [](int64_t thousandths) {
+        return FixedPointToStringFixed(static_cast<int32_t>(std::clamp<int64_t>(thousandths, INT32_MIN, INT32_MAX)), 0) +
+               "%";
+    };
+    return {
+        {"character_military", "\xA7K" + IntToString(values.attributes[0])},
+        {"character_charisma", "\xA7" "C" + IntToString(values.attributes[1])},
+        {"character_finesse", "\xA7" "F" + IntToString(values.attributes[2])},
+        {"character_popularity", percent(values.popularity)},
+        {"character_loyalty", percent(values.loyalty)},
+        {"character_corruption", percent(int64_t{values.corruption} * 100)},
+        {"character_prominence", percent(values.prominence)},
+    };
+}
+
 bool CharacterSortsBefore(const SCharacterSortValues& a, const SCharacterSortValues& b, int32_t key)
 {
     const auto units = [](int32_t thousandths) { return static_cast<float>(thousandths) / 1000.0f; };
@@ -243,13 +260,8 @@ CCharacterEntry::CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject
     const CCharacter* ruler = RulerOf(PlayerCountryOf(view.GetPlayerTag()));
     m_values = SCharacterSortValues::Of(*character, ruler != nullptr ? ruler->GetFamily().GetName() : "");
     SetRowText(window, "character_name", m_values.name);
-    SetRowText(window, "character_military", IntToString(m_values.attributes[0]));
-    SetRowText(window, "character_charisma", IntToString(m_values.attributes[1]));
-    SetRowText(window, "character_finesse", IntToString(m_values.attributes[2]));
-    SetRowText(window, "character_popularity", IntToString(Whole(m_values.popularity)));
-    SetRowText(window, "character_loyalty", IntToString(Whole(m_values.loyalty)));
-    SetRowText(window, "character_corruption", IntToString(Whole(m_values.corruption)));
-    SetRowText(window, "character_prominence", IntToString(Whole(m_values.prominence)));
+    for (const SCharacterFigure& figure : FormatCharacterFigures(m_values))
+        SetRowText(window, figure.element, figure.text);
     SetRowText(window, "character_family", m_values.family);
     SetRowText(window, "character_objective", m_values.objective);
     FillCharacterTraitsAndTitles(view.GetOwner(), *window, *character);

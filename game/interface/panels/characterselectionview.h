@@ -54,6 +54,16 @@ struct SCharacterSortValues
     static SCharacterSortValues Of(const CCharacter& character, const std::string& rulerFamily);
 };
 
+// The figures of a character's row as both character lists write them: the
+// attributes in their colours, then popularity, loyalty, corruption (held
+// as a share of 1, shown out of 100) and prominence in whole per cent.
+struct SCharacterFigure
+{
+    const char* element;
+    std::string text;
+};
+std::vector<SCharacterFigure> FormatCharacterFigures(const SCharacterSortValues& values);
+
 // Whether a comes before b under the sort key (2 to 11); false for any
 // other key.
 bool CharacterSortsBefore(const SCharacterSortValues& a, const SCharacterSortValues& b, int32_t key);

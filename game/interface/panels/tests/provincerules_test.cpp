@@ -240,4 +240,49 @@ TEST_F(ProvinceRulesTest, TheFiltersOfMenWomenAndPartiesAndTheUnknownKinds)
     EXPECT_EQ(GetEffectiveAttribute(man, 0), 4);
     EXPECT_EQ(GetEffectiveAttribute(man, 3), 0);
 }
+
+// Both character lists write a row's figures alike: the attributes in their
+// colours, the shares rounded to whole per cent, corruption out of 100.
+TEST(CharacterFigureTest, TheRowsFiguresInTheirColoursAndInPerCent)
+{
+    struct SCase
+    {
+        const char* what;
+        SCharacterSortValues values;
+        std::vector<std::string> texts;
+    };
+    const auto values = [](std::array<int32_t, 3> attributes, int32_t popularity, int32_t loyalty, int32_t corruption,
+                           int32_t prominence) {
+        SCharacterSortValues made;
+        made.attributes = attributes;
+        made.popularity = popularity;
+        made.loyalty = loyalty;
+        made.corruption = corruption;
+        made.prominence = prominence;
+        return made;
+    };
+    const SCase cases[] = {
+        {"nothing", values({0, 0, 0}, 0, 0, 0, 0), {"\xA7K0", "\xA7" "C0", "\xA7" "F0", "0%", "0%", "0%", "0%"}},
+        {"shares round to the nearest whole", values({3, 7, 9}, 12600, 49400, 0, 99600),
+         {"\xA7K3", "\xA7" "C7", "\xA7" "F9", "13%", "49%", "0%", "100%"}},
+        {"a corruption of 0.12", values({0, 0, 0}, 0, 0, 120, 0),
+         {"\xA7K0", "\xA7" "C0", "\xA7" "F0", "0%", "0%", "12%", "0%"}},
+        {"full corruption", values({0, 0, 0}, 0, 0, 1000, 0),
+         {"\xA7K0", "\xA7" "C0", "\xA7" "F0", "0%", "0%", "100%", "0%"}},
+    };
+    const std::vector<std::string> elements = {"character_military",   "character_charisma", "character_finesse",
+                                               "character_popularity", "character_loyalty",  "character_corruption",
+                                               "character_prominence"};
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<std::string> names;
+        std::vector<std::string> texts;
+        for (const SCharacterFigure& figure : FormatCharacterFigures(test.values)) {
+            names.push_back(figure.element);
+            texts.push_back(figure.text);
+        }
+        EXPECT_EQ(names, elements);
+        EXPECT_EQ(texts, test.texts);
+    }
+}
 } // namespace
