@@ -30,6 +30,7 @@
 #include "game/economy/trademanager.h"
 #include "game/map/province.h"
 #include "game/state/gamestate.h"
+#include "game/interface/diplomacy/diplomacyscreen.h"
 #include "game/interface/diplomacy/senatevote.h"
 #include "game/interface/portrait.h"
 #include "engine/gui/guitype.h"
@@ -38,6 +39,24 @@ namespace
 {
 constexpr const char* TEMPLATE = "CharMissionDialog";
 constexpr const char* SENATE_INDICATOR = "senate_approval_A";
+
+constexpr const char* AGREE = "AgreeButton";
+constexpr const char* DECLINE = "DeclineButton";
+
+std::string RenderKey(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
+}
+
+void ShowElement(CWidget* element, bool shown)
+{
+    if (element == nullptr)
+        return;
+    if (shown)
+        element->Show();
+    else
+        element->Hide();
+}
 
 // The recipient's senate on accepting: a vote only for a republic that may
 // decline.
@@ -214,7 +233,10 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
     m_action->SetLastCommandDate(action.GetLastCommandDate());
     for (int32_t option = 0; option < OPTION_COUNT; ++option)
         m_optionCallbacks[static_cast<size_t>(option)].onClick = [this, option] { OnOption(option); };
+    m_portraitCallback.onClick = [this] { OnPortraitClicked(); };
     CFixedWindow* window = GetWindow();
+    if (CIcon* face = window != nullptr ? window->GetIcon("CharacterFace") : nullptr)
+        face->AddListener(&m_portraitCallback);
     const CCharacter* envoy = m_action->GetCharacter();
     if (envoy != nullptr && window != nullptr)
         if (CTextBox* name = window->GetTextBox("name"))
@@ -233,16 +255,9 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
     SetTitle(m_action->GetTitle());
     const std::string described = DescribeProposal(*m_action);
     SetDescription(described.empty() ? m_action->GetRequestText() : described);
-    switch (m_action->GetSaveKeyword()) {
-    case KEYWORD_ANNEXATIONACTION:
-    case KEYWORD_SELLPROV:
-    case KEYWORD_CALLACTION:
-        GrowToText(PLAIN_GROWTH_THRESHOLD, {"AgreeButton", "DeclineButton", OPTION_BUTTONS[0], OPTION_BUTTONS[1],
-                                            OPTION_BUTTONS[2], OPTION_BUTTONS[3], SENATE_INDICATOR});
-        break;
-    default:
-        break;
-    }
+    if (m_action->GetSaveKeyword() == KEYWORD_CALLACTION)
+        GrowToText(PLAIN_GROWTH_THRESHOLD, {AGREE, DECLINE, OPTION_BUTTONS[0], OPTION_BUTTONS[1], OPTION_BUTTONS[2],
+                                            OPTION_BUTTONS[3], SENATE_INDICATOR});
     if (!m_action->IsRequest()) {
         TARN_LOG(LOG_ERROR) << "Atempted to open proposal screen when not actually a proposal" << std::endl;
         return;
@@ -268,18 +283,41 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
 CDiplomaticOfferDialog::~CDiplomaticOfferDialog()
 {
     CFixedWindow* window = GetWindow();
-    if (m_wired && window != nullptr && GetOwner().GetDialogManager().Contains(window))
-        for (size_t option = 0; option < OPTION_BUTTONS.size(); ++option)
-            if (CButton* button = window->GetButton(OPTION_BUTTONS[option]))
-                button->RemoveListener(&m_optionCallbacks[option]);
+    if (window != nullptr && GetOwner().GetDialogManager().Contains(window)) {
+        if (m_wired)
+            for (size_t option = 0; option < OPTION_BUTTONS.size(); ++option)
+                if (CButton* button = window->GetButton(OPTION_BUTTONS[option]))
+                    button->RemoveListener(&m_optionCallbacks[option]);
+        if (CIcon* face = window->GetIcon("CharacterFace"))
+            face->RemoveListener(&m_portraitCallback);
+    }
     for (CMemberCallback& callback : m_optionCallbacks)
         callback.Reset();
+    m_portraitCallback.Reset();
 }
 
 void CDiplomaticOfferDialog::OnOption(int32_t option)
 {
     m_action->Answer(option);
-    Decline();
+    // The popup's own finish: a dialog that answers on "DeclineButton" has
+    // answered already.
+    CDiplomaticOfferDialog::Decline();
+}
+
+void CDiplomaticOfferDialog::OnPortraitClicked()
+{
+    const CCharacter* envoy = m_action->GetCharacter();
+    if (envoy == nullptr || !envoy->IsValid())
+        return;
+    if (auto* screen = dynamic_cast<IDiplomacyScreen*>(&GetOwner()))
+        screen->ShowDiplomacyCharacter(*envoy);
+}
+
+void CDiplomaticOfferDialog::AnswerAndClose(int32_t answer)
+{
+    if (m_action->IsRequest())
+        m_action->Answer(answer);
+    CPopupDialog::Decline();
 }
 
 void CDiplomaticOfferDialog::ShowFace()
@@ -317,6 +355,8 @@ void CDiplomaticOfferDialog::Show()
     // The indicator goes with the accept button.
     if (CIcon* indicator = window->GetIcon(SENATE_INDICATOR); indicator != nullptr && !m_action->IsAnswerOffered(ANSWER_ACCEPT))
         indicator->Hide();
+    for (const char* name : {AGREE, DECLINE})
+        ShowElement(window->GetButton(name), AnswersOnAgreeButtons());
 }
 
 CTooltipText CDiplomaticOfferDialog::GetTooltip(const CWidget* element) const
@@ -348,14 +388,18 @@ int32_t CDiplomaticOfferDialog::GetGrowth(int32_t height, int32_t threshold)
 
 int32_t CDiplomaticOfferDialog::GrowToText(int32_t threshold, std::initializer_list<const char*> moved)
 {
-    CFixedWindow* window = GetWindow();
+    return GrowDialogToText(GetWindow(), threshold, moved);
+}
+
+int32_t GrowDialogToText(CFixedWindow* window, int32_t threshold, std::initializer_list<const char*> moved)
+{
     if (window == nullptr)
         return 0;
     int32_t height = 0;
     for (const char* text : {"Description", "Title"})
         if (CTextBox* box = window->GetTextBox(text))
             height += box->GetSize().y;
-    const int32_t growth = GetGrowth(height, threshold);
+    const int32_t growth = CDiplomaticOfferDialog::GetGrowth(height, threshold);
     if (growth == 0)
         return 0;
     const CPoint size = window->GetSize();
@@ -388,7 +432,7 @@ void CDiplomaticOfferDialog::DeclineAndClose()
 {
     if (m_action->IsRequest())
         m_action->Answer(ANSWER_DECLINE);
-    Decline();
+    CDiplomaticOfferDialog::Decline();
 }
 
 bool CDiplomaticOfferDialog::Update()
@@ -465,11 +509,6 @@ bool CAllianceProposalDialog::KeepOpen()
 
 namespace
 {
-std::string RenderKey(const char* key)
-{
-    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
-}
-
 bool LeadsSide(const CWar& war, const CCountryTag& tag)
 {
     const auto first = [&](const std::vector<CCountryTag>& side) {
@@ -528,22 +567,14 @@ std::string CPeaceOfferDialog::Describe(const CDiplomaticAction& action)
     return text;
 }
 
-void CPeaceOfferDialog::Answer(int32_t answer)
-{
-    CDiplomaticAction& action = GetOwnAction();
-    if (action.IsRequest())
-        action.Answer(answer);
-    CDiplomaticOfferDialog::Decline();
-}
-
 void CPeaceOfferDialog::Agree()
 {
-    Answer(ANSWER_ACCEPT);
+    AnswerAndClose(ANSWER_ACCEPT);
 }
 
 void CPeaceOfferDialog::Decline()
 {
-    Answer(ANSWER_DECLINE);
+    AnswerAndClose(ANSWER_DECLINE);
 }
 
 bool CPeaceOfferDialog::KeepOpen()
@@ -555,12 +586,121 @@ bool CPeaceOfferDialog::KeepOpen()
     return true;
 }
 
-std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,
-                                                           const CDiplomaticAction& action)
+// The call to arms -----------------------------------------------------------------
+
+CCallToArmsDialog::CCallToArmsDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
+    : CDiplomaticOfferDialog(owner, action, kind)
 {
-    if (kind == PROPOSAL_KIND_PEACE)
-        return std::make_unique<CPeaceOfferDialog>(owner, action, kind);
-    if (kind == PROPOSAL_KIND_ALLIANCE)
-        return std::make_unique<CAllianceProposalDialog>(owner, action, kind);
-    return std::make_unique<CDiplomaticOfferDialog>(owner, action, kind);
+    SetAgreeButtonText(GetWindow(), RenderKey("ACCEPT"));
+    SetDeclineButtonText(GetWindow(), RenderKey("DECLINE"));
+    // The base showed the window before this dialog's buttons were known.
+    if (GetAction().IsRequest())
+        Show();
+}
+
+void CCallToArmsDialog::Agree()
+{
+    AnswerAndClose(ANSWER_ACCEPT);
+}
+
+void CCallToArmsDialog::Decline()
+{
+    AnswerAndClose(ANSWER_DECLINE);
+}
+
+// The offers to join the realm and to sell a province -----------------------------
+
+CAnnexProposalDialog::CAnnexProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind)
+    : CAnnexProposalDialog(owner, action, kind, "Atempted to open annexation proposal screen when not actually a proposal")
+{
+}
+
+CAnnexProposalDialog::CAnnexProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind,
+                                           const char* notAProposal)
+    : CPopupDialog(owner, TEMPLATE), m_action(action.Clone()), m_kind(kind)
+{
+    m_action->SetLastCommandDate(action.GetLastCommandDate());
+    CFixedWindow* window = GetWindow();
+    if (!m_action->IsRequest()) {
+        TARN_LOG(LOG_ERROR) << notAProposal << std::endl;
+    } else {
+        const CCharacter* envoy = m_action->GetCharacter();
+        if (CIcon* face = window != nullptr ? window->GetIcon("CharacterFace") : nullptr; face != nullptr && envoy != nullptr)
+            SetCharacterPortrait(face, envoy);
+        SetRightShield(m_action->GetActor().GetIndex());
+        SetTitle(m_action->GetTitle());
+        const std::string described = DescribeProposal(*m_action);
+        SetDescription(described.empty() ? m_action->GetRequestText() : described);
+    }
+    SetAgreeButtonText(window, RenderKey("ACCEPT"));
+    SetDeclineButtonText(window, RenderKey("DECLINE"));
+    if (m_action->IsRequest())
+        GrowDialogToText(window, CDiplomaticOfferDialog::PLAIN_GROWTH_THRESHOLD, {AGREE, DECLINE});
+    Show();
+}
+
+CAnnexProposalDialog::~CAnnexProposalDialog() = default;
+
+void CAnnexProposalDialog::Show()
+{
+    CPopupDialog::Show();
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return;
+    for (const char* option : CDiplomaticOfferDialog::OPTION_BUTTONS)
+        ShowElement(window->GetButton(option), false);
+    ShowElement(window->GetIcon(SENATE_INDICATOR), false);
+    // A portrait hidden with its dialog comes back only when put on again.
+    const CCharacter* envoy = m_action->GetCharacter();
+    if (CIcon* face = window->GetIcon("CharacterFace"); face != nullptr && envoy != nullptr)
+        SetCharacterPortrait(face, envoy);
+}
+
+void CAnnexProposalDialog::Answer(int32_t answer)
+{
+    if (m_action->IsRequest())
+        m_action->Answer(answer);
+    CPopupDialog::Decline();
+}
+
+void CAnnexProposalDialog::Agree()
+{
+    Answer(ANSWER_ACCEPT);
+}
+
+void CAnnexProposalDialog::Decline()
+{
+    Answer(ANSWER_DECLINE);
+}
+
+bool CAnnexProposalDialog::Update()
+{
+    if (m_action->IsRequest() && CDiplomaticOfferDialog::IsExpired(*m_action, GetToday())) {
+        Decline();
+        return false;
+    }
+    return CPopupDialog::Update();
+}
+
+bool CAnnexProposalDialog::IsStillValid() const
+{
+    return m_action->IsRequest();
+}
+
+CSellProvinceProposalDialog::CSellProvinceProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action,
+                                                         int32_t kind)
+    : CAnnexProposalDialog(owner, action, kind, "Atempted to open sellprov screen when not actually a proposal")
+{
+}
+
+std::unique_ptr<CPopupDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind, const CDiplomaticAction& action)
+{
+    switch (kind) {
+    case PROPOSAL_KIND_PEACE: return std::make_unique<CPeaceOfferDialog>(owner, action, kind);
+    case PROPOSAL_KIND_ALLIANCE: return std::make_unique<CAllianceProposalDialog>(owner, action, kind);
+    case PROPOSAL_KIND_CALL_TO_ARMS: return std::make_unique<CCallToArmsDialog>(owner, action, kind);
+    case PROPOSAL_KIND_ANNEXATION: return std::make_unique<CAnnexProposalDialog>(owner, action, kind);
+    case PROPOSAL_KIND_PROVINCE_SALE: return std::make_unique<CSellProvinceProposalDialog>(owner, action, kind);
+    default: return std::make_unique<CDiplomaticOfferDialog>(owner, action, kind);
+    }
 }

@@ -28,6 +28,20 @@
 // CAllianceProposalDialog is the offer of an alliance: its text names the
 // country that offers it ("ALLIANCEREQDESC" with "ACTOR").
 //
+// "AgreeButton" and "DeclineButton" show only where they answer: a call to
+// arms (CCallToArmsDialog) takes the answer there as on the option buttons,
+// labelled "ACCEPT" and "DECLINE"; the other dialogs with option buttons
+// keep the two hidden (a peace offer answers a decline from the message bar
+// through them all the same). A click on the envoy's face opens the
+// dynastic view on him.
+//
+// CAnnexProposalDialog (an offer to join the player's realm) and
+// CSellProvinceProposalDialog (an offer to sell a province) have no option
+// buttons and no senate: their face is the envoy's, unclickable, and
+// "AgreeButton" ("ACCEPT") and "DeclineButton" ("DECLINE") answer. They
+// decline once the proposal has expired and stay open while unanswered; a
+// decline from the message bar or its lapse sends the refusal.
+//
 // MakeProposalDialog builds the dialog of a proposal of the kind (the kind
 // CDiplomaticAction::ShowProposal passes; it names the icon the proposal is
 // shown with).
@@ -63,6 +77,9 @@ public:
 
     // The press of the answer's button: the copy answers, the dialog closes.
     void OnOption(int32_t option);
+    // The click on "CharacterFace": the dynastic view on the envoy, when he
+    // is still a real character.
+    void OnPortraitClicked();
     // The window, then each answer's button shown with its text when the
     // action offers the answer, else hidden.
     void Show() override;
@@ -97,6 +114,11 @@ public:
 protected:
     // The rule of the kind; false closes the dialog.
     virtual bool KeepOpen();
+    // Whether "AgreeButton" and "DeclineButton" answer in this dialog; they
+    // are hidden where not.
+    virtual bool AnswersOnAgreeButtons() const { return false; }
+    // Answered (when still unanswered) and finished.
+    void AnswerAndClose(int32_t answer);
     // Declined, and the dialog finished.
     void DeclineAndClose();
     CDiplomaticAction& GetOwnAction() { return *m_action; }
@@ -109,6 +131,7 @@ private:
     void ShowFace();
 
     std::array<CMemberCallback, OPTION_COUNT> m_optionCallbacks;
+    CMemberCallback m_portraitCallback;
     std::unique_ptr<CDiplomaticAction> m_action;
     int32_t m_kind;
     int32_t m_senateFrame = 4;
@@ -122,6 +145,54 @@ public:
 
 protected:
     bool KeepOpen() override;
+};
+
+class CCallToArmsDialog final : public CDiplomaticOfferDialog
+{
+public:
+    CCallToArmsDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind);
+
+    // The answer posted, the dialog finished.
+    void Agree() override;
+    void Decline() override;
+
+protected:
+    bool AnswersOnAgreeButtons() const override { return true; }
+};
+
+class CAnnexProposalDialog : public CPopupDialog
+{
+public:
+    CAnnexProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind);
+    ~CAnnexProposalDialog() override;
+
+    // Accepted or declined through the copy, the dialog finished.
+    void Agree() override;
+    void Decline() override;
+    // The window without the envoy dialogs' option buttons and senate.
+    void Show() override;
+    // Declined once expired; else open while unanswered.
+    bool Update() override;
+    bool IsStillValid() const override;
+
+    const CDiplomaticAction& GetAction() const { return *m_action; }
+    int32_t GetKind() const { return m_kind; }
+
+protected:
+    // The line logged for an answered action.
+    CAnnexProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind, const char* notAProposal);
+
+private:
+    void Answer(int32_t answer);
+
+    std::unique_ptr<CDiplomaticAction> m_action;
+    int32_t m_kind;
+};
+
+class CSellProvinceProposalDialog final : public CAnnexProposalDialog
+{
+public:
+    CSellProvinceProposalDialog(CPopupOwner& owner, const CDiplomaticAction& action, int32_t kind);
 };
 
 // A country at war with the player's proposes peace: who offers, whether
@@ -144,20 +215,20 @@ public:
 
 protected:
     bool KeepOpen() override;
-
-private:
-    void Answer(int32_t answer);
 };
 
 // The kinds of proposal (the icons they are shown with) the keep-open rules
 // tell apart.
 constexpr int32_t PROPOSAL_KIND_PEACE = 2;
 constexpr int32_t PROPOSAL_KIND_ALLIANCE = 3;
+constexpr int32_t PROPOSAL_KIND_ANNEXATION = 5;
 constexpr int32_t PROPOSAL_KIND_TRIBUTE_OFFER = 6;
 constexpr int32_t PROPOSAL_KIND_TRIBUTE_CANCELLED = 7;
 constexpr int32_t PROPOSAL_KIND_TRIBUTE_DEMAND = 8;
 constexpr int32_t PROPOSAL_KIND_MILITARY_ACCESS = 9;
 constexpr int32_t PROPOSAL_KIND_MILITARY_ACCESS_OFFER = 10;
+constexpr int32_t PROPOSAL_KIND_CALL_TO_ARMS = 11;
+constexpr int32_t PROPOSAL_KIND_PROVINCE_SALE = 12;
 constexpr int32_t PROPOSAL_KIND_WAR_OR_INTRIGUE = 13;
 
 // What a proposal or notice of another country says, with its figures: the
@@ -168,5 +239,9 @@ constexpr int32_t PROPOSAL_KIND_WAR_OR_INTRIGUE = 13;
 // the action's own request text.
 std::string DescribeProposal(const CDiplomaticAction& action);
 
-std::unique_ptr<CDiplomaticOfferDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind,
-                                                           const CDiplomaticAction& action);
+std::unique_ptr<CPopupDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kind, const CDiplomaticAction& action);
+
+// Grows the window for its "Title" and "Description" taller than the
+// threshold (CDiplomaticOfferDialog::GetGrowth) and moves the named buttons
+// and icons down by as much; the growth.
+int32_t GrowDialogToText(CFixedWindow* window, int32_t threshold, std::initializer_list<const char*> moved);

@@ -8,6 +8,7 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
 #include "engine/gui/quadbutton.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/textbox.h"
@@ -33,6 +34,8 @@
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
 #include "game/interface/diplomacy/diplomessagehandler.h"
+#include "game/interface/domestic/dynasticview.h"
+#include "game/interface/domestic/domesticview.h"
 #include "engine/platform/audio/sound.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/state/gamestate.h"
@@ -351,6 +354,109 @@ namespace
 {
 // Each kind says what it proposes, with the sender's name and its figures:
 // a tribute of 1500 thousandths reads 1.50.
+// An offer to join the realm and one to sell a province answer on the
+// agree and decline buttons, labelled so, with no option buttons and no
+// senate; a call to arms answers on both; an offer of alliance only on its
+// options. Each press answers the dialog's own copy and finishes it.
+TEST_F(InGameProposalsTest, TheAgreeAndDeclineButtonsAnswerWhereTheDialogSaysSo)
+{
+    CTestInGameIdler& screen = Enter();
+    const CCountryTag sender = Country(OFFERING).GetTag();
+    const CIdRef envoy = FirstEnvoy(Country(OFFERING));
+    const CDate today = GetToday();
+    CProvince* theirs = Country(OFFERING).GetCapitalProvince();
+    ASSERT_NE(theirs, nullptr);
+    const auto asked = [](std::unique_ptr<CDiplomaticAction> action) {
+        action->SetValue(true);
+        return action;
+    };
+    struct SCase
+    {
+        const char* what;
+        int32_t kind;
+        std::unique_ptr<CDiplomaticAction> action;
+        bool agreeButtons;
+        bool options;
+        const char* pressed;
+        int32_t answer;
+    };
+    SCase cases[] = {
+        {"annexation, agreed", PROPOSAL_KIND_ANNEXATION,
+         asked(std::make_unique<CAnnexAction>(envoy, sender, PlayerTag(), today)), true, false, "AgreeButton",
+         ACTION_ACCEPTED},
+        {"annexation, declined", PROPOSAL_KIND_ANNEXATION,
+         asked(std::make_unique<CAnnexAction>(envoy, sender, PlayerTag(), today)), true, false, "DeclineButton",
+         ACTION_DECLINED},
+        {"province sale", PROPOSAL_KIND_PROVINCE_SALE,
+         std::make_unique<CSellProvinceAction>(envoy, sender, PlayerTag(), today, 250, theirs->GetId()), true, false,
+         "AgreeButton", ACTION_ACCEPTED},
+        {"call to arms", PROPOSAL_KIND_CALL_TO_ARMS,
+         asked(std::make_unique<CCallAction>(envoy, sender, PlayerTag(), std::vector<CCountryTag>{}, today)), true,
+         true, "DeclineButton", ACTION_DECLINED},
+        {"alliance", PROPOSAL_KIND_ALLIANCE, std::make_unique<CAllianceAction>(envoy, sender, PlayerTag(), today),
+         false, true, "OptionButtonA", ACTION_ACCEPTED},
+    };
+    for (SCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::unique_ptr<CPopupDialog> dialog = MakeProposalDialog(screen, test.kind, *test.action);
+        CFixedWindow* window = dialog->GetWindow();
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(dialog->IsOpen());
+        EXPECT_FALSE(window->GetTextBox("Description")->GetText().empty());
+        for (const char* name : {"AgreeButton", "DeclineButton"})
+            EXPECT_EQ(window->GetButton(name)->IsShown(), test.agreeButtons) << name;
+        if (test.agreeButtons) {
+            EXPECT_EQ(window->GetButton("AgreeButton")->GetText(), "Accept");
+            EXPECT_EQ(window->GetButton("DeclineButton")->GetText(), "Decline");
+        }
+        for (const char* name : {"OptionButtonA", "OptionButtonB"})
+            EXPECT_EQ(window->GetButton(name)->IsShown(), test.options) << name;
+        if (!test.options)
+            EXPECT_FALSE(window->GetIcon("senate_approval_A")->IsShown());
+        window->GetButton(test.pressed)->GetListeners().NotifyClick();
+        EXPECT_FALSE(dialog->IsOpen());
+        const auto* plain = dynamic_cast<const CAnnexProposalDialog*>(dialog.get());
+        const auto* envoyDialog = dynamic_cast<const CDiplomaticOfferDialog*>(dialog.get());
+        ASSERT_TRUE(plain != nullptr || envoyDialog != nullptr);
+        EXPECT_EQ((plain != nullptr ? plain->GetAction() : envoyDialog->GetAction()).GetType(), test.answer);
+    }
+}
+
+// The offer to join the realm as the player sees it: the envoy's face, the
+// sender's flag, what is asked, and the two answers.
+TEST_F(InGameProposalsTest, TheDialogOfAnOfferToJoinTheRealm)
+{
+    CTestInGameIdler& screen = Enter();
+    CAnnexAction offer(FirstEnvoy(Country(OFFERING)), Country(OFFERING).GetTag(), PlayerTag(), GetToday());
+    offer.SetValue(true);
+    screen.AddOfferPopup(MakeProposalDialog(screen, PROPOSAL_KIND_ANNEXATION, offer));
+    RunFrames(1);
+    const auto [width, height] = m_application->GetGraphics()->GetResolution();
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 320}, "ingame_annexation_offer", 8, 40);
+}
+
+// A click on the envoy's face opens the dynastic view on him.
+TEST_F(InGameProposalsTest, TheEnvoysFaceOpensHisDynasticView)
+{
+    CTestInGameIdler& screen = Enter();
+    const CIdRef envoy = FirstEnvoy(Country(OFFERING));
+    CAllianceAction offer(envoy, Country(OFFERING).GetTag(), PlayerTag(), GetToday());
+    std::unique_ptr<CPopupDialog> dialog = MakeProposalDialog(screen, PROPOSAL_KIND_ALLIANCE, offer);
+    ASSERT_NE(dialog->GetWindow(), nullptr);
+    dialog->GetWindow()->GetIcon("CharacterFace")->GetListeners().NotifyClick();
+    EXPECT_EQ(screen.dynasticViews, std::vector<CId>{envoy.GetId()});
+    // An envoy gone since opens nothing.
+    screen.dynasticViews.clear();
+    CAllianceAction vanished(CIdRef(CId(envoy.GetId().GetType(), 1u << 28), "Gone"), Country(OFFERING).GetTag(),
+                             PlayerTag(), GetToday());
+    std::unique_ptr<CPopupDialog> other = MakeProposalDialog(screen, PROPOSAL_KIND_ALLIANCE, vanished);
+    other->GetWindow()->GetIcon("CharacterFace")->GetListeners().NotifyClick();
+    EXPECT_TRUE(screen.dynasticViews.empty());
+}
+
 TEST_F(InGameProposalsTest, EachKindOfProposalSaysWhatItIsWithItsFigures)
 {
     PrepareGame();
