@@ -314,10 +314,17 @@ public:
     std::string GetTooltipText() const override { return m_province.GetName(); }
     void Select(CMapSelection&) override {}
     std::string GetItemName() const override { return m_province.GetName(); }
+    CProvince& GetProvince() const { return m_province; }
 
 private:
     CProvince& m_province;
 };
+
+CProvince* CMapObjects::GetProvinceOf(const CMapItem& item)
+{
+    const auto* province = dynamic_cast<const CProvinceItem*>(&item);
+    return province != nullptr ? &province->GetProvince() : nullptr;
+}
 
 CProvinceMapNode* CMapObjects::PickProvince(const CPoint* point, CViewport& scene, bool& noProvince)
 {

@@ -35,6 +35,7 @@ class CGameGraphics;
 class CMap;
 class CConstructionMapView;
 class CMapItem;
+class CProvince;
 class CMapModelSet;
 class CCountryTag;
 class CGraphicalObject;
@@ -239,6 +240,8 @@ public:
     // The province as a map item (what a click on it selects); null for an
     // id that names no province.
     CMapItem* GetProvinceItem(int32_t provinceId);
+    // The province a province item stands for; null for any other item.
+    static CProvince* GetProvinceOf(const CMapItem& item);
 
 private:
     // A province as a map item.

@@ -510,15 +510,13 @@ void CDiplomaticView::OnDiplomaticAction()
 {
     if (!IsNationSelected() || IsCivilWarFaction(m_selected))
         return;
-    CProvince* province = m_province;
-    if (province == nullptr || province->GetOwner().GetIndex() != m_selected.GetIndex()) {
-        const CCountry* country = CountryOf(m_selected);
-        province = country != nullptr ? country->GetCapitalProvince() : nullptr;
-    }
+    // The province the view was opened on, as it stands: ShowNation keeps it
+    // to the nation's own, and the barbarians are met over the player's
+    // province they hold.
     IDiplomacyScreen* screen = GetOwner().GetDiplomacyScreen();
     if (screen == nullptr)
         return;
-    m_actionView = std::make_unique<CDiplomaticActionView>(*screen, GetOwner().GetPlayerTag(), m_selected, province);
+    m_actionView = std::make_unique<CDiplomaticActionView>(*screen, GetOwner().GetPlayerTag(), m_selected, m_province);
 }
 
 void CDiplomaticView::OnRulerPortrait()

@@ -355,6 +355,9 @@ void CInGameIdler::BuildDisplay()
     BindButton(right, "icon_toolpane_build", [this] { ToggleBuildingsView(); });
     BindButton(right, "icon_toolpane_ledger", [this] { ToggleLedger(); });
     BindButton(right, "icon_toolpane_diplomaticaction", [this] { OpenDiplomaticActionsOnSelection(); });
+    if (CIcon* barbarians = right != nullptr ? right->GetIcon(BARBARIAN_DIPLOMACY_BUTTON) : nullptr)
+        barbarians->SetIndex(GetCountryDatabase().FindTag("BAR").GetIndex());
+    BindButton(right, BARBARIAN_DIPLOMACY_BUTTON, [this] { OpenBarbarianDiplomacy(); });
     // The top bar's views (empty until the views come: each is logged once).
     const std::pair<const char*, int32_t> views[] = {
         {"icon_topbar_nation", CDomesticView::OVERVIEW},       {"icon_topbar_religion", CDomesticView::RELIGION},
@@ -456,6 +459,9 @@ void CInGameIdler::ReportMissing(const std::string& what)
 void CInGameIdler::BindButton(CFixedWindow* window, const std::string& name, std::function<void()> handler)
 {
     CButton* button = window != nullptr ? window->GetButton(name) : nullptr;
+    // A shield or a portrait clicked like a button.
+    if (button == nullptr && window != nullptr)
+        button = window->GetIcon(name);
     if (button == nullptr) {
         if (window != nullptr)
             ReportMissing("button " + name);

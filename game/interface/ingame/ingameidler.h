@@ -802,8 +802,17 @@ public:
     void OpenDiplomaticActionsOnSelection();
     // The diplomacy view on the country.
     void OpenDiplomacyViewOn(const CCountryTag& country);
-    // The diplomacy view toward the barbarians of the selected province.
+    // The diplomacy view toward the barbarians, with the first selected
+    // province as its subject; nothing without a selected province.
     void OpenBarbarianDiplomacy();
+    // The toolpane's shield of the barbarians, enabled while the player may
+    // talk with a horde: the selected province is his, the barbarians hold
+    // or besiege it, a horde holds it, and no envoy of his to them is still
+    // on his way back.
+    void UpdateBarbarianDiplomacyButton();
+    static constexpr const char* BARBARIAN_DIPLOMACY_BUTTON = "icon_toolpane_barbarian_diplomaticaction";
+    // The first selected map item that is a province; null for none.
+    CProvince* GetFirstSelectedProvince();
     // Hides the shown view, or shows the current one again.
     void ToggleDomesticViews();
     // OnClose and Hide on every shown view, in index order.

@@ -115,6 +115,7 @@ void CInGameIdler::UpdateBuildPanels()
         else if (!usable && !button->IsDisabled())
             button->Disable();
     }
+    UpdateBarbarianDiplomacyButton();
 }
 
 CTooltipText CInGameIdler::GetBuildPanelTooltip(const CWidget& widget) const

@@ -41,6 +41,7 @@
 #include "game/interface/panels/buildingbuildview.h"
 #include "game/interface/panels/buildview.h"
 #include "game/map/mapitem.h"
+#include "game/military/hordes.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/render/provincemapnode.h"
@@ -563,10 +564,55 @@ void CInGameIdler::ShowCharacter(const CCharacter& character)
         OpenDynasticView(character);
 }
 
+CProvince* CInGameIdler::GetFirstSelectedProvince()
+{
+    for (const CMapItem* item : GetSelection().GetItems())
+        if (item != nullptr && item->GetItemKind() == MAP_ITEM_PROVINCE)
+            if (CProvince* province = CMapObjects::GetProvinceOf(*item))
+                return province;
+    return nullptr;
+}
+
 void CInGameIdler::OpenBarbarianDiplomacy()
 {
-    // Acts on the first selected province; the selection comes with the
-    // unit selection, and until then nothing is selected.
+    CProvince* province = GetFirstSelectedProvince();
+    if (province == nullptr)
+        return;
+    CloseCurrentView();
+    m_currentView = CDomesticView::DIPLOMACY;
+    CDomesticView* view = GetDomesticView(CDomesticView::DIPLOMACY);
+    if (view == nullptr) {
+        ReportMissingView(CDomesticView::DIPLOMACY);
+        return;
+    }
+    view->Show();
+    HideBuildPanels();
+    CloseProvincePanels();
+    view->SetCountry(GetCountryDatabase().FindTag("BAR"));
+    view->SetSubject(province);
+    view->Update();
+    MoveChatListBeside(*view);
+}
+
+void CInGameIdler::UpdateBarbarianDiplomacyButton()
+{
+    CFixedWindow* right = m_mainWindow != nullptr ? m_mainWindow->GetWindow("toolpane_right") : nullptr;
+    CIcon* button = right != nullptr ? right->GetIcon(BARBARIAN_DIPLOMACY_BUTTON) : nullptr;
+    if (button == nullptr)
+        return;
+    const CProvince* province = GetFirstSelectedProvince();
+    const CCountry* player = GetPlayerCountry();
+    const CCountryTag barbarians = GetCountryDatabase().FindTag("BAR");
+    const CHordes* hordes = GetHordes();
+    const bool usable = province != nullptr && player != nullptr && barbarians.IsValid() &&
+                        province->GetOwner() == player->GetTag() &&
+                        !player->HasDiplomatCooldown(barbarians.GetIndex()) &&
+                        (province->GetControllerOrBesieger() == barbarians || province->GetController() == barbarians) &&
+                        hordes != nullptr && hordes->FindHordeContaining(*province) != nullptr;
+    if (usable && button->IsDisabled())
+        button->Enable();
+    else if (!usable && !button->IsDisabled())
+        button->Disable();
 }
 
 void CInGameIdler::ToggleDomesticViews()

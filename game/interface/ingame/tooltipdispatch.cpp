@@ -576,7 +576,7 @@ CTooltipText CInGameIdler::GetScreenElementTooltip(const CWidget& element) const
     CFixedWindow* right = m_mainWindow != nullptr ? m_mainWindow->GetWindow("toolpane_right") : nullptr;
     if (T == "icon_toolpane_barbarian_diplomaticaction") {
         tooltip = Header("BARBARIAN_NEGOTIATE");
-        const CButton* button = right != nullptr ? right->GetButton("icon_toolpane_barbarian_diplomaticaction") : nullptr;
+        const CButton* button = right != nullptr ? right->GetIcon(BARBARIAN_DIPLOMACY_BUTTON) : nullptr;
         if (button != nullptr && button->GetState() == CButton::STATE_DISABLED)
             tooltip.SetBody(tooltips::Text("BARBARIAN_NO_NEGOTIATE"));
     } else if (T == "icon_toolpane_recruitnavy") {

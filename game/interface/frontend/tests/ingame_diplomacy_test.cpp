@@ -26,6 +26,10 @@
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/map/province.h"
+#include "game/interface/domestic/domesticview.h"
+#include "game/interface/domestic/diplomaticview.h"
+#include "engine/script/tests/scriptroundtrip.h"
+#include "game/military/hordes.h"
 #include "game/interface/diplomacy/diplomaticactiondialog.h"
 #include "game/interface/diplomacy/diplomaticactionview.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
@@ -37,6 +41,8 @@
 #include "game/render/portrait.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -310,6 +316,61 @@ TEST_F(InGameDiplomacyTest, ATributeIsAtLeastATenthAndAPayoffOfNothingCannotBeSe
     Frame(screen);
     EXPECT_LT(open->GetAmount().GetThousandths(), 0);
     EXPECT_TRUE(open->GetAgreeButton()->IsDisabled());
+}
+
+// The barbarians' shield on the toolpane: it shows their flag, waits for a
+// province of the player's that a horde holds, and then opens the
+// diplomacy view toward them over that province, whose actions are the
+// barbarians'.
+TEST_F(InGameDiplomacyTest, TheBarbariansShieldOpensTheirDiplomacyOverAProvinceAHordeHolds)
+{
+    CTestInGameIdler& screen = Enter();
+    CFixedWindow* right = screen.GetHudWindow()->GetWindow("toolpane_right");
+    ASSERT_NE(right, nullptr);
+    CIcon* shield = right->GetIcon(CInGameIdler::BARBARIAN_DIPLOMACY_BUTTON);
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->GetIndex(), Tag("BAR").GetIndex());
+    CProvince& capital = *Player().GetCapitalProvince();
+    auto horde = std::make_unique<CHorde>();
+    scripttest::ReadText(*horde, "provinces = { " + std::to_string(capital.GetId()) + " }\n");
+    GetHordes()->AddHorde(std::move(horde));
+    // Each condition in turn: the province selected, held by the
+    // barbarians, no envoy of the player's to them on his way back.
+    struct SStep
+    {
+        const char* what;
+        std::function<void()> change;
+        bool enabled;
+    };
+    const SStep steps[] = {
+        {"nothing selected", [] {}, false},
+        {"the capital selected", [&] { screen.SelectProvince(capital); }, false},
+        {"the barbarians hold it", [&] { capital.SetController(Tag("BAR"), GetToday(), false); }, true},
+        {"an envoy to them is away", [&] { Player().StartDiplomatCooldown(Tag("BAR").GetIndex(), GetToday()); },
+         false},
+    };
+    for (const SStep& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        screen.Update();
+        EXPECT_EQ(shield->IsDisabled(), !step.enabled);
+    }
+    // A click opens the diplomacy view toward them; its action view meets
+    // the barbarians over the capital.
+    shield->GetListeners().NotifyClick();
+    EXPECT_EQ(screen.GetCurrentViewIndex(), CDomesticView::DIPLOMACY);
+    auto* view = dynamic_cast<CDiplomaticView*>(screen.GetDomesticView(CDomesticView::DIPLOMACY));
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsShown());
+    EXPECT_EQ(view->GetSelectedNation(), Tag("BAR"));
+    view->OnDiplomaticAction();
+    ASSERT_NE(view->GetActionView(), nullptr);
+    EXPECT_EQ(view->GetActionView()->GetTarget(), Tag("BAR"));
+    // Without a selected province the shield does nothing.
+    view->Hide();
+    screen.ClearSelection();
+    shield->GetListeners().NotifyClick();
+    EXPECT_FALSE(view->IsShown());
 }
 
 TEST_F(InGameDiplomacyTest, ARouteGoneUnderTheCancelDialogIsDroppedAndCannotBeSent)
