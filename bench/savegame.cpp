@@ -7,18 +7,30 @@
 // form at least twice as fast as the text (BM_ReadBlock: the tokens alone,
 // without what the game does with them). The block's size is reported with
 // each.
+//
+// The save of the generated world of about 3,000 provinces (written into the
+// build tree by scripts/make_world.py --provinces 3008) a month into a new
+// game, as the game saves it: the text written to a file beside its target,
+// synced and renamed over it. Goal: within three frames (50 ms). Reported
+// beside it: the same bytes written and synced in one go, the floor of any
+// save of that size.
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
+#include "game/state/gamefile.h"
 
 #include "bench/worldrun.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -117,4 +129,44 @@ void BM_ReadBlock(benchmark::State& state)
     state.SetLabel(binary ? "binary" : "text");
 }
 BENCHMARK(BM_ReadBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The bytes written to a new file in one go and synced.
+bool WriteAndSync(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0)
+        return false;
+    bool written = ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    written = ::fsync(descriptor) == 0 && written;
+    return ::close(descriptor) == 0 && written;
+}
+
+void BM_SaveGeneratedWorld(benchmark::State& state)
+{
+    const benchworld::CWorldRun run(benchworld::CWorldRun::SWholeWorld{fs::path(TARN_GENERATED_WORLDS) / "3008"},
+                                    kSeed);
+    for (int32_t day = 0; day < 30; ++day)
+        GetGameState()->AdvanceDay();
+    // The block in memory has the file's bytes.
+    const CByteBuffer block = WriteGame(false);
+    double floor = 0.0;
+    for (auto _ : state) {
+        std::string error;
+        if (!WriteGameFile("bench_save.txt", *GetGameState(), &error)) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.PauseTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (!WriteAndSync("bench_floor.txt", block.GetBytes()))
+            state.SkipWithError("the save's bytes do not write");
+        floor += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        state.ResumeTiming();
+    }
+    std::remove("bench_save.txt");
+    std::remove("bench_floor.txt");
+    state.counters["bytes"] = static_cast<double>(block.GetBytes().size());
+    state.counters["floor_ms"] = benchmark::Counter(floor, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_SaveGeneratedWorld)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -22,6 +22,14 @@ std::string& LastOpenedFileNameStorage()
     return name;
 }
 
+// The description of a string that failed to write: its start only, since
+// a writer hands on whole pieces of a save at once.
+std::string StringWriteError(const std::string& text)
+{
+    constexpr size_t shown = 64;
+    return "Error while writing string: " + (text.size() > shown ? text.substr(0, shown) + "..." : text);
+}
+
 } // namespace
 
 const std::string& LastOpenedFileName()
@@ -221,7 +229,7 @@ void CDiscFile::WriteString(const std::string& text)
         if (text.empty())
             return;
         if (m_handle == nullptr || std::fwrite(text.data(), 1, text.size(), m_handle) < text.size())
-            ThrowWriteError("Error while writing string: " + text);
+            ThrowWriteError(StringWriteError(text));
         return;
     }
     // Each byte becomes a 16-bit character by sign extension (0x80 to 0xFF
@@ -235,7 +243,7 @@ void CDiscFile::WriteString(const std::string& text)
         wide.push_back(c < 0 ? static_cast<char>(0xFF) : 0);
     }
     if (m_handle == nullptr || std::fwrite(wide.data(), 2, text.size(), m_handle) < text.size())
-        ThrowWriteError("Error while writing string: " + text);
+        ThrowWriteError(StringWriteError(text));
 }
 
 void CDiscFile::WriteLong(int32_t value)

@@ -8,6 +8,8 @@
 #include "engine/script/persistent.h"
 
 #include <algorithm>
+#include <charconv>
+#include <exception>
 #include <type_traits>
 
 namespace {
@@ -28,7 +30,34 @@ CToken QuotedTextToken(const std::string& text)
     return CToken(TOKEN_STRING, quoted);
 }
 
+// The gathered text goes to the file once it reaches this size, at the end
+// of a line, so that a long save keeps no copy of itself beside the file.
+constexpr size_t kFlushBytes = 64 * 1024;
+
 } // namespace
+
+// Marks one call of the writer's under way; when the outermost returns, the
+// gathered text goes to the file. A call left by an exception hands nothing
+// over (the destructor does, at the end).
+class CScriptWriter::CCall
+{
+public:
+    explicit CCall(CScriptWriter& writer) : m_writer(writer), m_exceptions(std::uncaught_exceptions())
+    {
+        ++m_writer.m_calls;
+    }
+    CCall(const CCall&) = delete;
+    CCall& operator=(const CCall&) = delete;
+    ~CCall() noexcept(false)
+    {
+        if (--m_writer.m_calls == 0 && !m_writer.m_pending.empty() && std::uncaught_exceptions() == m_exceptions)
+            m_writer.Flush();
+    }
+
+private:
+    CScriptWriter& m_writer;
+    int m_exceptions;
+};
 
 CScriptWriter::CScriptWriter(std::unique_ptr<CFile> file)
     : m_file(std::move(file)), m_binary(m_file->IsBinary())
@@ -45,24 +74,52 @@ CScriptWriter::CScriptWriter(const std::string& path, bool binary, int32_t depth
 {
 }
 
-CScriptWriter::~CScriptWriter() = default;
+// What a call left by an exception had gathered still reaches the file, as
+// it did when each token went to the file at once; a file that fails here
+// failed that call already, and nothing more is raised.
+CScriptWriter::~CScriptWriter()
+{
+    try {
+        Flush();
+    } catch (...) {
+    }
+}
+
+void CScriptWriter::Flush()
+{
+    if (m_pending.empty())
+        return;
+    // Cleared first: a file that throws is not handed the same text again.
+    std::string text;
+    text.swap(m_pending);
+    m_file->WriteString(text);
+    text.clear();
+    text.swap(m_pending);
+}
 
 void CScriptWriter::Commit()
 {
+    Flush();
     if (auto* file = dynamic_cast<CSafeFile*>(m_file.get()))
         file->Commit();
 }
 
 void CScriptWriter::WriteValue(const CToken& token)
 {
+    const CCall call(*this);
     if (m_binary)
         WriteBinaryToken(*m_file, token);
     else
-        m_file->WriteString(std::string(token.GetTextView()));
+        m_pending.append(token.GetTextView());
 }
 
 void CScriptWriter::WriteToken(int32_t id)
 {
+    const CCall call(*this);
+    if (!m_binary) {
+        m_pending.append(GetTokenTextView(id));
+        return;
+    }
     CToken token;
     token.Set(id, GetTokenTextView(id));
     WriteValue(token);
@@ -70,23 +127,44 @@ void CScriptWriter::WriteToken(int32_t id)
 
 void CScriptWriter::WriteTokenRepeated(int32_t id, int32_t count)
 {
+    const CCall call(*this);
     for (int32_t i = 0; i < count; ++i)
         WriteToken(id);
 }
 
 void CScriptWriter::WriteIndent()
 {
-    if (!m_binary && m_depth != 0)
-        WriteTokenRepeated(TOKEN_INDENT, m_depth - 1);
+    if (m_binary || m_depth == 0)
+        return;
+    const CCall call(*this);
+    const std::string_view indent = GetTokenTextView(TOKEN_INDENT);
+    for (int32_t i = 1; i < m_depth; ++i)
+        m_pending.append(indent);
 }
 
 void CScriptWriter::WriteLineBreak()
 {
     WriteToken(TOKEN_LINE_BREAK);
+    if (m_pending.size() >= kFlushBytes)
+        Flush();
+}
+
+template <typename T>
+void CScriptWriter::AppendNumber(T value)
+{
+    char text[16];
+    m_pending.append(text, std::to_chars(text, text + sizeof(text), value).ptr);
+}
+
+void CScriptWriter::AppendFixedPoint(CFixedPoint value)
+{
+    char text[FixedPointTextLength];
+    m_pending.append(text, FormatFixedPoint(text, value));
 }
 
 void CScriptWriter::BeginBlock()
 {
+    const CCall call(*this);
     if (m_depth == -1) {
         m_depth = 1;
         return;
@@ -98,6 +176,7 @@ void CScriptWriter::BeginBlock()
 
 void CScriptWriter::EndBlock()
 {
+    const CCall call(*this);
     --m_depth;
     WriteIndent();
     if (m_depth == -1)
@@ -108,6 +187,7 @@ void CScriptWriter::EndBlock()
 
 void CScriptWriter::WriteKey(int32_t keyId)
 {
+    const CCall call(*this);
     WriteIndent();
     WriteToken(keyId);
     WriteToken(TOKEN_EQUALS);
@@ -115,6 +195,7 @@ void CScriptWriter::WriteKey(int32_t keyId)
 
 void CScriptWriter::WriteName(const std::string& name)
 {
+    const CCall call(*this);
     WriteIndent();
     WriteValue(CToken(name));
     WriteToken(TOKEN_EQUALS);
@@ -122,31 +203,42 @@ void CScriptWriter::WriteName(const std::string& name)
 
 void CScriptWriter::Write(const CPersistent& object)
 {
+    const CCall call(*this);
     object.WriteBlock(*this);
 }
 
 void CScriptWriter::WriteTopLevel(const CPersistent& object)
 {
+    const CCall call(*this);
     m_depth = -1;
     object.WriteBlock(*this);
 }
 
 void CScriptWriter::WriteInt(int32_t keyId, int32_t value)
 {
+    const CCall call(*this);
     WriteKey(keyId);
-    WriteValue(CToken(static_cast<int>(value)));
+    if (m_binary)
+        WriteValue(CToken(static_cast<int>(value)));
+    else
+        AppendNumber(value);
     WriteLineBreak();
 }
 
 void CScriptWriter::WriteUnsigned(int32_t keyId, uint32_t value)
 {
+    const CCall call(*this);
     WriteKey(keyId);
-    WriteValue(CToken(static_cast<unsigned int>(value)));
+    if (m_binary)
+        WriteValue(CToken(static_cast<unsigned int>(value)));
+    else
+        AppendNumber(value);
     WriteLineBreak();
 }
 
 void CScriptWriter::WriteFloat(int32_t keyId, float value)
 {
+    const CCall call(*this);
     WriteKey(keyId);
     WriteValue(CToken(value));
     WriteLineBreak();
@@ -156,13 +248,18 @@ void CScriptWriter::WriteFloat(int32_t keyId, float value)
 // it arrives exactly; the float record would keep only what a float holds.
 void CScriptWriter::WriteFixedPoint(int32_t keyId, CFixedPoint value)
 {
+    const CCall call(*this);
     WriteKey(keyId);
-    WriteValue(m_binary ? CToken(static_cast<int>(value.GetThousandths())) : CToken(value));
+    if (m_binary)
+        WriteValue(CToken(static_cast<int>(value.GetThousandths())));
+    else
+        AppendFixedPoint(value);
     WriteLineBreak();
 }
 
 void CScriptWriter::WriteNamedFixedPoint(const std::string& name, CFixedPoint value)
 {
+    const CCall call(*this);
     WriteName(name);
     WriteValue(m_binary ? CToken(static_cast<int>(value.GetThousandths())) : CToken(value));
     WriteLineBreak();
@@ -170,6 +267,7 @@ void CScriptWriter::WriteNamedFixedPoint(const std::string& name, CFixedPoint va
 
 void CScriptWriter::WriteBool(int32_t keyId, bool value)
 {
+    const CCall call(*this);
     WriteKey(keyId);
     WriteValue(CToken(value));
     WriteLineBreak();
@@ -177,6 +275,7 @@ void CScriptWriter::WriteBool(int32_t keyId, bool value)
 
 void CScriptWriter::WriteKeyword(int32_t keyId, int32_t keywordId)
 {
+    const CCall call(*this);
     WriteKey(keyId);
     WriteToken(keywordId);
     WriteLineBreak();
@@ -184,6 +283,7 @@ void CScriptWriter::WriteKeyword(int32_t keyId, int32_t keywordId)
 
 void CScriptWriter::WriteWord(int32_t keyId, const std::string& word)
 {
+    const CCall call(*this);
     WriteKey(keyId);
     WriteValue(CToken(TOKEN_WORD, word));
     WriteLineBreak();
@@ -191,6 +291,7 @@ void CScriptWriter::WriteWord(int32_t keyId, const std::string& word)
 
 void CScriptWriter::WriteNamedKeyword(const std::string& name, int32_t keywordId)
 {
+    const CCall call(*this);
     WriteName(name);
     WriteToken(keywordId);
     WriteLineBreak();
@@ -198,18 +299,21 @@ void CScriptWriter::WriteNamedKeyword(const std::string& name, int32_t keywordId
 
 void CScriptWriter::WriteString(int32_t keyId, const std::string& value)
 {
+    const CCall call(*this);
     WriteKey(keyId);
     WriteQuoted(value);
 }
 
 void CScriptWriter::WriteQuoted(const std::string& value)
 {
+    const CCall call(*this);
     WriteValue(m_binary ? CToken(value) : QuotedTextToken(value));
     WriteLineBreak();
 }
 
 void CScriptWriter::WriteQuotedPair(const std::string& name, const std::string& value)
 {
+    const CCall call(*this);
     WriteValue(m_binary ? CToken(name) : QuotedTextToken(name));
     WriteToken(TOKEN_EQUALS);
     WriteQuoted(value);
@@ -217,18 +321,21 @@ void CScriptWriter::WriteQuotedPair(const std::string& name, const std::string& 
 
 void CScriptWriter::WriteObject(int32_t keyId, const CPersistent& object)
 {
+    const CCall call(*this);
     WriteKey(keyId);
     object.WriteBlock(*this);
 }
 
 void CScriptWriter::WriteNamedObject(const std::string& name, const CPersistent& object)
 {
+    const CCall call(*this);
     WriteName(name);
     object.WriteBlock(*this);
 }
 
 void CScriptWriter::WritePoint(int32_t keyId, const CPoint& point)
 {
+    const CCall call(*this);
     WriteKey(keyId);
     BeginBlock();
     WriteInt(KEYWORD_X, point.x);
@@ -240,6 +347,7 @@ void CScriptWriter::WritePoint(int32_t keyId, const CPoint& point)
 template <typename T>
 void CScriptWriter::WriteValueList(int32_t keyId, const std::vector<T>& values)
 {
+    const CCall call(*this);
     if (values.empty())
         return;
     WriteKey(keyId);
@@ -247,10 +355,12 @@ void CScriptWriter::WriteValueList(int32_t keyId, const std::vector<T>& values)
     for (const T value : values) {
         if constexpr (std::is_same_v<T, float>)
             WriteValue(CToken(value));
-        else
+        else if (m_binary)
             WriteValue(CToken(static_cast<int>(value)));
+        else
+            AppendNumber(static_cast<int>(value));
         if (!m_binary)
-            m_file->WriteString(" ");
+            m_pending += ' ';
     }
     EndBlock();
 }
@@ -267,6 +377,7 @@ void CScriptWriter::WriteFloatList(int32_t keyId, const std::vector<float>& valu
 
 void CScriptWriter::WriteFloatPoint(int32_t keyId, float x, float y)
 {
+    const CCall call(*this);
     WriteKey(keyId);
     BeginBlock();
     WriteFloat(KEYWORD_X, x);
@@ -277,6 +388,7 @@ void CScriptWriter::WriteFloatPoint(int32_t keyId, float x, float y)
 
 void CScriptWriter::WriteId(const CId& id)
 {
+    const CCall call(*this);
     BeginBlock();
     WriteUnsigned(KEYWORD_ID, id.GetNumber());
     WriteUnsigned(KEYWORD_TYPE, id.GetType());
@@ -285,12 +397,14 @@ void CScriptWriter::WriteId(const CId& id)
 
 void CScriptWriter::WriteKeyedId(int32_t keyId, const CId& id)
 {
+    const CCall call(*this);
     WriteKey(keyId);
     WriteId(id);
 }
 
 void CScriptWriter::WriteLongString(int32_t keyId, const CByteBuffer& buffer)
 {
+    const CCall call(*this);
     const std::string text = buffer.ToBase64();
     WriteKey(keyId);
     BeginBlock();

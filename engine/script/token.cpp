@@ -110,12 +110,14 @@ int32_t token_detail::NextFreeId = 0;
 
 CToken::CToken(unsigned int value) : m_id(TOKEN_UNSIGNED)
 {
-    m_length = std::snprintf(m_text, sizeof(m_text), "%u", value);
+    m_length = static_cast<int32_t>(std::to_chars(m_text, m_text + MaxTextLength, value).ptr - m_text);
+    m_text[m_length] = '\0';
 }
 
 CToken::CToken(int value) : m_id(TOKEN_INTEGER)
 {
-    m_length = std::snprintf(m_text, sizeof(m_text), "%d", value);
+    m_length = static_cast<int32_t>(std::to_chars(m_text, m_text + MaxTextLength, value).ptr - m_text);
+    m_text[m_length] = '\0';
 }
 
 CToken::CToken(float value) : m_id(TOKEN_FLOAT)
@@ -142,15 +144,25 @@ CToken::CToken(const char* text) : m_id(TOKEN_STRING)
 
 CToken::CToken(CFixedPoint value) : m_id(TOKEN_FLOAT)
 {
+    m_length = static_cast<int32_t>(FormatFixedPoint(m_text, value) - m_text);
+    m_text[m_length] = '\0';
+}
+
+char* FormatFixedPoint(char* out, CFixedPoint value)
+{
     const int32_t raw = value.GetThousandths();
     const int32_t whole = raw / 1000;
     const int32_t fraction = raw - whole * 1000;
-    if (fraction >= 0)
-        m_length = std::snprintf(m_text, sizeof(m_text), "%d.%03d", whole, fraction);
-    else if (whole < 0)
-        m_length = std::snprintf(m_text, sizeof(m_text), "%d.%03d", whole, -fraction);
-    else
-        m_length = std::snprintf(m_text, sizeof(m_text), "-%d.%03d", whole, -fraction);
+    // Between -1 and 0 the whole part is 0 and carries no sign of its own.
+    if (fraction < 0 && whole == 0)
+        *out++ = '-';
+    out = std::to_chars(out, out + 11, whole).ptr;
+    const int32_t digits = fraction < 0 ? -fraction : fraction;
+    *out++ = '.';
+    *out++ = static_cast<char>('0' + digits / 100);
+    *out++ = static_cast<char>('0' + digits / 10 % 10);
+    *out++ = static_cast<char>('0' + digits % 10);
+    return out;
 }
 
 CToken::CToken(int32_t id, const std::string& text) : m_id(id)

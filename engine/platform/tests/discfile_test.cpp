@@ -240,6 +240,9 @@ TEST_F(DiscFileTest, WriteFailuresHaveExactTexts)
     CDiscFile full("/dev/full", FILE_KIND_BINARY, true, "");
     ::setvbuf(full.GetHandle(), nullptr, _IONBF, 0);
     ExpectFileException([&] { full.WriteString("abc"); }, "Error while writing string: abc");
+    // A long text is told by its start.
+    ExpectFileException([&] { full.WriteString(std::string(64, 'a') + "bc"); },
+                        "Error while writing string: " + std::string(64, 'a') + "...");
     ExpectFileException([&] { full.WriteLong(1); }, "Error while writing long");
     ExpectFileException([&] { full.WriteByte('x'); }, "Error while writing byte");
     ExpectFileException([&] { full.WriteData("x", 1); }, "Error while writing data");

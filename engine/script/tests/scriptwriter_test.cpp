@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -147,7 +149,28 @@ INSTANTIATE_TEST_SUITE_P(
                         w.Write(CEmpty());
                     },
                     "x={\n{\n}\n"},
-        SLayoutCase{"empty_top_level", [](CScriptWriter& w) { w.WriteTopLevel(CEmpty()); }, "}\n"}),
+        SLayoutCase{"empty_top_level", [](CScriptWriter& w) { w.WriteTopLevel(CEmpty()); }, "}\n"},
+        SLayoutCase{"numbers_at_their_limits",
+                    [](CScriptWriter& w) {
+                        w.WriteInt(KEYWORD_X, INT32_MIN);
+                        w.WriteInt(KEYWORD_Y, INT32_MAX);
+                        w.WriteUnsigned(KEYWORD_X, 0u);
+                        w.WriteFixedPoint(KEYWORD_X, CFixedPoint::FromThousandths(INT32_MIN));
+                        w.WriteFixedPoint(KEYWORD_Y, CFixedPoint::FromThousandths(INT32_MAX));
+                        w.WriteFixedPoint(KEYWORD_X, CFixedPoint::FromThousandths(-1));
+                        w.WriteFixedPoint(KEYWORD_Y, CFixedPoint::FromThousandths(-1001));
+                        w.WriteFixedPoint(KEYWORD_X, CFixedPoint::FromThousandths(0));
+                    },
+                    "x=-2147483648\ny=2147483647\nx=0\nx=-2147483.648\ny=2147483.647\nx=-0.001\ny=-1.001\n"
+                    "x=0.000\n"},
+        SLayoutCase{"value_lists",
+                    [](CScriptWriter& w) {
+                        Descend(w, 1);
+                        w.WriteUnsignedShortList(KEYWORD_DATA, {0, 7, 65535});
+                        w.WriteFloatList(KEYWORD_X, {0.5f, -2.0f});
+                        w.WriteUnsignedShortList(KEYWORD_Y, {});
+                    },
+                    "x={\ndata={\n0 7 65535 }\nx={\n0.500000 -2.000000 }\n"}),
     [](const ::testing::TestParamInfo<SLayoutCase>& info) { return std::string(info.param.name); });
 
 class CCity : public CPersistent
@@ -240,7 +263,95 @@ TEST(ScriptWriterTest, LongStringInTextIsWrittenAsItStands)
     EXPECT_EQ(Write([&](CScriptWriter& w) { w.WriteLongString(KEYWORD_DATA, data); }), "data={\nQUJDRA==}\n");
 }
 
+// Many statements in one block, more than the writer gathers before it
+// hands them on.
+class CLongList : public CPersistent
+{
+public:
+    static constexpr int32_t Count = 30000;
+    void Write(CScriptWriter& writer) const override
+    {
+        for (int32_t i = 0; i < Count; ++i)
+            writer.WriteInt(KEYWORD_X, i * 7919 - 100000);
+    }
+    static std::string Text(const std::string& indent)
+    {
+        std::string text;
+        for (int32_t i = 0; i < Count; ++i)
+            text += indent + "x=" + std::to_string(i * 7919 - 100000) + "\n";
+        return text;
+    }
+};
+
+// Whenever a call of the writer's returns, the file holds every byte so far,
+// also while the writer lives on; what a call left by an exception wrote
+// reaches the file too, as the writer goes.
+TEST(ScriptWriterTest, EachCallLeavesEveryByteInTheFile)
+{
+    CTokenSource::InitKeywords();
+    CByteBuffer buffer;
+    const auto text = [&buffer] { return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end()); };
+    struct SStep
+    {
+        std::function<void(CScriptWriter&)> call;
+        std::string text;
+    };
+    const std::vector<SStep> steps = {
+        {[](CScriptWriter& w) { w.WriteKey(KEYWORD_PROVINCE); }, "province="},
+        {[](CScriptWriter& w) { w.BeginBlock(); }, "province={\n"},
+        {[](CScriptWriter& w) { w.WriteIndent(); }, "province={\n"},
+        {[](CScriptWriter& w) { w.WriteToken(KEYWORD_NAME); }, "province={\nname"},
+        {[](CScriptWriter& w) { w.WriteToken(TOKEN_EQUALS); }, "province={\nname="},
+        {[](CScriptWriter& w) { w.WriteValue(CToken(12)); }, "province={\nname=12"},
+        {[](CScriptWriter& w) { w.WriteToken(TOKEN_LINE_BREAK); }, "province={\nname=12\n"},
+        {[](CScriptWriter& w) { w.WriteObject(KEYWORD_X, CNamed()); }, "province={\nname=12\nx={\n    x=1\n}\n"},
+        {[](CScriptWriter& w) { w.EndBlock(); }, "province={\nname=12\nx={\n    x=1\n}\n}\n"},
+    };
+    {
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_TEXT));
+        for (const SStep& step : steps) {
+            step.call(writer);
+            EXPECT_EQ(text(), step.text);
+        }
+    }
+    {
+        CByteBuffer whole;
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&whole, true, FILE_KIND_TEXT));
+        writer.Write(CLongList());
+        EXPECT_EQ(std::string(whole.GetBytes().begin(), whole.GetBytes().end()), "{\n" + CLongList::Text("") + "}\n");
+    }
+    class CFailing : public CPersistent
+    {
+    public:
+        void Write(CScriptWriter& writer) const override
+        {
+            writer.WriteInt(KEYWORD_X, 1);
+            throw std::runtime_error("stopped");
+        }
+    };
+    CByteBuffer stopped;
+    {
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&stopped, true, FILE_KIND_TEXT));
+        EXPECT_THROW(writer.WriteObject(KEYWORD_PROVINCE, CFailing()), std::runtime_error);
+    }
+    EXPECT_EQ(std::string(stopped.GetBytes().begin(), stopped.GetBytes().end()), "province={\nx=1\n");
+}
+
 class ScriptWriterFileTest : public CTempFolderTest {};
+
+// A file on a path and one in memory get the same bytes, however many pieces
+// the writer hands on.
+TEST_F(ScriptWriterFileTest, LongFileOnAPathHasTheBytesOfTheOneInMemory)
+{
+    const std::string expected = CLongList::Text("") + "}\n";
+    EXPECT_EQ(Write([](CScriptWriter& w) { w.WriteTopLevel(CLongList()); }), expected);
+    {
+        CScriptWriter writer(At("long.txt"));
+        writer.WriteTopLevel(CLongList());
+        writer.Commit();
+    }
+    EXPECT_EQ(ReadBytes("long.txt"), expected);
+}
 
 TEST_F(ScriptWriterFileTest, WriterOnAPathReplacesTheFileOnlyWhenCommitted)
 {
