@@ -5,6 +5,7 @@
 #include "engine/platform/safefile.h"
 #include "engine/script/binarytoken.h"
 #include "engine/script/id.h"
+#include "engine/script/numbertext.h"
 #include "engine/script/persistent.h"
 
 #include <algorithm>
@@ -30,37 +31,135 @@ CToken QuotedTextToken(const std::string& text)
     return CToken(TOKEN_STRING, quoted);
 }
 
-// The gathered text goes to the file once it reaches this size, at the end
-// of a line, so that a long save keeps no copy of itself beside the file.
-constexpr size_t kFlushBytes = 64 * 1024;
+// The text form's bytes gather in the writer and go to its file in pieces of
+// about this size, at the end of a line, so that a long save keeps no copy
+// of itself beside the file.
+constexpr size_t kPieceBytes = 64 * 1024;
 
-} // namespace
-
-// Marks one call of the writer's under way; when the outermost returns, the
-// gathered text goes to the file. A call left by an exception hands nothing
-// over (the destructor does, at the end).
-class CScriptWriter::CCall
+// The file a text writer writes through: the bytes gather here and go on to
+// the writer's own file when the writer's outermost call returns (see
+// CCall) or a piece is full. Reads and positions go to the file below.
+class CGatheringFile final : public CFile
 {
 public:
-    explicit CCall(CScriptWriter& writer) : m_writer(writer), m_exceptions(std::uncaught_exceptions())
+    explicit CGatheringFile(std::unique_ptr<CFile> target)
+        : CFile(target->GetKind(), target->GetName()), m_target(std::move(target))
     {
-        ++m_writer.m_calls;
+        SetBinary(m_target->IsBinary());
+        SetWide(m_target->IsWide());
+    }
+    // What a call left by an exception had gathered still reaches the file,
+    // as it did when each token went to it at once; a file that fails here
+    // failed that call already, and nothing more is raised.
+    ~CGatheringFile() override
+    {
+        try {
+            HandOn();
+        } catch (...) {
+        }
+    }
+
+    CFile& GetTarget() { return *m_target; }
+    std::string& Pending() { return m_pending; }
+    // Hands the gathered text to the file below.
+    void HandOn()
+    {
+        if (m_pending.empty())
+            return;
+        // Taken out first: a file that throws is not handed the same text
+        // again. The buffer's room is kept for the next piece.
+        std::string text;
+        text.swap(m_pending);
+        m_target->WriteString(text);
+        text.clear();
+        text.swap(m_pending);
+    }
+    void HandOnFullPiece()
+    {
+        if (m_pending.size() >= kPieceBytes)
+            HandOn();
+    }
+    // The writer's calls under way.
+    int32_t m_calls = 0;
+
+    char ReadChar() override { return m_target->ReadChar(); }
+    bool ReadAll(CByteBuffer& buffer) override { return HandOnFirst().ReadAll(buffer); }
+    bool Read(void* destination, int count) override { return HandOnFirst().Read(destination, count); }
+    bool ReadText(CByteBuffer& buffer) override { return HandOnFirst().ReadText(buffer); }
+    void WriteString(const std::string& text) override { m_pending += text; }
+    void WriteLong(int32_t value) override { HandOnFirst().WriteLong(value); }
+    void WriteByte(char value) override { HandOnFirst().WriteByte(value); }
+    void WriteData(const void* data, int count) override { HandOnFirst().WriteData(data, count); }
+    bool IsGood() override { return m_target->IsGood(); }
+    bool Seek(int position) override { return HandOnFirst().Seek(position); }
+    bool Rewind() override { return HandOnFirst().Rewind(); }
+    bool Flush() override { return HandOnFirst().Flush(); }
+    int GetSize() override { return HandOnFirst().GetSize(); }
+    FILE* GetHandle() const override { return m_target->GetHandle(); }
+    int ReadBytes(char* destination, int capacity) override { return HandOnFirst().ReadBytes(destination, capacity); }
+
+private:
+    CFile& HandOnFirst()
+    {
+        HandOn();
+        return *m_target;
+    }
+
+    std::unique_ptr<CFile> m_target;
+    std::string m_pending;
+};
+
+std::unique_ptr<CFile> GatheringText(std::unique_ptr<CFile> file)
+{
+    if (file->IsBinary())
+        return file;
+    return std::make_unique<CGatheringFile>(std::move(file));
+}
+
+// Marks one call of a text writer's under way; when the outermost returns,
+// the gathered text goes to the file. A call left by an exception hands
+// nothing on (the file does as the writer goes). Nothing for a binary
+// writer.
+class CCall
+{
+public:
+    CCall(CFile& file, bool binary)
+        : m_file(binary ? nullptr : static_cast<CGatheringFile*>(&file)), m_exceptions(std::uncaught_exceptions())
+    {
+        if (m_file != nullptr)
+            ++m_file->m_calls;
     }
     CCall(const CCall&) = delete;
     CCall& operator=(const CCall&) = delete;
     ~CCall() noexcept(false)
     {
-        if (--m_writer.m_calls == 0 && !m_writer.m_pending.empty() && std::uncaught_exceptions() == m_exceptions)
-            m_writer.Flush();
+        if (m_file != nullptr && --m_file->m_calls == 0 && std::uncaught_exceptions() == m_exceptions)
+            m_file->HandOn();
     }
 
 private:
-    CScriptWriter& m_writer;
+    CGatheringFile* m_file;
     int m_exceptions;
 };
 
+// A number's text as its value token holds it, added to the gathered text.
+template <typename T>
+void AppendNumber(std::string& text, T value)
+{
+    char digits[16];
+    text.append(digits, std::to_chars(digits, digits + sizeof(digits), value).ptr);
+}
+
+void AppendFixedPoint(std::string& text, CFixedPoint value)
+{
+    char digits[FixedPointTextLength];
+    text.append(digits, FormatFixedPoint(digits, value));
+}
+
+} // namespace
+
 CScriptWriter::CScriptWriter(std::unique_ptr<CFile> file)
-    : m_file(std::move(file)), m_binary(m_file->IsBinary())
+    : m_file(GatheringText(std::move(file))), m_binary(m_file->IsBinary())
 {
 }
 
@@ -69,55 +168,38 @@ CScriptWriter::CScriptWriter(std::unique_ptr<CFile> file)
 // one.
 CScriptWriter::CScriptWriter(const std::string& path, bool binary, int32_t depth)
     : m_depth(depth),
-      m_file(std::make_unique<CSafeFile>(path, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT)),
+      m_file(GatheringText(std::make_unique<CSafeFile>(path, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT))),
       m_binary(binary)
 {
 }
 
-// What a call left by an exception had gathered still reaches the file, as
-// it did when each token went to the file at once; a file that fails here
-// failed that call already, and nothing more is raised.
-CScriptWriter::~CScriptWriter()
-{
-    try {
-        Flush();
-    } catch (...) {
-    }
-}
-
-void CScriptWriter::Flush()
-{
-    if (m_pending.empty())
-        return;
-    // Cleared first: a file that throws is not handed the same text again.
-    std::string text;
-    text.swap(m_pending);
-    m_file->WriteString(text);
-    text.clear();
-    text.swap(m_pending);
-}
+CScriptWriter::~CScriptWriter() = default;
 
 void CScriptWriter::Commit()
 {
-    Flush();
-    if (auto* file = dynamic_cast<CSafeFile*>(m_file.get()))
-        file->Commit();
+    CFile* file = m_file.get();
+    if (auto* gathering = dynamic_cast<CGatheringFile*>(file)) {
+        gathering->HandOn();
+        file = &gathering->GetTarget();
+    }
+    if (auto* safe = dynamic_cast<CSafeFile*>(file))
+        safe->Commit();
 }
 
 void CScriptWriter::WriteValue(const CToken& token)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     if (m_binary)
         WriteBinaryToken(*m_file, token);
     else
-        m_pending.append(token.GetTextView());
+        static_cast<CGatheringFile&>(*m_file).Pending().append(token.GetTextView());
 }
 
 void CScriptWriter::WriteToken(int32_t id)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     if (!m_binary) {
-        m_pending.append(GetTokenTextView(id));
+        static_cast<CGatheringFile&>(*m_file).Pending().append(GetTokenTextView(id));
         return;
     }
     CToken token;
@@ -127,7 +209,7 @@ void CScriptWriter::WriteToken(int32_t id)
 
 void CScriptWriter::WriteTokenRepeated(int32_t id, int32_t count)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     for (int32_t i = 0; i < count; ++i)
         WriteToken(id);
 }
@@ -136,35 +218,23 @@ void CScriptWriter::WriteIndent()
 {
     if (m_binary || m_depth == 0)
         return;
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
+    std::string& text = static_cast<CGatheringFile&>(*m_file).Pending();
     const std::string_view indent = GetTokenTextView(TOKEN_INDENT);
     for (int32_t i = 1; i < m_depth; ++i)
-        m_pending.append(indent);
+        text.append(indent);
 }
 
 void CScriptWriter::WriteLineBreak()
 {
     WriteToken(TOKEN_LINE_BREAK);
-    if (m_pending.size() >= kFlushBytes)
-        Flush();
-}
-
-template <typename T>
-void CScriptWriter::AppendNumber(T value)
-{
-    char text[16];
-    m_pending.append(text, std::to_chars(text, text + sizeof(text), value).ptr);
-}
-
-void CScriptWriter::AppendFixedPoint(CFixedPoint value)
-{
-    char text[FixedPointTextLength];
-    m_pending.append(text, FormatFixedPoint(text, value));
+    if (!m_binary)
+        static_cast<CGatheringFile&>(*m_file).HandOnFullPiece();
 }
 
 void CScriptWriter::BeginBlock()
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     if (m_depth == -1) {
         m_depth = 1;
         return;
@@ -176,7 +246,7 @@ void CScriptWriter::BeginBlock()
 
 void CScriptWriter::EndBlock()
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     --m_depth;
     WriteIndent();
     if (m_depth == -1)
@@ -187,7 +257,7 @@ void CScriptWriter::EndBlock()
 
 void CScriptWriter::WriteKey(int32_t keyId)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteIndent();
     WriteToken(keyId);
     WriteToken(TOKEN_EQUALS);
@@ -195,7 +265,7 @@ void CScriptWriter::WriteKey(int32_t keyId)
 
 void CScriptWriter::WriteName(const std::string& name)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteIndent();
     WriteValue(CToken(name));
     WriteToken(TOKEN_EQUALS);
@@ -203,42 +273,42 @@ void CScriptWriter::WriteName(const std::string& name)
 
 void CScriptWriter::Write(const CPersistent& object)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     object.WriteBlock(*this);
 }
 
 void CScriptWriter::WriteTopLevel(const CPersistent& object)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     m_depth = -1;
     object.WriteBlock(*this);
 }
 
 void CScriptWriter::WriteInt(int32_t keyId, int32_t value)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     if (m_binary)
         WriteValue(CToken(static_cast<int>(value)));
     else
-        AppendNumber(value);
+        AppendNumber(static_cast<CGatheringFile&>(*m_file).Pending(), value);
     WriteLineBreak();
 }
 
 void CScriptWriter::WriteUnsigned(int32_t keyId, uint32_t value)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     if (m_binary)
         WriteValue(CToken(static_cast<unsigned int>(value)));
     else
-        AppendNumber(value);
+        AppendNumber(static_cast<CGatheringFile&>(*m_file).Pending(), value);
     WriteLineBreak();
 }
 
 void CScriptWriter::WriteFloat(int32_t keyId, float value)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     WriteValue(CToken(value));
     WriteLineBreak();
@@ -248,18 +318,18 @@ void CScriptWriter::WriteFloat(int32_t keyId, float value)
 // it arrives exactly; the float record would keep only what a float holds.
 void CScriptWriter::WriteFixedPoint(int32_t keyId, CFixedPoint value)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     if (m_binary)
         WriteValue(CToken(static_cast<int>(value.GetThousandths())));
     else
-        AppendFixedPoint(value);
+        AppendFixedPoint(static_cast<CGatheringFile&>(*m_file).Pending(), value);
     WriteLineBreak();
 }
 
 void CScriptWriter::WriteNamedFixedPoint(const std::string& name, CFixedPoint value)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteName(name);
     WriteValue(m_binary ? CToken(static_cast<int>(value.GetThousandths())) : CToken(value));
     WriteLineBreak();
@@ -267,7 +337,7 @@ void CScriptWriter::WriteNamedFixedPoint(const std::string& name, CFixedPoint va
 
 void CScriptWriter::WriteBool(int32_t keyId, bool value)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     WriteValue(CToken(value));
     WriteLineBreak();
@@ -275,7 +345,7 @@ void CScriptWriter::WriteBool(int32_t keyId, bool value)
 
 void CScriptWriter::WriteKeyword(int32_t keyId, int32_t keywordId)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     WriteToken(keywordId);
     WriteLineBreak();
@@ -283,7 +353,7 @@ void CScriptWriter::WriteKeyword(int32_t keyId, int32_t keywordId)
 
 void CScriptWriter::WriteWord(int32_t keyId, const std::string& word)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     WriteValue(CToken(TOKEN_WORD, word));
     WriteLineBreak();
@@ -291,7 +361,7 @@ void CScriptWriter::WriteWord(int32_t keyId, const std::string& word)
 
 void CScriptWriter::WriteNamedKeyword(const std::string& name, int32_t keywordId)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteName(name);
     WriteToken(keywordId);
     WriteLineBreak();
@@ -299,21 +369,21 @@ void CScriptWriter::WriteNamedKeyword(const std::string& name, int32_t keywordId
 
 void CScriptWriter::WriteString(int32_t keyId, const std::string& value)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     WriteQuoted(value);
 }
 
 void CScriptWriter::WriteQuoted(const std::string& value)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteValue(m_binary ? CToken(value) : QuotedTextToken(value));
     WriteLineBreak();
 }
 
 void CScriptWriter::WriteQuotedPair(const std::string& name, const std::string& value)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteValue(m_binary ? CToken(name) : QuotedTextToken(name));
     WriteToken(TOKEN_EQUALS);
     WriteQuoted(value);
@@ -321,21 +391,21 @@ void CScriptWriter::WriteQuotedPair(const std::string& name, const std::string& 
 
 void CScriptWriter::WriteObject(int32_t keyId, const CPersistent& object)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     object.WriteBlock(*this);
 }
 
 void CScriptWriter::WriteNamedObject(const std::string& name, const CPersistent& object)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteName(name);
     object.WriteBlock(*this);
 }
 
 void CScriptWriter::WritePoint(int32_t keyId, const CPoint& point)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     BeginBlock();
     WriteInt(KEYWORD_X, point.x);
@@ -347,7 +417,7 @@ void CScriptWriter::WritePoint(int32_t keyId, const CPoint& point)
 template <typename T>
 void CScriptWriter::WriteValueList(int32_t keyId, const std::vector<T>& values)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     if (values.empty())
         return;
     WriteKey(keyId);
@@ -358,9 +428,9 @@ void CScriptWriter::WriteValueList(int32_t keyId, const std::vector<T>& values)
         else if (m_binary)
             WriteValue(CToken(static_cast<int>(value)));
         else
-            AppendNumber(static_cast<int>(value));
+            AppendNumber(static_cast<CGatheringFile&>(*m_file).Pending(), static_cast<int>(value));
         if (!m_binary)
-            m_pending += ' ';
+            static_cast<CGatheringFile&>(*m_file).Pending() += ' ';
     }
     EndBlock();
 }
@@ -377,7 +447,7 @@ void CScriptWriter::WriteFloatList(int32_t keyId, const std::vector<float>& valu
 
 void CScriptWriter::WriteFloatPoint(int32_t keyId, float x, float y)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     BeginBlock();
     WriteFloat(KEYWORD_X, x);
@@ -388,7 +458,7 @@ void CScriptWriter::WriteFloatPoint(int32_t keyId, float x, float y)
 
 void CScriptWriter::WriteId(const CId& id)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     BeginBlock();
     WriteUnsigned(KEYWORD_ID, id.GetNumber());
     WriteUnsigned(KEYWORD_TYPE, id.GetType());
@@ -397,14 +467,14 @@ void CScriptWriter::WriteId(const CId& id)
 
 void CScriptWriter::WriteKeyedId(int32_t keyId, const CId& id)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     WriteKey(keyId);
     WriteId(id);
 }
 
 void CScriptWriter::WriteLongString(int32_t keyId, const CByteBuffer& buffer)
 {
-    const CCall call(*this);
+    const CCall call(*m_file, m_binary);
     const std::string text = buffer.ToBase64();
     WriteKey(keyId);
     BeginBlock();

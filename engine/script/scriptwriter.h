@@ -11,10 +11,6 @@
 // at -1: the outermost block writes no "{", its statements are not indented
 // and the file ends with a line holding "}".
 //
-// Buffering: in text mode the bytes gather in the writer and go to the file
-// in large pieces; whenever a call of the writer's returns, the file holds
-// every byte written so far.
-//
 // Thread-safety: a writer and its file are used by one thread at a time.
 #pragma once
 
@@ -109,24 +105,12 @@ public:
     void WriteLongString(int32_t keyId, const CByteBuffer& buffer);
 
 private:
-    class CCall;
-
     template <typename T>
     void WriteValueList(int32_t keyId, const std::vector<T>& values);
     void WriteName(const std::string& name);
     void WriteLineBreak();
-    // Text mode: a number's text as its value token holds it.
-    template <typename T>
-    void AppendNumber(T value);
-    void AppendFixedPoint(CFixedPoint value);
-    // Hands the gathered text to the file.
-    void Flush();
 
     int32_t m_depth = 0;
     std::unique_ptr<CFile> m_file;
     bool m_binary = false;
-    // Text mode: the bytes not yet handed to the file, and the writer's
-    // calls under way (the text goes to the file when the outermost returns).
-    std::string m_pending;
-    int32_t m_calls = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/script/keywordindex.h"
 #include "engine/script/nametable.h"
+#include "engine/script/numbertext.h"
 #include "engine/script/tokensource.h"
 
 #include <algorithm>

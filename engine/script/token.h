@@ -72,12 +72,6 @@ inline constexpr unsigned char PaddingMasks[64] = {
 extern int32_t NextFreeId;
 } // namespace token_detail
 
-// The text of a fixed-point value as its token holds it ("%d.%03d" with the
-// sign kept, -0.500 included), written at out; returns its end. At most
-// FixedPointTextLength bytes, no terminator.
-constexpr size_t FixedPointTextLength = 16;
-char* FormatFixedPoint(char* out, CFixedPoint value);
-
 class CToken
 {
 public:
