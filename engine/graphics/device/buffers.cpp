@@ -2,7 +2,7 @@
 
 CDeviceBuffer::CDeviceBuffer(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE type, uint32_t length,
                              uint32_t usage, D3DPOOL pool)
-    : CDeviceResource(std::move(life), type, pool, length), m_usage(usage), m_bytes(length, 0)
+    : CDeviceResource(std::move(life), type, pool, length), m_usage(usage), m_length(length), m_bytes(length, 0)
 {
     glGenBuffers(1, &m_buffer);
     // The element-array binding belongs to the vertex array object that is
@@ -11,6 +11,8 @@ CDeviceBuffer::CDeviceBuffer(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE 
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_bytes.size()), m_bytes.data(),
                  (usage & D3DUSAGE_DYNAMIC) != 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if ((usage & D3DUSAGE_DYNAMIC) == 0)
+        m_bytes = {};
 }
 
 CDeviceBuffer::~CDeviceBuffer()
@@ -23,16 +25,28 @@ CDeviceBuffer::~CDeviceBuffer()
 
 HRESULT CDeviceBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags)
 {
-    if (data == nullptr || m_locked || offset > m_bytes.size())
+    if (data == nullptr || m_locked || offset > m_length)
         return D3DERR_INVALIDCALL;
-    const uint32_t length = size == 0 ? static_cast<uint32_t>(m_bytes.size()) - offset : size;
-    if (static_cast<uint64_t>(offset) + length > m_bytes.size())
+    const uint32_t length = size == 0 ? m_length - offset : size;
+    if (static_cast<uint64_t>(offset) + length > m_length)
         return D3DERR_INVALIDCALL;
     m_locked = true;
     m_lockOffset = offset;
     m_lockSize = length;
     m_lockFlags = flags;
-    *data = m_bytes.data() + offset;
+    if (IsDynamic()) {
+        *data = m_bytes.data() + offset;
+        return D3D_OK;
+    }
+    // A static buffer's range, read back from OpenGL for the time of the
+    // lock.
+    m_bytes.assign(length, 0);
+    if (length != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+        glGetBufferSubData(GL_ARRAY_BUFFER, offset, length, m_bytes.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    *data = m_bytes.data();
     return D3D_OK;
 }
 
@@ -41,17 +55,21 @@ HRESULT CDeviceBuffer::Unlock()
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
-    if ((m_lockFlags & D3DLOCK_READONLY) != 0 || m_lockSize == 0)
-        return D3D_OK;
-    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-    const bool discard = (m_lockFlags & D3DLOCK_DISCARD) != 0 && (m_usage & D3DUSAGE_DYNAMIC) != 0;
-    if (discard || m_lockSize == m_bytes.size()) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_bytes.size()), m_bytes.data(),
-                     (m_usage & D3DUSAGE_DYNAMIC) != 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    } else {
-        glBufferSubData(GL_ARRAY_BUFFER, m_lockOffset, m_lockSize, m_bytes.data() + m_lockOffset);
+    const bool dynamic = IsDynamic();
+    if ((m_lockFlags & D3DLOCK_READONLY) == 0 && m_lockSize != 0) {
+        // The static buffer's memory holds the locked range alone.
+        const uint8_t* range = dynamic ? m_bytes.data() + m_lockOffset : m_bytes.data();
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+        const bool discard = (m_lockFlags & D3DLOCK_DISCARD) != 0 && dynamic;
+        if (discard || m_lockSize == m_length)
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_length), dynamic ? m_bytes.data() : range,
+                         dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        else
+            glBufferSubData(GL_ARRAY_BUFFER, m_lockOffset, m_lockSize, range);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!dynamic)
+        m_bytes = {};
     return D3D_OK;
 }
 

@@ -1,9 +1,11 @@
-// Vertex and index buffers. Each keeps a copy of its bytes in memory: a lock
-// hands out that copy, and the unlock sends what was written to the OpenGL
-// buffer (a discarding lock of a dynamic buffer gives OpenGL fresh storage,
-// so that a buffer still in use by the last frame's draws is not waited for).
-// Locks with D3DLOCK_READONLY send nothing. The memory copy is also what
-// makes a buffer readable although OpenGL's is write-only.
+// Vertex and index buffers. A dynamic buffer keeps a copy of its bytes in
+// memory: a lock hands out that copy, and the unlock sends what was written
+// to the OpenGL buffer (a discarding lock of a dynamic buffer gives OpenGL
+// fresh storage, so that a buffer still in use by the last frame's draws is
+// not waited for). A static buffer keeps no copy beside the one OpenGL
+// holds: its lock reads the locked range back from OpenGL into memory of the
+// lock's own, which the unlock sends and lets go. Locks with
+// D3DLOCK_READONLY send nothing.
 #pragma once
 
 #include "engine/graphics/device/resource.h"
@@ -19,7 +21,7 @@ class CDeviceBuffer : public CDeviceResource
 public:
     ~CDeviceBuffer() override;
 
-    uint32_t GetLength() const { return static_cast<uint32_t>(m_bytes.size()); }
+    uint32_t GetLength() const { return m_length; }
     uint32_t GetUsage() const { return m_usage; }
 
     // Locks `size` bytes from `offset` (size 0: to the end). D3DERR_INVALIDCALL
@@ -29,15 +31,19 @@ public:
 
     // The device's view.
     GLuint GetGlName() const { return m_buffer; }
-    const std::vector<uint8_t>& GetBytes() const { return m_bytes; }
 
 protected:
     CDeviceBuffer(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE type, uint32_t length, uint32_t usage,
                   D3DPOOL pool);
 
 private:
+    bool IsDynamic() const { return (m_usage & D3DUSAGE_DYNAMIC) != 0; }
+
     GLuint m_buffer = 0;
     uint32_t m_usage;
+    uint32_t m_length;
+    // The dynamic buffer's copy, or the static buffer's locked range while
+    // it is locked.
     std::vector<uint8_t> m_bytes;
     bool m_locked = false;
     uint32_t m_lockOffset = 0;

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -349,6 +351,58 @@ TEST_F(DeviceDrawTest, IndexedDrawsFromBuffersReadColoursBlueFirst)
     const std::vector<uint32_t> pixels = ReadBackBuffer();
     EXPECT_EQ(PixelAt(pixels, 0, 0), 0xFF336699u);
     EXPECT_EQ(PixelAt(pixels, WIDTH - 1, HEIGHT - 1), 0xFF336699u);
+}
+
+// A lock hands out the buffer's bytes as the last unlocks left them, whether
+// the buffer keeps a copy of its own (dynamic) or reads them back from the
+// device (static): a whole fill, a range written over it that sees what the
+// fill left there, and of a static buffer a read-only lock that sends
+// nothing.
+TEST_F(GlDeviceTest, LocksReadWhatTheUnlocksBeforeSentOfStaticAndDynamicBuffers)
+{
+    for (const uint32_t usage : {uint32_t{D3DUSAGE_WRITEONLY}, uint32_t{D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY}}) {
+        SCOPED_TRACE(usage);
+        std::shared_ptr<CIndexBuffer> buffer;
+        ASSERT_EQ(m_device->CreateIndexBuffer(16, usage, D3DFMT_INDEX16, D3DPOOL_MANAGED, buffer), D3D_OK);
+        EXPECT_EQ(buffer->GetLength(), 16u);
+        const auto lock = [&buffer](uint32_t offset, uint32_t size, uint32_t flags) {
+            void* data = nullptr;
+            EXPECT_EQ(buffer->Lock(offset, size, &data, flags), D3D_OK);
+            return static_cast<uint8_t*>(data);
+        };
+        const auto read = [&lock, &buffer] {
+            const uint8_t* data = lock(0, 0, D3DLOCK_READONLY);
+            std::vector<uint8_t> bytes(data, data + 16);
+            buffer->Unlock();
+            return bytes;
+        };
+        // Made zeroed.
+        EXPECT_EQ(read(), std::vector<uint8_t>(16, 0));
+        uint8_t* data = lock(0, 0, 0);
+        for (uint8_t i = 0; i < 16; ++i)
+            data[i] = i;
+        EXPECT_EQ(buffer->Unlock(), D3D_OK);
+        data = lock(4, 4, 0);
+        EXPECT_EQ(data[0], 4);
+        EXPECT_EQ(data[3], 7);
+        std::memset(data, 0xAB, 4);
+        buffer->Unlock();
+        const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
+        if (!dynamic) {
+            // What a read-only lock's memory is given stays with the lock.
+            lock(0, 0, D3DLOCK_READONLY)[0] = 0xEE;
+            buffer->Unlock();
+        }
+        const std::vector<uint8_t> expected = {0, 1, 2, 3, 0xAB, 0xAB, 0xAB, 0xAB, 8, 9, 10, 11, 12, 13, 14, 15};
+        EXPECT_EQ(read(), expected);
+        // A range past the end and a second lock are refused.
+        void* none = nullptr;
+        EXPECT_EQ(buffer->Lock(12, 8, &none, 0), D3DERR_INVALIDCALL);
+        lock(0, 0, 0);
+        EXPECT_EQ(buffer->Lock(0, 0, &none, 0), D3DERR_INVALIDCALL);
+        buffer->Unlock();
+        EXPECT_EQ(buffer->Unlock(), D3DERR_INVALIDCALL);
+    }
 }
 
 TEST_F(GlDeviceTest, ResetWaitsForDefaultPoolResourcesAndRestoresDefaults)
