@@ -12,9 +12,15 @@
 // bench_map_frame: at the sample densities its trees' buffers take about
 // 10 GB, which a shared machine cannot spare for each run. Run under a
 // display at 1280 x 1024 (xvfb-run -a -s "-screen 0 1280x1024x24").
+// The worlds of about 3,000 and 6,000 provinces are also started once at
+// their own tree densities, on the build's threads. Each run reports the
+// peak of the process's resident memory over the first start ("peak_GB",
+// the high-water mark set back before the run).
 //
-// Goal on the development machine: the playable world's caches within 15 s,
-// so that its first start does not keep a player waiting.
+// Goals on the development machine: the playable world's caches within
+// 15 s, so that its first start does not keep a player waiting; the first
+// start of the worlds of about 3,000 and 6,000 provinces at their own
+// densities within 2 GB.
 #include "engine/graphics/graphicssettings.h"
 #include "engine/platform/bytebuffer.h"
 #include "engine/graphics/objectgroup.h"
@@ -119,10 +125,29 @@ private:
     fs::path m_previous;
 };
 
-const std::array<const char*, 2> kWorlds = {"playable", "3008"};
+const std::array<const char*, 4> kWorlds = {"playable", "3008", "3008", "6016"};
 
-// Argument 0: the world (0 the playable world, 1 the large one); argument
-// 1: the workers (0 the build's own number).
+// Sets the process's resident high-water mark back to what it holds now.
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The process's resident high-water mark in bytes (0 when unknown).
+double PeakMemoryBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtod(line.c_str() + 6, nullptr) * 1024.0;
+    return 0.0;
+}
+
+// Argument 0: the world (0 the playable world, 1 the large one with its
+// trees thinned, 2 and 3 the worlds of about 3,000 and 6,000 provinces at
+// their own densities); argument 1: the workers (0 the build's own
+// number).
 void BM_FirstStartCaches(benchmark::State& state)
 {
     const char* world = kWorlds[static_cast<size_t>(state.range(0))];
@@ -135,6 +160,7 @@ void BM_FirstStartCaches(benchmark::State& state)
     const int32_t workers = GetBuildWorkers();
     for (auto _ : state) {
         CScratchWorld scratch(fs::path(TARN_GENERATED_WORLDS) / world, state.range(0) == 1);
+        ResetPeakMemory();
         SetSystem(std::make_unique<CWinSystem>());
         benchtexts::InstallTexts("localisation");
         CreateDirectorySettings();
@@ -190,6 +216,7 @@ void BM_FirstStartCaches(benchmark::State& state)
             manager.CreateWorld();
         }
         const double created = SecondsSince(start);
+        const double peak = PeakMemoryBytes();
         const int32_t width = map.GetWidth();
         const int32_t height = map.GetHeight();
         const uint64_t digest = CacheDigest(scratch.GetCache());
@@ -203,16 +230,20 @@ void BM_FirstStartCaches(benchmark::State& state)
         DeleteSystem();
         const double total = paths + heights + created;
         state.counters["total_s"] = total;
+        state.counters["peak_GB"] = peak / 1e9;
+        const char* names[] = {"playable", "large (trees thinned)", "3008", "6016"};
         std::printf("%s world of %d x %d pixels on %d threads: caches in %.2f s (pixel paths and naval distances "
                     "%.2f s, heights, waves and borders %.2f s, province meshes and textures, trees and rivers "
-                    "%.2f s); cache digest %016llx\n",
-                    state.range(0) == 0 ? "playable" : "large", width, height, workers, total, paths, heights,
-                    created, static_cast<unsigned long long>(digest));
+                    "%.2f s), peak memory %.2f GB; cache digest %016llx\n",
+                    names[state.range(0)], width, height, workers, total, paths, heights, created, peak / 1e9,
+                    static_cast<unsigned long long>(digest));
     }
     SetBuildWorkers(0);
 }
 BENCHMARK(BM_FirstStartCaches)
     ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Args({2, 0})
+    ->Args({3, 0})
     ->ArgNames({"world", "workers"})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);

@@ -1,4 +1,5 @@
-// Frames of the world map on two worlds: the playable world (written into
+// Frames of the world map on three worlds: the sample world of data/ from
+// the game's three camera heights, the playable world (written into
 // the build tree by scripts/make_world.py, with its own terrain and trees)
 // from the camera heights a player reaches (the farthest, the one the game
 // enters at and the closest), and the large generated world (about 3,000
@@ -23,7 +24,11 @@
 // left out of it: they are a handful of small meshes, drawn each with its
 // own transform.
 // Each camera also reports its frames per second ("fps"), the passes of its
-// whole frame and the triangles of the trees it draws ("k tree tris").
+// whole frame, the draws and triangles of the whole frame ("draws", "k
+// tris"), the triangles of each switched pass (the frame's over the frame
+// without it, "k tris water" ...) and the triangles of the trees it draws
+// ("k tree tris"); the plain draw draws of each tree buffer as many trees
+// as the frame does.
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -61,6 +66,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +120,7 @@ class CPlainDrawer;
 // The worlds the frames are drawn on.
 enum class EWorld
 {
+    SAMPLE,
     PLAYABLE,
     LARGE,
 };
@@ -147,7 +154,12 @@ struct SScene
         fs::remove_all(root);
         fs::create_directories(root);
         const fs::path data(TARN_DATA_DIR);
-        if (world == EWorld::PLAYABLE) {
+        if (world == EWorld::SAMPLE) {
+            fs::create_directories(root / "map");
+            for (const auto& entry : fs::directory_iterator(data / "map"))
+                if (entry.path().filename() != "cache")
+                    fs::copy(entry.path(), root / "map" / entry.path().filename(), fs::copy_options::recursive);
+        } else if (world == EWorld::PLAYABLE) {
             fs::copy(fs::path(TARN_PLAYABLE_WORLD) / "map", root / "map", fs::copy_options::recursive);
         } else {
             fs::copy(fs::path(TARN_LARGE_WORLD) / "map", root / "map", fs::copy_options::recursive);
@@ -248,7 +260,8 @@ public:
     // program, vertex array, buffer and depth, blend and cull states are as
     // the device left them afterwards, so that its record of them stays
     // true.
-    void Draw(const CProvinceManager& manager, const std::vector<const CPrimitivesContainer*>& trees,
+    void Draw(const CProvinceManager& manager,
+              const std::vector<std::pair<const CPrimitivesContainer*, int32_t>>& trees,
               const CMatrix4& viewProjection)
     {
         GLint program = 0;
@@ -285,8 +298,8 @@ public:
                 for (const auto& strip : strips)
                     DrawMesh(*strip);
         }
-        for (const CPrimitivesContainer* buffer : trees)
-            DrawMesh(*buffer);
+        for (const auto& [buffer, faces] : trees)
+            DrawMesh(*buffer, faces);
         const auto restore = [](GLenum capability, GLboolean on) { on ? glEnable(capability) : glDisable(capability); };
         restore(GL_DEPTH_TEST, depthTest);
         restore(GL_BLEND, blend);
@@ -307,7 +320,8 @@ private:
         return shader;
     }
 
-    static void DrawMesh(const CPrimitivesContainer& mesh)
+    // The whole mesh, or of an indexed one its first `faces` triangles.
+    static void DrawMesh(const CPrimitivesContainer& mesh, int32_t faces = -1)
     {
         if (mesh.GetVertexCount() == 0 || mesh.GetVertexBuffer() == nullptr)
             return;
@@ -316,7 +330,7 @@ private:
                                                                                 : GL_TRIANGLES;
         glBindBuffer(GL_ARRAY_BUFFER, mesh.GetVertexBuffer()->GetGlName());
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, mesh.GetStride(), nullptr);
-        const int32_t primitives = mesh.GetPrimitiveCount();
+        const int32_t primitives = faces < 0 ? mesh.GetPrimitiveCount() : std::min(faces, mesh.GetPrimitiveCount());
         const GLsizei indices = mode == GL_TRIANGLES ? primitives * 3 : primitives + 2;
         if (mesh.GetIndexBuffer() != nullptr) {
             if (primitives <= 0)
@@ -357,12 +371,12 @@ SScene::~SScene()
 
 // The passes a map rendering bit switches, by the name they report under.
 constexpr std::array<std::pair<const char*, int32_t>, 6> SwitchedPasses = {{
-    {"ms water", MAP_WATER},
-    {"ms rivers", MAP_RIVERS},
-    {"ms borders", MAP_LAND_BORDERS},
-    {"ms objects", MAP_OBJECTS},
-    {"ms trees", MAP_TREES},
-    {"ms names", MAP_NAMES},
+    {"water", MAP_WATER},
+    {"rivers", MAP_RIVERS},
+    {"borders", MAP_LAND_BORDERS},
+    {"objects", MAP_OBJECTS},
+    {"trees", MAP_TREES},
+    {"names", MAP_NAMES},
 }};
 
 // The scene of the world, the one of another world let go first: one world's
@@ -376,7 +390,7 @@ std::unique_ptr<SScene>& HeldScene()
 SScene& Scene(EWorld world)
 {
     std::unique_ptr<SScene>& scene = HeldScene();
-    static EWorld shown = EWorld::PLAYABLE;
+    static EWorld shown = EWorld::SAMPLE;
     if (scene == nullptr || shown != world) {
         scene.reset();
         scene = std::make_unique<SScene>(world);
@@ -385,25 +399,39 @@ SScene& Scene(EWorld world)
     return *scene;
 }
 
-// The tree buffers the frame draws: those of the provinces in view whose box
-// the frustum reaches.
-std::vector<const CPrimitivesContainer*> DrawnTreeBuffers(const SScene& scene)
+// The tree buffers the frame draws, with the triangles it draws of each:
+// those of the provinces in view whose box the frustum reaches, of each the
+// trees the eye tells apart at its distance.
+std::vector<std::pair<const CPrimitivesContainer*, int32_t>> DrawnTreeBuffers(const SScene& scene)
 {
-    std::vector<const CPrimitivesContainer*> drawn;
+    std::vector<std::pair<const CPrimitivesContainer*, int32_t>> drawn;
     const CTreeSet* trees = scene.manager->GetTrees();
     if (trees == nullptr)
         return drawn;
     const CCamera& frustum = scene.viewport->GetCamera();
+    const CVector3 eye = frustum.GetEye();
+    const float pixelsPerUnit = static_cast<float>(ScreenHeight) / (2.0f * std::tan(frustum.GetFieldOfView() / 2.0f));
     for (const auto& node : scene.manager->GetProvinceNodes()) {
         if (node == nullptr || !node->IsInView())
             continue;
         const int32_t id = node->GetTemplate().GetId();
         const auto& buffers = trees->GetBuffers(id);
         const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
-        for (size_t i = 0; i < buffers.size() && i < bounds.size(); ++i)
-            if (buffers[i]->GetVertexCount() > 0 &&
-                frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE)
-                drawn.push_back(buffers[i].get());
+        const std::vector<STreeDetail>& details = trees->GetDetails(id);
+        for (size_t i = 0; i < buffers.size() && i < bounds.size() && i < details.size(); ++i) {
+            if (buffers[i]->GetVertexCount() == 0 ||
+                frustum.ClassifyBox(bounds[i].low, bounds[i].high) == FRUSTUM_OUTSIDE)
+                continue;
+            const STreeBounds& box = bounds[i];
+            const float dx = std::max({box.low.x - eye.x, 0.0f, eye.x - box.high.x});
+            const float dy = std::max({box.low.y - eye.y, 0.0f, eye.y - box.high.y});
+            const float dz = std::max({box.low.z - eye.z, 0.0f, eye.z - box.high.z});
+            const STreeDetail& detail = details[i];
+            const size_t count = CTreeSet::TreesToDraw(detail.faceEnds.size(), detail.treeHeight,
+                                                       std::sqrt(dx * dx + dy * dy + dz * dz), pixelsPerUnit);
+            if (count > 0)
+                drawn.emplace_back(buffers[i].get(), static_cast<int32_t>(detail.faceEnds[count - 1]));
+        }
     }
     return drawn;
 }
@@ -437,6 +465,15 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     // The first frames at a camera upload what it newly sees.
     for (int32_t i = 0; i < 3; ++i)
         frame();
+    // The draws and triangles of one frame.
+    const auto counted = [&frame, &device] {
+        const uint64_t draws = device.GetDrawCount();
+        const uint64_t primitives = device.GetDrawnPrimitives();
+        frame();
+        return std::pair{static_cast<double>(device.GetDrawCount() - draws),
+                         static_cast<double>(device.GetDrawnPrimitives() - primitives)};
+    };
+    const auto [wholeDraws, wholeTriangles] = counted();
     double updateSeconds = 0.0;
     double frameSeconds = 0.0;
     // The passes of the whole frame, before the ones below mask some off.
@@ -460,7 +497,8 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     };
     for (const auto& [name, bit] : SwitchedPasses) {
         options.SetMask(mask & ~bit);
-        state.counters[name] = frameMs - averageFrameMs();
+        state.counters[std::string("ms ") + name] = frameMs - averageFrameMs();
+        state.counters[std::string("k tris ") + name] = (wholeTriangles - counted().second) / 1000.0;
     }
     int32_t allBits = 0;
     for (const auto& [name, bit] : SwitchedPasses)
@@ -470,7 +508,7 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     options.SetMask(mask);
 
     // The plain draw of the same buffers.
-    const std::vector<const CPrimitivesContainer*> trees = DrawnTreeBuffers(scene);
+    const std::vector<std::pair<const CPrimitivesContainer*, int32_t>> trees = DrawnTreeBuffers(scene);
     if (scene.plain == nullptr)
         scene.plain = std::make_unique<CPlainDrawer>();
     CPlainDrawer& plain = *scene.plain;
@@ -496,24 +534,39 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     state.counters["quads"] = static_cast<double>(scene.manager->GetVisibleQuads().size());
     state.counters["passes"] = static_cast<double>(passes);
     state.counters["fps"] = frameMs > 0.0 ? 1000.0 / frameMs : 0.0;
+    state.counters["draws"] = wholeDraws;
+    state.counters["k tris"] = wholeTriangles / 1000.0;
     // The triangles of the trees the frame draws, in thousands.
     if (scene.manager->GetTrees() != nullptr) {
         double triangles = 0.0;
-        for (const CPrimitivesContainer* buffer : trees)
-            triangles += buffer->GetPrimitiveCount();
+        for (const auto& [buffer, faces] : trees)
+            triangles += faces;
         state.counters["k tree tris"] = triangles / 1000.0;
     }
     state.counters["world s"] = scene.creationSeconds;
 }
 
-// The playable world from the heights of the game's camera: its farthest, the
-// one the game enters at, its closest.
-void BM_PlayableMapFrame(benchmark::State& state)
-{
-    constexpr std::array<float, 3> heights = {static_cast<float>(CMapCamera::MAX_HEIGHT),
+// The heights of the game's camera: its farthest, the one the game enters
+// at, its closest.
+constexpr std::array<float, 3> GameHeights = {static_cast<float>(CMapCamera::MAX_HEIGHT),
                                               static_cast<float>(CMapCamera::START_HEIGHT),
                                               static_cast<float>(CMapCamera::MIN_HEIGHT)};
-    MapFrame(state, EWorld::PLAYABLE, heights[static_cast<size_t>(state.range(0))]);
+
+// The sample world from the heights of the game's camera.
+void BM_SampleMapFrame(benchmark::State& state)
+{
+    MapFrame(state, EWorld::SAMPLE, GameHeights[static_cast<size_t>(state.range(0))]);
+}
+BENCHMARK(BM_SampleMapFrame)
+    ->DenseRange(0, 2)
+    ->ArgName("farthest0_entered1_closest2")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The playable world from the heights of the game's camera.
+void BM_PlayableMapFrame(benchmark::State& state)
+{
+    MapFrame(state, EWorld::PLAYABLE, GameHeights[static_cast<size_t>(state.range(0))]);
 }
 BENCHMARK(BM_PlayableMapFrame)
     ->DenseRange(0, 2)

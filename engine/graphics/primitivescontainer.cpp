@@ -3,6 +3,8 @@
 #include "engine/graphics/device/device.h"
 #include "engine/platform/log.h"
 
+#include <algorithm>
+
 namespace {
 
 D3DPRIMITIVETYPE DeviceType(int32_t primitiveType)
@@ -133,6 +135,11 @@ void CPrimitivesContainer::UnlockIndices()
 
 void CPrimitivesContainer::Draw(CDevice& device)
 {
+    DrawFirst(device, m_primitiveCount);
+}
+
+void CPrimitivesContainer::DrawFirst(CDevice& device, int32_t primitives)
+{
     if (m_vertexCount == 0 || !m_vertexBuffer || !IsKnownType(m_primitiveType))
         return;
     if (m_fvf != 0)
@@ -143,9 +150,10 @@ void CPrimitivesContainer::Draw(CDevice& device)
     device.SetIndices(m_indexBuffer);
     const D3DPRIMITIVETYPE type = DeviceType(m_primitiveType);
     if (m_indexBuffer) {
-        if (m_primitiveCount > 0)
+        const int32_t drawn = std::min(primitives, m_primitiveCount);
+        if (drawn > 0)
             device.DrawIndexedPrimitive(type, 0, 0, static_cast<uint32_t>(m_vertexCount), 0,
-                                        static_cast<uint32_t>(m_primitiveCount));
+                                        static_cast<uint32_t>(drawn));
     } else {
         const int32_t triangles = TrianglesOf(m_primitiveType, m_vertexCount);
         if (triangles > 0)

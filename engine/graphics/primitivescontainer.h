@@ -57,6 +57,9 @@ public:
     // Draws the whole content with the caller's textures, states and
     // transforms; nothing without vertices.
     void Draw(CDevice& device);
+    // Draws the first `primitives` primitives (at most all), as Draw does
+    // the whole; a container without indices is drawn whole.
+    void DrawFirst(CDevice& device, int32_t primitives);
 
     // Releases the buffers and the declaration; counts and FVF become 0.
     void Release();

@@ -143,6 +143,8 @@ public:
     int32_t LoadMapTexture(const std::string& modFolder, const std::string& baseFolder, const std::string& file);
     // The passes the last Draw ran, by technique (a development view).
     const std::vector<std::string>& GetDrawnPasses() const { return m_drawnPasses; }
+    // The tree triangles the last frame drew.
+    int64_t GetDrawnTreeTriangles() const { return m_drawnTreeTriangles; }
 
     // The water's and waves' transparency at a camera height, the waves'
     // motion at a time and height, and the terrain's detail bias in a map
@@ -349,6 +351,7 @@ private:
     CMatrix4 m_projection;
     int32_t m_mapMode = 0;
     std::vector<std::string> m_drawnPasses;
+    int64_t m_drawnTreeTriangles = 0;
 
     // The effects and the handles of their parameters and techniques.
     CShaderEffect* m_terrainEffect = nullptr;

@@ -194,6 +194,7 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
     m_projection = viewport.GetCamera().GetProjectionMatrix();
     m_mapMode = Options().GetMapMode();
     m_drawnPasses.clear();
+    m_drawnTreeTriangles = 0;
     const int32_t flags = GetMapRenderingFlags();
 
     CDevice& device = m_graphics.GetDevice();
@@ -475,6 +476,16 @@ void CProvinceManager::DrawTrees()
         effect->SetMatrix(m_handles.view, m_view);
     if (m_handles.projection != nullptr)
         effect->SetMatrix(m_handles.projection, m_projection);
+    // Of a distant wood only the trees the eye tells apart.
+    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
+    STreeView view;
+    const STreeView* lod = nullptr;
+    if (frustum != nullptr && m_viewport != nullptr && !frustum->IsOrthographic()) {
+        view.eye = frustum->GetEye();
+        view.pixelsPerUnit = static_cast<float>(m_viewport->GetViewport().height) /
+                             (2.0f * std::tan(frustum->GetFieldOfView() / 2.0f));
+        lod = &view;
+    }
     for (uint32_t pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
         ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad&, size_t) {
@@ -483,7 +494,7 @@ void CProvinceManager::DrawTrees()
                 return;
             effect->SetFloat("vFOW", node.GetTemplate().IsFogged() ? 1.0f : 0.0f);
             effect->CommitChanges();
-            m_trees->DrawProvince(device, id, m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr);
+            m_drawnTreeTriangles += m_trees->DrawProvince(device, id, frustum, lod);
         });
         effect->EndPass();
     }

@@ -31,6 +31,16 @@ const std::vector<std::vector<size_t>> NO_BATCHES;
 const std::vector<STreeSubmesh> NO_SUBMESHES;
 const std::vector<std::unique_ptr<CPrimitivesContainer>> NO_BUFFERS;
 const std::vector<STreeBounds> NO_BOUNDS;
+const std::vector<STreeDetail> NO_DETAILS;
+
+// The distance from the point to the nearest point of the box.
+float DistanceToBox(const CVector3& point, const STreeBounds& box)
+{
+    const float dx = std::max({box.low.x - point.x, 0.0f, point.x - box.high.x});
+    const float dy = std::max({box.low.y - point.y, 0.0f, point.y - box.high.y});
+    const float dz = std::max({box.low.z - point.z, 0.0f, point.z - box.high.z});
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 STreeBounds BoundsOf(const std::vector<SXVertex>& vertices)
 {
@@ -203,6 +213,47 @@ void CTreeSet::ArrangeTrees(const STreeMap& map, const std::vector<uint32_t>& me
             }
         }
     }
+    for (std::vector<std::vector<size_t>>& batches : m_batches)
+        for (std::vector<size_t>& batch : batches) {
+            const std::vector<size_t> order = SpreadOrder(batch.size());
+            std::vector<size_t> spread;
+            spread.reserve(batch.size());
+            for (const size_t at : order)
+                spread.push_back(batch[at]);
+            batch = std::move(spread);
+        }
+}
+
+std::vector<size_t> CTreeSet::SpreadOrder(size_t count)
+{
+    // The positions in the order of their bit-reversed numbers over the
+    // next power of two: each run from the start halves the gaps the run
+    // before it left.
+    size_t bits = 0;
+    while ((size_t{1} << bits) < count)
+        ++bits;
+    std::vector<size_t> order;
+    order.reserve(count);
+    for (size_t i = 0; i < (size_t{1} << bits); ++i) {
+        size_t reversed = 0;
+        for (size_t bit = 0; bit < bits; ++bit)
+            if ((i >> bit & 1) != 0)
+                reversed |= size_t{1} << (bits - 1 - bit);
+        if (reversed < count)
+            order.push_back(reversed);
+    }
+    return order;
+}
+
+size_t CTreeSet::TreesToDraw(size_t count, float treeHeight, float distance, float pixelsPerUnit)
+{
+    const float pixels = treeHeight * pixelsPerUnit / std::max(distance, 1e-3f);
+    if (!(pixels < WHOLE_TREE_PIXELS))
+        return count;
+    if (pixels < SMALLEST_TREE_PIXELS)
+        return 0;
+    const float share = (pixels - SMALLEST_TREE_PIXELS) / (WHOLE_TREE_PIXELS - SMALLEST_TREE_PIXELS);
+    return std::min(count, static_cast<size_t>(std::ceil(static_cast<float>(count) * share)));
 }
 
 void CTreeSet::MergeTrees(const std::vector<STreeMesh>& meshes)
@@ -226,14 +277,20 @@ std::vector<STreeSubmesh> CTreeSet::MergeProvince(int32_t province, const std::v
                                    MatrixTranslation(tree.position.x, tree.position.y, tree.position.z);
             const CMatrix4 turn = MatrixRotationY(tree.angle);
             const uint32_t base = static_cast<uint32_t>(submesh.vertices.size());
+            float low = tree.position.y;
+            float high = tree.position.y;
             for (SXVertex vertex : mesh.vertices) {
                 vertex.position = Vec3TransformCoord(vertex.position, world);
                 const CVector4 normal = Vec3Transform(vertex.normal, turn);
                 vertex.normal = {normal.x, normal.y, normal.z};
+                low = std::min(low, vertex.position.y);
+                high = std::max(high, vertex.position.y);
                 submesh.vertices.push_back(vertex);
             }
             for (uint32_t index16 : mesh.indices)
                 submesh.indices.push_back(static_cast<uint16_t>(base + index16));
+            submesh.faceEnds.push_back(static_cast<uint32_t>(submesh.indices.size() / 3));
+            submesh.treeHeight = std::max(submesh.treeHeight, high - low);
         }
         submeshes.push_back(std::move(submesh));
     }
@@ -284,6 +341,8 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
     m_buffers.resize(static_cast<size_t>(m_provinceCount));
     m_bounds.clear();
     m_bounds.resize(static_cast<size_t>(m_provinceCount));
+    m_details.clear();
+    m_details.resize(static_cast<size_t>(m_provinceCount));
     int64_t vertexTotal = 0;
     int32_t created = 0;
     // A province's merge reads the arrangement alone, so the provinces of a
@@ -335,6 +394,8 @@ void CTreeSet::CreateTreeBuffers(CDevice& device)
     m_buffers.resize(static_cast<size_t>(m_provinceCount));
     m_bounds.clear();
     m_bounds.resize(static_cast<size_t>(m_provinceCount));
+    m_details.clear();
+    m_details.resize(static_cast<size_t>(m_provinceCount));
     for (size_t province = 0; province < m_submeshes.size() && province < m_buffers.size(); ++province)
         UploadProvince(device, static_cast<int32_t>(province), m_submeshes[province]);
     // The staging copies go once the buffers hold them.
@@ -345,8 +406,10 @@ void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vect
 {
     std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = m_buffers[static_cast<size_t>(province)];
     std::vector<STreeBounds>& bounds = m_bounds[static_cast<size_t>(province)];
+    std::vector<STreeDetail>& details = m_details[static_cast<size_t>(province)];
     for (const STreeSubmesh& submesh : submeshes) {
         bounds.push_back(BoundsOf(submesh.vertices));
+        details.push_back({submesh.treeHeight, submesh.faceEnds});
         auto buffer = std::make_unique<CPrimitivesContainer>(true, PRIMITIVE_TRIANGLE_LIST);
         if (!submesh.vertices.empty() && !submesh.indices.empty()) {
             buffer->CreateVertexBuffer(device, static_cast<int32_t>(submesh.vertices.size()),
@@ -365,24 +428,45 @@ void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vect
     }
 }
 
-void CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum) const
+int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum,
+                               const STreeView* view) const
 {
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = GetBuffers(province);
     const std::vector<STreeBounds>& bounds = GetBounds(province);
+    const std::vector<STreeDetail>& details = GetDetails(province);
+    int64_t triangles = 0;
     for (size_t i = 0; i < buffers.size(); ++i) {
-        if (buffers[i]->GetVertexCount() == 0)
+        CPrimitivesContainer& buffer = *buffers[i];
+        if (buffer.GetVertexCount() == 0 || i >= bounds.size())
             continue;
-        if (frustum != nullptr && i < bounds.size() &&
-            frustum->ClassifyBox(bounds[i].low, bounds[i].high) == FRUSTUM_OUTSIDE)
+        if (frustum != nullptr && frustum->ClassifyBox(bounds[i].low, bounds[i].high) == FRUSTUM_OUTSIDE)
             continue;
-        buffers[i]->Draw(device);
+        int32_t faces = buffer.GetPrimitiveCount();
+        if (view != nullptr && i < details.size() && !details[i].faceEnds.empty()) {
+            const STreeDetail& detail = details[i];
+            const size_t trees = TreesToDraw(detail.faceEnds.size(), detail.treeHeight,
+                                             DistanceToBox(view->eye, bounds[i]), view->pixelsPerUnit);
+            faces = trees == 0 ? 0 : std::min(faces, static_cast<int32_t>(detail.faceEnds[trees - 1]));
+        }
+        if (faces <= 0)
+            continue;
+        buffer.DrawFirst(device, faces);
+        triangles += faces;
     }
+    return triangles;
 }
 
 const std::vector<STreeBounds>& CTreeSet::GetBounds(int32_t province) const
 {
     return province >= 0 && static_cast<size_t>(province) < m_bounds.size() ? m_bounds[static_cast<size_t>(province)]
                                                                              : NO_BOUNDS;
+}
+
+const std::vector<STreeDetail>& CTreeSet::GetDetails(int32_t province) const
+{
+    return province >= 0 && static_cast<size_t>(province) < m_details.size()
+               ? m_details[static_cast<size_t>(province)]
+               : NO_DETAILS;
 }
 
 const std::vector<std::vector<size_t>>& CTreeSet::GetBatches(int32_t province) const

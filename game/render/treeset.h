@@ -10,10 +10,16 @@
 //    own generator, seeded with a fixed number so that they match on every
 //    run and machine; a province's trees are merged into submeshes of at
 //    most 49 trees, and a submesh whose vertices would pass what 16-bit
-//    indices reach is split;
+//    indices reach is split; a batch's trees are dealt in an order that
+//    spreads every run from its start over the whole batch, so that a frame
+//    that draws only the first trees of a distant submesh thins its wood
+//    evenly;
 // 3. upload (CreateTreeBuffers): every submesh becomes a managed vertex and
 //    index buffer pair, which survives a lost device, with the box round its
-//    vertices, so that a frame draws only the buffers its frustum reaches.
+//    vertices, so that a frame draws only the buffers its frustum reaches,
+//    and with the height of its tallest tree and where each tree's faces
+//    end, so that a frame draws of a distant submesh only as many trees as
+//    the eye tells apart there (see TreesToDraw).
 //
 // The merged geometry is also written to the tree cache file, which nothing
 // reads back. The whole build (CreateProvinceTrees) merges, writes and
@@ -88,6 +94,19 @@ struct STreeSubmesh
 {
     std::vector<SXVertex> vertices;
     std::vector<uint16_t> indices;
+    // The faces of the first k trees: ends[k - 1], one entry a tree.
+    std::vector<uint32_t> faceEnds;
+    // The height of its tallest tree, root to top.
+    float treeHeight = 0.0f;
+};
+
+// What a frame's tree pass knows of its camera: the eye, and the pixels that
+// one map unit spans on the screen one unit in front of it (the viewport's
+// height over twice the tangent of half the field of view).
+struct STreeView
+{
+    CVector3 eye;
+    float pixelsPerUnit = 0.0f;
 };
 
 // The box round a tree buffer's vertices.
@@ -97,6 +116,14 @@ struct STreeBounds
     CVector3 high;
 };
 
+// How much of a tree buffer a frame draws: the height of its tallest tree
+// and the faces of its first trees, as in STreeSubmesh.
+struct STreeDetail
+{
+    float treeHeight = 0.0f;
+    std::vector<uint32_t> faceEnds;
+};
+
 class CTreeSet
 {
 public:
@@ -104,6 +131,18 @@ public:
     static constexpr uint32_t MAX_SUBMESH_VERTICES = 65535;
     // The seed of the arrangement's own generator.
     static constexpr int32_t ARRANGEMENT_SEED = 43;
+    // A submesh whose trees stand at least this many pixels tall on the
+    // screen is drawn whole; one whose trees are smaller not at all below
+    // the smallest height, and thinned in proportion between.
+    static constexpr float WHOLE_TREE_PIXELS = 3.0f;
+    static constexpr float SMALLEST_TREE_PIXELS = 1.5f;
+
+    // Of a batch of `count` trees, the order they are dealt in: every run
+    // from the start spreads over the whole batch.
+    static std::vector<size_t> SpreadOrder(size_t count);
+    // The trees of a submesh of `count` trees, the tallest `treeHeight` high,
+    // to draw when its nearest point stands `distance` from the eye.
+    static size_t TreesToDraw(size_t count, float treeHeight, float distance, float pixelsPerUnit);
 
     // Tables for the map's tree definitions and provinces (ids below
     // provinceCount).
@@ -147,8 +186,11 @@ public:
 
     // Draws the province's tree buffers that hold vertices, with the
     // caller's effect and states; with a camera, only those whose box its
-    // frustum (as last updated) reaches.
-    void DrawProvince(CDevice& device, int32_t province, const CCamera* frustum = nullptr) const;
+    // frustum (as last updated) reaches; with a view, of each buffer only the
+    // trees TreesToDraw gives for the distance of its box from the eye.
+    // Returns the triangles drawn.
+    int64_t DrawProvince(CDevice& device, int32_t province, const CCamera* frustum = nullptr,
+                         const STreeView* view = nullptr) const;
 
     // A quad's trees: per tree type, per province group, the positions.
     using QuadTrees = std::vector<std::vector<std::vector<CVector3>>>;
@@ -161,6 +203,8 @@ public:
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& GetBuffers(int32_t province) const;
     // The boxes of the province's buffers, in the buffers' order.
     const std::vector<STreeBounds>& GetBounds(int32_t province) const;
+    // The detail of the province's buffers, in the buffers' order.
+    const std::vector<STreeDetail>& GetDetails(int32_t province) const;
     int32_t GetProvinceCount() const { return m_provinceCount; }
 
 private:
@@ -175,6 +219,7 @@ private:
     std::vector<std::vector<STreeSubmesh>> m_submeshes;
     std::vector<std::vector<std::unique_ptr<CPrimitivesContainer>>> m_buffers;
     std::vector<std::vector<STreeBounds>> m_bounds;
+    std::vector<std::vector<STreeDetail>> m_details;
     // Names already reported, so that each is logged once.
     std::set<std::string> m_reported;
 };

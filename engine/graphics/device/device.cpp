@@ -867,6 +867,7 @@ HRESULT CDevice::DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint
         return D3DERR_INVALIDCALL;
     BindVertices(*layout, m_streamBuffer->GetGlName(), m_streamOffset, m_streamStride);
     glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex), static_cast<GLsizei>(vertexCount));
+    CountDraw(primitiveCount);
     return D3D_OK;
 }
 
@@ -888,6 +889,7 @@ HRESULT CDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertexI
                              indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * indexBytes),
                              baseVertexIndex);
+    CountDraw(primitiveCount);
     return D3D_OK;
 }
 
@@ -904,6 +906,7 @@ HRESULT CDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount,
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
     BindVertices(*layout, m_userVertices, 0, stride);
     glDrawArrays(PrimitiveMode(type), 0, static_cast<GLsizei>(vertexCount));
+    CountDraw(primitiveCount);
     return D3D_OK;
 }
 
@@ -928,6 +931,7 @@ HRESULT CDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minVerte
                  GL_STREAM_DRAW);
     glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(indexCount),
                    indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+    CountDraw(primitiveCount);
     return D3D_OK;
 }
 

@@ -200,6 +200,10 @@ public:
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minVertexIndex, uint32_t vertexCount,
                                    uint32_t primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                    const void* vertices, uint32_t stride);
+    // The draws made and the primitives they drew since the device was made
+    // (a development view: a frame's are the difference over it).
+    uint64_t GetDrawCount() const { return m_drawCount; }
+    uint64_t GetDrawnPrimitives() const { return m_drawnPrimitives; }
 
     // Textures and render targets -----------------------------------------------
 
@@ -234,6 +238,11 @@ public:
     uint64_t GetResourceBytes(D3DRESOURCETYPE type) const { return m_life->bytesByType[type]; }
 
 private:
+    void CountDraw(uint32_t primitives)
+    {
+        ++m_drawCount;
+        m_drawnPrimitives += primitives;
+    }
     enum class ELossState
     {
         Usable,
@@ -287,6 +296,8 @@ private:
     GLuint m_resolveFramebuffer = 0;
     GLuint m_targetFramebuffer = 0; // render targets other than the back buffer
     uint32_t m_ownDefaultPoolCount = 0;
+    uint64_t m_drawCount = 0;
+    uint64_t m_drawnPrimitives = 0;
 
     std::shared_ptr<CSurface> m_renderTarget;
     std::shared_ptr<CSurface> m_depthTarget;

@@ -26,6 +26,7 @@
 #include "game/map/provincetemplate.h"
 #include "game/map/tests/mapsupport.h"
 #include "game/render/gamegraphics.h"
+#include "game/render/mapcamera.h"
 #include "game/render/mapobjects.h"
 #include "game/render/mapoverlay.h"
 #include "game/render/provincemanager.h"
@@ -864,5 +865,45 @@ TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
     // The view sees some of the woods and cuts others off.
     EXPECT_GT(kept, 0u);
     EXPECT_GT(left, 0u);
+}
+
+// Near the ground the tree pass draws every buffer the frustum reaches
+// whole; from higher up the woods whose trees shrink to a few pixels on the
+// screen are thinned, and from the camera's farthest none is drawn.
+TEST_F(MapDrawTest, TheTreePassThinsDistantWoodsAndLeavesOutTreesUnderTwoPixels)
+{
+    const CMap& map = *GetMap();
+    const CTreeSet* trees = m_manager->GetTrees();
+    ASSERT_NE(trees, nullptr);
+    // The triangles of the buffers the frustum reaches.
+    const auto inFrustum = [&] {
+        const CCamera& frustum = m_camera->GetFrustumCamera();
+        int64_t triangles = 0;
+        for (const auto& node : m_manager->GetProvinceNodes()) {
+            if (node == nullptr || !node->IsInView())
+                continue;
+            const int32_t id = node->GetTemplate().GetId();
+            const auto& buffers = trees->GetBuffers(id);
+            const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
+            for (size_t i = 0; i < buffers.size(); ++i)
+                if (frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE)
+                    triangles += buffers[i]->GetPrimitiveCount();
+        }
+        return triangles;
+    };
+    LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 20.0f);
+    DrawFrame();
+    EXPECT_GT(m_manager->GetDrawnTreeTriangles(), 0);
+    EXPECT_EQ(m_manager->GetDrawnTreeTriangles(), inFrustum());
+
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 600.0f);
+    DrawFrame();
+    EXPECT_GT(m_manager->GetDrawnTreeTriangles(), 0);
+    EXPECT_LT(m_manager->GetDrawnTreeTriangles(), inFrustum());
+
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, static_cast<float>(CMapCamera::MAX_HEIGHT));
+    DrawFrame();
+    EXPECT_GT(inFrustum(), 0);
+    EXPECT_EQ(m_manager->GetDrawnTreeTriangles(), 0);
 }
 } // namespace

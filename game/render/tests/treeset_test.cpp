@@ -1,7 +1,9 @@
 // The trees on small hand-made maps: which pixels take a tree at densities 1
 // and 0, the province groups of a quad, the split into submeshes of 49 trees
 // and at the 16-bit vertex limit, the rotations and sizes of the
-// arrangement, the merged geometry, unknown trees, and the cache file.
+// arrangement, the order a batch's trees are dealt in, the merged geometry
+// and how much of it a distant submesh draws, unknown trees, and the cache
+// file.
 
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/tests/tempfolder.h"
@@ -12,12 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -268,6 +272,84 @@ TEST(TreeMergeTest, SubmeshesHoldEveryTreePlacedScaledAndTurned)
         EXPECT_NEAR(side.position.z - root.position.z, -instance.size * std::sin(instance.angle), 1e-5f);
         EXPECT_NEAR(side.normal.x, std::cos(instance.angle), 1e-5f);
     }
+}
+
+// A batch is dealt so that its first k trees leave no run of more than 2n/k
+// of the batch's scan positions without a tree, whatever k: a distant
+// submesh that draws only its first trees thins the wood evenly.
+TEST(TreeArrangementTest, EveryRunFromABatchsStartSpreadsOverTheWholeBatch)
+{
+    for (const size_t count : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{17}, size_t{48}, size_t{49}}) {
+        SCOPED_TRACE(count);
+        const std::vector<size_t> order = CTreeSet::SpreadOrder(count);
+        std::vector<size_t> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<size_t> all(count);
+        std::iota(all.begin(), all.end(), size_t{0});
+        ASSERT_EQ(sorted, all);
+        for (size_t k = 1; k <= count; ++k) {
+            std::vector<size_t> first(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(k));
+            std::sort(first.begin(), first.end());
+            size_t gap = first.front() + 1;
+            for (size_t i = 1; i < k; ++i)
+                gap = std::max(gap, first[i] - first[i - 1]);
+            gap = std::max(gap, count - first.back());
+            EXPECT_LE(static_cast<double>(gap), 2.0 * static_cast<double>(count) / static_cast<double>(k)) << k;
+        }
+    }
+
+    // The batches hold the same trees as in scan order, dealt so.
+    CTreeFixture fixture(60, 1, std::vector<int32_t>(60, 1));
+    CRandom random;
+    random.Seed(42);
+    CTreeSet trees = fixture.Place(random);
+    trees.ArrangeTrees(fixture.m_map, {3});
+    const auto& batches = trees.GetBatches(1);
+    ASSERT_EQ(batches.size(), 2u);
+    const std::vector<size_t> order = CTreeSet::SpreadOrder(49);
+    for (size_t i = 0; i < 49; ++i)
+        EXPECT_EQ(batches[0][i], order[i]);
+    EXPECT_EQ(trees.GetInstances()[batches[0][1]].position.x, static_cast<float>(order[1]));
+}
+
+// A submesh is drawn whole while its trees stand at least three pixels tall
+// on the screen, not at all below a pixel and a half, and thinned in
+// proportion between; the merge records where each tree's faces end and the
+// tallest tree.
+TEST(TreeMergeTest, DistantSubmeshesDrawOnlyTheTreesTheEyeTellsApart)
+{
+    struct Case
+    {
+        float pixels;
+        size_t drawn;
+    };
+    // 49 trees 1.5 units tall, 100 pixels a unit at one unit: pixels =
+    // 150 / distance.
+    const Case cases[] = {{200.0f, 49}, {3.0f, 49}, {2.9999f, 49}, {2.25f, 25}, {1.6f, 4},
+                          {1.5001f, 1}, {1.4999f, 0},  {0.1f, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CTreeSet::TreesToDraw(49, 1.5f, 150.0f / c.pixels, 100.0f), c.drawn) << c.pixels;
+    // At the eye itself, whole; no trees, none.
+    EXPECT_EQ(CTreeSet::TreesToDraw(49, 1.5f, 0.0f, 100.0f), 49u);
+    EXPECT_EQ(CTreeSet::TreesToDraw(0, 1.5f, 1.0f, 100.0f), 0u);
+
+    CTreeFixture fixture(50, 1, std::vector<int32_t>(50, 3));
+    CRandom random;
+    random.Seed(42);
+    CTreeSet trees = fixture.Place(random);
+    trees.ArrangeTrees(fixture.m_map, {3});
+    trees.MergeTrees({Triangle()});
+    const std::vector<STreeSubmesh>& submeshes = trees.GetSubmeshes(3);
+    ASSERT_EQ(submeshes.size(), 2u);
+    ASSERT_EQ(submeshes[0].faceEnds.size(), 49u);
+    float tallest = 0.0f;
+    for (size_t tree = 0; tree < 49; ++tree) {
+        EXPECT_EQ(submeshes[0].faceEnds[tree], tree + 1);
+        tallest = std::max(tallest, trees.GetInstances()[trees.GetBatches(3)[0][tree]].size);
+    }
+    // The triangle stands one unit tall before its tree's size.
+    EXPECT_NEAR(submeshes[0].treeHeight, tallest, 1e-5f);
+    EXPECT_EQ(submeshes[1].faceEnds, std::vector<uint32_t>{1});
 }
 
 TEST(TreeCacheTest, EveryProvinceHasItsEntryAndProvincesWithoutTreesFourZeroBytes)
