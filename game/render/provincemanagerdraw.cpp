@@ -249,6 +249,9 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
     device.SetTransform(D3DTS_WORLD, identity);
     if ((flags & MAP_TREES) != 0)
         DrawTrees();
+    // The woods no frame drew for longest let go of their buffers.
+    if (m_trees != nullptr)
+        m_trees->EndFrame();
 
     if (Options().GetShowNames() && (flags & MAP_NAMES) != 0)
         DrawProvinceNames();
@@ -490,7 +493,7 @@ void CProvinceManager::DrawTrees()
         effect->BeginPass(pass);
         ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad&, size_t) {
             const int32_t id = node.GetTemplate().GetId();
-            if (m_trees->GetBuffers(id).empty())
+            if (m_trees->GetBounds(id).empty())
                 return;
             effect->SetFloat("vFOW", node.GetTemplate().IsFogged() ? 1.0f : 0.0f);
             effect->CommitChanges();

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace
 {
@@ -343,6 +345,9 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
     m_bounds.resize(static_cast<size_t>(m_provinceCount));
     m_details.clear();
     m_details.resize(static_cast<size_t>(m_provinceCount));
+    m_drawnFrame.assign(static_cast<size_t>(m_provinceCount), 0);
+    m_provinceBytes.assign(static_cast<size_t>(m_provinceCount), 0);
+    m_loadedBytes = 0;
     int64_t vertexTotal = 0;
     int32_t created = 0;
     // A province's merge reads the arrangement alone, so the provinces of a
@@ -364,7 +369,7 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
             }
             if (cache != nullptr)
                 WriteProvinceTrees(*cache, submeshes);
-            UploadProvince(graphics.GetDevice(), first + index, submeshes);
+            RecordProvince(first + index, submeshes);
             submeshes = {};
         }
     }
@@ -377,6 +382,7 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
         }
     }
     TARN_LOG(LOG_MEMORY) << "Trees created: " << m_instances.size() << " Vertices: " << vertexTotal << "\n";
+    m_meshes = std::move(meshes);
     group.DeleteMembers();
 }
 
@@ -396,20 +402,36 @@ void CTreeSet::CreateTreeBuffers(CDevice& device)
     m_bounds.resize(static_cast<size_t>(m_provinceCount));
     m_details.clear();
     m_details.resize(static_cast<size_t>(m_provinceCount));
+    m_drawnFrame.assign(static_cast<size_t>(m_provinceCount), 0);
+    m_provinceBytes.assign(static_cast<size_t>(m_provinceCount), 0);
+    m_loadedBytes = 0;
+    m_meshes.clear();
     for (size_t province = 0; province < m_submeshes.size() && province < m_buffers.size(); ++province)
-        UploadProvince(device, static_cast<int32_t>(province), m_submeshes[province]);
+        UploadProvince(device, static_cast<int32_t>(province), m_submeshes[province], true);
     // The staging copies go once the buffers hold them.
     m_submeshes.assign(m_submeshes.size(), {});
 }
 
-void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vector<STreeSubmesh>& submeshes)
+void CTreeSet::RecordProvince(int32_t province, const std::vector<STreeSubmesh>& submeshes)
 {
-    std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = m_buffers[static_cast<size_t>(province)];
     std::vector<STreeBounds>& bounds = m_bounds[static_cast<size_t>(province)];
     std::vector<STreeDetail>& details = m_details[static_cast<size_t>(province)];
     for (const STreeSubmesh& submesh : submeshes) {
         bounds.push_back(BoundsOf(submesh.vertices));
         details.push_back({submesh.treeHeight, submesh.faceEnds});
+    }
+}
+
+void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vector<STreeSubmesh>& submeshes,
+                              bool record)
+{
+    if (record)
+        RecordProvince(province, submeshes);
+    std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = m_buffers[static_cast<size_t>(province)];
+    int64_t bytes = 0;
+    for (const STreeSubmesh& submesh : submeshes) {
+        bytes += static_cast<int64_t>(submesh.vertices.size() * sizeof(SXVertex) +
+                                      submesh.indices.size() * sizeof(uint16_t));
         auto buffer = std::make_unique<CPrimitivesContainer>(true, PRIMITIVE_TRIANGLE_LIST);
         if (!submesh.vertices.empty() && !submesh.indices.empty()) {
             buffer->CreateVertexBuffer(device, static_cast<int32_t>(submesh.vertices.size()),
@@ -426,32 +448,75 @@ void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vect
         }
         buffers.push_back(std::move(buffer));
     }
+    if (static_cast<size_t>(province) < m_provinceBytes.size()) {
+        m_provinceBytes[static_cast<size_t>(province)] += bytes;
+        m_loadedBytes += bytes;
+    }
 }
 
-int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum,
-                               const STreeView* view) const
+const std::vector<std::unique_ptr<CPrimitivesContainer>>& CTreeSet::LoadProvince(CDevice& device, int32_t province)
 {
-    const std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = GetBuffers(province);
+    if (province < 0 || static_cast<size_t>(province) >= m_buffers.size())
+        return NO_BUFFERS;
+    std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = m_buffers[static_cast<size_t>(province)];
+    if (buffers.empty() && !m_meshes.empty() && !GetBounds(province).empty())
+        UploadProvince(device, province, MergeProvince(province, m_meshes), false);
+    return buffers;
+}
+
+void CTreeSet::EndFrame()
+{
+    if (m_loadedBytes > m_loadedBudget && !m_meshes.empty()) {
+        // Those drawn longest ago first, then by id; never this frame's.
+        std::vector<std::pair<uint64_t, int32_t>> loaded;
+        for (size_t province = 0; province < m_provinceBytes.size(); ++province)
+            if (m_provinceBytes[province] > 0 && m_drawnFrame[province] != m_frame)
+                loaded.emplace_back(m_drawnFrame[province], static_cast<int32_t>(province));
+        std::sort(loaded.begin(), loaded.end());
+        for (const auto& [frame, province] : loaded) {
+            if (m_loadedBytes <= m_loadedBudget)
+                break;
+            m_buffers[static_cast<size_t>(province)].clear();
+            m_loadedBytes -= m_provinceBytes[static_cast<size_t>(province)];
+            m_provinceBytes[static_cast<size_t>(province)] = 0;
+        }
+    }
+    ++m_frame;
+}
+
+int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum, const STreeView* view)
+{
     const std::vector<STreeBounds>& bounds = GetBounds(province);
     const std::vector<STreeDetail>& details = GetDetails(province);
-    int64_t triangles = 0;
-    for (size_t i = 0; i < buffers.size(); ++i) {
-        CPrimitivesContainer& buffer = *buffers[i];
-        if (buffer.GetVertexCount() == 0 || i >= bounds.size())
-            continue;
+    // The faces to draw of each submesh, from its box and detail alone, so
+    // that a province none of whose trees are drawn is not loaded.
+    std::vector<int32_t> faces(bounds.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < bounds.size(); ++i) {
         if (frustum != nullptr && frustum->ClassifyBox(bounds[i].low, bounds[i].high) == FRUSTUM_OUTSIDE)
             continue;
-        int32_t faces = buffer.GetPrimitiveCount();
+        faces[i] = std::numeric_limits<int32_t>::max();
         if (view != nullptr && i < details.size() && !details[i].faceEnds.empty()) {
             const STreeDetail& detail = details[i];
             const size_t trees = TreesToDraw(detail.faceEnds.size(), detail.treeHeight,
                                              DistanceToBox(view->eye, bounds[i]), view->pixelsPerUnit);
-            faces = trees == 0 ? 0 : std::min(faces, static_cast<int32_t>(detail.faceEnds[trees - 1]));
+            faces[i] = trees == 0 ? 0 : static_cast<int32_t>(detail.faceEnds[trees - 1]);
         }
-        if (faces <= 0)
+        any = any || faces[i] > 0;
+    }
+    if (!any)
+        return 0;
+    const std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = LoadProvince(device, province);
+    if (static_cast<size_t>(province) < m_drawnFrame.size())
+        m_drawnFrame[static_cast<size_t>(province)] = m_frame;
+    int64_t triangles = 0;
+    for (size_t i = 0; i < buffers.size() && i < faces.size(); ++i) {
+        CPrimitivesContainer& buffer = *buffers[i];
+        const int32_t drawn = std::min(faces[i], buffer.GetPrimitiveCount());
+        if (buffer.GetVertexCount() == 0 || drawn <= 0)
             continue;
-        buffer.DrawFirst(device, faces);
-        triangles += faces;
+        buffer.DrawFirst(device, drawn);
+        triangles += drawn;
     }
     return triangles;
 }

@@ -14,18 +14,21 @@
 //    spreads every run from its start over the whole batch, so that a frame
 //    that draws only the first trees of a distant submesh thins its wood
 //    evenly;
-// 3. upload (CreateTreeBuffers): every submesh becomes a managed vertex and
-//    index buffer pair, which survives a lost device, with the box round its
-//    vertices, so that a frame draws only the buffers its frustum reaches,
-//    and with the height of its tallest tree and where each tree's faces
-//    end, so that a frame draws of a distant submesh only as many trees as
-//    the eye tells apart there (see TreesToDraw).
+// 3. upload: the whole build (CreateProvinceTrees) merges a run of
+//    provinces after another (the run's merges on the build's threads),
+//    writes them to the tree cache file, which nothing reads back, and keeps
+//    of each submesh only the box round its vertices, the height of its
+//    tallest tree and where each tree's faces end; the merged geometry is
+//    let go run by run, so that a first start never holds a large forested
+//    map's gigabytes of it. A province's submeshes become managed vertex and
+//    index buffer pairs, which survive a lost device, when a frame first
+//    draws its trees (LoadProvince merges them again, the same bytes), and
+//    the buffers of provinces no frame drew for longest are let go once the
+//    loaded ones pass the budget (EndFrame). CreateTreeBuffers uploads the
+//    submeshes MergeTrees left, every one at once.
 //
-// The merged geometry is also written to the tree cache file, which nothing
-// reads back. The whole build (CreateProvinceTrees) merges, writes and
-// uploads a run of provinces after another (the run's merges on the build's
-// threads), so that the merged geometry never waits for the upload in full:
-// on a large forested map it is gigabytes.
+// A frame draws only the buffers its frustum reaches, and of a distant
+// submesh only as many trees as the eye tells apart there (TreesToDraw).
 //
 // A terrain that names a tree no definition gives, and a tree whose model
 // names no mesh type, is logged once and has no trees.
@@ -143,6 +146,9 @@ public:
     // The trees of a submesh of `count` trees, the tallest `treeHeight` high,
     // to draw when its nearest point stands `distance` from the eye.
     static size_t TreesToDraw(size_t count, float treeHeight, float distance, float pixelsPerUnit);
+    // The bytes of tree buffers kept loaded across frames, unless a frame
+    // draws more.
+    static constexpr int64_t LOADED_BUDGET_BYTES = int64_t{256} << 20;
 
     // Tables for the map's tree definitions and provinces (ids below
     // provinceCount).
@@ -172,12 +178,25 @@ public:
     void MergeTrees(const std::vector<STreeMesh>& meshes);
     // One province's batches merged so, one submesh a batch.
     std::vector<STreeSubmesh> MergeProvince(int32_t province, const std::vector<STreeMesh>& meshes) const;
-    // The whole build on the device: the meshes come from objects of the
-    // definitions' mesh types, made in a group of their own for the time of
-    // the build; merges, writes to the cache file and uploads a run of
-    // provinces at a time, so that only that run's merged geometry is held
-    // beside the buffers.
+    // The whole build: the meshes come from objects of the definitions'
+    // mesh types, made in a group of their own for the time of the build
+    // (their geometry is kept); merges and writes to the cache file a run of
+    // provinces at a time, keeping of each submesh its box and detail, so
+    // that only that run's merged geometry is held. No buffer is loaded.
     void CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, const STreeMap& treeMap);
+    // The province's tree buffers, its submeshes merged again and uploaded
+    // first when it has none loaded; the buffers of a province without
+    // trees, or of one built by MergeTrees and CreateTreeBuffers, as they
+    // are.
+    const std::vector<std::unique_ptr<CPrimitivesContainer>>& LoadProvince(CDevice& device, int32_t province);
+    // Lets go of the loaded buffers of the provinces no frame drew for
+    // longest, the ones this frame drew kept, until those loaded take no
+    // more than the budget; then counts the next frame.
+    void EndFrame();
+    void SetLoadedBudget(int64_t bytes) { m_loadedBudget = bytes; }
+    // The bytes of the tree buffers loaded now.
+    int64_t GetLoadedBytes() const { return m_loadedBytes; }
+
     // Writes the cache: per province id, its submesh count and each
     // submesh's vertex and index blocks with their sizes. Throws
     // CFileException when it cannot be written; an old file stays.
@@ -187,10 +206,11 @@ public:
     // Draws the province's tree buffers that hold vertices, with the
     // caller's effect and states; with a camera, only those whose box its
     // frustum (as last updated) reaches; with a view, of each buffer only the
-    // trees TreesToDraw gives for the distance of its box from the eye.
-    // Returns the triangles drawn.
+    // trees TreesToDraw gives for the distance of its box from the eye. The
+    // province's buffers are loaded when it draws any. Returns the triangles
+    // drawn.
     int64_t DrawProvince(CDevice& device, int32_t province, const CCamera* frustum = nullptr,
-                         const STreeView* view = nullptr) const;
+                         const STreeView* view = nullptr);
 
     // A quad's trees: per tree type, per province group, the positions.
     using QuadTrees = std::vector<std::vector<std::vector<CVector3>>>;
@@ -200,6 +220,7 @@ public:
     // instances.
     const std::vector<std::vector<size_t>>& GetBatches(int32_t province) const;
     const std::vector<STreeSubmesh>& GetSubmeshes(int32_t province) const;
+    // The province's loaded buffers (none while it is not loaded).
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& GetBuffers(int32_t province) const;
     // The boxes of the province's buffers, in the buffers' order.
     const std::vector<STreeBounds>& GetBounds(int32_t province) const;
@@ -208,8 +229,12 @@ public:
     int32_t GetProvinceCount() const { return m_provinceCount; }
 
 private:
-    // The province's submeshes as buffers, after those it has.
-    void UploadProvince(CDevice& device, int32_t province, const std::vector<STreeSubmesh>& submeshes);
+    // The province's submeshes as buffers, after those it has; with the
+    // record, their boxes and detail too.
+    void UploadProvince(CDevice& device, int32_t province, const std::vector<STreeSubmesh>& submeshes,
+                        bool record);
+    // The box and detail of the province's submeshes, after those it has.
+    void RecordProvince(int32_t province, const std::vector<STreeSubmesh>& submeshes);
 
     int32_t m_typeCount;
     int32_t m_provinceCount;
@@ -220,6 +245,16 @@ private:
     std::vector<std::vector<std::unique_ptr<CPrimitivesContainer>>> m_buffers;
     std::vector<std::vector<STreeBounds>> m_bounds;
     std::vector<std::vector<STreeDetail>> m_details;
+    // The meshes of the types, kept to merge a province again when it is
+    // loaded.
+    std::vector<STreeMesh> m_meshes;
+    // Per province: the frame that last drew it (0 for none), and its
+    // loaded buffers' bytes (0 while not loaded).
+    std::vector<uint64_t> m_drawnFrame;
+    std::vector<int64_t> m_provinceBytes;
+    int64_t m_loadedBytes = 0;
+    int64_t m_loadedBudget = LOADED_BUDGET_BYTES;
+    uint64_t m_frame = 1;
     // Names already reported, so that each is logged once.
     std::set<std::string> m_reported;
 };

@@ -41,6 +41,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -818,7 +819,7 @@ TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
     const CMap& map = *GetMap();
     LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
     DrawFrame();
-    const CTreeSet* trees = m_manager->GetTrees();
+    CTreeSet* trees = m_manager->GetTrees();
     ASSERT_NE(trees, nullptr);
     const CCamera& frustum = m_camera->GetFrustumCamera();
     const CMatrix4 viewProjection = frustum.GetViewMatrix() * frustum.GetProjectionMatrix();
@@ -828,7 +829,7 @@ TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
         if (node == nullptr || !node->IsInView())
             continue;
         const int32_t id = node->GetTemplate().GetId();
-        const auto& buffers = trees->GetBuffers(id);
+        const auto& buffers = trees->LoadProvince(m_game->GetDevice(), id);
         const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
         ASSERT_EQ(bounds.size(), buffers.size()) << id;
         for (size_t i = 0; i < buffers.size(); ++i) {
@@ -883,11 +884,12 @@ TEST_F(MapDrawTest, TheTreePassThinsDistantWoodsAndLeavesOutTreesUnderTwoPixels)
             if (node == nullptr || !node->IsInView())
                 continue;
             const int32_t id = node->GetTemplate().GetId();
-            const auto& buffers = trees->GetBuffers(id);
             const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
-            for (size_t i = 0; i < buffers.size(); ++i)
-                if (frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE)
-                    triangles += buffers[i]->GetPrimitiveCount();
+            const std::vector<STreeDetail>& details = trees->GetDetails(id);
+            for (size_t i = 0; i < bounds.size(); ++i)
+                if (frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE &&
+                    !details[i].faceEnds.empty())
+                    triangles += details[i].faceEnds.back();
         }
         return triangles;
     };
@@ -905,5 +907,59 @@ TEST_F(MapDrawTest, TheTreePassThinsDistantWoodsAndLeavesOutTreesUnderTwoPixels)
     DrawFrame();
     EXPECT_GT(inFrustum(), 0);
     EXPECT_EQ(m_manager->GetDrawnTreeTriangles(), 0);
+}
+
+// A wood's buffers are loaded when a frame first draws its trees; past the
+// budget those of the woods no frame drew for longest go, never the ones the
+// last frame drew, and a wood drawn again is loaded again with the same
+// triangles.
+TEST_F(MapDrawTest, TreeBuffersAreLoadedWhenDrawnAndLetGoPastTheBudget)
+{
+    const CMap& map = *GetMap();
+    CTreeSet* trees = m_manager->GetTrees();
+    ASSERT_NE(trees, nullptr);
+    const auto loaded = [&] {
+        std::vector<int32_t> ids;
+        for (int32_t id = 0; id < trees->GetProvinceCount(); ++id)
+            if (!trees->GetBuffers(id).empty())
+                ids.push_back(id);
+        return ids;
+    };
+    trees->SetLoadedBudget(0);
+    const float corners[2][2] = {{map.GetWidth() * 0.2f, map.GetHeight() * 0.25f},
+                                 {map.GetWidth() * 0.8f, map.GetHeight() * 0.75f}};
+    std::vector<int32_t> seen[2];
+    int64_t drawn[2] = {};
+    for (int32_t view = 0; view < 2; ++view) {
+        LookAt(corners[view][0], corners[view][1], 20.0f);
+        DrawFrame();
+        drawn[view] = m_manager->GetDrawnTreeTriangles();
+        seen[view] = loaded();
+        ASSERT_GT(drawn[view], 0) << view;
+        // What this frame drew is loaded.
+        int64_t triangles = 0;
+        for (const int32_t id : seen[view])
+            for (const auto& buffer : trees->GetBuffers(id))
+                triangles += buffer->GetPrimitiveCount();
+        EXPECT_GE(triangles, drawn[view]);
+        EXPECT_GT(trees->GetLoadedBytes(), 0);
+    }
+    std::vector<int32_t> both;
+    std::set_intersection(seen[0].begin(), seen[0].end(), seen[1].begin(), seen[1].end(), std::back_inserter(both));
+    EXPECT_LT(both.size(), seen[0].size()) << "the two views draw other woods";
+    LookAt(corners[0][0], corners[0][1], 20.0f);
+    DrawFrame();
+    EXPECT_EQ(m_manager->GetDrawnTreeTriangles(), drawn[0]);
+    EXPECT_EQ(loaded(), seen[0]);
+
+    // Within the budget nothing goes.
+    trees->SetLoadedBudget(CTreeSet::LOADED_BUDGET_BYTES);
+    LookAt(corners[1][0], corners[1][1], 20.0f);
+    DrawFrame();
+    std::vector<int32_t> all = seen[0];
+    all.insert(all.end(), seen[1].begin(), seen[1].end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    EXPECT_EQ(loaded(), all);
 }
 } // namespace

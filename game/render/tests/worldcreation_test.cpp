@@ -178,13 +178,17 @@ TEST_F(WorldCreationTest, SampleWorldIsCreatedWithItsLinesInOrder)
     EXPECT_TRUE(fs::exists(MapFile("colormap_time")));
 
     // Trees stand on the sample's wooded terrain, merged into buffers per
-    // province, and the tree cache is written; the rivers are traced.
+    // province, and the tree cache is written; the rivers are traced. No
+    // tree buffer is loaded before a frame draws its wood.
     ASSERT_NE(manager.GetTrees(), nullptr);
     EXPECT_FALSE(manager.GetTrees()->GetInstances().empty());
+    EXPECT_EQ(manager.GetTrees()->GetLoadedBytes(), 0);
     int32_t treeBuffers = 0;
-    for (int32_t id = 0; id < manager.GetTrees()->GetProvinceCount(); ++id)
-        for (const auto& buffer : manager.GetTrees()->GetBuffers(id))
+    for (int32_t id = 0; id < manager.GetTrees()->GetProvinceCount(); ++id) {
+        EXPECT_TRUE(manager.GetTrees()->GetBuffers(id).empty());
+        for (const auto& buffer : manager.GetTrees()->LoadProvince(m_game->GetDevice(), id))
             treeBuffers += buffer->GetVertexCount() > 0 && buffer->HasIndices() ? 1 : 0;
+    }
     EXPECT_GT(treeBuffers, 0);
     EXPECT_TRUE(fs::exists(MapFile("cache/tree.bin")));
     EXPECT_NE(manager.GetRivers(), nullptr);
@@ -413,12 +417,12 @@ TEST_F(WorldCreationTest, AManyThreadFirstStartWritesTheFilesOfAOneThreadStart)
     SetBuildWorkers(0);
 }
 
-// The tree cache, written province by province as the buffers are filled,
+// The tree cache, written province by province as the trees are merged,
 // holds for each province id its buffers in order: their count, then each
-// one's vertex and index bytes, the same bytes the buffers hold.
+// one's vertex and index bytes, the same bytes the buffers hold once loaded.
 TEST_F(WorldCreationTest, TheTreeCacheHoldsWhatEachProvincesTreeBuffersHold)
 {
-    const CTreeSet& trees = *CreateWorld().GetTrees();
+    CTreeSet& trees = *CreateWorld().GetTrees();
     std::ifstream in(MapFile("cache/tree.bin"), std::ios::binary);
     const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     size_t at = 0;
@@ -437,7 +441,7 @@ TEST_F(WorldCreationTest, TheTreeCacheHoldsWhatEachProvincesTreeBuffersHold)
     int32_t filled = 0;
     for (int32_t province = 0; province < trees.GetProvinceCount(); ++province) {
         SCOPED_TRACE(province);
-        const auto& buffers = trees.GetBuffers(province);
+        const auto& buffers = trees.LoadProvince(m_game->GetDevice(), province);
         ASSERT_EQ(nextInt(), static_cast<int32_t>(buffers.size()));
         for (const std::unique_ptr<CPrimitivesContainer>& buffer : buffers) {
             const int32_t vertexBytes = nextInt();
