@@ -2,7 +2,8 @@
 
 CDeviceBuffer::CDeviceBuffer(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE type, uint32_t length,
                              uint32_t usage, D3DPOOL pool)
-    : CDeviceResource(std::move(life), type, pool, length), m_usage(usage), m_length(length), m_bytes(length, 0)
+    : CDeviceResource(std::move(life), type, pool, length), m_usage(usage), m_length(length),
+      m_keepsCopy((usage & D3DUSAGE_DYNAMIC) != 0), m_bytes(length, 0)
 {
     glGenBuffers(1, &m_buffer);
     // The element-array binding belongs to the vertex array object that is
@@ -11,7 +12,7 @@ CDeviceBuffer::CDeviceBuffer(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE 
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_bytes.size()), m_bytes.data(),
                  (usage & D3DUSAGE_DYNAMIC) != 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if ((usage & D3DUSAGE_DYNAMIC) == 0)
+    if (!m_keepsCopy)
         m_bytes = {};
 }
 
@@ -34,20 +35,34 @@ HRESULT CDeviceBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_
     m_lockOffset = offset;
     m_lockSize = length;
     m_lockFlags = flags;
-    if (IsDynamic()) {
+    const bool writes = (flags & D3DLOCK_READONLY) == 0;
+    if (!m_keepsCopy && writes && m_written) {
+        // Written a second time: from now on the buffer keeps its copy, read
+        // back once.
+        m_keepsCopy = true;
+        m_bytes.assign(m_length, 0);
+        ReadBack(0, m_length, m_bytes.data());
+    }
+    if (m_keepsCopy) {
         *data = m_bytes.data() + offset;
         return D3D_OK;
     }
-    // A static buffer's range, read back from OpenGL for the time of the
-    // lock.
+    // The range for the time of the lock: zeroes before the first write, as
+    // the buffer was made, else read back from OpenGL.
     m_bytes.assign(length, 0);
-    if (length != 0) {
-        glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-        glGetBufferSubData(GL_ARRAY_BUFFER, offset, length, m_bytes.data());
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    }
+    if (m_written)
+        ReadBack(offset, length, m_bytes.data());
     *data = m_bytes.data();
     return D3D_OK;
+}
+
+void CDeviceBuffer::ReadBack(uint32_t offset, uint32_t length, uint8_t* target) const
+{
+    if (length == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, offset, length, target);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 HRESULT CDeviceBuffer::Unlock()
@@ -55,20 +70,21 @@ HRESULT CDeviceBuffer::Unlock()
     if (!m_locked)
         return D3DERR_INVALIDCALL;
     m_locked = false;
-    const bool dynamic = IsDynamic();
     if ((m_lockFlags & D3DLOCK_READONLY) == 0 && m_lockSize != 0) {
-        // The static buffer's memory holds the locked range alone.
-        const uint8_t* range = dynamic ? m_bytes.data() + m_lockOffset : m_bytes.data();
+        // Without a copy the memory holds the locked range alone.
+        const uint8_t* range = m_keepsCopy ? m_bytes.data() + m_lockOffset : m_bytes.data();
+        const bool dynamic = IsDynamic();
         glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
         const bool discard = (m_lockFlags & D3DLOCK_DISCARD) != 0 && dynamic;
         if (discard || m_lockSize == m_length)
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_length), dynamic ? m_bytes.data() : range,
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_length), m_keepsCopy ? m_bytes.data() : range,
                          dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
         else
             glBufferSubData(GL_ARRAY_BUFFER, m_lockOffset, m_lockSize, range);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_written = true;
     }
-    if (!dynamic)
+    if (!m_keepsCopy)
         m_bytes = {};
     return D3D_OK;
 }

@@ -2,10 +2,13 @@
 // memory: a lock hands out that copy, and the unlock sends what was written
 // to the OpenGL buffer (a discarding lock of a dynamic buffer gives OpenGL
 // fresh storage, so that a buffer still in use by the last frame's draws is
-// not waited for). A static buffer keeps no copy beside the one OpenGL
-// holds: its lock reads the locked range back from OpenGL into memory of the
-// lock's own, which the unlock sends and lets go. Locks with
-// D3DLOCK_READONLY send nothing.
+// not waited for). A static buffer, filled once, keeps no copy beside the
+// one OpenGL holds: its lock hands out memory of the lock's own holding the
+// locked range (zeroes before the first write, else read back from OpenGL),
+// which the unlock sends and lets go; a static buffer written a second time
+// keeps a copy from then on, as a dynamic one does, so that one rewritten
+// every frame is not read back every frame. Locks with D3DLOCK_READONLY send
+// nothing.
 #pragma once
 
 #include "engine/graphics/device/resource.h"
@@ -38,12 +41,15 @@ protected:
 
 private:
     bool IsDynamic() const { return (m_usage & D3DUSAGE_DYNAMIC) != 0; }
+    void ReadBack(uint32_t offset, uint32_t length, uint8_t* target) const;
 
     GLuint m_buffer = 0;
     uint32_t m_usage;
     uint32_t m_length;
-    // The dynamic buffer's copy, or the static buffer's locked range while
-    // it is locked.
+    bool m_keepsCopy;
+    // Whether any unlock has sent bytes.
+    bool m_written = false;
+    // The copy, or without one the locked range while the buffer is locked.
     std::vector<uint8_t> m_bytes;
     bool m_locked = false;
     uint32_t m_lockOffset = 0;

@@ -354,10 +354,10 @@ TEST_F(DeviceDrawTest, IndexedDrawsFromBuffersReadColoursBlueFirst)
 }
 
 // A lock hands out the buffer's bytes as the last unlocks left them, whether
-// the buffer keeps a copy of its own (dynamic) or reads them back from the
-// device (static): a whole fill, a range written over it that sees what the
-// fill left there, and of a static buffer a read-only lock that sends
-// nothing.
+// the buffer keeps a copy of its own (dynamic) or not (static, until it is
+// written a second time): zeroes as made, a whole fill, of a static buffer a
+// read-only lock that sends nothing, and ranges written over the fill that
+// see what it left there.
 TEST_F(GlDeviceTest, LocksReadWhatTheUnlocksBeforeSentOfStaticAndDynamicBuffers)
 {
     for (const uint32_t usage : {uint32_t{D3DUSAGE_WRITEONLY}, uint32_t{D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY}}) {
@@ -376,25 +376,26 @@ TEST_F(GlDeviceTest, LocksReadWhatTheUnlocksBeforeSentOfStaticAndDynamicBuffers)
             buffer->Unlock();
             return bytes;
         };
-        // Made zeroed.
         EXPECT_EQ(read(), std::vector<uint8_t>(16, 0));
         uint8_t* data = lock(0, 0, 0);
         for (uint8_t i = 0; i < 16; ++i)
             data[i] = i;
         EXPECT_EQ(buffer->Unlock(), D3D_OK);
-        data = lock(4, 4, 0);
-        EXPECT_EQ(data[0], 4);
-        EXPECT_EQ(data[3], 7);
-        std::memset(data, 0xAB, 4);
-        buffer->Unlock();
-        const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
-        if (!dynamic) {
-            // What a read-only lock's memory is given stays with the lock.
+        std::vector<uint8_t> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+        if ((usage & D3DUSAGE_DYNAMIC) == 0) {
             lock(0, 0, D3DLOCK_READONLY)[0] = 0xEE;
             buffer->Unlock();
+            EXPECT_EQ(read(), expected) << "a read-only lock sends nothing";
         }
-        const std::vector<uint8_t> expected = {0, 1, 2, 3, 0xAB, 0xAB, 0xAB, 0xAB, 8, 9, 10, 11, 12, 13, 14, 15};
-        EXPECT_EQ(read(), expected);
+        for (const uint32_t offset : {4u, 12u}) {
+            data = lock(offset, 4, 0);
+            EXPECT_EQ(data[0], offset);
+            EXPECT_EQ(data[3], offset + 3);
+            std::memset(data, 0xA0 + static_cast<int>(offset), 4);
+            std::fill(expected.begin() + offset, expected.begin() + offset + 4, 0xA0 + offset);
+            buffer->Unlock();
+            EXPECT_EQ(read(), expected);
+        }
         // A range past the end and a second lock are refused.
         void* none = nullptr;
         EXPECT_EQ(buffer->Lock(12, 8, &none, 0), D3DERR_INVALIDCALL);
