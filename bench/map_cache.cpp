@@ -50,7 +50,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,10 +78,14 @@ uint64_t CacheDigest(const fs::path& cache)
         for (const char c : bytes)
             value = (value ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
     };
+    // A block at a time: the tree cache of a large forested world is
+    // gigabytes.
+    std::string block(1 << 20, '\0');
     for (const fs::path& file : files) {
         add(fs::relative(file, cache).string());
         std::ifstream in(file, std::ios::binary);
-        add(std::string(std::istreambuf_iterator<char>(in), {}));
+        while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+            add(block.substr(0, static_cast<size_t>(in.gcount())));
     }
     return value;
 }

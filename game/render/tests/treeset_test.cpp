@@ -257,6 +257,8 @@ TEST(TreeMergeTest, SubmeshesHoldEveryTreePlacedScaledAndTurned)
     ASSERT_EQ(submeshes.size(), 2u);
     ASSERT_EQ(submeshes[0].vertices.size(), 49u * 3u);
     ASSERT_EQ(submeshes[1].vertices.size(), 3u);
+    ASSERT_EQ(submeshes[0].faceEnds.size(), 49u);
+    float tallest = 0.0f;
     // The second tree's indices point at its own vertices.
     EXPECT_EQ(submeshes[0].indices[3], 3);
     EXPECT_EQ(submeshes[0].indices[5], 5);
@@ -271,7 +273,14 @@ TEST(TreeMergeTest, SubmeshesHoldEveryTreePlacedScaledAndTurned)
         EXPECT_NEAR(side.position.x - root.position.x, instance.size * std::cos(instance.angle), 1e-5f);
         EXPECT_NEAR(side.position.z - root.position.z, -instance.size * std::sin(instance.angle), 1e-5f);
         EXPECT_NEAR(side.normal.x, std::cos(instance.angle), 1e-5f);
+        // Where each tree's faces end, for a frame that draws only the first
+        // trees.
+        EXPECT_EQ(submeshes[0].faceEnds[tree], tree + 1);
+        tallest = std::max(tallest, instance.size);
     }
+    // The triangle stands one unit tall before its tree's size.
+    EXPECT_NEAR(submeshes[0].treeHeight, tallest, 1e-5f);
+    EXPECT_EQ(submeshes[1].faceEnds, std::vector<uint32_t>{1});
 }
 
 // A batch is dealt so that its first k trees leave no run of more than 2n/k
@@ -314,8 +323,7 @@ TEST(TreeArrangementTest, EveryRunFromABatchsStartSpreadsOverTheWholeBatch)
 
 // A submesh is drawn whole while its trees stand at least three pixels tall
 // on the screen, not at all below a pixel and a half, and thinned in
-// proportion between; the merge records where each tree's faces end and the
-// tallest tree.
+// proportion between.
 TEST(TreeMergeTest, DistantSubmeshesDrawOnlyTheTreesTheEyeTellsApart)
 {
     struct Case
@@ -332,24 +340,6 @@ TEST(TreeMergeTest, DistantSubmeshesDrawOnlyTheTreesTheEyeTellsApart)
     // At the eye itself, whole; no trees, none.
     EXPECT_EQ(CTreeSet::TreesToDraw(49, 1.5f, 0.0f, 100.0f), 49u);
     EXPECT_EQ(CTreeSet::TreesToDraw(0, 1.5f, 1.0f, 100.0f), 0u);
-
-    CTreeFixture fixture(50, 1, std::vector<int32_t>(50, 3));
-    CRandom random;
-    random.Seed(42);
-    CTreeSet trees = fixture.Place(random);
-    trees.ArrangeTrees(fixture.m_map, {3});
-    trees.MergeTrees({Triangle()});
-    const std::vector<STreeSubmesh>& submeshes = trees.GetSubmeshes(3);
-    ASSERT_EQ(submeshes.size(), 2u);
-    ASSERT_EQ(submeshes[0].faceEnds.size(), 49u);
-    float tallest = 0.0f;
-    for (size_t tree = 0; tree < 49; ++tree) {
-        EXPECT_EQ(submeshes[0].faceEnds[tree], tree + 1);
-        tallest = std::max(tallest, trees.GetInstances()[trees.GetBatches(3)[0][tree]].size);
-    }
-    // The triangle stands one unit tall before its tree's size.
-    EXPECT_NEAR(submeshes[0].treeHeight, tallest, 1e-5f);
-    EXPECT_EQ(submeshes[1].faceEnds, std::vector<uint32_t>{1});
 }
 
 TEST(TreeCacheTest, EveryProvinceHasItsEntryAndProvincesWithoutTreesFourZeroBytes)
