@@ -121,7 +121,7 @@ void CSiezeEnvoyCommand::Execute()
     variables.Add("MESSENGER", Localise("MESSAGE_HEAD_MARS"));
     variables.Add("COUNTRY", home.GetName());
     variables.Add("OTHER", GetCountry().GetName());
-    variables.Add("TITLE", Localise(targetCountry->GetRulerTitle()));
+    variables.Add("TITLE", targetCountry->GetRulerTitle());
     variables.Add("RESULT", Localise("DIPLO_SUCCEEDED"));
 
     ChangeRelation(*seizing, home, GetDefines().GetDiplomacy(DEFINE_ENVOY_RELATION));

@@ -30,7 +30,7 @@ void PostAppointment(const char* type, CCountry& country, const CCharacter& char
     CTextVariables variables;
     variables.Add("CHAR", character.GetName());
     variables.Add("OFFICE", office);
-    variables.Add(titleKey, Localise(country.GetRulerTitle()));
+    variables.Add(titleKey, country.GetRulerTitle());
     variables.Add("MESSENGER", Localise("MESSAGE_HEAD_GOV"));
     CMessage message(type, std::move(variables), country.GetTag(), CCountryTag(), country.GetCapital(), std::string());
     message.SetAnswer(country.GetTag().GetIndex(), GetAppointmentMessageHandler());

@@ -114,7 +114,7 @@ void CCharacter::Die(const CDate& today, bool recordHistory, bool notify)
             description = RenderText("D_UTITLE_DESC", {{"UNIT", unit}, {"PRONOUN", Localise(m_female ? "EV_SHE" : "EV_HE")}});
             shortDescription = "(" + unit + ")";
         } else if (m_ruler) {
-            const std::string title = Localise(country->GetRulerTitle());
+            const std::string title = country->GetRulerTitle();
             description = RenderText("D_TITLE_DESC", {{"COUNTRY", country->GetName()}, {"TITLE", title}});
             shortDescription = "(" + title + ")";
         } else if (job.IsValid() && job.IsCountryJob()) {

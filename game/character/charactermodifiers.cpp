@@ -252,7 +252,7 @@ std::string CCharacter::GetDisplayName() const
     const std::string culture = country != nullptr ? country->GetPrimaryCulture().GetName() : std::string();
     std::string suffix;
     if (m_ruler)
-        suffix = Office(country != nullptr ? Localise(country->GetRulerTitle()) : std::string());
+        suffix = Office(country != nullptr ? country->GetRulerTitle() : std::string());
     if (suffix.empty()) {
         const CTitleDatabase& titles = CTitleDatabase::GetInstance();
         for (const auto* node = m_titles.GetHead(); node != nullptr; node = node->GetNext()) {

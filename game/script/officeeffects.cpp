@@ -203,7 +203,7 @@ void CAssignOfficeEffect::Execute(CScope& scope) const
         CTextVariables variables;
         variables.Add("CHAR", character->GetName());
         variables.Add("OFFICE", character->GetJob().GetOfficeName(country->GetPrimaryCulture().GetName()));
-        variables.Add("TITLE", Localise(country->GetRulerTitle()));
+        variables.Add("TITLE", country->GetRulerTitle());
         variables.Add("MESSENGER", Localise("MESSAGE_HEAD_GOV"));
         CMessageHandler::GetInstance().PostMessage(
             CMessage("APPOINT", std::move(variables), tag, CCountryTag(), country->GetCapital(), std::string()));

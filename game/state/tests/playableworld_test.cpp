@@ -13,6 +13,8 @@
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
 #include "game/state/headlessgame.h"
+#include "game/state/messagehandler.h"
+#include "game/state/messagetype.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -34,7 +36,8 @@ protected:
         WorldTest::SetUp();
         // The sample's folders make way for the playable world's, whose
         // links are copied as the files they name.
-        for (const char* folder : {"common", "events", "localisation", "history", "missions", "decisions", "map"}) {
+        for (const char* folder :
+             {"common", "events", "localisation", "history", "missions", "decisions", "map", "interface"}) {
             fs::remove_all(m_root / folder);
             fs::copy(fs::path(TARN_PLAYABLE_WORLD) / folder, m_root / folder, fs::copy_options::recursive);
         }
@@ -42,6 +45,19 @@ protected:
         CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
     }
 };
+
+// The keys without a text asked for since the log was last cleared, each
+// with the place that asked, as the text database reports them. (The
+// first war of a name looks up the empty key for its empty order.)
+std::vector<std::string> MissingKeys(const statetest::CTraceLogger& log)
+{
+    std::vector<std::string> reports;
+    for (const auto& [channel, text] : log.lines)
+        if (channel == LOG_TEXT_WARNINGS && text.starts_with("Missing text-key") &&
+            !text.starts_with("Missing text-key \"\""))
+            reports.push_back(text);
+    return reports;
+}
 
 // The errors the shared data gives every world: the null culture group has
 // no barbarian names and one sample event, fired only by scripts, has no
@@ -196,5 +212,84 @@ TEST_F(PlayableWorldTest, TheReachOfAnArmyAnswersAsItsSearchesDoOverTheWholeMap)
             sailed += found ? 1 : 0;
         }
     EXPECT_GT(sailed, 0);
+}
+
+// The men of a country who may carry its diplomatic actions.
+int32_t CountEnvoys(const CCountry& country)
+{
+    int32_t envoys = 0;
+    for (const CIdRef& member : country.GetCharacters())
+        if (const auto* character = member.Get<CCharacter>();
+            character != nullptr && character->IsValid() && CanActAsEnvoy(*character, country.GetTag()))
+            ++envoys;
+    return envoys;
+}
+
+// Every country that holds land, as a player finds it on entering the game,
+// has men at court who may carry its diplomatic actions, more than one, so
+// that the player may choose: the first appointments leave some without a
+// post. The countries that hold land.
+int32_t ExpectEnvoysEverywhere()
+{
+    StartHeadlessPlay(GetDefines().GetStartDate(), 84);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    int32_t landed = 0;
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        if (!country.Exists() || country.GetOwnedProvinces().GetCount() == 0)
+            continue;
+        ++landed;
+        EXPECT_GE(CountEnvoys(country), 2) << country.GetTag().GetLetters() << " of "
+                                           << country.GetCharacters().size() << " characters";
+    }
+    return landed;
+}
+
+TEST_F(PlayableWorldTest, EveryCountryHasEnvoysAsTheGameIsEntered)
+{
+    LoadWorld();
+    EXPECT_GE(ExpectEnvoysEverywhere(), 15);
+}
+
+// Each kind of message the playable world knows has its label in the
+// message settings and its line in the message log; and what its computer
+// players and its history post over the first months is of a kind it knows,
+// each line with its text: a kind missing from the list, or a text missing
+// from the tables, shows the player its raw key.
+TEST_F(PlayableWorldTest, EveryMessageKindAndEveryPostedMessageHasItsTexts)
+{
+    LoadWorld();
+    m_log->lines.clear();
+    CMessageHandler& handler = CMessageHandler::GetInstance();
+    handler.LoadMessageTypes();
+    ASSERT_GE(handler.GetTypeCount(), 150);
+    for (const CMessageType* type : handler.GetMessageTypes()) {
+        CMessageHandler::GetSetupText(*type);
+        RenderMessageText(CMessage(type->GetName(), CTextVariables(), CCountryTag(), CCountryTag(), 0, std::string()),
+                          "_LOG");
+    }
+    EXPECT_EQ(MissingKeys(*m_log), std::vector<std::string>{});
+
+    InstallGameCommandTypes();
+    CHeadlessHost host;
+    StartHeadlessGame(GetDefines().GetStartDate(), 8401);
+    host.StartComputerPlayers(8410);
+    CGameState& game = *GetGameState();
+    std::map<std::string, int32_t> posted;
+    for (int32_t day = 1; day <= 200; ++day) {
+        game.AdvanceDay();
+        for (const CHeadlessHost::SPosted& command : host.TakePosted())
+            if (command.command->IsValid())
+                command.command->Execute();
+        for (const CMessage& message : handler.TakePosted()) {
+            ++posted[message.GetType()];
+            handler.FindMessageType(message.GetType());
+            GetMessageLogText(message);
+        }
+    }
+    EXPECT_GE(posted.size(), 5u);
+    for (const std::string& line : m_log->ErrorLines())
+        EXPECT_FALSE(line.starts_with("Failed to find message type")) << line;
+    EXPECT_EQ(MissingKeys(*m_log), std::vector<std::string>{});
 }
 } // namespace
