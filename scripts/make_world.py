@@ -42,6 +42,10 @@ SEA_SPACING = 22                  # cells between sea zone seeds
 START = (474, 1, 1)               # the start date of data/common/defines.txt
 LANGUAGES = 13
 
+# The generator of the courts' envoys, and how many each court has.
+ENVOY_SEED = 8413
+ENVOYS_PER_COURT = 5
+
 # Terrain colour indices of terrain.txt.
 # The seed of the noise along the deserts' edge.
 DESERT_EDGE_SEED = 0x7E11
@@ -899,6 +903,18 @@ def build_courts(rng, w):
             c["history"].append((old["died"], f"ruler = {ruler['id']}"))
         c["courtiers"] = courtiers
         c["ruler"] = ruler
+    # Men of each court who hold no post when the game starts: the envoys
+    # of its diplomacy, beside the courtiers the first appointments take.
+    # They come from a generator of their own, so that the rest of the
+    # world stays as it was.
+    envoys = Random(ENVOY_SEED)
+    court.rng = envoys
+    for c in w.countries:
+        c["envoys"] = [court.add(c, court.family(c["group"], taken),
+                                 (year - envoys.between(24, 46), envoys.between(1, 12), envoys.between(1, 28)),
+                                 birth_province=envoys.pick(c["provinces"]))
+                       for _ in range(ENVOYS_PER_COURT)]
+    court.rng = rng
     w.court = court
     return w
 
