@@ -326,9 +326,28 @@ CTooltipText CDiplomaticActionEntry::GetTooltip(const CWidget& element) const
         if (m_vote.taken)
             tooltip.SetHeader(m_vote.GetText());
     } else if (window->GetButton("action_button") == &element) {
-        tooltip.SetHeader(m_action->GetDescription());
+        const std::string reason = GetBlockedReason();
+        tooltip.SetHeader(reason.empty() ? m_action->GetDescription()
+                                         : m_action->GetDescription() + "\n" + reason);
     }
     return tooltip;
+}
+
+std::string CDiplomaticActionEntry::GetBlockedReason() const
+{
+    if (!m_owner.HasValidEnvoy())
+        return Localise("DIP_BLOCKED_NO_ENVOY");
+    const CCountry* actor = m_action->GetActor().GetCountry();
+    const int32_t recipient = m_action->GetRecipient().GetIndex();
+    if (actor != nullptr && actor->HasDiplomatCooldown(recipient)) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "DIP_BLOCKED_COOLDOWN");
+        text.AddVariable("DATE",
+                         actor->GetDiplomatDate(recipient).ToLongText(false, GetSettings().GetTextFormat()));
+        return text.GetString(GetSettings().GetTextFormat());
+    }
+    if (m_senateFrame == SENATE_FRAME_AGAINST || !m_action->CanSend())
+        return Localise("DIP_BLOCKED_SENATE");
+    return {};
 }
 
 // --- The view -------------------------------------------------------------------------
@@ -458,8 +477,14 @@ void CDiplomaticActionView::OnEnvoySelected(const CCharacter* character)
 CTooltipText CDiplomaticActionView::GetTooltip(const CWidget& element) const
 {
     CFixedWindow* envoyWindow = m_window != nullptr ? m_window->GetWindow("character_selection") : nullptr;
-    if (envoyWindow != nullptr && static_cast<const CWidget*>(envoyWindow->GetIcon("envoy_portrait")) == &element)
-        return GetEnvoy().GetInfoText();
+    if (envoyWindow != nullptr && static_cast<const CWidget*>(envoyWindow->GetIcon("envoy_portrait")) == &element) {
+        if (GetEnvoy().IsValid())
+            return GetEnvoy().GetInfoText();
+        // Why no man of the court may go.
+        CTooltipText tooltip;
+        tooltip.SetHeader(Localise("NO_CHAR_AVAIL") + "\n" + Localise("DIP_NO_ENVOY_WHY"));
+        return tooltip;
+    }
     if (CListBox* list = GetActionList())
         for (CListEntry* row : list->GetRows())
             if (auto* entry = dynamic_cast<CDiplomaticActionEntry*>(row); entry != nullptr && entry->OwnsElement(element))

@@ -138,8 +138,11 @@ public:
     void Refresh();
     bool OwnsElement(const CWidget& element) const;
     // "senate_approval": the votes against 99; "action_button": the
-    // action's description.
+    // action's description, and why it cannot be sent when it cannot.
     CTooltipText GetTooltip(const CWidget& element) const;
+    // Why the action cannot be sent now (no envoy may go, an envoy went to
+    // the recipient lately, the senate is against it), empty when it can.
+    std::string GetBlockedReason() const;
 
     const CDiplomaticAction& GetAction() const { return *m_action; }
     // The same kind, recipient, actor, value and target province.

@@ -736,8 +736,14 @@ CTooltipText CDiplomaticView::GetTooltip(const CWidget& element) const
     const CCountry* country = CountryOf(m_selected);
     if (country == nullptr)
         return tooltip;
-    if (!ContainsElement(element))
+    if (!ContainsElement(element)) {
+        // The window of the actions toward the nation stands beside this
+        // one: its envoy, its rows and their senate votes.
+        if (m_actionView != nullptr)
+            if (CTooltipText actions = m_actionView->GetTooltip(element); !actions.IsEmpty())
+                return actions;
         return GetRowTooltip(element);
+    }
     CFixedWindow* info = GetWindow()->GetWindow("nation_info");
     const std::string& name = element.GetName();
     const std::string& type = element.GetTypeName();

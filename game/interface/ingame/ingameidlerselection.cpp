@@ -215,9 +215,21 @@ void CInGameIdler::RemoveUnitFromPanel(const CUnit& unit)
 void CInGameIdler::HandleMapInput()
 {
     CMapSelectionControl& control = m_selection->control;
+    // Over an element of the interface that takes the mouse (a window's
+    // background, a picture, a disabled button), also one that did nothing
+    // with a click or the wheel, neither reaches the map below it; a press
+    // on the map let go over a window ends there.
+    const CWidget* hovered = GetGui().GetHovered();
+    const bool overInterface = hovered != nullptr && !hovered->LetsMouseThrough();
     for (CGuiEvent& event : GetInputEvents()) {
         if (event.IsKeyEvent() || event.IsConsumed() || event.GetInputHandler() == nullptr)
             continue;
+        if (overInterface && event.GetAction() != MOUSE_ACTION_MOVE) {
+            if (event.GetButton() == MOUSE_BUTTON_LEFT && event.GetAction() == MOUSE_ACTION_RELEASE)
+                (void)control.Release();
+            event.Consume();
+            continue;
+        }
         const CPoint at = event.GetInputHandler()->GetCursorPosInWindow();
         const float x = static_cast<float>(at.x);
         const float y = static_cast<float>(at.y);

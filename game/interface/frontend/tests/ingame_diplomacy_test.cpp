@@ -33,6 +33,9 @@
 #include "game/interface/diplomacy/diplomaticactiondialog.h"
 #include "game/interface/diplomacy/diplomaticactionview.h"
 #include "game/interface/diplomacy/diplomaticofferdialog.h"
+#include "game/interface/domestic/diplomaticview.h"
+#include "game/interface/ingame/selection.h"
+#include "game/render/mapcamera.h"
 #include "game/definitions/government.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "engine/platform/strings.h"
@@ -443,6 +446,127 @@ TEST_F(InGameDiplomacyTest, TheViewAndTheDialogOfAnAlliance)
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {714, 110, 308, 448}, "ingame_diplomatic_actions", 8, 40);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 220, 400, 250}, "ingame_alliance_proposal", 8, 40);
+}
+
+// The window as the diplomacy view opens it on a nation: the screen's
+// tooltips reach its envoy, its rows and their senate votes; with no man who
+// may go, the envoy's place says so, every row is disabled, and the
+// portrait and the rows say why. A stored picture of the window without an
+// envoy (the one with an envoy is the alliance's above).
+TEST_F(InGameDiplomacyTest, TheWindowSaysWhyNoActionCanBeSentWithoutAnEnvoy)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowDomesticView(CDomesticView::DIPLOMACY);
+    auto* diplomacy = dynamic_cast<CDiplomaticView*>(screen.GetDomesticView(CDomesticView::DIPLOMACY));
+    ASSERT_NE(diplomacy, nullptr);
+    diplomacy->ShowNation(Tag(OTHER));
+    const auto open = [&] {
+        diplomacy->OnDiplomaticAction();
+        CDiplomaticActionView* view = diplomacy->GetActionView();
+        EXPECT_NE(view, nullptr);
+        return view;
+    };
+    const auto portraitOf = [](const CDiplomaticActionView& view) -> CIcon& {
+        return *view.GetWindow()->GetWindow("character_selection")->GetIcon("envoy_portrait");
+    };
+    const auto buttonOf = [](const CDiplomaticActionEntry& row) -> CWidget& {
+        return *row.GetWindow()->GetButton("action_button");
+    };
+
+    CDiplomaticActionView* view = open();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->GetEnvoy().IsValid());
+    EXPECT_EQ(screen.GetTooltip(portraitOf(*view)).GetHeader(), view->GetEnvoy().GetInfoText().GetHeader());
+    const CDiplomaticActionEntry* alliance = FindRow(*view, KEYWORD_ALLIANCEACTION);
+    ASSERT_NE(alliance, nullptr);
+    EXPECT_NE(screen.GetTooltip(*alliance->GetWindow()->GetIcon("senate_approval")).GetHeader().find(
+                  Text("SENATORS_IN_FAVOR")),
+              std::string::npos);
+    EXPECT_EQ(screen.GetTooltip(buttonOf(*alliance)).GetHeader().find(Text("DIP_BLOCKED_NO_ENVOY")),
+              std::string::npos);
+
+    for (CCharacter* character : Envoys())
+        character->SetDeathDate(GetToday());
+    view = open();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->GetEnvoy().IsValid());
+    EXPECT_EQ(view->GetWindow()->GetWindow("character_selection")->GetTextBox("name")->GetText(),
+              Text("NO_CHAR_AVAIL"));
+    EXPECT_TRUE(portraitOf(*view).IsDisabled());
+    EXPECT_NE(screen.GetTooltip(portraitOf(*view)).GetHeader().find(Text("DIP_NO_ENVOY_WHY")), std::string::npos);
+    ASSERT_FALSE(view->GetActionList()->GetRows().empty());
+    for (CListEntry* row : view->GetActionList()->GetRows()) {
+        const auto& entry = dynamic_cast<const CDiplomaticActionEntry&>(*row);
+        EXPECT_FALSE(entry.IsButtonEnabled()) << entry.GetAction().GetTitle();
+        const std::string header = screen.GetTooltip(buttonOf(entry)).GetHeader();
+        EXPECT_TRUE(header.starts_with(entry.GetAction().GetDescription())) << header;
+        EXPECT_NE(header.find(Text("DIP_BLOCKED_NO_ENVOY")), std::string::npos) << header;
+    }
+
+    // The window alone, as the alliance's picture shows it with an envoy.
+    screen.HideDomesticViews();
+    std::unique_ptr<CDiplomaticActionView> alone = OpenView(screen);
+    Frame(screen);
+    const auto [width, height] = m_application->GetGraphics()->GetResolution();
+    ASSERT_EQ(width, 1024);
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width), {714, 110, 308, 448},
+                     "ingame_diplomatic_actions_no_envoy", 8, 40);
+}
+
+// A click or a turn of the wheel over the window of the actions never
+// reaches the map below it, also where what the mouse is over does nothing
+// with it (a row that cannot be sent, the senate's vote): no press on the
+// map starts and the camera stays. Over the map the same starts a press and
+// zooms.
+TEST_F(InGameDiplomacyTest, AClickOrTheWheelOverTheWindowNeverReachesTheMap)
+{
+    CTestInGameIdler& screen = Enter();
+    for (CCharacter* character : Envoys())
+        character->SetDeathDate(GetToday());
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const CDiplomaticActionEntry* alliance = FindRow(*view, KEYWORD_ALLIANCEACTION);
+    ASSERT_NE(alliance, nullptr);
+    ASSERT_FALSE(alliance->IsButtonEnabled());
+    guitest::CFakeMouse mouse;
+    screen.SetContext(&mouse, m_application->GetKeyboard());
+    Frame(screen);
+    // A few pixels into the element from its corner.
+    const auto inside = [](const CWidget& widget) {
+        return CPoint{widget.GetScreenPosition().x + 8, widget.GetScreenPosition().y + 8};
+    };
+    // Between the nation's name and the envoy: the window's background.
+    const CWidget& name = *view->GetWindow()->GetTextBox("label_nation_name");
+    const CPoint overWindow{name.GetScreenPosition().x + 120, name.GetScreenPosition().y + 22};
+    struct SCase
+    {
+        const char* what;
+        CPoint at;
+        bool reachesMap;
+    };
+    const SCase cases[] = {
+        {"a row that cannot be sent", inside(*alliance->GetWindow()->GetButton("action_button")), false},
+        {"the senate's vote", inside(*alliance->GetWindow()->GetIcon("senate_approval")), false},
+        {"the window's background", overWindow, false},
+        {"the map", {300, 400}, true},
+    };
+    for (const SCase& c : cases) {
+        mouse.cursor = c.at;
+        (void)screen.GetSelectionControl().Release();
+        screen.GetInputEvents().PushBack(CGuiEvent(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT));
+        Frame(screen);
+        EXPECT_EQ(screen.GetSelectionControl().IsPressPending(), c.reachesMap) << c.what;
+        (void)screen.GetSelectionControl().Release();
+
+        const CMapCamera& camera = screen.GetMapCamera();
+        const float before = Length(camera.GetEyePoint() - camera.GetTargetPoint());
+        mouse.wheel = 1;
+        screen.GetInputEvents().PushBack(CGuiEvent(&mouse, MOUSE_ACTION_WHEEL, MOUSE_BUTTON_WHEEL));
+        Frame(screen);
+        mouse.wheel = 0;
+        const float after = Length(camera.GetEyePoint() - camera.GetTargetPoint());
+        EXPECT_EQ(after < before, c.reachesMap) << c.what << ": " << before << " to " << after;
+    }
+    screen.SetContext(nullptr, nullptr);
 }
 
 TEST_F(InGameDiplomacyTest, ATradeRouteIsProposedFromTheirProvinceToOurs)
