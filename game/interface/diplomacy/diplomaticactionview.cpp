@@ -323,8 +323,7 @@ CTooltipText CDiplomaticActionEntry::GetTooltip(const CWidget& element) const
     if (window == nullptr)
         return tooltip;
     if (static_cast<const CWidget*>(window->GetIcon("senate_approval")) == &element) {
-        if (m_vote.taken)
-            tooltip.SetHeader(m_vote.GetText());
+        tooltip.SetHeader(m_vote.taken ? m_vote.GetText() : Localise("SENATE_NOT_ASKED"));
     } else if (window->GetButton("action_button") == &element) {
         const std::string reason = GetBlockedReason();
         tooltip.SetHeader(reason.empty() ? m_action->GetDescription()
@@ -335,8 +334,6 @@ CTooltipText CDiplomaticActionEntry::GetTooltip(const CWidget& element) const
 
 std::string CDiplomaticActionEntry::GetBlockedReason() const
 {
-    if (!m_owner.HasValidEnvoy())
-        return Localise("DIP_BLOCKED_NO_ENVOY");
     const CCountry* actor = m_action->GetActor().GetCountry();
     const int32_t recipient = m_action->GetRecipient().GetIndex();
     if (actor != nullptr && actor->HasDiplomatCooldown(recipient)) {
@@ -345,6 +342,8 @@ std::string CDiplomaticActionEntry::GetBlockedReason() const
                          actor->GetDiplomatDate(recipient).ToLongText(false, GetSettings().GetTextFormat()));
         return text.GetString(GetSettings().GetTextFormat());
     }
+    if (!m_owner.HasValidEnvoy())
+        return Localise("DIP_BLOCKED_NO_ENVOY");
     if (m_senateFrame == SENATE_FRAME_AGAINST || !m_action->CanSend())
         return Localise("DIP_BLOCKED_SENATE");
     return {};
@@ -422,7 +421,17 @@ void CDiplomaticActionView::Refresh()
 
 void CDiplomaticActionView::UpdateList()
 {
+    const CId before = GetEnvoy().GetId();
     Update(GetActionList());
+    // Another envoy was chosen (the last one went on his way, or died): the
+    // window names him and the rows take their state from him.
+    if (!(GetEnvoy().GetId() == before)) {
+        UpdateEnvoy();
+        if (CListBox* list = GetActionList())
+            for (CListEntry* row : list->GetRows())
+                if (auto* entry = dynamic_cast<CDiplomaticActionEntry*>(row))
+                    entry->Refresh();
+    }
 }
 
 void CDiplomaticActionView::CloseDialog()

@@ -427,6 +427,8 @@ void CDiplomaticView::Update()
     const bool faction = IsCivilWarFaction(m_selected);
     if (m_actionView != nullptr && faction)
         CloseActionView();
+    else if (m_actionView != nullptr)
+        m_actionView->UpdateList();
     if (CButton* action = GetWindow() != nullptr ? GetWindow()->GetButton("button_diplomaticaction") : nullptr) {
         if (faction)
             action->Disable();

@@ -513,6 +513,44 @@ TEST_F(InGameDiplomacyTest, TheWindowSaysWhyNoActionCanBeSentWithoutAnEnvoy)
                      "ingame_diplomatic_actions_no_envoy", 8, 40);
 }
 
+// When the envoy may no longer go (here he dies as a diplomat leaves for
+// the nation), the window names the next man who may go at the next frame,
+// and its rows take their state anew: they wait for the diplomat's return,
+// each saying so.
+TEST_F(InGameDiplomacyTest, TheNextEnvoyTakesTheWindowWhenTheLastOneMayNoLongerGo)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowDomesticView(CDomesticView::DIPLOMACY);
+    auto* diplomacy = dynamic_cast<CDiplomaticView*>(screen.GetDomesticView(CDomesticView::DIPLOMACY));
+    ASSERT_NE(diplomacy, nullptr);
+    diplomacy->ShowNation(Tag(OTHER));
+    diplomacy->OnDiplomaticAction();
+    CDiplomaticActionView* view = diplomacy->GetActionView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_GE(Envoys().size(), 2u);
+    const CId first = view->GetEnvoy().GetId();
+    // A row the senate lets the player send.
+    int32_t sendable = 0;
+    for (CListEntry* row : view->GetActionList()->GetRows())
+        if (const auto& entry = dynamic_cast<const CDiplomaticActionEntry&>(*row); sendable == 0 && entry.IsButtonEnabled())
+            sendable = entry.GetAction().GetSaveKeyword();
+    ASSERT_NE(sendable, 0);
+    FindObjectById<CCharacter>(first)->SetDeathDate(GetToday());
+    Player().StartDiplomatCooldown(Tag(OTHER).GetIndex(), GetToday());
+    Frame(screen);
+    ASSERT_EQ(diplomacy->GetActionView(), view);
+    ASSERT_TRUE(view->GetEnvoy().IsValid());
+    EXPECT_NE(view->GetEnvoy().GetId(), first);
+    EXPECT_EQ(view->GetWindow()->GetWindow("character_selection")->GetTextBox("name")->GetText(),
+              view->GetEnvoy().GetName());
+    const CDiplomaticActionEntry* row = FindRow(*view, sendable);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->IsButtonEnabled());
+    const std::string blocked = Text("DIP_BLOCKED_COOLDOWN");
+    EXPECT_NE(row->GetBlockedReason().find(blocked.substr(0, blocked.find('$'))), std::string::npos)
+        << row->GetBlockedReason();
+}
+
 // A click or a turn of the wheel over the window of the actions never
 // reaches the map below it, also where what the mouse is over does nothing
 // with it (a row that cannot be sent, the senate's vote): no press on the
