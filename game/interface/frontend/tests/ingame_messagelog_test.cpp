@@ -1,6 +1,8 @@
 // The in-game screen's message log on the sample world: posted messages
 // become rows, the log keeps its last hundred rows, and a message of several
-// rows shrinks an overfull log back one row a frame.
+// rows shrinks an overfull log back one row a frame; on screens of 1280 x
+// 1024 and 1920 x 1080 the expanded toolpane shows its rows (stored
+// pictures).
 #include "ingamescreentest.h"
 
 #include "game/definitions/gamesettings.h"
@@ -11,6 +13,7 @@
 #include "engine/gui/guibutton.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/widget.h"
+#include "engine/graphics/tests/screenshot.h"
 #include "game/character/character.h"
 #include "game/character/charactermessage.h"
 #include "game/country/country.h"
@@ -18,6 +21,9 @@
 #include "game/interface/ingame/messagelog.h"
 #include "game/map/gamelink.h"
 #include "game/state/messagehandler.h"
+
+#include <fstream>
+#include <string>
 
 using namespace ingametest;
 
@@ -237,3 +243,49 @@ TEST_F(InGameScreenTest, ACharacterMessageOpensTheFamilyViewOfItsCharacter)
     RunFrames(2);
     EXPECT_EQ(passes, 2);
 }
+
+namespace
+{
+// The screen in a window of the size: the message log as the toolpane's
+// button shows it, with the rows of a few messages.
+class MessageLogWindowTest : public InGameScreenTest, public ::testing::WithParamInterface<CPoint>
+{
+protected:
+    MessageLogWindowTest() { m_delayStart = true; }
+};
+
+TEST_P(MessageLogWindowTest, TheExpandedToolpaneShowsTheLogsRowsInsideTheScreen)
+{
+    const CPoint size = GetParam();
+    std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no size = { x = " << size.x
+                                  << " y = " << size.y << " } }\n";
+    m_settings.Load("settings.txt");
+    StartApplication();
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(2);
+    const auto [width, height] = m_application->GetGraphics()->GetResolution();
+    ASSERT_EQ(width, size.x);
+    ASSERT_EQ(height, size.y);
+    for (const char* text : {"The harvest is in.", "A fleet was sighted off the coast.", "The senate meets."})
+        screen.AddMessageLogEntry(ChatMessage(text));
+    screen.ToggleToolpane();
+    RunFrames(1);
+    CFixedWindow* log = screen.GetHudWindow()->GetWindow("toolpane")->GetWindow("messagelog_window");
+    ASSERT_NE(log, nullptr);
+    ASSERT_TRUE(log->IsShown());
+    // The newest rows last: the three messages, after those of the start.
+    const std::vector<std::string> rows = screen.GetMessageLog()->GetRowTexts();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_NE(rows.back().find("The senate meets."), std::string::npos) << rows.back();
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(true);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(size.x),
+                     {0, static_cast<uint32_t>(size.y - 176), 420, 176},
+                     "ingame_message_log_" + std::to_string(size.x) + "x" + std::to_string(size.y), 8, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MessageLogWindowTest, ::testing::Values(CPoint{1280, 1024}, CPoint{1920, 1080}),
+                         [](const ::testing::TestParamInfo<CPoint>& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
+} // namespace
