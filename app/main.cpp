@@ -102,6 +102,8 @@ int CProgram::StartAndRun()
     InitIdTables(0, 1);
     CGameSettings& settings = GetSettings();
     m_video = std::make_unique<COsVideoSystem>();
+    if (!GetSystem()->FileExists(CGameSettings::FILE_NAME))
+        settings.SetFirstStart();
     settings.Load();
     CreateDirectorySettings();
     TARN_LOG(LOG_KERNEL_RELEASE) << "Tarn Version " << __DATE__ << " : " << __TIME__ << "\n";

@@ -87,6 +87,16 @@ std::string GetAutosaveName(int32_t autosave)
     return NameAt(AUTOSAVE_NAMES, autosave);
 }
 
+void CGameSettings::SetFirstStart()
+{
+    // The group numbers of the outliner: 0 the headers, 2 and 3 the sieges,
+    // 4 and 8 the battles, 5 and 6 the recruitments, 7 the constructions,
+    // 9 the armies, 10 the navies.
+    m_outliner.Clear();
+    for (const int32_t group : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+        m_outliner.PushBack(group);
+}
+
 void CGameSettings::Write(CScriptWriter& writer) const
 {
     CSystemSettings::Write(writer);

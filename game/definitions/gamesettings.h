@@ -67,6 +67,11 @@ public:
     // "difficulty": an index into the difficulty levels, normal by default.
     int32_t GetDifficulty() const { return m_difficulty; }
     void SetDifficulty(int32_t difficulty) { m_difficulty = difficulty; }
+    // The program's first start, without a settings file, ticks the
+    // outliner's groups a player follows, for the first file it writes: the
+    // headers, the sieges and battles, the recruitments and constructions,
+    // the armies and the navies (every province is left out).
+    void SetFirstStart();
     // "outliner": the outliner's groups (0 to 10) and its open mark (11);
     // other values and repeats are dropped when read.
     static constexpr int32_t OUTLINER_LAST_VALUE = 11;

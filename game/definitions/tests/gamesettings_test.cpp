@@ -176,6 +176,21 @@ TEST_F(SettingsFileTest, NoFileAtAllKeepsTheDefaultsAndSavingCreatesIt)
     ExpectDefaults(reread);
 }
 
+// The first start's outliner: the groups a player follows, once each, in
+// the file the game writes and in the settings read back from it.
+TEST_F(SettingsFileTest, TheFirstStartTicksTheOutlinersGroupsAndSavesThem)
+{
+    CGameSettings settings;
+    settings.SetFirstStart();
+    settings.ReadFile(At("settings.txt"));
+    const std::vector<int32_t> groups{0, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    EXPECT_EQ(Values(settings.GetOutliner()), groups);
+    settings.SaveToFile(At("settings.txt"));
+    CGameSettings reread;
+    reread.ReadFile(At("settings.txt"));
+    EXPECT_EQ(Values(reread.GetOutliner()), groups);
+}
+
 TEST_F(SettingsFileTest, SavingOverAReadOnlyFileSucceedsAndIsLogged)
 {
     WriteBytes("settings.txt", "master_volume = 5\n");
