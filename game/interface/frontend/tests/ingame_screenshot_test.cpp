@@ -139,7 +139,8 @@ TEST_F(InGameScreenTest, TheMenuItsMessageSettingsAndTheMessageLog)
     ASSERT_TRUE(screen.GetMenuWindow()->IsShown());
     const std::vector<uint32_t> menu = ReadInterfaceOverBlack(true);
     ExpectScreenshot(menu, 1024, {412, 250, 200, 200}, "ingame_menu", 8, 40);
-    ExpectScreenshot(menu, 1024, {0, 440, 280, 170}, "ingame_message_log", 8, 40);
+    // The log under the expanded toolpane's band.
+    ExpectScreenshot(menu, 1024, {0, 768 - 176, 280, 176}, "ingame_message_log", 8, 40);
 
     screen.beforeFrame = nullptr;
     screen.OpenMessageSettingsMenu();
