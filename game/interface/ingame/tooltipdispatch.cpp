@@ -570,6 +570,15 @@ CTooltipText CInGameIdler::GetScreenElementTooltip(const CWidget& element) const
         tooltip.SetFlag(false);
         return tooltip;
     }
+    if (T == "strip_gamespeed") {
+        // The speed the strip shows, and how to change it.
+        if (m_paused)
+            return Header("GAME_SPEED_PAUSED");
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "GAME_SPEED_IS");
+        text.AddVariable("SPEED", std::to_string(GetGameState()->GetSpeed()));
+        tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
+        return tooltip;
+    }
     for (const auto& [type, key] : FIXED)
         if (T == type)
             return Header(key);
