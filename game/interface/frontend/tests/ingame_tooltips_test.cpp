@@ -363,6 +363,29 @@ TEST_F(InGameScreenTest, ThePointerRestingOnTheTopBarShowsWhatItRestsOn)
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 0, 360, 240}, "ingame_gold_tooltip", 8, 60);
 }
 
+// The speed strip tells the game's speed, or that the game is paused.
+TEST_F(InGameScreenTest, TheSpeedStripTellsTheSpeedOrThePause)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(2);
+    CIcon* strip = screen.GetHudWindow()->GetIcon("strip_gamespeed");
+    ASSERT_NE(strip, nullptr);
+    for (const bool paused : {false, true}) {
+        if (screen.IsPaused() != paused)
+            screen.TogglePause(false, "Tester");
+        ASSERT_EQ(screen.IsPaused(), paused);
+        const std::string header = screen.GetTooltip(*strip).GetHeader();
+        if (paused) {
+            EXPECT_EQ(header, Localised("GAME_SPEED_PAUSED"));
+        } else {
+            const std::string speed = std::to_string(GetGameState()->GetSpeed());
+            EXPECT_NE(header.find(speed), std::string::npos) << header;
+            EXPECT_EQ(header.find('$'), std::string::npos) << header;
+        }
+    }
+}
+
 TEST_F(InGameScreenTest, TheToolpaneDrawsItsContentOverItsBand)
 {
     PrepareGame();
@@ -438,11 +461,11 @@ TEST_F(InGameScreenTest, TheOpenMessageLogShowsItsRowsWithTheBarBeside)
 
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     const CPoint windowAt = window->GetScreenPosition();
-    // The lower left corner: the rows over the toolpane, the bar beside
-    // them.
+    // The lower left corner: the rows under the toolpane's band, the bar
+    // beside them.
     (void)windowAt;
     (void)listAt;
-    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, static_cast<uint32_t>(height) - 340, 300, 240},
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, static_cast<uint32_t>(height) - 176, 300, 176},
                      "ingame_messagelog", 8, 60);
 }
 
