@@ -109,6 +109,17 @@ protected:
         return count;
     }
 
+    // The diplomacy view shown through the screen with the nation chosen,
+    // as the player opens it; null when it is missing.
+    static CDiplomaticView* ShowDiplomacyOn(CTestInGameIdler& screen, const CCountryTag& nation)
+    {
+        screen.ShowDomesticView(CDomesticView::DIPLOMACY);
+        auto* diplomacy = dynamic_cast<CDiplomaticView*>(screen.GetDomesticView(CDomesticView::DIPLOMACY));
+        if (diplomacy != nullptr)
+            diplomacy->ShowNation(nation);
+        return diplomacy;
+    }
+
     // One frame of the screen (the main loop runs only once a test).
     static void Frame(CTestInGameIdler& screen) { screen.Update(); }
 
@@ -456,10 +467,8 @@ TEST_F(InGameDiplomacyTest, TheViewAndTheDialogOfAnAlliance)
 TEST_F(InGameDiplomacyTest, TheWindowSaysWhyNoActionCanBeSentWithoutAnEnvoy)
 {
     CTestInGameIdler& screen = Enter();
-    screen.ShowDomesticView(CDomesticView::DIPLOMACY);
-    auto* diplomacy = dynamic_cast<CDiplomaticView*>(screen.GetDomesticView(CDomesticView::DIPLOMACY));
+    CDiplomaticView* diplomacy = ShowDiplomacyOn(screen, Tag(OTHER));
     ASSERT_NE(diplomacy, nullptr);
-    diplomacy->ShowNation(Tag(OTHER));
     const auto open = [&] {
         diplomacy->OnDiplomaticAction();
         CDiplomaticActionView* view = diplomacy->GetActionView();
@@ -520,10 +529,8 @@ TEST_F(InGameDiplomacyTest, TheWindowSaysWhyNoActionCanBeSentWithoutAnEnvoy)
 TEST_F(InGameDiplomacyTest, TheNextEnvoyTakesTheWindowWhenTheLastOneMayNoLongerGo)
 {
     CTestInGameIdler& screen = Enter();
-    screen.ShowDomesticView(CDomesticView::DIPLOMACY);
-    auto* diplomacy = dynamic_cast<CDiplomaticView*>(screen.GetDomesticView(CDomesticView::DIPLOMACY));
+    CDiplomaticView* diplomacy = ShowDiplomacyOn(screen, Tag(OTHER));
     ASSERT_NE(diplomacy, nullptr);
-    diplomacy->ShowNation(Tag(OTHER));
     diplomacy->OnDiplomaticAction();
     CDiplomaticActionView* view = diplomacy->GetActionView();
     ASSERT_NE(view, nullptr);
