@@ -41,12 +41,6 @@ constexpr const char* ACTION_BUTTONS[CCharacterViewEntry::ACTION_COUNT] = {
     "button_assassinate", "button_smear",        "button_bribe",          "button_hold_triumph",
     "button_give_free_hand", "grant_title_button",
 };
-// "jobicon": the ruler's frame; a job's frame is its title type, 16 none.
-constexpr int16_t JOB_FRAME_RULER = 10;
-constexpr int32_t JOB_FRAME_NONE = 16;
-// "friend_and_rival_frame": friend, rival.
-constexpr int16_t RELATION_FRIEND = 1;
-constexpr int16_t RELATION_RIVAL = 2;
 
 } // namespace
 
@@ -133,48 +127,11 @@ void CCharacterViewEntry::Show()
                 icon->Hide();
         return;
     }
-    RefreshJobIcon(character);
+    ShowCharacterJobAndRelation(*window, character);
     FillCharacterTraitsAndTitles(m_owner.GetViewIdler(), *window, character);
-    RefreshRelationFrame(character);
     RefreshButtons(character);
 }
 
-void CCharacterViewEntry::RefreshJobIcon(const CCharacter& character)
-{
-    CIcon* icon = GetWindow()->GetIcon("jobicon");
-    if (icon == nullptr)
-        return;
-    int32_t frame = -1;
-    if (character.IsRuler())
-        frame = JOB_FRAME_RULER;
-    else if (character.HasJob() && character.GetJob().GetTitleType() != JOB_FRAME_NONE)
-        frame = character.GetJob().GetTitleType();
-    if (frame < 0) {
-        icon->Hide();
-        return;
-    }
-    icon->Show();
-    icon->SetSecondFrame(static_cast<int16_t>(frame));
-}
-
-void CCharacterViewEntry::RefreshRelationFrame(const CCharacter& character)
-{
-    CIcon* icon = GetWindow()->GetIcon("friend_and_rival_frame");
-    if (icon == nullptr)
-        return;
-    const CCharacter* ruler = RulerOf(character.GetCountryTag().GetCountry());
-    int16_t frame = 0;
-    if (ruler != nullptr && (ruler->IsFriend(MakeCharacterRef(character)) || character.IsRuler()))
-        frame = RELATION_FRIEND;
-    else if (ruler != nullptr && ruler->IsRival(MakeCharacterRef(character)))
-        frame = RELATION_RIVAL;
-    if (frame == 0) {
-        icon->Hide();
-        return;
-    }
-    icon->Show();
-    icon->SetSecondFrame(frame);
-}
 
 void CCharacterViewEntry::RefreshButtons(CCharacter& character)
 {

@@ -85,8 +85,6 @@ public:
 
 private:
     void SetTexts(const CCharacter& character);
-    void RefreshJobIcon(const CCharacter& character);
-    void RefreshRelationFrame(const CCharacter& character);
     void RefreshButtons(CCharacter& character);
     void CloseGrantTitleView();
     std::string GetPrisonHeader(CCharacter& character) const;

@@ -24,7 +24,9 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/character/characterref.h"
 #include "game/interface/idler.h"
+#include "game/interface/diplomacy/diplomacyscreen.h"
 #include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/ownedrows.h"
 #include "game/interface/portrait.h"
@@ -133,6 +135,53 @@ SCharacterSortValues SCharacterSortValues::Of(const CCharacter& character, const
                            ? std::string()
                            : character.GetObjectives().front()->GetTitleText();
     return values;
+}
+
+int32_t GetCharacterJobFrame(const CCharacter& character)
+{
+    constexpr int32_t RULER = 10;
+    constexpr int32_t NO_POST = 16;
+    if (!character.IsValid())
+        return -1;
+    if (character.IsRuler())
+        return RULER;
+    if (character.HasJob() && character.GetJob().GetTitleType() != NO_POST)
+        return character.GetJob().GetTitleType();
+    return -1;
+}
+
+int16_t GetCharacterRelationFrame(const CCharacter& character)
+{
+    constexpr int16_t FRIEND = 1;
+    constexpr int16_t RIVAL = 2;
+    const CCharacter* ruler = character.IsValid() ? RulerOf(character.GetCountryTag().GetCountry()) : nullptr;
+    if (ruler == nullptr)
+        return 0;
+    if (character.IsRuler() || ruler->IsFriend(MakeCharacterRef(character)))
+        return FRIEND;
+    return ruler->IsRival(MakeCharacterRef(character)) ? RIVAL : 0;
+}
+
+void ShowCharacterJobAndRelation(CFixedWindow& window, const CCharacter& character)
+{
+    if (CIcon* job = window.GetIcon("jobicon")) {
+        const int32_t frame = GetCharacterJobFrame(character);
+        if (frame < 0) {
+            job->Hide();
+        } else {
+            job->Show();
+            job->SetSecondFrame(static_cast<int16_t>(frame));
+        }
+    }
+    if (CIcon* relation = window.GetIcon("friend_and_rival_frame")) {
+        const int16_t frame = GetCharacterRelationFrame(character);
+        if (frame == 0) {
+            relation->Hide();
+        } else {
+            relation->Show();
+            relation->SetSecondFrame(frame);
+        }
+    }
 }
 
 std::vector<SCharacterFigure> FormatCharacterFigures(const SCharacterSortValues& values)
@@ -248,15 +297,29 @@ CCharacterEntry::CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject
       m_character(character != nullptr ? character->GetId() : CId())
 {
     m_selectCallback.onClick = [this] { OnSelect(); };
+    m_dynastyCallback.onClick = [this] { OnDynasticPortraitClicked(); };
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
     CIcon* portrait = window->GetIcon("portrait_button");
     SetCharacterPortrait(portrait, character);
+    CIcon* dynasty = window->GetIcon("portrait_dynastic_button");
     if (character == nullptr || !character->IsValid()) {
         SetRowText(window, "character_name", "");
+        if (dynasty != nullptr) {
+            dynasty->Disable();
+            dynasty->Hide();
+        }
+        for (const char* mark : {"jobicon", "friend_and_rival_frame"})
+            if (CIcon* icon = window->GetIcon(mark))
+                icon->Hide();
+        if (portrait != nullptr)
+            portrait->Disable();
         return;
     }
+    if (dynasty != nullptr)
+        dynasty->AddListener(&m_dynastyCallback);
+    ShowCharacterJobAndRelation(*window, *character);
     const CCharacter* ruler = RulerOf(PlayerCountryOf(view.GetPlayerTag()));
     m_values = SCharacterSortValues::Of(*character, ruler != nullptr ? ruler->GetFamily().GetName() : "");
     SetRowText(window, "character_name", m_values.name);
@@ -290,10 +353,39 @@ CTooltipText CCharacterEntry::GetRowTooltip(const CWidget& element) const
 
 CCharacterEntry::~CCharacterEntry()
 {
-    if (CFixedWindow* window = GetWindow(); window != nullptr && m_view->GetOwner().GetGui().Contains(window))
+    if (CFixedWindow* window = GetWindow(); window != nullptr && m_view->GetOwner().GetGui().Contains(window)) {
         if (CIcon* portrait = window->GetIcon("portrait_button"))
             portrait->RemoveListener(&m_selectCallback);
+        if (CIcon* dynasty = window->GetIcon("portrait_dynastic_button"))
+            dynasty->RemoveListener(&m_dynastyCallback);
+    }
     m_selectCallback.Reset();
+    m_dynastyCallback.Reset();
+}
+
+void CCharacterEntry::OnDynasticPortraitClicked()
+{
+    const CCharacter* character = GetCharacter();
+    if (character == nullptr || !character->IsValid())
+        return;
+    if (auto* screen = dynamic_cast<IDiplomacyScreen*>(&m_view->GetOwner()))
+        screen->ShowDiplomacyCharacter(*character);
+}
+
+void CCharacterEntry::Show()
+{
+    CListEntry::Show();
+    CFixedWindow* window = GetWindow();
+    if (window == nullptr)
+        return;
+    const CCharacter* character = GetCharacter();
+    if (character != nullptr && character->IsValid()) {
+        ShowCharacterJobAndRelation(*window, *character);
+        return;
+    }
+    for (const char* hidden : {"jobicon", "friend_and_rival_frame", "portrait_dynastic_button"})
+        if (CIcon* icon = window->GetIcon(hidden))
+            icon->Hide();
 }
 
 const CCharacter* CCharacterEntry::GetCharacter() const

@@ -63,6 +63,15 @@ struct SCharacterFigure
     std::string text;
 };
 std::vector<SCharacterFigure> FormatCharacterFigures(const SCharacterSortValues& values);
+// The frame of a row's "jobicon": 10 for a ruler, else his post's icon (1 to
+// 9); -1 for a character without a post, whose icon is hidden.
+int32_t GetCharacterJobFrame(const CCharacter& character);
+// The frame of a row's "friend_and_rival_frame": 1 for a friend of the
+// ruler of the character's country or that ruler himself, 2 for a rival; 0
+// for neither, or a country without a ruler, whose mark is hidden.
+int16_t GetCharacterRelationFrame(const CCharacter& character);
+// Both on the row's window (either icon may be missing).
+void ShowCharacterJobAndRelation(CFixedWindow& window, const CCharacter& character);
 
 // Whether a comes before b under the sort key (2 to 11); false for any
 // other key.
@@ -103,6 +112,11 @@ public:
     ~CCharacterEntry() override;
 
     void OnSelect();
+    // "portrait_dynastic_button": the dynastic view on the row's character,
+    // when he is a real one.
+    void OnDynasticPortraitClicked();
+    // The row, its job icon and relation mark renewed.
+    void Show() override;
     const CCharacter* GetCharacter() const;
     // A trait or title row of the row's boxes holds the element.
     bool OwnsBoxMember(const CWidget& element) const;
@@ -115,6 +129,7 @@ private:
     CId m_character;
     SCharacterSortValues m_values;
     CMemberCallback m_selectCallback;
+    CMemberCallback m_dynastyCallback;
 };
 
 class CCharacterSelectionView

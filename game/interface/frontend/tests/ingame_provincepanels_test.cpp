@@ -316,6 +316,88 @@ TEST_F(InGameProvincePanelsTest, TheGovernorWindowListsWhoMayGovernAndHandsOverT
     EXPECT_EQ(chosen, (std::vector<const CCharacter*>{picked, nullptr}));
 }
 
+// A row of the selection shows the man's post and his standing with his
+// ruler beside the portrait, and its small dynasty button opens his
+// dynastic view.
+TEST_F(InGameProvincePanelsTest, ASelectionRowShowsPostAndStandingAndOpensTheDynasty)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    CCharacter* ruler = Player().GetMonarch().Get<CCharacter>();
+    ASSERT_NE(ruler, nullptr);
+    CSelectCallback<CCharacter> opener;
+    CGovernorSelectionView window(screen, &opener, nullptr, capital.GetId());
+    window.UpdateFilterButtons();
+    // Three men without a post and one with, among those who may govern.
+    std::vector<CCharacterEntry*> idle;
+    CCharacterEntry* holding = nullptr;
+    for (const auto& entry : window.GetEntries()) {
+        const CCharacter* man = entry->GetCharacter();
+        if (man->HasJob() && holding == nullptr)
+            holding = entry.get();
+        else if (!man->HasJob() && !man->IsRuler() && idle.size() < 3)
+            idle.push_back(entry.get());
+    }
+    ASSERT_EQ(idle.size(), 3u);
+    ASSERT_NE(holding, nullptr);
+    ruler->AddFriend(*const_cast<CCharacter*>(idle[0]->GetCharacter()), GetToday());
+    ruler->AddRival(*const_cast<CCharacter*>(idle[1]->GetCharacter()), GetToday());
+    struct SRow
+    {
+        CCharacterEntry* row;
+        bool jobShown;
+        bool relationShown;
+        int16_t relation;
+    };
+    const SRow rows[] = {
+        {idle[0], false, true, 1},
+        {idle[1], false, true, 2},
+        {idle[2], false, false, 0},
+    };
+    for (const SRow& expected : rows) {
+        SCOPED_TRACE(expected.row->GetValues().name);
+        expected.row->Show();
+        CFixedWindow* entry = expected.row->GetWindow();
+        EXPECT_EQ(entry->GetIcon("jobicon")->IsShown(), expected.jobShown);
+        EXPECT_EQ(entry->GetIcon("friend_and_rival_frame")->IsShown(), expected.relationShown);
+        if (expected.relationShown)
+            EXPECT_EQ(entry->GetIcon("friend_and_rival_frame")->GetSecondFrame(), expected.relation);
+    }
+    // A man in a post shows its icon; the ruler would show the ruler's.
+    holding->Show();
+    const CIcon* post = holding->GetWindow()->GetIcon("jobicon");
+    EXPECT_TRUE(post->IsShown());
+    EXPECT_EQ(post->GetSecondFrame(), holding->GetCharacter()->GetJob().GetTitleType());
+    EXPECT_GE(post->GetSecondFrame(), 1);
+    EXPECT_LE(post->GetSecondFrame(), 9);
+    EXPECT_EQ(GetCharacterJobFrame(*ruler), 10);
+    EXPECT_EQ(GetCharacterRelationFrame(*ruler), 1);
+    idle[0]->GetWindow()->GetIcon("portrait_dynastic_button")->GetListeners().NotifyClick();
+    EXPECT_EQ(screen.dynasticViews, std::vector<CId>{idle[0]->GetCharacter()->GetId()});
+}
+
+TEST_F(InGameProvincePanelsTest, TheGovernorSelectionAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    CSelectCallback<CCharacter> opener;
+    CGovernorSelectionView window(screen, &opener, nullptr, Player().GetCapitalProvince()->GetId());
+    window.UpdateFilterButtons();
+    RunFrames(1);
+    ASSERT_NE(window.GetWindow(), nullptr);
+    const CPoint at = window.GetWindow()->GetPosition();
+    const CPoint size = window.GetWindow()->GetSize();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ASSERT_GE(at.x, 0);
+    ASSERT_GE(at.y, 0);
+    ASSERT_LE(at.x + size.x, width);
+    ASSERT_LE(at.y + size.y, height);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                      static_cast<uint32_t>(size.y)},
+                     "ingame_governor_selection", 8, 60);
+}
+
 TEST_F(InGameProvincePanelsTest, AGovernorOfAnotherCountrysRegionIsNotValid)
 {
     Enter();
