@@ -555,6 +555,14 @@ CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
             tooltip.SetBody(title.GetEffectsText());
         return tooltip;
     }
+    if (name == "label_successor" && country != nullptr) {
+        // How the next ruler is found, by the kind of government.
+        const int32_t kind = country->GetGovernment().GetKind();
+        tooltip.SetHeader(ViewText(kind == GOVERNMENT_REPUBLIC  ? "REPUBLIC_SUCCESSOR_DESC"
+                                   : kind == GOVERNMENT_MONARCHY ? "MONARCHY_SUCCESSOR_DESC"
+                                                                 : "TRIBAL_SUCCESSOR_DESC"));
+        return tooltip;
+    }
     if (name == "label_spouse" && country != nullptr && country->GetGovernment().GetKind() == GOVERNMENT_MONARCHY) {
         const CTitle& consort = CTitleDatabase::GetInstance().GetTitle("title_consort");
         if (consort.IsValid()) {

@@ -648,6 +648,10 @@ TEST_F(InGameGovernmentViewTest, PartyLabelsTellWhomTheRulerFavoursAndTheConsort
     EXPECT_EQ(censors.GetHeader(), "Censor");
     EXPECT_FALSE(censors.GetBody().empty());
 
+    // The successors' label tells how a republic finds its next consul.
+    EXPECT_EQ(screen.GetDomesticViewTooltip(*senate.FindElement("label_successor")).GetHeader().rfind("The senate elects", 0),
+              0u);
+
     CCountry& country = *PlayerTag().GetCountry();
     CFixedWindow& court = *view.GetWindow()->GetWindow("court_window");
     EXPECT_TRUE(screen.GetDomesticViewTooltip(*court.FindElement("label_spouse")).GetHeader().empty());
@@ -656,6 +660,8 @@ TEST_F(InGameGovernmentViewTest, PartyLabelsTellWhomTheRulerFavoursAndTheConsort
     screen.ShowDomesticView(CDomesticView::GOVERNMENT);
     ASSERT_TRUE(court.IsShown());
     EXPECT_EQ(screen.GetDomesticViewTooltip(*court.FindElement("label_spouse")).GetHeader(), "Consort");
+    EXPECT_EQ(screen.GetDomesticViewTooltip(*court.FindElement("label_successor")).GetHeader().rfind("The throne passes", 0),
+              0u);
 }
 
 // Every office's choice: the sample republic's censor places, then a
