@@ -48,16 +48,6 @@ std::string RenderKey(const char* key)
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
-void ShowElement(CWidget* element, bool shown)
-{
-    if (element == nullptr)
-        return;
-    if (shown)
-        element->Show();
-    else
-        element->Hide();
-}
-
 // The recipient's senate on accepting: a vote only for a republic that may
 // decline.
 SSenateVote CountAcceptance(const CDiplomaticAction& action)
@@ -356,7 +346,8 @@ void CDiplomaticOfferDialog::Show()
     if (CIcon* indicator = window->GetIcon(SENATE_INDICATOR); indicator != nullptr && !m_action->IsAnswerOffered(ANSWER_ACCEPT))
         indicator->Hide();
     for (const char* name : {AGREE, DECLINE})
-        ShowElement(window->GetButton(name), AnswersOnAgreeButtons());
+        if (CButton* button = window->GetButton(name))
+            AnswersOnAgreeButtons() ? button->Show() : button->Hide();
 }
 
 CTooltipText CDiplomaticOfferDialog::GetTooltip(const CWidget* element) const
@@ -648,8 +639,10 @@ void CAnnexProposalDialog::Show()
     if (window == nullptr)
         return;
     for (const char* option : CDiplomaticOfferDialog::OPTION_BUTTONS)
-        ShowElement(window->GetButton(option), false);
-    ShowElement(window->GetIcon(SENATE_INDICATOR), false);
+        if (CButton* button = window->GetButton(option))
+            button->Hide();
+    if (CIcon* senate = window->GetIcon(SENATE_INDICATOR))
+        senate->Hide();
     // A portrait hidden with its dialog comes back only when put on again.
     const CCharacter* envoy = m_action->GetCharacter();
     if (CIcon* face = window->GetIcon("CharacterFace"); face != nullptr && envoy != nullptr)
