@@ -123,11 +123,12 @@ std::unique_ptr<CFile> GatheringText(std::unique_ptr<CFile> file)
 class CCall
 {
 public:
-    CCall(CFile& file, bool binary)
-        : m_file(binary ? nullptr : static_cast<CGatheringFile*>(&file)), m_exceptions(std::uncaught_exceptions())
+    CCall(CFile& file, bool binary) : m_file(binary ? nullptr : static_cast<CGatheringFile*>(&file))
     {
-        if (m_file != nullptr)
-            ++m_file->m_calls;
+        // Only the outermost call asks about exceptions: the others are
+        // many, one for each token.
+        if (m_file != nullptr && m_file->m_calls++ == 0)
+            m_exceptions = std::uncaught_exceptions();
     }
     CCall(const CCall&) = delete;
     CCall& operator=(const CCall&) = delete;
@@ -139,7 +140,7 @@ public:
 
 private:
     CGatheringFile* m_file;
-    int m_exceptions;
+    int m_exceptions = 0;
 };
 
 // A number's text as its value token holds it, added to the gathered text.
