@@ -52,6 +52,10 @@ constexpr int32_t KIND_FIRST_CONVICTION = 121;
 // The key of his convictions, party by party, in thousandths; older saves
 // lack it and start them at 0.
 constexpr std::string_view PARTY_CONVICTIONS_KEY = "party_convictions";
+// What his objectives made him seek, which nothing but his making clears;
+// older saves lack them and he seeks nothing until an objective asks it.
+constexpr std::string_view SEEKS_RULE_KEY = "seeks_rule";
+constexpr std::string_view SEEKS_OFFICE_KEY = "seeks_office";
 
 // The seed of the scope in which a title's conditions are tested for a
 // grant.
@@ -293,21 +297,21 @@ void CCharacter::Write(CScriptWriter& writer) const
         writer.WriteString(KEYWORD_LAST_VICTORY, m_lastVictory.ToString());
     for (const auto* node = m_conquered.GetHead(); node != nullptr; node = node->GetNext())
         writer.WriteInt(KEYWORD_CONQUERED, node->GetValue());
-    // When the leanings alone would not give his party back (a tie of whole
-    // values), the written leaning of his party is 0.001 higher, so that it
-    // wins the tie once the save is read back. Only the written value is
-    // raised: saving changes nothing in the game, and a block read back is
-    // written unchanged.
-    const int32_t party = GetParty() != ComputeParty() ? GetParty() : NO_PARTY;
-    for (int32_t i = 0; i < PARTY_COUNT; ++i) {
-        int32_t value = m_affinities[static_cast<size_t>(i)];
-        if (i == party)
-            value = Add32(value, 1);
-        writer.WriteFixedPoint(GetPartyKeyword(i), CFixedPoint::FromThousandths(value));
-    }
+    for (int32_t i = 0; i < PARTY_COUNT; ++i)
+        writer.WriteFixedPoint(GetPartyKeyword(i), CFixedPoint::FromThousandths(m_affinities[static_cast<size_t>(i)]));
+    // The party he holds once he ruled a republic, which his leanings need
+    // not give back, then or later: one that is not held follows them.
+    if (m_party != NO_PARTY)
+        writer.WriteInt(KEYWORD_PARTY, m_party);
     // The convictions his modifiers have added up: they weigh in his party.
     if (std::any_of(m_convictions.begin(), m_convictions.end(), [](int32_t value) { return value != 0; }))
         WriteNamedIntegerList(writer, std::string(PARTY_CONVICTIONS_KEY), std::vector<int32_t>(m_convictions.begin(), m_convictions.end()));
+    // What he seeks outlives the objectives that asked it (an unemployed
+    // man of a republic who seeks office loses loyalty every month).
+    if (m_seeksRule)
+        writer.WriteNamedKeyword(std::string(SEEKS_RULE_KEY), KEYWORD_YES);
+    if (m_seeksOffice)
+        writer.WriteNamedKeyword(std::string(SEEKS_OFFICE_KEY), KEYWORD_YES);
     // A living man's sums as they stand, each part that holds a value; a
     // load takes them back and every part left out as zeros. The dead's
     // sums are read by nothing.
@@ -505,6 +509,16 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
     case KEYWORD_LAST_VICTORY:
         ReadDateValue(reader, m_lastVictory);
         break;
+    case KEYWORD_PARTY: {
+        int32_t party = NO_PARTY;
+        if (reader.ReadInt(party)) {
+            if (party >= 0 && party < PARTY_COUNT)
+                m_party = party;
+            else
+                reader.ReportMalformed();
+        }
+        break;
+    }
     case KEYWORD_CONQUERED: {
         int32_t province = 0;
         if (reader.ReadInt(province)) {
@@ -530,7 +544,8 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
             break;
         }
         if (const int32_t party = GetPartyFromKeyword(keyId); party < PARTY_COUNT) {
-            // His own party's is written 0.001 above what he holds.
+            // An older save wrote his own party's 0.001 above what he held,
+            // where his leanings would not give it back.
             CFixedPoint value;
             if (ReadFixedPointInRange(reader, "party affinity", value, 0, MAX_SHARE + 1))
                 m_affinities[static_cast<size_t>(party)] = value.GetThousandths();
@@ -539,6 +554,13 @@ void CCharacter::HandleToken(CScriptReader& reader, int32_t keyId)
         if (reader.GetKey().GetTextView() == PARTY_CONVICTIONS_KEY) {
             ReadIntegerBlock(reader, m_convictions);
             m_convictionsRead = true;
+            break;
+        }
+        if (const std::string_view key = reader.GetKey().GetTextView(); key == SEEKS_RULE_KEY || key == SEEKS_OFFICE_KEY) {
+            bool& flag = key == SEEKS_RULE_KEY ? m_seeksRule : m_seeksOffice;
+            bool seeks = false;
+            if (reader.ReadBool(seeks))
+                flag = seeks;
             break;
         }
         if (reader.GetKey().GetTextView() == CSavedModifierSum::KEY) {

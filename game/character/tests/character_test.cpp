@@ -172,7 +172,7 @@ TEST_F(CharacterRecordTest, ReadingFillsTheFields)
     EXPECT_EQ(read.GetParty(), PARTY_MILITARY);
 }
 
-TEST_F(CharacterRecordTest, SavingRaisesOnlyTheWrittenLeaningOfHisParty)
+TEST_F(CharacterRecordTest, TheHeldPartyIsSavedWhetherOrNotHisLeaningsGiveItBack)
 {
     // A tie of whole values goes to the earlier party; his own party is the
     // later one.
@@ -182,16 +182,36 @@ TEST_F(CharacterRecordTest, SavingRaisesOnlyTheWrittenLeaningOfHisParty)
     character.SetParty(PARTY_CIVIC);
     const std::string first = WriteText(character);
     EXPECT_NE(first.find("military_party=10.000\n"), std::string::npos);
-    EXPECT_NE(first.find("civic_party=10.001\n"), std::string::npos);
+    EXPECT_NE(first.find("civic_party=10.000\n"), std::string::npos);
+    EXPECT_NE(first.find("\nparty=" + std::to_string(PARTY_CIVIC) + "\n"), std::string::npos);
     EXPECT_EQ(WriteText(character), first);
-    EXPECT_EQ(character.GetPartyAffinity(PARTY_CIVIC), 10000);
 
-    // Read back, the raised value keeps his party through the tie, and the
-    // block is written unchanged.
+    // Read back, he keeps his party through the tie, and the block is
+    // written unchanged.
     CCharacter read;
     ReadText(read, first);
     EXPECT_EQ(read.GetParty(), PARTY_CIVIC);
     EXPECT_EQ(WriteText(read), first);
+
+    // A party he holds that his leanings gave at the save stays his when
+    // they change (a former ruler of a republic).
+    CCharacter former;
+    former.AddPartyAffinity(PARTY_MILITARY, 10000);
+    former.SetParty(PARTY_MILITARY);
+    CCharacter formerRead;
+    ReadText(formerRead, WriteText(former));
+    formerRead.AddPartyAffinity(PARTY_CIVIC, 20000);
+    EXPECT_EQ(formerRead.GetParty(), PARTY_MILITARY);
+
+    // One who holds none follows his leanings, then and after a load.
+    CCharacter follower;
+    follower.AddPartyAffinity(PARTY_MILITARY, 10000);
+    const std::string followerText = WriteText(follower);
+    EXPECT_EQ(followerText.find("\nparty="), std::string::npos);
+    CCharacter followerRead;
+    ReadText(followerRead, followerText);
+    followerRead.AddPartyAffinity(PARTY_CIVIC, 20000);
+    EXPECT_EQ(followerRead.GetParty(), PARTY_CIVIC);
 }
 
 TEST_F(CharacterRecordTest, ConvictionsGoThroughTheBlockAndDecideHisParty)

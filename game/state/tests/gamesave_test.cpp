@@ -543,7 +543,7 @@ TEST_F(GameSaveTest, CharacterAndProvinceValuesBeyondTheirRangesAreReadIntoThem)
         {true, "\n        health=", "11.000", {"health 11.000 is out of range; read as 10.000"}},
         {true, "\n        wealth=", "0.000\n        corruption=-5.000\n        prominence=900.000",
          {"corruption -5.000 is out of range; read as 0.000", "prominence 900.000 is out of range; read as 100.000"}},
-        // His own party's is written 0.001 above what he holds.
+        // An older save wrote his own party's 0.001 above what he held.
         {true, "\n        military_party=", "100.002", {"party affinity 100.002 is out of range; read as 100.001"}},
         {true, "\n        last_ruler_term=", "\"2147483647.1.1\"",
          {"last_ruler_term 2147483647.1.1 is out of range; read as 9999.1.1"}},
