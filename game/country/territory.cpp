@@ -203,6 +203,15 @@ void CTerritory::UpdateMainProvince()
     }
 }
 
+bool CTerritory::TakeMainProvince(int32_t provinceId)
+{
+    const bool member = std::any_of(m_provinces.begin(), m_provinces.end(),
+                                    [&](const CProvince* province) { return province->GetId() == provinceId; });
+    if (member)
+        m_mainProvince = provinceId;
+    return member;
+}
+
 CTerritory::CBorder* CTerritory::FindBorder(const CTerritory* territory)
 {
     for (CBorder& border : m_borders)

@@ -63,6 +63,10 @@ public:
     void SetGroup(CTerritoryGroup* group) { m_group = group; }
 
     void UpdateMainProvince();
+    // The member becomes the main province, as a saved game held it (the
+    // choice is made only as the members change, on the populations of that
+    // day); false, nothing changed, for a province that is no member.
+    bool TakeMainProvince(int32_t provinceId);
     // Adds the delta to the count with the territory; a record below 1 goes,
     // a new one needs a delta of at least 1. Nothing for this territory.
     void AddBorder(CTerritory* territory, int32_t delta);

@@ -109,8 +109,7 @@ private:
 
 void WriteNamedWordList(CScriptWriter& writer, const std::string& name, const std::vector<std::string>& words)
 {
-    if (!words.empty())
-        writer.WriteNamedObject(name, CWordValues(words));
+    writer.WriteNamedObject(name, CWordValues(words));
 }
 
 void ReadIntegerBlock(CScriptReader& reader, std::span<int32_t> values)

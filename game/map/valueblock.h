@@ -29,8 +29,8 @@ void WriteFixedPointList(CScriptWriter& writer, int32_t keyId, const std::vector
 void WriteIntegerList(CScriptWriter& writer, int32_t keyId, const std::vector<int32_t>& values);
 // The same under a key that is not a keyword ("party_shifts").
 void WriteNamedIntegerList(CScriptWriter& writer, const std::string& name, const std::vector<int32_t>& values);
-// name={ word word } of names of the game's data, as bare words; nothing
-// for an empty list.
+// name={ word word } of names of the game's data, as bare words; an empty
+// list is an empty block, which still says that the list is empty.
 void WriteNamedWordList(CScriptWriter& writer, const std::string& name, const std::vector<std::string>& words);
 // The whole numbers of the block into the values, by position: values past
 // the block's end become 0, words past the values' end and words that are

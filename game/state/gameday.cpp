@@ -89,7 +89,7 @@ void CGameState::EnterGame()
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
         CCountry& country = *countries.GetCountry(index);
         country.Refresh();
-        if (newGame)
+        if (!IsCountryAsSaved(country))
             country.RecalculateModifier();
         const CAIStrategy& strategy = country.GetAIStrategy();
         if (country.Exists() && country.GetTag().IsNormalCountry() && !strategy.IsInitialized() &&
@@ -103,6 +103,11 @@ void CGameState::EnterGame()
         PrepareMapSearches();
         SetInGame(true);
     }
+}
+
+bool CGameState::IsCountryAsSaved(const CCountry& country) const
+{
+    return m_loadedGame && country.HasReadTriggeredModifiers();
 }
 
 void CGameState::PrepareMapSearches()
@@ -120,12 +125,14 @@ void CGameState::SetUpCountriesForPlay()
         if (tag.IsNormalCountry()) {
             country.UpdateCores(true);
             country.ValidateCapital();
-            // A save holds the triggered modifiers in force, which the
-            // month's check changes; one written before it did is checked.
-            if (country.Exists() && (!m_loadedGame || !country.HasReadTriggeredModifiers()))
+            // A country loaded as it was saved holds its triggered
+            // modifiers in force and its sums, which only the month's check
+            // changes; one of a save written before they were kept is
+            // checked and summed anew.
+            const bool asSaved = IsCountryAsSaved(country);
+            if (country.Exists() && !asSaved)
                 country.UpdateTriggeredModifiers();
-            // A loaded game's sums are those its save held.
-            if (!m_loadedGame) {
+            if (!asSaved) {
                 country.RecalculateModifier();
                 country.RecalculateMaxManpower();
             }

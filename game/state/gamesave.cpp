@@ -17,6 +17,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
+#include "game/country/territory.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/unitcounters.h"
 #include "game/economy/trademanager.h"
@@ -76,6 +77,8 @@ constexpr const char* WORLD_ORDERS_KEY = "world_orders";
 constexpr const char* EVENT_CHOICES_KEY = "event_choices";
 // The null country's block, which no tag names.
 constexpr std::string_view NULL_COUNTRY_KEY = "null_country";
+// The main province of every territory: "territory_mains={ id id ... }".
+constexpr const char* TERRITORY_MAINS_KEY = "territory_mains";
 
 // Whether the character's objectives are saved: he lives today, or has no
 // death date yet (an unset date lies in year 1).
@@ -170,6 +173,15 @@ void CGameState::Write(CScriptWriter& writer) const
     // gave it (stability, relations that drift, ...) and the days read.
     if (countries.GetCount() > 0)
         writer.WriteNamedObject(std::string(NULL_COUNTRY_KEY), *countries.GetCountry(0));
+    // A territory chooses its main province only as its provinces change,
+    // on the populations of that day: the territories a load builds anew
+    // take back the main provinces the game held.
+    std::vector<int32_t> mains;
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        for (const CTerritory* territory : countries.GetCountry(index)->GetTerritories())
+            if (territory != nullptr && territory->GetMainProvince() != 0)
+                mains.push_back(territory->GetMainProvince());
+    WriteNamedIntegerList(writer, TERRITORY_MAINS_KEY, mains);
 
     writer.WriteObject(KEYWORD_DIPLOMACY, GetDiplomacy());
     writer.WriteObject(KEYWORD_COMBAT, CCombatManager::GetInstance());
@@ -317,6 +329,10 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
             ReadWorldOrders(reader);
             break;
         }
+        if (reader.GetKey().GetTextView() == TERRITORY_MAINS_KEY) {
+            ReadTerritoryMains(reader);
+            break;
+        }
         if (reader.GetKey().GetTextView() == EVENT_CHOICES_KEY) {
             if (ExpectBlock(reader)) {
                 std::array<int32_t, 2> values{};
@@ -329,6 +345,27 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
             ReadKeyedBlock(reader);
         break;
     }
+}
+
+void CGameState::ReadTerritoryMains(CScriptReader& reader)
+{
+    // One for each territory at most, which holds a province at least.
+    const size_t bound = m_provinces.size();
+    m_savedTerritoryMains.clear();
+    ReadValueBlock(reader, [&](const CToken& token) {
+        int number = 0;
+        if (token.ToIntAnyBase(number) && FindProvince(number) != nullptr && m_savedTerritoryMains.size() < bound)
+            m_savedTerritoryMains.push_back(number);
+    });
+}
+
+void CGameState::RestoreTerritoryMains()
+{
+    for (const int32_t id : m_savedTerritoryMains)
+        if (const CProvince* province = FindProvince(id))
+            if (CTerritory* territory = province->GetTerritory())
+                territory->TakeMainProvince(id);
+    m_savedTerritoryMains.clear();
 }
 
 void CGameState::ReadWorldOrders(CScriptReader& reader)

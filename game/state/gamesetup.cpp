@@ -134,6 +134,12 @@ void CGameState::PrepareLoad()
     for (CReligion* religion : GetReligionDatabase().GetReligions())
         if (religion->IsValid() && religion->GetDate().GetYear() > 0)
             religion->SetEnabled(false);
+    // A game starts from no share of the world and no omen chance, as the
+    // first of the program does, whatever the game before left: the sums
+    // made before the shares are first told take them in.
+    for (CReligion* religion : GetReligionDatabase().GetReligions())
+        religion->SetShare(CFixedPoint());
+    UpdateOmenChances();
 
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     families.DeleteAllCharacters();
@@ -207,6 +213,7 @@ bool CGameState::LoadGame(CScriptReader& reader)
     SeedWorldOrders(GetSystem()->GetRandomSeed());
     // A save brings each object's own history; the files' stays unread.
     GetHistoryDatabase().Reset();
+    m_savedTerritoryMains.clear();
     try {
         reader.Read(*this);
     } catch (const CFileException& exception) {
@@ -222,6 +229,7 @@ bool CGameState::LoadGame(CScriptReader& reader)
     // sum takes in his country's: the characters' parts first, then the
     // countries, then the characters' sums again.
     BuildTerritories();
+    RestoreTerritoryMains();
     // The religions' omen chances follow the shares the save gave.
     UpdateOmenChances();
     const CCountryDatabase& countries = GetCountryDatabase();

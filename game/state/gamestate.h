@@ -42,6 +42,7 @@
 
 class CCharacter;
 class CConstructionRules;
+class CCountry;
 class CCountryAI;
 class CCourt;
 class CHorde;
@@ -666,6 +667,13 @@ private:
     // The sums of modifiers a loaded save held go back to the provinces,
     // countries and characters, and the countries' manpower limits follow.
     void RestoreSavedModifierSums();
+    // The main provinces of the territories a save held, taken back by the
+    // territories the load builds.
+    void ReadTerritoryMains(CScriptReader& reader);
+    void RestoreTerritoryMains();
+    // The country of a loaded game was read from a save that kept its
+    // triggered modifiers in force and its sums.
+    bool IsCountryAsSaved(const CCountry& country) const;
     void RunReligionShares();
     void RunCountryDays();
     // Every combat's day (after the countries' days, whose units may start new
@@ -688,6 +696,8 @@ private:
     bool m_inGame = false;
     int32_t m_playerTagIndex = -1;
     std::vector<int32_t> m_controllers;
+    // Read from a save until its territories are built.
+    std::vector<int32_t> m_savedTerritoryMains;
     // The entries of m_controllers that are not the computer.
     int32_t m_humanControllers = 0;
     std::vector<CProvince*> m_provinces;

@@ -97,6 +97,7 @@ TEST_F(CountryBlockTest, ASampleCountryWritesItsBlock)
 "religious_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
 "civic_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
 "populist_party={\ncountry=\"ALD\"\nstrength=20\n}\n"
+"triggered_modifiers={\n}\n"
 "summed_modifier={\n-1 }\n");
 }
 

@@ -211,7 +211,8 @@ inline std::string Written(const CPersistent& object, bool binary)
 }
 
 // Writes the object, reads that into `target` and writes `target`: both
-// writings, in the same form.
+// writings, in the same form. A country read takes back the sum of
+// modifiers its block held, as a load does once the world is read.
 inline std::pair<std::string, std::string> WriteReadWrite(const CPersistent& object, CPersistent& target,
                                                           bool binary)
 {

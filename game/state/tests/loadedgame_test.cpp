@@ -20,6 +20,7 @@
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
 #include "game/ai/airandom.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/modifier.h"
@@ -30,6 +31,7 @@
 #include "game/definitions/religion.h"
 #include "game/definitions/triggeredmodifier.h"
 #include "game/map/construction.h"
+#include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/military/subunittypedatabase.h"
 #include "game/military/war.h"
@@ -204,6 +206,88 @@ TEST_F(LoadedGameTest, EveryCharacterKeepsHisPersonalNameAndNicknameWhateverHisF
     }
 }
 
+TEST_F(LoadedGameTest, WhatACharacterSeeksOutlivesTheObjectivesThatAskedItInBothForms)
+{
+    // The flags stay once an objective has set them, after the objective is
+    // done: a loaded game must not forget them (a republic's unemployed man
+    // who seeks office loses loyalty every month).
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        RunGame(10);
+        std::map<uint32_t, std::pair<bool, bool>> seeks;
+        int32_t index = 0;
+        for (CCharacter* character : CFamilyDatabase::GetInstance().GetLiving()) {
+            // Rule and office, office alone, neither.
+            if (index % 3 == 0)
+                character->SetSeeksRule();
+            if (index % 3 != 2)
+                character->SetSeeksOffice();
+            seeks[character->GetId().GetNumber()] = {character->SeeksRule(), character->SeeksOffice()};
+            ++index;
+        }
+        ASSERT_GE(index, 3);
+        CByteBuffer saved = WriteGame(binary);
+        LoadFreshWorld();
+        ASSERT_TRUE(ReadGame(saved, binary));
+        for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving()) {
+            const auto found = seeks.find(character->GetId().GetNumber());
+            ASSERT_NE(found, seeks.end());
+            EXPECT_EQ(std::make_pair(character->SeeksRule(), character->SeeksOffice()), found->second)
+                << character->GetName();
+        }
+        LoadFreshWorld();
+    }
+}
+
+// Every territory by its members' ids, with its main province.
+std::map<std::vector<int32_t>, int32_t> TerritoryMains()
+{
+    std::map<std::vector<int32_t>, int32_t> mains;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        for (const CTerritory* territory : countries.GetCountry(index)->GetTerritories()) {
+            std::vector<int32_t> members;
+            for (const CProvince* province : territory->GetProvinces())
+                members.push_back(province->GetId());
+            std::sort(members.begin(), members.end());
+            mains[members] = territory->GetMainProvince();
+        }
+    return mains;
+}
+
+TEST_F(LoadedGameTest, EveryTerritoryKeepsTheMainProvinceItChoseWhenItsProvincesLastChanged)
+{
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary" : "text");
+        RunGame(10);
+        // A port of a territory outgrows its main province, which the
+        // territory does not choose again while its provinces stay.
+        CProvince* outgrowing = nullptr;
+        const CCountryDatabase& countries = GetCountryDatabase();
+        for (int32_t index = 0; index < countries.GetCount() && outgrowing == nullptr; ++index)
+            for (const CTerritory* territory : countries.GetCountry(index)->GetTerritories())
+                for (CProvince* province : territory->GetProvinces())
+                    if (outgrowing == nullptr && province->HasOwnedPort() &&
+                        province->GetId() != territory->GetMainProvince())
+                        outgrowing = province;
+        ASSERT_NE(outgrowing, nullptr);
+        const int32_t main = outgrowing->GetTerritory()->GetMainProvince();
+        const int32_t outgrowingId = outgrowing->GetId();
+        outgrowing->SetPopulation(0, CFixedPoint::FromThousandths(99999000));
+        ASSERT_EQ(outgrowing->GetTerritory()->GetMainProvince(), main);
+        const std::map<std::vector<int32_t>, int32_t> running = TerritoryMains();
+        CByteBuffer saved = WriteGame(binary);
+        LoadFreshWorld();
+        ASSERT_TRUE(ReadGame(saved, binary));
+        EXPECT_EQ(TerritoryMains(), running);
+        const CProvince* loaded = FindProvince(outgrowingId);
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_NE(loaded->GetTerritory(), nullptr);
+        EXPECT_EQ(loaded->GetTerritory()->GetMainProvince(), main);
+        LoadFreshWorld();
+    }
+}
+
 TEST_F(LoadedGameTest, AWarKeepsWhoLeftItAndWhenAndAnOlderSaveTakesThemFromItsHistory)
 {
     RunGame(10);
@@ -347,6 +431,44 @@ TEST_F(LoadedGameTest, TheTriggeredModifiersInForceComeBackAndEnteringLeavesThem
         const CCountry& country = *GetCountryDatabase().GetCountry(index);
         EXPECT_EQ(active(country), running[country.GetTag().GetLetters()]) << country.GetTag().GetLetters();
     }
+}
+
+TEST_F(LoadedGameTest, ACountryWithNoTriggeredModifierInForceHasNoneAfterEnteringTillTheMonthsCheck)
+{
+    RunGame(100);
+    const CCountryDatabase& countries = GetCountryDatabase();
+    CCountry* pious = nullptr;
+    for (int32_t index = 1; index < countries.GetCount() && pious == nullptr; ++index)
+        if (!countries.GetCountry(index)->GetActiveTriggeredModifiers().empty())
+            pious = countries.GetCountry(index);
+    ASSERT_NE(pious, nullptr);
+    const CFixedPoint stability = pious->GetStability();
+    // At war and unstable at the month's check, it has none in force; at
+    // peace and stable again before the next, the conditions hold while
+    // none is in force.
+    auto owned = std::make_unique<CWar>();
+    CWar& war = *owned;
+    GetActiveWars().Add(std::move(owned));
+    const CCountryTag enemy = Tag(pious->GetTag().GetLetters() == "ALD" ? "NOR" : "ALD");
+    war.AddAttacker(pious->GetTag(), true);
+    war.AddDefender(enemy, true);
+    war.MakeName(false, false);
+    war.SetActionDate(GetGameState()->GetDate());
+    pious->SetStability(CFixedPoint::FromThousandths(-3000));
+    pious->UpdateTriggeredModifiers();
+    ASSERT_THAT(pious->GetActiveTriggeredModifiers(), ::testing::IsEmpty());
+    war.RemoveAttacker(pious->GetTag(), false);
+    war.RemoveDefender(enemy, false);
+    pious->SetStability(stability);
+    ASSERT_FALSE(pious->IsAtWar());
+    const std::string tag = pious->GetTag().GetLetters();
+    CByteBuffer saved = WriteGame(false);
+    LoadFreshWorld();
+    ASSERT_TRUE(ReadGame(saved, false));
+    GetGameState()->EnterGame();
+    const CCountry* loaded = GetCountryDatabase().GetCountry(Tag(tag.c_str()));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_THAT(loaded->GetActiveTriggeredModifiers(), ::testing::IsEmpty());
 }
 
 TEST_F(LoadedGameTest, TheNullCountryAndTheNullReligionComeBackAsTheGameHeldThem)
