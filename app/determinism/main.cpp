@@ -7,20 +7,50 @@
 // computer's, for that many years, and prints what they showed:
 //
 //     tarn_determinism --years <years> <playable world> <scratch folder>
+//
+// With --saved-games it plays the world (a data folder) with its computer
+// players, or without them, saves it after 1, 5 and 10 years and runs each
+// save, loaded in a process of its own, for two more years beside the
+// unbroken game, and prints each case; that process is the program itself
+// with --loaded-game, and the determinism step plays the unbroken game in
+// one with --saved-games-run (savedgames.h). It fails when a loaded game parts from
+// the unbroken one:
+//
+//     tarn_determinism --saved-games [--without-computer-players] <world> <scratch folder>
 #include "app/determinism/playableworld.h"
+#include "app/determinism/savedgames.h"
 #include "app/determinism/workload.h"
 
 #include "engine/platform/exception.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace
 {
 int Run(int argc, char** argv)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--loaded-game")
+        return RunLoadedGameProcess(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc >= 2 && std::string(argv[1]) == "--saved-games-run")
+        return RunSavedGamesProcess(std::vector<std::string>(argv + 2, argv + argc));
+    const bool savedGames = argc >= 2 && std::string(argv[1]) == "--saved-games";
+    if (savedGames && (argc == 4 || (argc == 5 && std::string(argv[2]) == "--without-computer-players"))) {
+        const bool computerPlayers = argc == 4;
+        const std::string world = argv[argc - 2];
+        SWorkloadContext context{{}, {}, argv[argc - 1], {}, {}};
+        const SSavedGamesPlan plan{{1, 5, 10}, {0, 1, 2, 5, 10, 30, 60, 120, 240, 365, 730}, 3, computerPlayers};
+        const std::vector<SSavedGameCase> cases = RunSavedGames(context, "saved games", world, plan);
+        std::printf("computer players %s:\n%s", computerPlayers ? "on" : "off", FormatSavedGameCases(world, cases).c_str());
+        return std::all_of(cases.begin(), cases.end(),
+                           [](const SSavedGameCase& entry) { return entry.firstDifferingDay == kNoDifference; })
+                   ? 0
+                   : 1;
+    }
     if (argc == 5 && std::string(argv[1]) == "--years") {
         const int years = std::atoi(argv[2]);
         if (years < 1 || years > 200) {
@@ -32,11 +62,12 @@ int Run(int argc, char** argv)
         std::printf("%d years of the playable world\n%s", years, FormatPlayableWorldFigures(figures).c_str());
         return 0;
     }
-    if (argc != 5) {
+    if (argc != 5 || savedGames) {
         std::fprintf(stderr,
                      "usage: %s <data folder> <large map folder> <playable world> <scratch folder>\n"
-                     "       %s --years <years> <playable world> <scratch folder>\n",
-                     argv[0], argv[0]);
+                     "       %s --years <years> <playable world> <scratch folder>\n"
+                     "       %s --saved-games [--without-computer-players] <world> <scratch folder>\n",
+                     argv[0], argv[0], argv[0]);
         return 2;
     }
     SWorkloadContext context{argv[1], argv[2], argv[4], {}, argv[3]};

@@ -49,23 +49,6 @@ constexpr uint32_t kAISeed = 4712;
 constexpr int32_t kDays = 59;
 constexpr const char* kPlayer = "ALD";
 
-// The screen as the game state sees it: the session it posts through, and
-// event windows that stay open, unanswered, as a player who does not look
-// leaves them.
-class CUnwatchedScreen final : public IGameIdler
-{
-public:
-    explicit CUnwatchedScreen(CSession& session) : m_session(session) {}
-    CSession* GetSession() override { return &m_session; }
-    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
-    bool IsEventOpen(const CEvent& event) const override { return m_open.contains(&event); }
-    void ShowEvent(const CEvent& event, const CScope&) override { m_open.insert(&event); }
-
-private:
-    CSession& m_session;
-    std::set<const CEvent*> m_open;
-};
-
 // The commands of the computer players (and the pick), run as the next
 // frame runs them.
 void ExecuteCommands(CSession& session)

@@ -146,16 +146,15 @@ std::string ReadFile(const std::filesystem::path& path)
 
 // A save without the statements that differ between the machines by
 // design: the machine's own player; the generators of the computer players,
-// of their event choices and of the rebels' and pirates' orders, which only
-// the host draws from; and the highest ids in use, which count the computer
-// players' own objects, made only where they run.
+// of the computer's event choices and of the rebels' and pirates' orders,
+// which only the host draws from;
+// and the highest ids in use, which count the computer players' own
+// objects, made only where they run.
 std::string WithoutMachineStatements(const std::string& save)
 {
     std::string kept;
-    // The id block ends at its own closing line; a generator's list at the
-    // first brace that closes.
     bool inIds = false;
-    bool inList = false;
+    bool inChoices = false;
     size_t start = 0;
     while (start < save.size()) {
         const size_t end = std::min(save.find('\n', start), save.size());
@@ -165,19 +164,20 @@ std::string WithoutMachineStatements(const std::string& save)
             inIds = line != "}";
             continue;
         }
-        if (inList) {
-            inList = line.find('}') == std::string_view::npos;
+        // The event choices' seed and draws close their block on their line.
+        if (inChoices) {
+            inChoices = !line.ends_with("}");
             continue;
         }
         if (line == "id={") {
             inIds = true;
             continue;
         }
-        if (line.starts_with("world_orders=") || line.starts_with("event_choices=")) {
-            inList = line.find('}') == std::string_view::npos;
+        if (line == "event_choices={") {
+            inChoices = true;
             continue;
         }
-        if (!line.starts_with("player=") && !line.starts_with("seed="))
+        if (!line.starts_with("player=") && !line.starts_with("seed=") && !line.starts_with("world_orders="))
             kept.append(line).push_back('\n');
     }
     return kept;

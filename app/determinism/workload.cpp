@@ -522,6 +522,7 @@ const std::vector<SWorkloadStep>& GetWorkloadSteps()
         {"long save and load", &SampleLongSaveAndLoad},
         {"playable world year", &PlayableWorldYear},
         {"two machines", &SampleTwoMachines},
+        {"saved games", &SavedGamesGoOn},
     };
     return steps;
 }

@@ -128,3 +128,8 @@ void SampleHistoryReplay(SWorkloadContext& context);
 // Two years of one game played by two machines on the loopback address,
 // compared month by month (twomachinesstep.cpp).
 void SampleTwoMachines(SWorkloadContext& context);
+// The sample world and the playable world saved after one, five and ten
+// years in both forms, each save loaded by a process of its own and run two
+// more years beside the unbroken game, without the computer players, and
+// the sample world with them (savedgamesstep.cpp).
+void SavedGamesGoOn(SWorkloadContext& context);

@@ -1,5 +1,6 @@
 // What the determinism workload's steps share: block round trips, the
-// sample world loaded as the application loads it, and the game state on it.
+// sample world loaded as the application loads it, the game state on it and
+// the screen of a game nobody watches.
 #pragma once
 
 #include "app/determinism/workload.h"
@@ -11,15 +12,49 @@
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
 #include "engine/script/tokensource.h"
+#include "engine/session/session.h"
+#include "game/character/character.h"
+#include "game/country/country.h"
 #include "game/map/map.h"
+#include "game/map/province.h"
+#include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+
+// The screen as the game state sees it: the session it posts through, and
+// event windows that stay open, unanswered, as a player who does not look
+// leaves them.
+class CUnwatchedScreen final : public IGameIdler
+{
+public:
+    explicit CUnwatchedScreen(CSession& session) : m_session(session) {}
+    CSession* GetSession() override { return &m_session; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+    bool IsEventOpen(const CEvent& event) const override { return m_open.contains(&event); }
+    void ShowEvent(const CEvent& event, const CScope&) override { m_open.insert(&event); }
+
+private:
+    CSession& m_session;
+    std::set<const CEvent*> m_open;
+};
+
+// A copy read from a block takes back the sums of modifiers the block
+// held, as a load does once the world is read: a block read makes its own
+// from what it finds.
+template <typename T>
+void TakeBackSavedSums(T&)
+{
+}
+inline void TakeBackSavedSums(CProvince& province) { province.RestoreSavedModifierSum(); }
+inline void TakeBackSavedSums(CCountry& country) { country.RestoreSavedModifierSum(); }
+inline void TakeBackSavedSums(CCharacter& character) { character.RestoreSavedModifierSums(); }
 
 // Writes the object's block, reads it into a fresh copy and writes the
 // copy, in text and in binary form; both writings must be the same bytes,
@@ -44,12 +79,7 @@ void WriteReadWrite(SWorkloadContext& context, const CPersistent& object, MakeCo
                 source = std::make_unique<CTextTokenSource>(std::move(file));
             CScriptReader(std::move(source), "workload").Read(*copy);
         }
-        // The copy takes back the summed modifiers its block held, as a
-        // loaded game does once its own sums are made.
-        if constexpr (requires { copy->RestoreSavedModifierSum(); })
-            copy->RestoreSavedModifierSum();
-        if constexpr (requires { copy->RestoreSavedModifierSums(); })
-            copy->RestoreSavedModifierSums();
+        TakeBackSavedSums(*copy);
         CByteBuffer second;
         {
             CScriptWriter writer(std::make_unique<CMemoryFile>(&second, true, kind));
