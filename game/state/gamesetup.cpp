@@ -134,12 +134,6 @@ void CGameState::PrepareLoad()
     for (CReligion* religion : GetReligionDatabase().GetReligions())
         if (religion->IsValid() && religion->GetDate().GetYear() > 0)
             religion->SetEnabled(false);
-    // A game starts from no share of the world and no omen chance, as the
-    // first of the program does, whatever the game before left: the sums
-    // made before the shares are first told take them in.
-    for (CReligion* religion : GetReligionDatabase().GetReligions())
-        religion->SetShare(CFixedPoint());
-    UpdateOmenChances();
 
     CFamilyDatabase& families = CFamilyDatabase::GetInstance();
     families.DeleteAllCharacters();
@@ -171,15 +165,6 @@ void CGameState::ResetProvincesAndCountries()
     // Resetting the countries left the provinces' lists of them.
     for (CProvince* province : m_provinces)
         province->Reset();
-    // The religions' shares of the world, and the omen chances that follow
-    // them, go back to the none the world's loading gave: the sums the new
-    // game or the save makes before the shares are told again must not take
-    // the chances of the game that ends (the null religion's above all,
-    // which no loading of the religions makes anew).
-    const CReligionDatabase& religions = GetReligionDatabase();
-    for (int32_t r = 0; r < religions.GetReligionCount(); ++r)
-        religions.GetReligionByIndex(r).SetShare(CFixedPoint());
-    UpdateOmenChances();
 }
 
 void CGameState::ResetWorldObjects()

@@ -20,6 +20,7 @@
 #include "game/country/territory.h"
 #include "game/definitions/building.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/religion.h"
 #include "game/definitions/unitcounters.h"
 #include "game/economy/trademanager.h"
 #include "game/events/eventmanager.h"
@@ -431,6 +432,12 @@ void CGameState::Reset()
     SetRebelCounter(1);
     SetNextHordeId(0);
     SetSubunitCounter(1);
+    // A game starts from no share of the world and no omen chance, as the
+    // first of the program does, whatever the game before left: the sums
+    // made before the shares are first told take them in.
+    for (CReligion* religion : GetReligionDatabase().GetReligions())
+        religion->SetShare(CFixedPoint());
+    UpdateOmenChances();
 }
 
 void CGameState::StartNewGame(const CDate& start)

@@ -144,8 +144,7 @@ TEST_F(ProvinceTest, AProvinceBlockReadsBackToTheSameBlock)
         CProvince copy(1, "Aldmoor");
         const std::string first = Written(province, binary);
         scripttest::RoundTrip(province, copy, binary);
-        // The copy takes back the summed modifier its block held, as a
-        // loaded game does once its own sums are made.
+        // The sum its block held, as a load takes it back.
         copy.RestoreSavedModifierSum();
         EXPECT_EQ(Written(copy, binary), first) << binary;
         EXPECT_EQ(copy.GetLootedDate(), CDate("480.1.1"));
@@ -158,8 +157,8 @@ TEST_F(ProvinceTest, AnEmptyProvinceWritesOnlyWhatAlwaysGoes)
     CProvince province(3, "Colvane");
     scripttest::ReadText(province, "owner = \"XXX\"\ncontroller = \"XXX\"\n");
     EXPECT_FALSE(province.HasOwner());
-    EXPECT_EQ(Written(province, false), "flags={\n}\nvariables={\n}\nmercenary=10.000\n"
-                                        "summed_modifier={\n3 2000 6 -140 10 10 24 10000 36 100 }\n");
+    EXPECT_EQ(Written(province, false),
+              "flags={\n}\nvariables={\n}\nmercenary=10.000\nsummed_modifier={\n3 2000 6 -140 10 10 24 10000 36 100 }\n");
     // Unknown names leave the values as they were; mercenary is always
     // written (defines country value 21 after a reset).
     scripttest::ReadText(province, "culture = nobody\nreligion = none\ntrade_goods = sand\n");
@@ -326,8 +325,6 @@ TEST_F(ProvinceTest, EachRecordedChangeTakesABlockOfItsDay)
         CProvince copy(5, "Eastfold");
         const std::string first = Written(province, binary);
         scripttest::RoundTrip(province, copy, binary);
-        // The copy takes back the summed modifier its block held, as a
-        // loaded game does once its own sums are made.
         copy.RestoreSavedModifierSum();
         EXPECT_EQ(Written(copy, binary), first) << binary;
         ASSERT_EQ(copy.GetHistory().GetChildCount(), 5u);
