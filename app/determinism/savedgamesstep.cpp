@@ -489,9 +489,10 @@ int RunSavedGamesProcess(const std::vector<std::string>& arguments)
 void SavedGamesGoOn(SWorkloadContext& context)
 {
     // Played by a process of its own, saved after one, five and ten years,
-    // each save run two more years in a process of its own, the days of the check before a month, about a
-    // month and the years after. Without computer players every loaded game
-    // is the unbroken one, on the sample world and on the playable world.
+    // each save run two more years in a process of its own, the days of the
+    // check before a month, about a month and the years after. Without
+    // computer players every loaded game is the unbroken one, on the sample
+    // world and on the playable world.
     // With them, the loaded game's computer players start afresh from the
     // save (their plans and orders are theirs, not the game's): on the
     // sample world, how long each loaded game stays the unbroken one goes
