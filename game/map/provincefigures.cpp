@@ -165,6 +165,24 @@ void CProvinceTemplate::SetUnitFigure(const CUnit& unit, IUnitFigure& figure)
     DestroyFigure(figure);
 }
 
+IUnitFigure* CProvinceTemplate::GetUnitFigure(const CUnit& unit) const
+{
+    const auto found = m_unitFigures.find(&unit);
+    return found != m_unitFigures.end() ? found->second : nullptr;
+}
+
+void CProvinceTemplate::ForgetUnitFigure(const CUnit& unit, const IUnitFigure& figure)
+{
+    const auto found = m_unitFigures.find(&unit);
+    if (found == m_unitFigures.end() || found->second != &figure)
+        return;
+    for (auto& slots : m_figureSlots)
+        for (SFigureSlot& slot : slots)
+            if (slot.figure == &figure)
+                slot = SFigureSlot();
+    m_unitFigures.erase(found);
+}
+
 void CProvinceTemplate::LayoutFigures(int32_t kind)
 {
     auto& slots = m_figureSlots.at(static_cast<size_t>(kind));

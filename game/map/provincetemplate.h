@@ -238,6 +238,12 @@ public:
     void UpdateUnitFigure(const CUnit& unit);
     // The map display made the unit's figure.
     void SetUnitFigure(const CUnit& unit, IUnitFigure& figure);
+    // The figure shown for the unit; null for none.
+    IUnitFigure* GetUnitFigure(const CUnit& unit) const;
+    // The map display lets go of the figure (it goes with its map): its
+    // place empties and nothing is destroyed; the unit's kind stays. Nothing
+    // when the unit shows another figure or none.
+    void ForgetUnitFigure(const CUnit& unit, const IUnitFigure& figure);
     // Closes the gaps among the first six places of the kind and places
     // every figure of it.
     void LayoutFigures(int32_t kind);

@@ -70,6 +70,9 @@ CMapModelSet::CMapModelSet(CGameGraphics& graphics, CProvinceTemplate& provinceT
 CMapModelSet::~CMapModelSet()
 {
     --g_liveSets;
+    // The places of the unit figures no longer lie on this map's ground.
+    if (m_figureScene != nullptr)
+        m_template.ComputeModelPositions(nullptr, nullptr);
     DestroyTexts();
     for (CGraphicalObject** model : {&m_flag, &m_city, &m_harbour, &m_sign, &m_capital, &m_blockade, &m_siege,
                                      &m_manufactory})
@@ -167,37 +170,29 @@ void CMapModelSet::UpdateConstructions(const CProvince& province, CMapObjects& m
 
 void CMapModelSet::UpdateUnits(const CProvince& province, CMapObjects& mapObjects, bool unitsShown)
 {
-    // The first unit of each group stands for the group; the groups are
-    // the attackers of a battle, the other fighters, the moving units and
-    // the rest. The unit of the player's selection there stands for its
-    // group in the first one's place.
-    const auto groupOf = [](const CUnit& unit) -> size_t {
-        if (unit.IsInCombat()) {
-            const CCombat* combat = unit.GetCombat();
-            bool attacking = false;
-            if (combat != nullptr)
-                for (const CCountryTag& country : combat->GetAttacker().GetCountries())
-                    attacking = attacking || country.GetIndex() == unit.GetOwner().GetIndex();
-            return attacking ? 0 : 1;
-        }
-        return unit.IsMoving() ? 2 : 3;
-    };
-    std::array<bool, 4> taken{};
+    // The province's places for the figures of each kind (at rest, moving,
+    // attacking, defending) lie on this map's ground.
+    if (m_figureScene != &mapObjects) {
+        m_template.ComputeModelPositions(&mapObjects, &mapObjects);
+        m_figureScene = &mapObjects;
+    }
     // A copy: nothing here changes the list, but the units may.
     const std::vector<CUnit*> units = province.GetUnits();
     const CUnit* selected = province.GetSelectedUnit();
-    if (selected != nullptr && std::find(units.begin(), units.end(), selected) != units.end())
-        taken[groupOf(*selected)] = true;
-    else
-        selected = nullptr;
     for (CUnit* unit : units) {
         if (unit == nullptr)
             continue;
         CUnitMapView& view = CUnitMapView::Ensure(*unit, mapObjects);
-        view.Place(*this);
-        view.UpdateFrame(0.1f, unitsShown);
         const CProvince* location = unit->GetLocationProvince();
         const bool atSea = location != nullptr && !location->IsLand();
+        // Up to seven figures of a kind stand side by side in their places;
+        // a unit the province has no place for shows none.
+        if (!(unit->IsNavy() && !atSea) && m_template.GetUnitFigure(*unit) != &view) {
+            view.SetFigureProvince(m_template.GetId());
+            m_template.SetUnitFigure(*unit, view);
+        }
+        view.Place(*this);
+        view.UpdateFrame(0.1f, unitsShown);
         if (unit->IsArmy() && atSea && !unit->IsMoving()) {
             view.Hide();
             continue;
@@ -209,15 +204,11 @@ void CMapModelSet::UpdateUnits(const CProvince& province, CMapObjects& mapObject
                 view.Hide();
             continue;
         }
-        const size_t group = groupOf(*unit);
-        if (unit == selected) {
+        // A unit the province does not track stands at its kind's place.
+        if (unit == selected || view.HasFigurePlace() || m_template.GetUnitKind(*unit) < 0)
             view.Show();
-        } else if (taken[group]) {
+        else
             view.Hide();
-        } else {
-            taken[group] = true;
-            view.Show();
-        }
     }
 }
 

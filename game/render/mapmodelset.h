@@ -146,6 +146,8 @@ private:
     int32_t m_shownCulture = -1;
     int32_t m_shownManufactory = -1;
     int32_t m_refreshCounter;
+    // The map whose ground the template's figure places were computed on.
+    CMapObjects* m_figureScene = nullptr;
     bool m_siegeForced = false;
     bool m_refreshed = true;
     bool m_updateRequested = false;

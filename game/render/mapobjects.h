@@ -19,6 +19,7 @@
 // Main thread only.
 #pragma once
 
+#include "game/map/unitfigures.h"
 #include "game/render/mapcamera.h"
 #include "game/state/gamescreens.h"
 
@@ -68,7 +69,7 @@ struct SMapDrawStep
     friend constexpr bool operator==(const SMapDrawStep&, const SMapDrawStep&) = default;
 };
 
-class CMapObjects final : public IMapObjects, public IMapGround
+class CMapObjects final : public IMapObjects, public IMapGround, public IFigureScene, public IFigureGraphics
 {
 public:
     static constexpr int32_t GROUP_COUNT = 11;
@@ -236,6 +237,14 @@ public:
     float GetHeightAt(float x, float y) const override;
     // The mean elevation of the nine pixels around (x, y).
     float GetAverageHeight(int32_t x, int32_t y) const;
+    // The provinces' unit figures: the ground's height at a map point, and
+    // a figure the province has no place for. A figure is the unit's own
+    // view, which the unit keeps: it only loses its place and is hidden.
+    float GetTerrainHeight(float x, float y) const override
+    {
+        return GetAverageHeight(static_cast<int32_t>(x), static_cast<int32_t>(y));
+    }
+    void DestroyFigure(IUnitFigure& figure, IFigureScene&) override { figure.Detach(); }
 
     // The province as a map item (what a click on it selects); null for an
     // id that names no province.

@@ -95,7 +95,29 @@ CMapEntity* CUnitMapView::MakeEntity(const std::string& type)
 
 CUnitMapView::~CUnitMapView()
 {
+    LeaveFigurePlace();
     Destroy();
+}
+
+void CUnitMapView::LeaveFigurePlace()
+{
+    const CMap* map = GetMap();
+    if (m_figureProvince > 0 && map != nullptr && m_figureProvince < map->GetProvinceCount())
+        if (CProvinceTemplate* place = map->GetProvinceTemplate(m_figureProvince))
+            place->ForgetUnitFigure(m_unit, *this);
+    m_figureProvince = 0;
+    m_hasPlace = false;
+}
+
+void CUnitMapView::SetPosition(const CVector3& position)
+{
+    // The province lays its figures out again whenever one changes kind:
+    // one that keeps its place stays as it stands.
+    if (m_hasPlace && position.x == m_place.x && position.y == m_place.y && position.z == m_place.z)
+        return;
+    m_place = position;
+    m_hasPlace = true;
+    m_placeChanged = true;
 }
 
 void CUnitMapView::Destroy()
@@ -124,6 +146,7 @@ void CUnitMapView::Destroy()
 
 void CUnitMapView::Release()
 {
+    LeaveFigurePlace();
     m_marker = nullptr;
     m_orderMarker = nullptr;
     m_arrow = nullptr;
@@ -166,15 +189,25 @@ void CUnitMapView::Place(CMapModelSet& modelSet)
 {
     const int32_t spot = SpotOf(m_unit);
     const int32_t province = modelSet.GetTemplate().GetId();
-    if (m_mapObjects == nullptr || m_avatar == nullptr || (province == m_province && spot == m_spot))
+    if (m_mapObjects == nullptr || m_avatar == nullptr ||
+        (province == m_province && spot == m_spot && !m_placeChanged))
         return;
     m_province = province;
     m_spot = spot;
+    m_placeChanged = false;
     // A navy in a land province lies in its port.
     const CProvinceTemplate& place = modelSet.GetTemplate();
     // The spot of what the unit does: at rest, moving, attacking or
-    // defending, each its own place around the "unit" position.
+    // defending, each its own place around the "unit" position; among the
+    // figures of its kind the place the province gave it. The places lie
+    // around the province's centre, the model set's root at the "unit"
+    // position; the ground gives the height.
     CVector3 offset = CProvinceTemplate::GetFigureKindOffset(spot);
+    if (m_hasPlace && m_figureProvince == province) {
+        const float rootX = place.GetModelPosition(0).x - CProvinceTemplate::GetFigureKindOffset(0).x;
+        const float rootZ = place.GetModelPosition(0).z - CProvinceTemplate::GetFigureKindOffset(0).z;
+        offset = CVector3{m_place.x - rootX, 0.0f, m_place.z - rootZ};
+    }
     if (m_unit.IsNavy() && place.IsLand() && place.HasPort()) {
         const CPoint unit = place.GetUnitPosition();
         offset = CVector3{place.GetPortPosition().x - static_cast<float>(unit.x), 0.0f,

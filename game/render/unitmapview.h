@@ -39,6 +39,7 @@
 #include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/device/vector3.h"
 #include "engine/platform/point.h"
+#include "game/map/unitfigures.h"
 #include "game/military/unitmapview.h"
 
 #include <cstdint>
@@ -78,7 +79,7 @@ private:
     CVector3 m_ray;
 };
 
-class CUnitMapView final : public IUnitMapView
+class CUnitMapView final : public IUnitMapView, public IUnitFigure
 {
 public:
     static constexpr const char* FALLBACK_TYPE = "carthagegfx";
@@ -204,6 +205,19 @@ public:
     // The map goes: its groups take the models along.
     void Release();
 
+    // The unit's figure in its province's places (the province template's
+    // bookkeeping): the place the template gives it, in the province's
+    // space around its centre; the pose follows the unit itself.
+    void SetAnimationState(int32_t) override {}
+    void SetPosition(const CVector3& position) override;
+    // It has no place in the province: hidden until it gets one.
+    void Detach() override { m_hasPlace = false; }
+    bool HasFigurePlace() const { return m_hasPlace; }
+    const CVector3& GetFigurePlace() const { return m_place; }
+    // The province template the figure is registered with, for the model
+    // set of that province; 0 for none.
+    void SetFigureProvince(int32_t provinceId) { m_figureProvince = provinceId; }
+
     bool IsAvatarVisible() const override;
     int32_t GetSpot() const override { return m_spot; }
     float HitModels(const CMapPickRay& ray) const override;
@@ -276,6 +290,8 @@ private:
     // Hidden, detached and destroyed; null after.
     template <typename T>
     void DestroyObject(T*& object);
+    // The template of the figure's province lets go of it.
+    void LeaveFigurePlace();
 
     CUnit& m_unit;
     CMapObjects* m_mapObjects;
@@ -291,6 +307,12 @@ private:
     float m_rockTime = 0.0f;
     int32_t m_province = 0;
     int32_t m_spot = 0;
+    // The place among the figures of its kind in the province, and whether
+    // it has one (and has not been placed there yet).
+    CVector3 m_place{};
+    bool m_hasPlace = false;
+    bool m_placeChanged = false;
+    int32_t m_figureProvince = 0;
     // The share of its step the avatar was placed at; below 0 when it
     // stands at its spot.
     float m_marchShare = -1.0f;

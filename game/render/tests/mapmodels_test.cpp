@@ -62,6 +62,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -1003,15 +1005,16 @@ protected:
 };
 } // namespace
 
-TEST_F(MapUnitsTest, AnArmyStandsInItsProvinceUnderItsBannerAndAStackShowsOneOfIt)
+TEST_F(MapUnitsTest, AnArmyStandsInItsProvinceUnderItsBannerAndAStackStandsSideBySide)
 {
     m_objects->RefreshAllModels();
     const int32_t here = EmptyProvince();
     CUnit& first = AddArmy("ALD", here);
     CUnit& second = AddArmy("ALD", here);
+    CUnit& third = AddArmy("ALD", here);
     EXPECT_EQ(first.GetMapView(), nullptr);
     RunUpdates(2);
-    for (CUnit* unit : {&first, &second}) {
+    for (CUnit* unit : {&first, &second, &third}) {
         CUnitMapView* view = View(*unit);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->GetAvatar(), nullptr);
@@ -1024,18 +1027,27 @@ TEST_F(MapUnitsTest, AnArmyStandsInItsProvinceUnderItsBannerAndAStackShowsOneOfI
         EXPECT_EQ(banner->GetPole()->GetParent(), view->GetAvatar());
         EXPECT_FLOAT_EQ(banner->GetPole()->GetLocalTransform().m[3][0], CUnitMapView::BANNER_OFFSET);
     }
-    // Two armies at rest: the first stands for both.
-    EXPECT_TRUE(View(first)->IsAvatarVisible());
-    EXPECT_FALSE(View(second)->IsAvatarVisible());
-    // The avatar stands at the province's place of units at rest, beside
-    // the "unit" position, on the ground.
+    // Three armies at rest stand side by side in the first three places
+    // around the province's place of units at rest, beside the "unit"
+    // position, on the ground.
     const CPoint unit = Models(here).GetTemplate().GetUnitPosition();
     const CVector3 rest = CProvinceTemplate::GetFigureKindOffset(0);
-    const CMatrix4& avatar = View(first)->GetAvatar()->GetWorldTransform();
-    EXPECT_NEAR(avatar.m[3][0], static_cast<float>(unit.x) + rest.x, 1e-3f);
-    EXPECT_NEAR(avatar.m[3][2], static_cast<float>(unit.y) + rest.z, 1e-3f);
     EXPECT_NE(rest.x, 0.0f);
-    // A moving army stands at the moving units' place.
+    struct SPlace
+    {
+        const CUnit* unit;
+        float x;
+        float z;
+    };
+    const SPlace places[] = {{&first, 0.0f, 1.0f}, {&second, 0.3f, 1.0f}, {&third, -0.3f, 1.0f}};
+    for (const SPlace& place : places) {
+        const CUnitMapView& view = *View(*place.unit);
+        EXPECT_TRUE(view.IsAvatarVisible());
+        const CMatrix4& avatar = view.GetAvatar()->GetWorldTransform();
+        EXPECT_NEAR(avatar.m[3][0], static_cast<float>(unit.x) + rest.x + place.x, 1e-3f);
+        EXPECT_NEAR(avatar.m[3][2], static_cast<float>(unit.y) + rest.z + place.z, 1e-3f);
+    }
+    // A moving army walks its step from the moving units' place.
     CUnit& marching = AddRegiment("ALD", here);
     CList<int32_t> path;
     path.PushBack(LandNeighbour(here));
@@ -1044,9 +1056,23 @@ TEST_F(MapUnitsTest, AnArmyStandsInItsProvinceUnderItsBannerAndAStackShowsOneOfI
     ASSERT_NE(View(marching), nullptr);
     const CVector3 moving = CProvinceTemplate::GetFigureKindOffset(1);
     EXPECT_EQ(View(marching)->GetSpot(), 1);
+    EXPECT_TRUE(View(marching)->IsAvatarVisible());
     EXPECT_NEAR(View(marching)->GetAvatar()->GetWorldTransform().m[3][0], static_cast<float>(unit.x) + moving.x, 1e-3f);
     EXPECT_NEAR(View(marching)->GetAvatar()->GetWorldTransform().m[3][2], static_cast<float>(unit.y) + moving.z, 1e-3f);
     marching.StopMoving();
+    // Seven stand at rest; an eighth has no place and no figure shown.
+    std::vector<CUnit*> crowd;
+    for (int32_t i = 0; i < 5; ++i)
+        crowd.push_back(&AddArmy("ALD", here));
+    RunUpdates(1);
+    int32_t shown = 0;
+    for (CUnit* unit : Province(here).GetUnits())
+        shown += View(*unit) != nullptr && View(*unit)->IsAvatarVisible() ? 1 : 0;
+    EXPECT_EQ(shown, CProvinceTemplate::FIGURE_SLOTS);
+    EXPECT_FALSE(View(*crowd.back())->IsAvatarVisible());
+    for (CUnit* unit : crowd)
+        unit->SetLocation(0);
+    RunUpdates(1);
 
     // Moving on, the army stands in the new province's set.
     int32_t next = 0;
@@ -1058,13 +1084,16 @@ TEST_F(MapUnitsTest, AnArmyStandsInItsProvinceUnderItsBannerAndAStackShowsOneOfI
     RunUpdates(1);
     EXPECT_EQ(View(first)->GetPlacedProvince(), next);
     EXPECT_EQ(View(first)->GetAvatar()->GetParent(), &Models(next).GetRoot());
+    EXPECT_TRUE(View(first)->IsAvatarVisible());
     EXPECT_TRUE(View(second)->IsAvatarVisible());
     EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
 
-    // The map goes before the units: they keep views that hold nothing.
+    // The map goes before the units: they keep views that hold nothing,
+    // and their provinces forget the figures.
     EXPECT_GE(m_objects->GetUnitViewCount(), 2u);
     m_objects.reset();
     EXPECT_EQ(View(first)->GetAvatar(), nullptr);
+    EXPECT_EQ(GetMap()->GetProvinceTemplate(here)->GetUnitFigure(second), nullptr);
 }
 
 TEST_F(MapUnitsTest, AnArmyOfACultureWithoutFiguresShowsTheFallback)
@@ -1091,21 +1120,28 @@ TEST_F(MapUnitsTest, AClickOnAnArmyPicksItAndRepeatedClicksStepBackThroughTheSta
     RunUpdates(1);
     const CPoint onArmy = ScreenOf(PlaceOf(*View(*stack[0])->GetAvatar()));
     bool noProvince = false;
-    // Without a selection the army shown is picked.
+    // The three stand side by side, close enough for one click to meet
+    // them all: without a selection one of them is picked, and each click
+    // with the last answer selected steps on to another, the three in turn.
+    const std::set<CMapItem*> all(stack.begin(), stack.end());
     CMapItem* picked = m_objects->PickObject(&onArmy, *m_viewport, noProvince);
-    EXPECT_EQ(picked, static_cast<CMapItem*>(stack[0]));
-    // Each click with the last answer selected steps back, and wraps.
-    for (CUnit* expected : {stack[2], stack[1], stack[0], stack[2]}) {
+    ASSERT_TRUE(all.contains(picked));
+    const CMapItem* first = picked;
+    std::set<CMapItem*> seen = {picked};
+    for (int32_t click = 0; click < 2; ++click) {
         picked = m_objects->PickObject(&onArmy, *m_viewport, noProvince, {picked});
-        EXPECT_EQ(picked, static_cast<CMapItem*>(expected));
+        seen.insert(picked);
     }
+    EXPECT_EQ(seen, all);
+    picked = m_objects->PickObject(&onArmy, *m_viewport, noProvince, {picked});
+    EXPECT_EQ(picked, first);
 
     // A hidden province picks nothing of its own.
     Province(here).SetHidden(true);
     CProvince::SetHidingEnabled(true);
     EXPECT_EQ(m_objects->PickObjectInProvince(here, onArmy, *m_viewport), nullptr);
     CProvince::SetHidingEnabled(false);
-    EXPECT_EQ(m_objects->PickObjectInProvince(here, onArmy, *m_viewport), static_cast<CMapItem*>(stack[0]));
+    EXPECT_TRUE(all.contains(m_objects->PickObjectInProvince(here, onArmy, *m_viewport)));
     Province(here).SetHidden(false);
 
     // A fleet in a land province lies in its port: without a harbour model
@@ -1167,11 +1203,13 @@ TEST_F(MapUnitsTest, AnArmyWithItsBannerAndASiegeCampLookAsStored)
     const SScreenRect screen{0, 0, WIDTH, HEIGHT};
     ExpectScreenshot(pixels, WIDTH, screen, "map_army_and_siege", PICTURE_TOLERANCE, PICTURE_OUTLIERS);
 
-    // Without its banner the army no longer passes for its picture.
+    // Without the army and its banner the place no longer passes for its
+    // picture (a figure the province shows is shown on every frame).
     auto* view = dynamic_cast<CUnitMapView*>(army.GetMapView());
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->GetBanner(), nullptr);
-    view->GetBanner()->Hide();
+    army.SetLocation(0);
+    view->Hide();
     DrawStillFrames(CVector3{x, 16.0f, z - 16.0f}, CVector3{x, 3.0f, z});
     ASSERT_FALSE(view->GetBanner()->IsShown());
     options.SetUserFlags(flags);
@@ -2068,7 +2106,7 @@ TEST_F(MapPosesTest, ABarbarianArmyDrawsItsLootWagonOnTheGround)
     EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
 }
 
-TEST_F(MapPosesTest, TheSelectedUnitStandsForTheUnitsWithItUntilItLeaves)
+TEST_F(MapPosesTest, TheSelectedUnitKeepsItsMarkUntilItLeaves)
 {
     m_objects->RefreshAllModels();
     const int32_t here = EmptyProvince();
@@ -2076,16 +2114,16 @@ TEST_F(MapPosesTest, TheSelectedUnitStandsForTheUnitsWithItUntilItLeaves)
     CUnit& second = AddRegiment("ALD", here);
     CUnit& third = AddRegiment("ALD", here);
     RunUpdates(1);
-    EXPECT_TRUE(View(first)->IsAvatarVisible());
-    EXPECT_FALSE(View(second)->IsAvatarVisible());
+    // The three stand side by side, selected or not.
+    for (CUnit* unit : {&first, &second, &third})
+        EXPECT_TRUE(View(*unit)->IsAvatarVisible());
     CMapSelection selection;
     selection.Add(second);
     EXPECT_EQ(Province(here).GetSelectedUnit(), &second);
     RunUpdates(1);
-    EXPECT_FALSE(View(first)->IsAvatarVisible());
-    EXPECT_TRUE(View(second)->IsAvatarVisible());
-    EXPECT_FALSE(View(third)->IsAvatarVisible());
-    // Moving on, it takes the mark along; the first stands for the rest.
+    for (CUnit* unit : {&first, &second, &third})
+        EXPECT_TRUE(View(*unit)->IsAvatarVisible());
+    // Moving on, it takes the mark along; the others stay.
     const int32_t next = LandNeighbour(here);
     ASSERT_NE(next, 0);
     second.SetLocation(next);
@@ -2093,7 +2131,8 @@ TEST_F(MapPosesTest, TheSelectedUnitStandsForTheUnitsWithItUntilItLeaves)
     EXPECT_EQ(Province(next).GetSelectedUnit(), &second);
     RunUpdates(1);
     EXPECT_TRUE(View(first)->IsAvatarVisible());
-    EXPECT_FALSE(View(third)->IsAvatarVisible());
+    EXPECT_TRUE(View(third)->IsAvatarVisible());
+    EXPECT_TRUE(View(second)->IsAvatarVisible());
     // Leaving the selection clears it.
     selection.Clear();
     EXPECT_EQ(Province(next).GetSelectedUnit(), nullptr);
