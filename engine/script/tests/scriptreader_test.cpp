@@ -46,16 +46,23 @@ std::string ToString(const CByteBuffer& buffer)
     return std::string(buffer.GetBytes().begin(), buffer.GetBytes().end());
 }
 
-// Writes through a binary writer and answers the bytes.
+// Writes through a writer of the binary or the text form and answers the
+// bytes.
 template <typename Write>
-std::string WriteBinary(Write write)
+std::string WriteForm(bool binary, Write write)
 {
     CByteBuffer buffer;
     {
-        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_BINARY));
+        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, binary ? FILE_KIND_BINARY : FILE_KIND_TEXT));
         write(writer);
     }
     return ToString(buffer);
+}
+
+template <typename Write>
+std::string WriteBinary(Write write)
+{
+    return WriteForm(true, write);
 }
 
 std::string Code(uint16_t code)
@@ -492,18 +499,6 @@ std::vector<uint8_t> Bytes(size_t count)
     return bytes;
 }
 
-// Writes through a text writer and answers the text.
-template <typename Write>
-std::string WriteText(Write write)
-{
-    CByteBuffer buffer;
-    {
-        CScriptWriter writer(std::make_unique<CMemoryFile>(&buffer, true, FILE_KIND_TEXT));
-        write(writer);
-    }
-    return ToString(buffer);
-}
-
 TEST(ScriptReaderTest, LongStringRoundTripsThroughBothForms)
 {
     // 190 bytes are the most one Base64 part of either form holds; the text
@@ -516,7 +511,7 @@ TEST(ScriptReaderTest, LongStringRoundTripsThroughBothForms)
                 writer.WriteLongString(KEYWORD_DATA, data);
                 writer.WriteInt(KEYWORD_X, 1);
             };
-            CReaderOn reader(binary ? WriteBinary(write) : WriteText(write), binary);
+            CReaderOn reader(WriteForm(binary, write), binary);
             CByteBuffer read;
             read.AppendByte('!');
             ASSERT_TRUE(reader->NextStatement());
