@@ -1,5 +1,7 @@
 #include "game/render/mapmodelset.h"
 
+#include "game/map/map.h"
+
 #include "engine/graphics/animatedmaptext.h"
 #include "engine/graphics/animatedmaptexttype.h"
 #include "engine/graphics/emfxactor.h"
@@ -48,7 +50,8 @@ bool HasRealOwner(const CCountryTag& owner)
 
 CMapModelSet::CMapModelSet(CGameGraphics& graphics, CProvinceTemplate& provinceTemplate,
                            CGraphicalObject* provinceObject)
-    : m_graphics(graphics), m_template(provinceTemplate), m_refreshCounter(g_liveSets % REFRESH_PERIOD)
+    : m_graphics(graphics), m_template(provinceTemplate), m_templateId(provinceTemplate.GetId()),
+      m_refreshCounter(g_liveSets % REFRESH_PERIOD)
 {
     ++g_liveSets;
     const CPoint unit = provinceTemplate.GetUnitPosition();
@@ -70,8 +73,11 @@ CMapModelSet::CMapModelSet(CGameGraphics& graphics, CProvinceTemplate& provinceT
 CMapModelSet::~CMapModelSet()
 {
     --g_liveSets;
-    // The places of the unit figures no longer lie on this map's ground.
-    if (m_figureScene != nullptr)
+    // The places of the unit figures no longer lie on this map's ground;
+    // a template whose map has gone already is not touched.
+    const CMap* map = GetMap();
+    if (m_figureScene != nullptr && map != nullptr && m_templateId >= 0 && m_templateId < map->GetProvinceCount() &&
+        map->GetProvinceTemplate(m_templateId) == &m_template)
         m_template.ComputeModelPositions(nullptr, nullptr);
     DestroyTexts();
     for (CGraphicalObject** model : {&m_flag, &m_city, &m_harbour, &m_sign, &m_capital, &m_blockade, &m_siege,

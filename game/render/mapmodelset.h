@@ -127,6 +127,7 @@ private:
 
     CGameGraphics& m_graphics;
     CProvinceTemplate& m_template;
+    int32_t m_templateId;
     C3DObject m_root;
     std::list<CAnimatedMapText*> m_texts;
     std::list<CAnimatedMapText*> m_textQueue;
