@@ -186,7 +186,7 @@ const char* const kCountryText = "name=\"Capua\"\n"
                                  "provinces={\n"
                                  "    1 2 3 }\n"
                                  "data={\n"
-                                 "QUJDRA==}\n"
+                                 "\"QUJDRA==\" }\n"
                                  "}\n";
 
 CByteBuffer Bytes(const std::string& text)

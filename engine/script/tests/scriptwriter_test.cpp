@@ -257,10 +257,12 @@ TEST(ScriptWriterTest, LongStringIsCutIntoPartsOf254)
     EXPECT_EQ(LongStringParts(0), (std::vector<size_t>{}));
 }
 
-TEST(ScriptWriterTest, LongStringInTextIsWrittenAsItStands)
+TEST(ScriptWriterTest, LongStringInTextIsQuotedPartByPart)
 {
+    // "=" and the digits of the Base64 text stay inside quoted parts, a blank
+    // after each.
     const CByteBuffer data(std::vector<uint8_t>{'A', 'B', 'C', 'D'});
-    EXPECT_EQ(Write([&](CScriptWriter& w) { w.WriteLongString(KEYWORD_DATA, data); }), "data={\nQUJDRA==}\n");
+    EXPECT_EQ(Write([&](CScriptWriter& w) { w.WriteLongString(KEYWORD_DATA, data); }), "data={\n\"QUJDRA==\" }\n");
 }
 
 // Many statements in one block, more than the writer gathers before it
