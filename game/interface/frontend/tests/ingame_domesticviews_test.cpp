@@ -33,7 +33,11 @@
 #include "game/economy/decision.h"
 #include "game/economy/decisioncommands.h"
 #include "game/economy/mission.h"
+#include "game/interface/ingame/siegeview.h"
 #include "game/map/province.h"
+#include "game/military/combatmanager.h"
+#include "game/military/siegecombat.h"
+#include "game/military/war.h"
 #include "game/state/gamestate.h"
 #include "game/state/messagehandler.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
@@ -985,4 +989,47 @@ TEST_F(InGameScreenTest, AProvinceClickWithTheDiplomacyViewCurrentOpensTheAction
     screen.OnProvinceClicked(*foreign);
     EXPECT_EQ(screen.GetColonizedPanel()->GetProvince(), foreign);
     EXPECT_EQ(screen.GetSiegePanel(), nullptr);
+}
+
+TEST_F(InGameScreenTest, AClickOnThePlayersBesiegedProvinceOpensItsSiegePanel)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    CProvince* foreign = ForeignProvince(PlayerTag());
+    ASSERT_NE(foreign, nullptr);
+    const CCountryTag enemy = foreign->GetOwner();
+    CUnit& besieger = AddUnit(enemy.GetLetters().c_str(), false, capital.GetId(), "Besieger", 2);
+    CCombatManager::GetInstance().StartCombat(capital, COMBAT_SIEGE, besieger, nullptr);
+    ASSERT_NE(capital.GetSiege(), nullptr);
+
+    // At peace the enemy's camp besieges nothing: the province's panel opens.
+    screen.OnProvinceClicked(capital);
+    EXPECT_EQ(screen.GetSiegePanel(), nullptr);
+    EXPECT_NE(screen.GetActiveSidePanel(), nullptr);
+
+    // At war the click opens the siege panel in place of the province
+    // panel and of a shown view; the next click elsewhere closes it.
+    auto war = std::make_unique<CWar>();
+    CWar& fought = *war;
+    GetActiveWars().Add(std::move(war));
+    fought.AddAttacker(enemy);
+    fought.AddDefender(PlayerTag());
+    fought.SetStartDate(GetToday());
+    screen.ShowDomesticView(CDomesticView::ECONOMY);
+    screen.OnProvinceClicked(capital);
+    ASSERT_NE(screen.GetSiegePanel(), nullptr);
+    EXPECT_TRUE(screen.GetSiegePanel()->GetWindow()->IsShown());
+    EXPECT_EQ(screen.GetActiveSidePanel(), nullptr);
+    EXPECT_FALSE(screen.IsDomesticViewShown());
+    screen.OnProvinceClicked(*foreign);
+    EXPECT_EQ(screen.GetSiegePanel(), nullptr);
+    EXPECT_NE(screen.GetActiveSidePanel(), nullptr);
+    // Another country's besieged province opens no siege panel of the
+    // player's.
+    screen.OnProvinceClicked(capital);
+    ASSERT_NE(screen.GetSiegePanel(), nullptr);
+    capital.SetController(enemy, GetToday(), false);
+    screen.OnProvinceClicked(capital);
+    EXPECT_EQ(screen.GetSiegePanel(), nullptr);
+    capital.SetController(PlayerTag(), GetToday(), false);
 }
