@@ -46,19 +46,30 @@ function(tarn_world_folder label)
 endfunction()
 
 # tarn_tests(<label> LIBS <targets...> [OWN_DISPLAY <stems...>] [LONG <stems...>]
-#            [SERIAL <stems...>])
+#            [SERIAL <stems...>] [SHARED_WORLD <stems...>])
 # Each tests/*.cpp becomes its own test program, run through CTest. The
 # programs named by OWN_DISPLAY (file stems) read back what their window shows
 # or need the keyboard focus, which another test's window on a shared X
 # display could take: each of their tests runs on a virtual X server of its
 # own (cmake/own_display.sh), so they still run beside the others.
 set(TARN_OWN_DISPLAY ${CMAKE_CURRENT_LIST_DIR}/own_display.sh)
+set(TARN_TEST_GROUPS ${CMAKE_CURRENT_LIST_DIR}/TarnTestGroups.cmake)
+set(TARN_TEST_GROUP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/test_group.py)
+# The programs named by SHARED_WORLD start their world (and their screen)
+# once for several tests: CTest runs the tests of one suite in groups of up
+# to this many, each group in one process, whose fixture keeps the started
+# world from one test to the next (TARN_TESTS_SHARE_WORLD=1; the fixture
+# resets what a test changes and starts afresh when it cannot). Each test
+# still passes or fails as a CTest test of its own name, which runs its
+# group first (cmake/TarnTestGroups.cmake); run by hand, the program starts
+# a world for each test.
+set(TARN_TEST_GROUP_SIZE 8)
 
 function(tarn_tests label)
   if(NOT TARN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS;OWN_DISPLAY;LONG;SERIAL" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;OWN_DISPLAY;LONG;SERIAL;SHARED_WORLD" ${ARGN})
   file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   foreach(source ${test_sources})
     get_filename_component(stem ${source} NAME_WE)
@@ -86,11 +97,54 @@ function(tarn_tests label)
     if(stem IN_LIST ARG_SERIAL)
       list(APPEND properties RESOURCE_LOCK ${exe})
     endif()
+    if(stem IN_LIST ARG_SHARED_WORLD)
+      tarn_add_test_groups(${exe} ${label} "${stem}" "${ARG_OWN_DISPLAY}" "${ARG_LONG}")
+      continue()
+    endif()
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
       PROPERTIES ${properties})
   endforeach()
+endfunction()
+
+# tarn_add_test_groups(<exe> <label> <stem> <own display stems> <long stems>):
+# the groups of a program named by SHARED_WORLD, listed when CTest starts
+# (again whenever the program or the writer of the list is newer than the
+# list), as gtest_discover_tests lists single tests.
+function(tarn_add_test_groups exe label stem own_display long)
+  set(emulator "")
+  if(stem IN_LIST own_display)
+    set(emulator ${TARN_OWN_DISPLAY})
+  endif()
+  set(lock "")
+  if(stem IN_LIST long)
+    set(lock ${exe})
+  endif()
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_groups_include.cmake")
+  set(groups_file "${CMAKE_CURRENT_BINARY_DIR}/${exe}_groups.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"if(EXISTS [==[$<TARGET_FILE:${exe}>]==])
+  if(NOT EXISTS [==[${groups_file}]==] OR [==[$<TARGET_FILE:${exe}>]==] IS_NEWER_THAN [==[${groups_file}]==]
+     OR [==[${TARN_TEST_GROUPS}]==] IS_NEWER_THAN [==[${groups_file}]==])
+    set(TEST_EXECUTABLE [==[$<TARGET_FILE:${exe}>]==])
+    set(TEST_PROGRAM [==[${stem}]==])
+    set(TEST_EMULATOR [==[${emulator}]==])
+    set(TEST_WORKING_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+    set(TEST_LABEL [==[${label}]==])
+    set(TEST_LOCK [==[${lock}]==])
+    set(GROUP_SIZE ${TARN_TEST_GROUP_SIZE})
+    set(TEST_GROUP_SCRIPT [==[${TARN_TEST_GROUP_SCRIPT}]==])
+    set(CTEST_FILE [==[${groups_file}]==])
+    include([==[${TARN_TEST_GROUPS}]==])
+    tarn_write_test_groups()
+  endif()
+  include([==[${groups_file}]==])
+else()
+  add_test([==[${exe}_NOT_BUILT]==] [==[${exe}_NOT_BUILT]==])
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # tarn_add_folders(<dir>): adds every sub-folder of <dir> that has a

@@ -2,10 +2,14 @@
 
 #include <X11/Xlib.h>
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -67,6 +71,7 @@ void COsDriverPreload::Load()
         const auto query = reinterpret_cast<QueryExtensions>(dlsym(library, QUERY_EXTENSIONS));
         if (query != nullptr)
             query(display, DefaultScreen(display));
+        KeepGlDriverLoaded();
     }
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -75,4 +80,22 @@ void COsDriverPreload::Load()
     XCloseDisplay(display);
     if (library != nullptr)
         dlclose(library);
+}
+
+void KeepGlDriverLoaded()
+{
+    std::vector<std::string> drivers;
+    // Collected first: the module list is locked while it is walked.
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            // The driver, and the GLX or EGL vendor library that loads it.
+            const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+            const std::string_view file = name.substr(name.rfind('/') + 1);
+            if (file.ends_with("_dri.so") || file.starts_with("libGLX_") || file.starts_with("libEGL_"))
+                static_cast<std::vector<std::string>*>(found)->emplace_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers)
+        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }

@@ -38,3 +38,13 @@ private:
     bool m_release = false;
     std::thread m_thread;
 };
+
+// Mesa unloads its driver module (and its GLX or EGL library unloads with
+// the GL library that loaded it) when the desktop connection that loaded it
+// closes, and loads it again for the next. Once loaded (by the preload or by
+// a window's context) these modules stay loaded for the life of the process:
+// a window made anew does not load it again, and what the driver keeps for
+// itself until the end stays reachable from the module's own data, so that
+// a leak check at exit (the tests run one) does not take it for lost memory
+// of an unloaded library whose frames nothing can name.
+void KeepGlDriverLoaded();

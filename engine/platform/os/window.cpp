@@ -7,8 +7,6 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <dlfcn.h>
-#include <link.h>
 // After SDL: Xlib defines macros (None, Bool) that other headers use as names.
 #include <X11/Xlib.h>
 
@@ -16,9 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace {
 
@@ -157,28 +152,6 @@ void CoverDisplay(SDL_Window* window, int width, int height)
         return;
     SDL_SetWindowPosition(window, bounds.x, bounds.y);
     SDL_SetWindowSize(window, closest.w, closest.h);
-}
-// Mesa unloads its driver module when the desktop connection that loaded it
-// closes, and loads it again for the next window. Once a window has its
-// context the module stays loaded for the life of the process: a window made
-// anew does not load it again, and what the driver keeps for itself until
-// the end stays reachable from the module's own data, so that a leak check
-// at exit (the tests run one) does not take it for lost memory of an
-// unloaded library whose frames nothing can name.
-void KeepGlDriverLoaded()
-{
-    std::vector<std::string> drivers;
-    // Collected first: the module list is locked while it is walked.
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* found) {
-            const std::string_view name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-            if (name.ends_with("_dri.so"))
-                static_cast<std::vector<std::string>*>(found)->emplace_back(name);
-            return 0;
-        },
-        &drivers);
-    for (const std::string& driver : drivers)
-        dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
 }
 } // namespace
 

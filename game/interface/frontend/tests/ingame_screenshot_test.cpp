@@ -205,7 +205,7 @@ protected:
 TEST_F(InGameLargeWindowTest, TheScreenFillsA1280By1024Window)
 {
     std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no size = { x = 1280 y = 1024 } }\n";
-    m_settings.Load("settings.txt");
+    m_settings->Load("settings.txt");
     StartApplication();
     PrepareGame();
     CTestInGameIdler& screen = InstallScreen();

@@ -60,6 +60,9 @@ protected:
     {
         if (!HasDisplay())
             GTEST_SKIP() << "no display";
+        m_now = 0.0;
+        if (AdoptSharedWorld("playable"))
+            return;
         PrepareFolder();
         // The playable world's own folders over the sample's; its links are
         // copied as the files they name.
@@ -70,6 +73,7 @@ protected:
         SetTextDatabase(nullptr);
         CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
         StartApplication();
+        m_worldKind = "playable";
     }
 
     // The frame of the screen as the player sees it.

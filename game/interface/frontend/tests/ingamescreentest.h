@@ -6,6 +6,16 @@
 // frames as the test asks (the screen posts the quit message after them),
 // and the test can post window messages before them. Without a display the
 // tests are skipped.
+//
+// A program run with TARN_TESTS_SHARE_WORLD=1 (as CTest runs the groups of
+// tests of the programs named SHARED_WORLD, each group in one process)
+// starts the world once: a test that passed, left the screen it installed as
+// the main loop's, changed neither the scratch folder (but for its logs),
+// the settings nor the session, and left no window of the interface behind
+// its screen hands the started world to the next test, which finds it as
+// after a start (no players, the start date, the game set up anew). Any
+// other test's world ends with it, and the next starts afresh, so that no
+// test depends on another's order or leftovers.
 #pragma once
 
 #include "engine/graphics/device/device.h"
@@ -17,6 +27,7 @@
 #include "engine/platform/os/messages.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/script/tests/scriptroundtrip.h"
 #include "engine/script/idtables.h"
 #include "engine/session/command.h"
 #include "engine/session/commandregistry.h"
@@ -43,11 +54,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <stdlib.h>
@@ -124,6 +138,10 @@ public:
 
     void Update() override
     {
+        // A screen whose test has ended draws no more: the main loop only
+        // takes the next screen in its place.
+        if (retired)
+            return;
         if (beforeFrame)
             beforeFrame(frames);
         CInGameIdler::Update();
@@ -131,8 +149,111 @@ public:
             application->GetMessageQueue().PostQuitMessage(0);
     }
 
+    bool retired = false;
+
 protected:
     void WaitFor(std::chrono::steady_clock::duration) override {}
+};
+
+// Set by the build's runner of a group of tests (cmake/TarnTestGroups.cmake);
+// a program run by hand starts a world for each of its tests.
+inline bool SharesWorld()
+{
+    static const bool shares = [] {
+        const char* value = std::getenv("TARN_TESTS_SHARE_WORLD");
+        return value != nullptr && std::string_view(value) == "1";
+    }();
+    return shares;
+}
+
+// What the main loop runs between two tests that share a world: nothing.
+// Entered, it ends the loop's pass.
+class CRestingIdler final : public CApplicationIdler
+{
+public:
+    explicit CRestingIdler(CTarnApplication& application) : m_application(application) {}
+    void Update() override {}
+    void Enter() override { m_application.GetMessageQueue().PostQuitMessage(0); }
+
+private:
+    CTarnApplication& m_application;
+};
+
+// The files of a scratch folder, but for its logs, with their sizes and times.
+using CFolderState = std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>>;
+inline CFolderState ReadFolderState(const std::filesystem::path& root)
+{
+    CFolderState state;
+    for (auto entry = std::filesystem::recursive_directory_iterator(root);
+         entry != std::filesystem::recursive_directory_iterator(); ++entry) {
+        const std::string name = std::filesystem::relative(entry->path(), root).generic_string();
+        if (name == "logs") {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        std::error_code error;
+        const uintmax_t size = entry->is_regular_file() ? entry->file_size(error) : 0;
+        state[name] = {size, entry->last_write_time(error)};
+    }
+    return state;
+}
+
+// The world the tests of one process share: its kind ("sample", or the
+// program's own), the scratch folder with what it held once started, and
+// the settings and the game started on them.
+struct SSharedWorld
+{
+    std::string kind;
+    std::filesystem::path root;
+    std::filesystem::path previous;
+    std::unique_ptr<CGameSettings> settings;
+    std::unique_ptr<CTarnApplication> application;
+    CFolderState folder;
+    size_t widgets = 0;
+};
+
+inline std::unique_ptr<SSharedWorld>& SharedWorld()
+{
+    static std::unique_ptr<SSharedWorld> world;
+    return world;
+}
+
+// The clock every screen's windows read: one of the process, so that a
+// clock made during one test is still good in the next.
+inline double& SharedNow()
+{
+    static double now = 0.0;
+    return now;
+}
+
+// Ends a world no test holds, as a test ends its own.
+inline void EndWorld(SSharedWorld& world)
+{
+    world.application.reset();
+    ClearCommandRegistry();
+    SetTextDatabase(nullptr);
+    FreeIdTables();
+    DestroyDirectorySettings();
+    DeleteSystem();
+    std::filesystem::current_path(world.previous);
+    std::filesystem::remove_all(world.root);
+}
+
+// Ends the world a test left, when there is one.
+inline void EndSharedWorld()
+{
+    if (std::unique_ptr<SSharedWorld>& world = SharedWorld()) {
+        EndWorld(*world);
+        world.reset();
+    }
+}
+
+// Ends the shared world with its suite: only the tests of one suite (of one
+// fixture) share it.
+class CSharedWorldListener final : public ::testing::EmptyTestEventListener
+{
+public:
+    void OnTestSuiteEnd(const ::testing::TestSuite&) override { EndSharedWorld(); }
 };
 
 class InGameScreenTest : public ::testing::Test
@@ -146,9 +267,46 @@ protected:
     {
         if (!HasDisplay())
             GTEST_SKIP() << "no display";
+        m_now = 0.0;
+        if (AdoptSharedWorld("sample"))
+            return;
         PrepareFolder();
-        if (!m_delayStart)
+        if (!m_delayStart) {
             StartApplication();
+            m_worldKind = "sample";
+        }
+    }
+
+    // Takes up the world an earlier test of the process left, when it is of
+    // the kind and this test starts as the others do; false (after ending a
+    // world it cannot take) when there is none.
+    bool AdoptSharedWorld(const std::string& kind)
+    {
+        std::unique_ptr<SSharedWorld>& world = SharedWorld();
+        if (!SharesWorld() || world == nullptr)
+            return false;
+        if (world->kind != kind || m_delayStart) {
+            EndSharedWorld();
+            return false;
+        }
+        m_root = world->root;
+        m_previous = world->previous;
+        m_settings = std::move(world->settings);
+        m_application = std::move(world->application);
+        m_worldKind = kind;
+        m_sharedFolder = std::move(world->folder);
+        m_sharedWidgets = world->widgets;
+        world.reset();
+        std::filesystem::current_path(m_root);
+        m_log = std::make_unique<platformtest::CLogCapture>();
+        // As after a start: the front end's game set up, nobody playing.
+        CGameState* game = GetGameState();
+        game->GetChatPlayers().clear();
+        game->SetDate(GetDefines().GetStartDate());
+        game->Setup();
+        m_userSettings = scripttest::WriteText(GetSettings());
+        m_gameSettings = scripttest::WriteText(*m_settings);
+        return true;
     }
 
     // The scratch copy of the data as the working folder, the system, the
@@ -173,18 +331,24 @@ protected:
         CreateDirectorySettings();
         InitIdTables(0, 1);
         CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
-        m_settings.Load("settings.txt");
+        m_settings->Load("settings.txt");
     }
 
     // The game's start-up, its commands and its graphical map.
     void StartApplication()
     {
-        m_application = std::make_unique<CTarnApplication>(GetSystem(), &m_settings, std::make_unique<CGameScreens>());
+        m_application = std::make_unique<CTarnApplication>(GetSystem(), m_settings.get(), std::make_unique<CGameScreens>());
         m_application->Init();
         InstallGameCommandTypes();
         m_application->BuildGraphicalMap();
         m_application->GetGuiManager()->SetClockFactory(
-            [this] { return std::make_unique<guitest::CFakeClock>(m_now); });
+            [] { return std::make_unique<guitest::CFakeClock>(SharedNow()); });
+        if (SharesWorld()) {
+            m_sharedFolder = ReadFolderState(m_root);
+            m_sharedWidgets = m_application->GetGuiManager()->GetObjects().size();
+            m_userSettings = scripttest::WriteText(GetSettings());
+            m_gameSettings = scripttest::WriteText(*m_settings);
+        }
     }
 
     void TearDown() override
@@ -193,6 +357,8 @@ protected:
             return;
         if (m_screen != nullptr)
             m_screen->holdLeave = false;
+        if (KeepWorld())
+            return;
         m_screen = nullptr;
         m_application.reset();
         ClearCommandRegistry();
@@ -203,6 +369,46 @@ protected:
         DeleteSystem();
         std::filesystem::current_path(m_previous);
         std::filesystem::remove_all(m_root);
+    }
+
+    // Hands the world to the next test when nothing of it is left changed
+    // (see above): the screen leaves and the main loop rests.
+    bool KeepWorld()
+    {
+        if (!SharesWorld() || m_worldKind.empty() || m_application == nullptr || HasFailure() || IsSkipped())
+            return false;
+        if (m_screen == nullptr || m_application->GetIdler() != m_screen)
+            return false;
+        const CSession* session = m_application->GetSession();
+        if (session == nullptr || session->GetName() != "InitialSession")
+            return false;
+        if (scripttest::WriteText(GetSettings()) != m_userSettings || scripttest::WriteText(*m_settings) != m_gameSettings)
+            return false;
+        if (ReadFolderState(m_root) != m_sharedFolder)
+            return false;
+        m_screen->beforeFrame = nullptr;
+        m_screen->retired = true;
+        m_application->SetIdler(std::make_unique<CRestingIdler>(*m_application));
+        m_application->Run();
+        m_screen = nullptr;
+        m_log.reset();
+        // The screen's windows left with it; one that outlived it (a dialog
+        // a test left open) would be drawn over the next test's.
+        if (m_application->GetGuiManager()->GetObjects().size() != m_sharedWidgets)
+            return false;
+        static const bool listening =
+            (::testing::UnitTest::GetInstance()->listeners().Append(new CSharedWorldListener), true);
+        (void)listening;
+        auto world = std::make_unique<SSharedWorld>();
+        world->kind = m_worldKind;
+        world->root = m_root;
+        world->previous = m_previous;
+        world->settings = std::move(m_settings);
+        world->application = std::move(m_application);
+        world->folder = std::move(m_sharedFolder);
+        world->widgets = m_sharedWidgets;
+        SharedWorld() = std::move(world);
+        return true;
     }
 
     CCountryTag PlayerTag() const { return GetCountryDatabase().FindTag(PLAYER); }
@@ -361,12 +567,19 @@ protected:
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
     std::unique_ptr<platformtest::CLogCapture> m_log;
-    CGameSettings m_settings;
+    std::unique_ptr<CGameSettings> m_settings = std::make_unique<CGameSettings>();
     std::unique_ptr<CTarnApplication> m_application;
     CTestInGameIdler* m_screen = nullptr;
-    double m_now = 0.0;
+    double& m_now = SharedNow();
     // Set by a test that runs something before the start-up (SetUp then
     // leaves StartApplication to it).
     bool m_delayStart = false;
+    // The kind of the world this test started or took up (empty: none it
+    // may hand on), and what its folder and settings held once started.
+    std::string m_worldKind;
+    CFolderState m_sharedFolder;
+    size_t m_sharedWidgets = 0;
+    std::string m_userSettings;
+    std::string m_gameSettings;
 };
 } // namespace ingametest

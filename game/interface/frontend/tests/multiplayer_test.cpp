@@ -307,7 +307,7 @@ bool JoinAsBert(CSession& client)
 // commands takes 20 s to build in the sanitized build on an idle machine,
 // and a loaded one has taken more than twice that. Only bounds: a host
 // that is ready ends the wait at once.
-constexpr std::chrono::seconds HOST_START_LIMIT(30);
+constexpr std::chrono::seconds HOST_START_LIMIT = jointest::JOIN_LIMIT;
 constexpr std::chrono::seconds HOST_PREPARATION_LIMIT(240);
 
 TEST(MultiplayerRecords, TheThreeGameInfoRecords)
