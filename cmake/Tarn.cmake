@@ -62,7 +62,10 @@ set(TARN_TEST_GROUP_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/test_group.py)
 # resets what a test changes and starts afresh when it cannot). Each test
 # still passes or fails as a CTest test of its own name, which runs its
 # group first (cmake/TarnTestGroups.cmake); run by hand, the program starts
-# a world for each test.
+# a world for each test. No program is named at present: a new game started
+# after another in one process is not yet the game a first start gives (see
+# ingamescreentest.h), so the fixture would hand no world on, and the tests
+# after the first of a process would not start as in a process of their own.
 set(TARN_TEST_GROUP_SIZE 8)
 
 function(tarn_tests label)

@@ -12,10 +12,11 @@
 // starts the world once: a test that passed, left the screen it installed as
 // the main loop's, changed neither the scratch folder (but for its logs),
 // the settings nor the session, and left no window of the interface behind
-// its screen hands the started world to the next test, which finds it as
-// after a start (no players, the start date, the game set up anew). Any
-// other test's world ends with it, and the next starts afresh, so that no
-// test depends on another's order or leftovers.
+// its screen, and whose world starts a new game equal (as a save writes it)
+// to the one the world's first test started, hands the started world to the
+// next test, which finds it as after a start (no players, the start date,
+// the game set up anew). Any other test's world ends with it, and the next
+// starts afresh, so that no test depends on another's order or leftovers.
 #pragma once
 
 #include "engine/graphics/device/device.h"
@@ -40,6 +41,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/religion.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/interface/ingame/ingameidler.h"
 #include "game/state/controlcommands.h"
@@ -65,6 +67,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace ingametest
 {
@@ -210,6 +213,7 @@ struct SSharedWorld
     std::unique_ptr<CTarnApplication> application;
     CFolderState folder;
     size_t widgets = 0;
+    std::string firstGame;
 };
 
 inline std::unique_ptr<SSharedWorld>& SharedWorld()
@@ -296,17 +300,46 @@ protected:
         m_worldKind = kind;
         m_sharedFolder = std::move(world->folder);
         m_sharedWidgets = world->widgets;
+        m_firstGame = std::move(world->firstGame);
         world.reset();
         std::filesystem::current_path(m_root);
         m_log = std::make_unique<platformtest::CLogCapture>();
-        // As after a start: the front end's game set up, nobody playing.
+        SetUpGameAgain();
+        m_userSettings = scripttest::WriteText(GetSettings());
+        m_gameSettings = scripttest::WriteText(*m_settings);
+        return true;
+    }
+
+    // The null religion lives as long as the process, and a game leaves its
+    // share (and the omen chances that follow from it) to the next: every
+    // world of a test starts with none, as in a process of its own.
+    static void ForgetNullReligionShare() { GetNoReligion().SetShare(CFixedPoint()); }
+
+    // As after a start: the front end's game set up, nobody playing.
+    static void SetUpGameAgain()
+    {
+        ForgetNullReligionShare();
         CGameState* game = GetGameState();
         game->GetChatPlayers().clear();
         game->SetDate(GetDefines().GetStartDate());
         game->Setup();
-        m_userSettings = scripttest::WriteText(GetSettings());
-        m_gameSettings = scripttest::WriteText(*m_settings);
-        return true;
+    }
+
+    // The game's state as a save writes it, written outside the scratch
+    // folder.
+    static std::string SavedGame()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_ingame_save_XXXXXX").string();
+        const int file = ::mkstemp(pattern.data());
+        if (file < 0)
+            return {};
+        ::close(file);
+        GetGameState()->SaveGameFile(pattern);
+        std::ifstream in(pattern, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::error_code error;
+        std::filesystem::remove(pattern, error);
+        return text;
     }
 
     // The scratch copy of the data as the working folder, the system, the
@@ -337,6 +370,7 @@ protected:
     // The game's start-up, its commands and its graphical map.
     void StartApplication()
     {
+        ForgetNullReligionShare();
         m_application = std::make_unique<CTarnApplication>(GetSystem(), m_settings.get(), std::make_unique<CGameScreens>());
         m_application->Init();
         InstallGameCommandTypes();
@@ -392,9 +426,24 @@ protected:
         m_application->Run();
         m_screen = nullptr;
         m_log.reset();
-        // The screen's windows left with it; one that outlived it (a dialog
-        // a test left open) would be drawn over the next test's.
-        if (m_application->GetGuiManager()->GetObjects().size() != m_sharedWidgets)
+        // The windows the screens made stay with the interface (hidden, or
+        // a dialog a test left open): they go, as none was there once the
+        // world started, and would else be drawn over the next test's.
+        CGuiManager& gui = *m_application->GetGuiManager();
+        if (m_sharedWidgets == 0)
+            gui.DestroyAll();
+        if (gui.GetObjects().size() != m_sharedWidgets)
+            return false;
+        // A new game on the world must be the one its first test started:
+        // what a game changes and a new one does not set again (an owner
+        // the history leaves alone) ends the world with the test.
+        if (m_firstGame.empty())
+            return false;
+        SetUpGameAgain();
+        PrepareGame();
+        const bool sameGame = SavedGame() == m_firstGame;
+        SetUpGameAgain();
+        if (!sameGame)
             return false;
         static const bool listening =
             (::testing::UnitTest::GetInstance()->listeners().Append(new CSharedWorldListener), true);
@@ -407,6 +456,7 @@ protected:
         world->application = std::move(m_application);
         world->folder = std::move(m_sharedFolder);
         world->widgets = m_sharedWidgets;
+        world->firstGame = std::move(m_firstGame);
         SharedWorld() = std::move(world);
         return true;
     }
@@ -465,6 +515,8 @@ protected:
         // tests count are their own.
         if (CMessageType* type = CMessageHandler::GetInstance().FindMessageType("NEWMON"))
             type->SetPopup(false);
+        if (SharesWorld() && m_firstGame.empty())
+            m_firstGame = SavedGame();
     }
 
     // The screen on the prepared game, installed for the next run; a
@@ -579,6 +631,8 @@ protected:
     std::string m_worldKind;
     CFolderState m_sharedFolder;
     size_t m_sharedWidgets = 0;
+    // The save of the world's first new game, when a test prepared one.
+    std::string m_firstGame;
     std::string m_userSettings;
     std::string m_gameSettings;
 };
