@@ -41,7 +41,6 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/gamesettings.h"
-#include "game/definitions/religion.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/interface/ingame/ingameidler.h"
 #include "game/state/controlcommands.h"
@@ -310,15 +309,9 @@ protected:
         return true;
     }
 
-    // The null religion lives as long as the process, and a game leaves its
-    // share (and the omen chances that follow from it) to the next: every
-    // world of a test starts with none, as in a process of its own.
-    static void ForgetNullReligionShare() { GetNoReligion().SetShare(CFixedPoint()); }
-
     // As after a start: the front end's game set up, nobody playing.
     static void SetUpGameAgain()
     {
-        ForgetNullReligionShare();
         CGameState* game = GetGameState();
         game->GetChatPlayers().clear();
         game->SetDate(GetDefines().GetStartDate());
@@ -370,7 +363,6 @@ protected:
     // The game's start-up, its commands and its graphical map.
     void StartApplication()
     {
-        ForgetNullReligionShare();
         m_application = std::make_unique<CTarnApplication>(GetSystem(), m_settings.get(), std::make_unique<CGameScreens>());
         m_application->Init();
         InstallGameCommandTypes();
