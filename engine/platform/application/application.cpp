@@ -116,8 +116,6 @@ const CGraphicsSettings& CApplication::GetGraphicsSettings() const
 
 void CApplication::Run()
 {
-    // Each run goes on until its own quit message.
-    m_quit = false;
     OnRunStart();
     // What the start-up logged reaches the files before the first frame.
     FlushLogs();
