@@ -438,6 +438,7 @@ void CGraphics::Reset(int32_t width, int32_t height, int32_t refreshRate, bool f
         return;
     }
     TARN_LOG(LOG_KERNEL_RELEASE) << "Reset occurred.\n";
+    parts.fullScreen = fullScreen;
     AcquireSurfaces();
     ResetFontTypes();
     parts.effectHandler.OnResetDevice();
@@ -699,6 +700,11 @@ void CGraphics::SetCurrentViewport(CViewport* viewport)
 std::pair<int32_t, int32_t> CGraphics::GetResolution() const
 {
     return {m_parts->width, m_parts->height};
+}
+
+bool CGraphics::IsFullScreen() const
+{
+    return m_parts->fullScreen;
 }
 
 int32_t CGraphics::GetPresentCount() const

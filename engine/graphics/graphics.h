@@ -167,6 +167,8 @@ public:
     CViewport* GetCurrentViewport() const;
     void SetCurrentViewport(CViewport* viewport);
     std::pair<int32_t, int32_t> GetResolution() const;
+    // Whether the device draws the full screen (else in a window).
+    bool IsFullScreen() const;
     int32_t GetPresentCount() const;
     // Bits of red, green, blue and alpha and bytes per pixel of the display.
     int32_t GetRedBits() const;

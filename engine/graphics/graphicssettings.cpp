@@ -27,6 +27,8 @@ constexpr int32_t MIN_SHADOW_SIZE = 256;
 constexpr int32_t MAX_SHADOW_SIZE = 4096;
 // Modes slower or smaller than these are not offered.
 constexpr uint32_t MIN_REFRESH_RATE = 50;
+// The rate of a mode whose display does not tell it.
+constexpr uint32_t UNTOLD_REFRESH_RATE = 60;
 
 int32_t RoundUpToPowerOfTwo(int32_t value)
 {
@@ -92,6 +94,7 @@ void CGraphicsSettings::HandleToken(CScriptReader& reader, int32_t keyId)
     switch (keyId) {
     case KEYWORD_SIZE:
         reader.ReadPoint(m_size);
+        m_sizeGiven = true;
         if (m_size.x < MIN_WIDTH) {
             TARN_LOG(LOG_KESTROWIND_ERROR) << "Resolution width to low. Setting it to 1024.\n";
             m_size.x = MIN_WIDTH;
@@ -162,8 +165,21 @@ void CGraphicsSettings::HandleToken(CScriptReader& reader, int32_t keyId)
     }
 }
 
+void CGraphicsSettings::TakeDesktopSize(const CPoint& desktop)
+{
+    if (m_sizeGiven || !m_fullScreen || desktop.x <= 0 || desktop.y <= 0)
+        return;
+    m_size = {std::clamp(desktop.x, MIN_WIDTH, MAX_SIDE), std::clamp(desktop.y, MIN_HEIGHT, MAX_SIDE)};
+    TARN_LOG(LOG_KERNEL_RELEASE) << "No resolution in settings.txt: using the desktop's " << m_size.x << "x"
+                                 << m_size.y << ".\n";
+}
+
 void CGraphicsSettings::DetectCapabilities()
 {
+    {
+        const SDisplayMode desktop = GetDesktopMode(0);
+        TakeDesktopSize({static_cast<int32_t>(desktop.width), static_cast<int32_t>(desktop.height)});
+    }
     // The hidden window opens at the size the program's window will have:
     // that window takes it up, context and all (see KeepWindow below).
     COsMessageQueue queue;
@@ -288,15 +304,23 @@ void CGraphicsSettings::DetectCapabilities()
 
 void CGraphicsSettings::EnumerateModes()
 {
-    for (const SDisplayMode& mode : GetAdapterModes(0)) {
-        if (mode.refreshRate < MIN_REFRESH_RATE || mode.width < static_cast<uint32_t>(MIN_WIDTH) ||
-            mode.height < static_cast<uint32_t>(MIN_HEIGHT))
-            continue;
-        TARN_LOG(LOG_KERNEL_RELEASE) << "Usable res: " << mode.width << " " << mode.height << " " << mode.refreshRate
-                                     << "\n";
-        AddMode(static_cast<int32_t>(mode.width), static_cast<int32_t>(mode.height),
-                static_cast<int32_t>(mode.refreshRate));
-    }
+    for (const SDisplayMode& mode : GetAdapterModes(0))
+        AddDisplayMode(mode);
+}
+
+bool CGraphicsSettings::AddDisplayMode(SDisplayMode mode)
+{
+    if (mode.refreshRate == 0)
+        mode.refreshRate = UNTOLD_REFRESH_RATE;
+    if (mode.refreshRate < MIN_REFRESH_RATE || mode.width < static_cast<uint32_t>(MIN_WIDTH) ||
+        mode.height < static_cast<uint32_t>(MIN_HEIGHT) || mode.width > static_cast<uint32_t>(MAX_SIDE) ||
+        mode.height > static_cast<uint32_t>(MAX_SIDE))
+        return false;
+    TARN_LOG(LOG_KERNEL_RELEASE) << "Usable res: " << mode.width << " " << mode.height << " " << mode.refreshRate
+                                 << "\n";
+    AddMode(static_cast<int32_t>(mode.width), static_cast<int32_t>(mode.height),
+            static_cast<int32_t>(mode.refreshRate));
+    return true;
 }
 
 void CGraphicsSettings::AddMode(int32_t width, int32_t height, int32_t refreshRate)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+struct SDisplayMode;
 class CScriptReader;
 class CScriptWriter;
 
@@ -56,7 +57,18 @@ public:
 
     // Width in x, height in y.
     const CPoint& GetSize() const { return m_size; }
-    void SetSize(const CPoint& size) { m_size = size; }
+    void SetSize(const CPoint& size)
+    {
+        m_size = size;
+        m_sizeGiven = true;
+    }
+    // Whether the settings file or a choice named the size; a full-screen
+    // game whose size nobody named takes the desktop's (TakeDesktopSize).
+    bool IsSizeGiven() const { return m_sizeGiven; }
+    // For a full-screen game with no size named: the size of the desktop
+    // (`desktop`, 0 x 0 when the display does not say), bounded to what the
+    // settings file may name. Anything else keeps the size.
+    void TakeDesktopSize(const CPoint& desktop);
     bool IsFullScreen() const { return m_fullScreen; }
     void SetFullScreen(bool fullScreen) { m_fullScreen = fullScreen; }
     int32_t GetRefreshRate() const { return m_refreshRate; }
@@ -105,8 +117,12 @@ public:
     // program ends (exit code 1) after saying so.
     void DetectCapabilities();
 
-    // The display's usable modes (50 Hz or more, at least 1024 x 768).
+    // The display's usable modes (50 Hz or more, at least 1024 x 768); a
+    // display that does not tell a mode's rate (a virtual one) counts it at
+    // 60 Hz.
     void EnumerateModes();
+    // One mode of the display into the list when it is usable.
+    bool AddDisplayMode(SDisplayMode mode);
     void AddMode(int32_t width, int32_t height, int32_t refreshRate);
     const std::vector<SModeEntry>& GetModes() const { return m_modes; }
     // A usable resolution for the request; the refresh-rate setting follows
@@ -147,6 +163,7 @@ private:
     bool m_debugMonitor = false;
     int32_t m_adapter = 0;
     CPoint m_size{MIN_WIDTH, MIN_HEIGHT};
+    bool m_sizeGiven = false;
     int32_t m_refreshRate = 60;
     bool m_fullScreen = true;
     int32_t m_anisotropicFiltering = 0;

@@ -1,5 +1,6 @@
 #include "engine/graphics/device/device.h"
 
+#include "engine/graphics/device/adapters.h"
 #include "engine/graphics/device/shaderprogram.h"
 #include "engine/platform/log.h"
 #include "engine/platform/os/window.h"
@@ -225,6 +226,15 @@ bool IsRenderTargetFormat(D3DFORMAT format)
 
 // Creation ---------------------------------------------------------------------
 
+bool CDevice::DisplayHasMode(uint32_t width, uint32_t height)
+{
+    const std::vector<SDisplayMode> modes = GetAdapterModes(0);
+    // A display that lists no modes cannot refuse one.
+    return modes.empty() || std::any_of(modes.begin(), modes.end(), [&](const SDisplayMode& mode) {
+               return mode.width == width && mode.height == height;
+           });
+}
+
 HRESULT CDevice::Create(const SPresentParameters& parameters, std::unique_ptr<CDevice>& device)
 {
     device.reset();
@@ -236,6 +246,11 @@ HRESULT CDevice::Create(const SPresentParameters& parameters, std::unique_ptr<CD
                                      << epoxy_gl_version() % 10 << "; the game needs 3.3.\n";
         return D3DERR_NOTAVAILABLE;
     }
+    // A full screen takes only a mode the display has: the fallback of the
+    // caller then asks for one that it has, and the picture is not
+    // stretched over a screen of another shape.
+    if (!parameters.windowed && !DisplayHasMode(parameters.backBufferWidth, parameters.backBufferHeight))
+        return D3DERR_NOTAVAILABLE;
     std::unique_ptr<CDevice> created(new CDevice(parameters));
     if (!created->Initialise())
         return D3DERR_NOTAVAILABLE;

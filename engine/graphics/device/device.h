@@ -98,9 +98,13 @@ class CDevice
 {
 public:
     // Makes the device on the window's OpenGL context, which must be current
-    // and offer version 3.3. D3DERR_NOTAVAILABLE when it does not.
+    // and offer version 3.3. D3DERR_NOTAVAILABLE when it does not, and for a
+    // full screen at a size the display has no mode of.
     static HRESULT Create(const SPresentParameters& parameters, std::unique_ptr<CDevice>& device);
     ~CDevice();
+    // Whether the first display lists a mode of the size (true for a display
+    // that lists none).
+    static bool DisplayHasMode(uint32_t width, uint32_t height);
 
     CDevice(const CDevice&) = delete;
     CDevice& operator=(const CDevice&) = delete;

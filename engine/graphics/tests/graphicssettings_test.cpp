@@ -139,6 +139,69 @@ TEST(GraphicsSettings, ResolutionsAreChosenFromTheUsableModes)
                                                    "settings.txt."));
 }
 
+// What the start makes of the settings file's graphics block and the
+// display: the size the game asks for, and the modes it may choose from (a
+// virtual display tells no refresh rate; the game would otherwise find no
+// mode and draw 1024 x 768 stretched over any screen).
+TEST(GraphicsSettings, TheStartTakesTheDesktopsSizeUnlessTheFileNamesOne)
+{
+    struct SCase
+    {
+        const char* block;
+        CPoint desktop;
+        std::vector<SDisplayMode> modes;
+        CPoint chosen;
+        bool fullScreen;
+    };
+    const SDisplayMode wide{1920, 1080, 0, D3DFMT_X8R8G8B8};
+    const SDisplayMode square{1280, 1024, 0, D3DFMT_X8R8G8B8};
+    const SDisplayMode slow{1600, 900, 30, D3DFMT_X8R8G8B8};
+    const SDisplayMode small{800, 600, 60, D3DFMT_X8R8G8B8};
+    const SCase cases[] = {
+        // No size named: the desktop's, full screen.
+        {"", {1920, 1080}, {wide}, {1920, 1080}, true},
+        {"", {1280, 1024}, {square}, {1280, 1024}, true},
+        // A size named is kept, and a listed mode chosen for it.
+        {"size = { x = 1280 y = 1024 }", {1920, 1080}, {wide, square}, {1280, 1024}, true},
+        // A window keeps the smallest size when none is named.
+        {"fullScreen = no", {1920, 1080}, {wide}, {1024, 768}, false},
+        // A display that does not say: the smallest size.
+        {"", {0, 0}, {}, {1024, 768}, true},
+        // A desktop below the smallest size the game draws.
+        {"", {800, 600}, {small}, {1024, 768}, true},
+        // Modes below 50 Hz or 1024 x 768 are not offered; one of the same
+        // height is.
+        {"", {1920, 1080}, {slow, small, wide}, {1920, 1080}, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::string(c.block) + " on " + std::to_string(c.desktop.x) + "x" + std::to_string(c.desktop.y));
+        CBlock block;
+        scripttest::ReadText(block, c.block);
+        CGraphicsSettings& settings = block.settings;
+        settings.TakeDesktopSize(c.desktop);
+        for (const SDisplayMode& mode : c.modes)
+            settings.AddDisplayMode(mode);
+        for (const CGraphicsSettings::SModeEntry& entry : settings.GetModes()) {
+            EXPECT_GE(entry.width, CGraphicsSettings::MIN_WIDTH);
+            EXPECT_GE(entry.height, CGraphicsSettings::MIN_HEIGHT);
+            EXPECT_EQ(entry.refreshRates, std::vector<int32_t>{60});
+        }
+        CLogCapture log;
+        EXPECT_EQ(settings.ChooseResolution(settings.GetSize().x, settings.GetSize().y,
+                                            CGraphicsSettings::REFRESH_NEAREST),
+                  c.chosen);
+        EXPECT_EQ(settings.IsFullScreen(), c.fullScreen);
+        if (!c.modes.empty() && c.chosen == c.desktop)
+            EXPECT_FALSE(log.Contains(LOG_KESTROWIND_ERROR, "isn't supported"));
+    }
+    // Once named, by the player's choice, the size stays through the next
+    // start's look at the desktop.
+    CGraphicsSettings chosen;
+    chosen.SetSize({1280, 1024});
+    chosen.TakeDesktopSize({1920, 1080});
+    EXPECT_EQ(chosen.GetSize(), CPoint(1280, 1024));
+}
+
 TEST(GraphicsSettings, RefreshRatesFollowTheirRules)
 {
     CGraphicsSettings settings;

@@ -267,15 +267,31 @@ std::vector<CSettingsMenu::SMode> CSettingsMenu::MakeModes(const CGraphicsSettin
     return modes;
 }
 
+std::vector<CSettingsMenu::SMode> CSettingsMenu::AddWindowedModes(std::vector<SMode> modes)
+{
+    const size_t fullScreen = modes.size();
+    for (size_t i = 0; i < fullScreen; ++i) {
+        SMode windowed = modes[i];
+        windowed.windowed = true;
+        modes.push_back(std::move(windowed));
+    }
+    return modes;
+}
+
 std::pair<int32_t, int32_t> CSettingsMenu::FindModeInUse() const
 {
     const auto [width, height] = m_screen.GetGraphics().GetResolution();
-    int32_t mode = 0;
-    for (size_t i = 0; i < m_modes.size(); ++i)
-        if (m_modes[i].width == width && m_modes[i].height == height) {
+    const bool windowed = !m_screen.GetGraphics().IsFullScreen();
+    // A size not in the list: the first mode of the same kind, full screen
+    // or window.
+    int32_t mode = -1;
+    for (size_t i = 0; i < m_modes.size() && mode == -1; ++i)
+        if (m_modes[i].width == width && m_modes[i].height == height && m_modes[i].windowed == windowed)
             mode = static_cast<int32_t>(i);
-            break;
-        }
+    for (size_t i = 0; i < m_modes.size() && mode == -1; ++i)
+        if (m_modes[i].windowed == windowed)
+            mode = static_cast<int32_t>(i);
+    mode = std::max(mode, 0);
     int32_t rate = 0;
     if (!m_modes.empty()) {
         const std::vector<int32_t>& rates = m_modes[static_cast<size_t>(mode)].rates;
@@ -335,7 +351,10 @@ void CSettingsMenu::ShowVideoTexts()
     if (m_modes.empty())
         return;
     const SMode& mode = m_modes[static_cast<size_t>(std::clamp(m_mode, 0, static_cast<int32_t>(m_modes.size()) - 1))];
-    SetText(VIDEO, "resolution_value", std::to_string(mode.width) + "x" + std::to_string(mode.height));
+    std::string size = std::to_string(mode.width) + "x" + std::to_string(mode.height);
+    if (mode.windowed)
+        size += " " + Localised("SETTINGS_WINDOWED");
+    SetText(VIDEO, "resolution_value", size);
     if (!mode.rates.empty()) {
         const int32_t rate = mode.rates[static_cast<size_t>(
             std::clamp(m_rate, 0, static_cast<int32_t>(mode.rates.size()) - 1))];
@@ -364,7 +383,7 @@ void CSettingsMenu::RefreshControls()
     const CGraphicsSettings& graphics = settings.GetGraphicsSettings();
     const CGraphicsSettings& device = GetDevice();
     const auto [width, height] = m_screen.GetGraphics().GetResolution();
-    m_modes = MakeModes(device, width, height, graphics.GetRefreshRate());
+    m_modes = AddWindowedModes(MakeModes(device, width, height, graphics.GetRefreshRate()));
     std::tie(m_mode, m_rate) = FindModeInUse();
     const int32_t stored = graphics.GetMultisampling();
     m_multiSampling = stored > 1 && device.IsMultisampleSupported(stored) ? stored : 0;
@@ -373,9 +392,9 @@ void CSettingsMenu::RefreshControls()
         anyLevel = anyLevel || device.GetMultisampleEntry(i).supported;
     if (!anyLevel)
         SetButtonsEnabled(VIDEO, "decrease_multisample_button", "increase_multisample_button", false);
-    // A display that offered no modes: only the one the screen has.
+    // A display that offered no modes: only the one the screen has, full
+    // screen or in a window.
     const bool choice = !device.GetModes().empty();
-    SetButtonsEnabled(VIDEO, "decrease_resolution_button", "increase_resolution_button", choice);
     SetButtonsEnabled(VIDEO, "decrease_refreshrate_button", "increase_refreshrate_button", choice);
     ShowVideoTexts();
 
@@ -454,6 +473,7 @@ void CSettingsMenu::Apply()
             const SMode& mode =
                 m_modes[static_cast<size_t>(std::clamp(m_mode, 0, static_cast<int32_t>(m_modes.size()) - 1))];
             graphics.SetSize({mode.width, mode.height});
+            graphics.SetFullScreen(!mode.windowed);
             graphics.SetRefreshRate(mode.rates[static_cast<size_t>(
                 std::clamp(m_rate, 0, static_cast<int32_t>(mode.rates.size()) - 1))]);
         }

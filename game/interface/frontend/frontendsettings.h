@@ -60,12 +60,14 @@ public:
     // 16 samples), 15 off.
     static constexpr int32_t MULTISAMPLE_OFF = 15;
 
-    // A screen mode: the size and its refresh rates.
+    // A screen mode: the size and its refresh rates, full screen or in a
+    // window.
     struct SMode
     {
         int32_t width = 0;
         int32_t height = 0;
         std::vector<int32_t> rates;
+        bool windowed = false;
     };
 
     // Builds the window of the template, binds its buttons and refreshes the
@@ -116,6 +118,8 @@ public:
     // without rates gets the rate.
     static std::vector<SMode> MakeModes(const CGraphicsSettings& device, int32_t width, int32_t height,
                                         int32_t rate);
+    // The full-screen modes followed by each of them again in a window.
+    static std::vector<SMode> AddWindowedModes(std::vector<SMode> modes);
     // Index + step wrapped over 0 .. count - 1 (0 for no entries).
     static int32_t Wrap(int32_t index, int32_t step, int32_t count);
 
@@ -163,8 +167,8 @@ private:
     void ShowVideoTexts();
     void SetText(const char* tab, const char* name, const std::string& text);
     void SetButtonsEnabled(const char* tab, const char* decrease, const char* increase, bool enabled);
-    // The mode and rate in use: the screen's size among the modes and the
-    // stored rate among its rates, 0 for either when absent.
+    // The mode and rate in use: the screen's size and window mode among the
+    // modes and the stored rate among its rates, 0 for either when absent.
     std::pair<int32_t, int32_t> FindModeInUse() const;
     CScrollbar* Slider(const char* tab, const char* name) const;
     void ShowPopup(const char* title, const char* description);

@@ -235,6 +235,17 @@ protected:
         return popup != nullptr ? popup->GetWindow()->GetTextBox("Title")->GetText() : std::string();
     }
 
+    // The popups answered, as the player's OK does, and gone at the next
+    // frame.
+    void DismissPopups()
+    {
+        for (const auto& dialog : m_frontEnd->GetPopups())
+            if (auto* popup = dynamic_cast<CPopupDialog*>(dialog.get()))
+                popup->Agree();
+        Frames(1);
+        ASSERT_EQ(m_frontEnd->GetPopupCount(), 0u);
+    }
+
     CSteppedFrontEnd* m_frontEnd = nullptr;
     bool m_ran = false;
 };
@@ -326,14 +337,19 @@ TEST_F(FrontEndSettingsTest, TheVideoTabAndTheRestartRule)
     CSettingsMenu& menu = Menu();
     CFixedWindow* video = Tab("menu_settings_VIDEO");
     const auto [width, height] = m_application->GetGraphics()->GetResolution();
-    if (!listed) {
-        // The virtual display offered no mode: the screen's, fixed.
-        ASSERT_EQ(menu.GetModes().size(), 1u);
-        EXPECT_EQ(Value("menu_settings_VIDEO", "resolution_value"),
-                  std::to_string(width) + "x" + std::to_string(height));
-        EXPECT_TRUE(video->GetButton("increase_resolution_button")->IsDisabled());
+    // The display's modes (the screen's own when it offers none) full
+    // screen, then each again in a window; the test's window is one.
+    const size_t fullScreenModes = listed ? device.GetModes().size() : 1u;
+    ASSERT_EQ(menu.GetModes().size(), 2 * fullScreenModes);
+    for (size_t i = 0; i < menu.GetModes().size(); ++i)
+        EXPECT_EQ(menu.GetModes()[i].windowed, i >= fullScreenModes) << i;
+    const CSettingsMenu::SMode& inUse = menu.GetModes()[static_cast<size_t>(menu.GetSelectedMode())];
+    EXPECT_TRUE(inUse.windowed);
+    EXPECT_EQ(Value("menu_settings_VIDEO", "resolution_value"),
+              std::to_string(inUse.width) + "x" + std::to_string(inUse.height) + " window");
+    EXPECT_FALSE(video->GetButton("increase_resolution_button")->IsDisabled());
+    if (!listed)
         EXPECT_TRUE(video->GetButton("decrease_refreshrate_button")->IsDisabled());
-    }
     EXPECT_EQ(Value("menu_settings_VIDEO", "multisample_value"), "0");
     EXPECT_FALSE(video->GetButton("increase_multisample_button")->IsDisabled());
 
@@ -352,6 +368,32 @@ TEST_F(FrontEndSettingsTest, TheVideoTabAndTheRestartRule)
     Click(MainMenu(), "settings_button");
     Click(menu.GetWindow(), "ApplyButton");
     EXPECT_EQ(m_frontEnd->GetPopupCount(), 0u);
+
+    // A full-screen mode asks for a restart and is stored with the window
+    // mode; back in a window of the first size, the next start draws in one.
+    const CPoint sizeBefore = GetSettings().GetGraphicsSettings().GetSize();
+    Click(MainMenu(), "settings_button");
+    const int32_t steps = menu.GetSelectedMode() >= static_cast<int32_t>(fullScreenModes)
+                              ? menu.GetSelectedMode() - static_cast<int32_t>(fullScreenModes) + 1
+                              : 0;
+    for (int32_t step = 0; step < steps; ++step)
+        Click(video, "decrease_resolution_button");
+    ASSERT_FALSE(menu.GetModes()[static_cast<size_t>(menu.GetSelectedMode())].windowed);
+    const CSettingsMenu::SMode fullScreen = menu.GetModes()[static_cast<size_t>(menu.GetSelectedMode())];
+    EXPECT_EQ(Value("menu_settings_VIDEO", "resolution_value"),
+              std::to_string(fullScreen.width) + "x" + std::to_string(fullScreen.height));
+    Click(menu.GetWindow(), "ApplyButton");
+    EXPECT_EQ(PopupTitle(), "Restart required");
+    EXPECT_TRUE(GetSettings().GetGraphicsSettings().IsFullScreen());
+    EXPECT_EQ(GetSettings().GetGraphicsSettings().GetSize(), CPoint(fullScreen.width, fullScreen.height));
+    EXPECT_NE(ReadFile("settings.txt").find("fullScreen=yes"), std::string::npos) << ReadFile("settings.txt");
+    DismissPopups();
+    // The screen keeps its window until the restart: the menu shows it.
+    Click(MainMenu(), "settings_button");
+    EXPECT_TRUE(menu.GetModes()[static_cast<size_t>(menu.GetSelectedMode())].windowed);
+    Click(menu.GetWindow(), "BackButton");
+    GetSettings().GetGraphicsSettings().SetFullScreen(false);
+    GetSettings().GetGraphicsSettings().SetSize(sizeBefore);
 
     // A new multisampling level asks for a restart and is stored.
     Click(MainMenu(), "settings_button");
