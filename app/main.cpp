@@ -45,6 +45,7 @@ namespace {
 // warns (the message names 128MB).
 constexpr int32_t MIN_VIDEO_MEMORY = 50;
 constexpr int32_t MIN_PIXEL_SHADER_VERSION = 0x200;
+constexpr uint32_t REST_FRAME_MS = 250;
 
 class CProgram
 {
@@ -155,6 +156,9 @@ int CProgram::StartAndRun()
     InstallNudgeEditor();
     InstallInGameLobby();
     InstallTutorial();
+    // A still screen (the menu, a paused game) is drawn a few times a second
+    // until input comes, not as often as the machine can.
+    m_application->SetRestFrameTime(REST_FRAME_MS);
     m_application->Run();
 
     // The settings are saved only after a normal end of the main loop.

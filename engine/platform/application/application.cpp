@@ -15,6 +15,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <thread>
@@ -120,8 +121,18 @@ void CApplication::Run()
     // What the start-up logged reaches the files before the first frame.
     FlushLogs();
     SOsMessage message;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastInput = Clock::now();
+    Clock::time_point lastFrame = lastInput;
+    uint64_t seenEvents = m_queue.GetEventCount();
     while (!m_quit) {
         Sleep(ChooseSleepTime());
+        const auto seconds = [](Clock::duration duration) { return std::chrono::duration<double>(duration).count(); };
+        const Clock::time_point before = Clock::now();
+        const uint32_t rest = ChooseRestWait(m_restFrameMs, m_idler != nullptr && m_idler->IsAtRest(),
+                                             seconds(before - lastInput), seconds(before - lastFrame));
+        if (rest > 0)
+            m_queue.WaitForEvent(rest);
 
         // The quit message ends the pass at once: messages the desktop sends
         // after it (focus changes of the closing window) are left unread.
@@ -130,6 +141,11 @@ void CApplication::Run()
         if (message.message == WM_QUIT) {
             m_quit = true;
             break;
+        }
+        lastFrame = Clock::now();
+        if (m_queue.GetEventCount() != seenEvents) {
+            seenEvents = m_queue.GetEventCount();
+            lastInput = lastFrame;
         }
 
         ApplyVolumes();
@@ -145,6 +161,15 @@ void CApplication::Run()
     if (m_idler)
         m_idler->Leave();
     NotifyObservers([](CApplicationObserver& observer) { observer.OnRunEnd(); });
+}
+
+uint32_t CApplication::ChooseRestWait(uint32_t restFrameMs, bool atRest, double secondsSinceInput,
+                                      double secondsSinceFrame)
+{
+    if (restFrameMs == 0 || !atRest || !(secondsSinceInput >= REST_AFTER_SECONDS))
+        return 0;
+    const double left = static_cast<double>(restFrameMs) - std::max(secondsSinceFrame, 0.0) * 1000.0;
+    return left > 0.0 ? static_cast<uint32_t>(std::min(left, static_cast<double>(restFrameMs))) : 0;
 }
 
 uint32_t CApplication::ChooseSleepTime() const

@@ -94,6 +94,18 @@ public:
     // The mouse speed (1 to 4) for a mouse_speed setting (0 to 100).
     static int32_t MouseSpeedFromSetting(float mouseSpeed);
 
+    // A screen at rest with no input for REST_AFTER_SECONDS is drawn once
+    // every `milliseconds` (0, the default, draws every pass). Input wakes
+    // the loop at once.
+    void SetRestFrameTime(uint32_t milliseconds) { m_restFrameMs = milliseconds; }
+    static constexpr double REST_AFTER_SECONDS = 1.0;
+    // How long a pass waits for input before it draws: 0 unless rest frames
+    // are on, the screen is at rest and no input came for
+    // REST_AFTER_SECONDS; then what is left of the rest frame time since
+    // the last pass.
+    static uint32_t ChooseRestWait(uint32_t restFrameMs, bool atRest, double secondsSinceInput,
+                                   double secondsSinceFrame);
+
 protected:
     // The pause at the start of a pass: 0 ms (a yield) while the window is
     // active, 50 ms while it is not, 100 ms while the graphics device is lost.
@@ -155,6 +167,7 @@ private:
     // so that the first pass hands both.
     float m_appliedEffectsVolume = -1.0f;
     float m_appliedMusicVolume = -1.0f;
+    uint32_t m_restFrameMs = 0;
 };
 
 // The application that last opened its window, or null.

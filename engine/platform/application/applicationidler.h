@@ -33,6 +33,10 @@ public:
     virtual void AfterEnter() {}
     // One keyboard or mouse event.
     virtual void HandleInput(CGuiEvent&) {}
+    // Whether the screen shows nothing that moves by itself (no camera
+    // movement, no running clock): with no input for a while the main loop
+    // then draws it a few times a second, and at once when input comes.
+    virtual bool IsAtRest() const { return false; }
 
 protected:
     CInputHandler* m_inputHandler = nullptr;

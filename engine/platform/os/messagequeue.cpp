@@ -119,6 +119,15 @@ bool COsMessageQueue::PeekMessage(SOsMessage& message)
     return true;
 }
 
+bool COsMessageQueue::WaitForEvent(uint32_t milliseconds)
+{
+    if (!m_messages.empty() || m_quitPending)
+        return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        return false;
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(milliseconds)) != 0;
+}
+
 void COsMessageQueue::PostMessage(const SOsMessage& message)
 {
     m_messages.push_back(message);
@@ -162,7 +171,9 @@ void COsMessageQueue::PullEvents()
 {
     std::vector<SOsMessage> translated;
     SDL_Event event;
-    while (translated.empty() && SDL_PollEvent(&event) != 0)
+    while (translated.empty() && SDL_PollEvent(&event) != 0) {
+        ++m_eventCount;
         TranslateEvent(event, translated);
+    }
     m_messages.insert(m_messages.end(), translated.begin(), translated.end());
 }

@@ -27,6 +27,12 @@ public:
     // Asks for a WM_QUIT with the exit code in wParam.
     void PostQuitMessage(int32_t exitCode);
 
+    // Waits up to `milliseconds` for a desktop event (a mouse move counts)
+    // or a posted message, and leaves it waiting; true when one waits.
+    bool WaitForEvent(uint32_t milliseconds);
+    // How many desktop events of any kind (mouse moves too) were read.
+    uint64_t GetEventCount() const { return m_eventCount; }
+
     // The messages that one SDL event stands for, appended to `out`.
     static void TranslateEvent(const SDL_Event& event, std::vector<SOsMessage>& out);
 
@@ -37,4 +43,5 @@ private:
     std::deque<SOsMessage> m_messages;
     bool m_quitPending = false;
     int32_t m_exitCode = 0;
+    uint64_t m_eventCount = 0;
 };

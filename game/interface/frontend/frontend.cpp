@@ -571,6 +571,7 @@ void CFrontEnd::Update()
     GetGui().DispatchEvents(m_inputHandler, m_keyboard, events);
     UpdateTooltip(now, m_camera.GetEyePoint());
     UpdateElementTooltip(now);
+    m_cameraStill = m_camera.GetEyePoint() == m_tooltipEye;
     m_tooltipEye = m_camera.GetEyePoint();
 
     LaunchGame();
@@ -594,6 +595,23 @@ void CFrontEnd::Update()
     m_firstFrameDone = true;
     if (m_quitRequested)
         m_application.GetMessageQueue().PostQuitMessage(0);
+}
+
+bool CFrontEnd::IsAtRest() const
+{
+    if (!m_cameraStill || m_launchRequested || m_editorInstalled)
+        return false;
+    // The panels of a network game talk to the other machines every frame.
+    switch (m_current) {
+    case PANEL_MAIN_MENU:
+    case PANEL_SETTINGS:
+    case PANEL_TUTORIAL:
+        return true;
+    case PANEL_GAME_SETUP:
+        return GetFrontEndGameMode() == FRONT_END_SINGLE_PLAYER;
+    default:
+        return false;
+    }
 }
 
 void CFrontEnd::HandleMapInput(CFixedRecordList& events)

@@ -91,6 +91,10 @@ public:
     void Enter() override;
     void Leave() override;
     void Update() override;
+    // The camera still since the last frame, no game launching, on a panel
+    // that shows nothing moving by itself and talks to no other machine
+    // (the set-up of a game of one machine among them).
+    bool IsAtRest() const override;
     bool IsFrontEnd() const override { return true; }
 
     // IGameIdler: the application's session; the front end has no events.
@@ -243,6 +247,7 @@ private:
     // The camera's eye at the last frame: the map tooltip waits while it
     // moves.
     CVector3 m_tooltipEye;
+    bool m_cameraStill = false;
     // The element tooltip's window, the element it was built for, when the
     // mouse came to rest, and what it shows.
     CTextBox* m_elementTooltip = nullptr;

@@ -544,6 +544,11 @@ void CInGameIdler::Leave()
 
 // --- The frame ----------------------------------------------------------------
 
+bool CInGameIdler::IsAtRest() const
+{
+    return m_paused && m_cameraStill && !IsInGameLobbyOpen();
+}
+
 void CInGameIdler::Update()
 {
     CGameState* game = GetGameState();
@@ -608,6 +613,7 @@ void CInGameIdler::Update()
     if (CViewport* viewport = GetViewport())
         viewport->CopyCamera(m_camera);
     UpdateTooltip(now, m_camera.GetEyePoint());
+    m_cameraStill = m_camera.GetEyePoint() == m_tooltipEye;
     m_tooltipEye = m_camera.GetEyePoint();
     if (m_goToBox != nullptr)
         m_goToBox->Update();

@@ -285,6 +285,9 @@ public:
 
     // --- The idler's operations ---
     bool IsPaused() const override { return m_paused; }
+    // Paused, the camera still since the last frame, and no lobby waiting
+    // for players (it talks to the other machines every frame).
+    bool IsAtRest() const override;
     bool IsForcedPause() const { return m_forcedPause; }
     int32_t GetMapMode() const override { return m_mapMode; }
     void RequestQuit() override { m_quitRequest = true; }
@@ -1044,6 +1047,7 @@ private:
     // The camera's eye at the last frame: the map tooltip waits while it
     // moves.
     CVector3 m_tooltipEye;
+    bool m_cameraStill = false;
 
     int32_t m_mapMode = MAP_MODE_TERRAIN;
     bool m_mapReady = true;
