@@ -7,6 +7,7 @@
 #include "engine/gui/quadbutton.h"
 #include "engine/platform/clock.h"
 #include "engine/platform/input.h"
+#include "engine/platform/os/keys.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 
@@ -118,10 +119,18 @@ bool CEditField::IsAccepted(const CInputEvent& key) const
 }
 
 // A press and its release may arrive in one frame; the press still focuses.
+void CEditField::OfferText(const std::string& text)
+{
+    SetText(text);
+    m_offered = true;
+    RefreshText();
+}
+
 void CEditField::HandleInput(CGuiEvent& event, CInputHandler*)
 {
     if (!event.IsKeyEvent()) {
         if (IsHovered() && IsLeftButtonDownAt(event)) {
+            m_offered = false;
             RequestFocus();
             event.Consume();
         }
@@ -136,6 +145,17 @@ void CEditField::HandleInput(CGuiEvent& event, CInputHandler*)
     }
     if (!IsAccepted(key))
         return;
+    if (m_offered) {
+        const char character = static_cast<char>(key.code & 0xFFu);
+        const bool replaces = key.IsCharacter() ? character != '\r' && character != '\0' : key.IsPlainDelete();
+        const bool moves = !key.IsCharacter() && (key.code == VK_HOME || key.code == VK_END || key.code == VK_LEFT ||
+                                                  key.code == VK_RIGHT || key.code == VK_UP || key.code == VK_DOWN);
+        // Shift, Control and the like change nothing yet.
+        if (replaces || moves || key.IsCharacter())
+            m_offered = false;
+        if (replaces)
+            SetText("");
+    }
     HandleKey(key);
     m_hideRequest = true;
     RefreshText();

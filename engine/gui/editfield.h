@@ -75,6 +75,13 @@ public:
     void SetLocked(bool locked) { m_locked = locked; }
     bool IsLocked() const { return m_locked; }
     // Shows "*" for every character; the text itself stays as typed.
+    // Shows the text as an offer, as an address bar does: the first
+    // character typed, Backspace or Delete replace it; a click in the field
+    // or a key that moves the cursor keeps it for editing; Enter takes it.
+    void OfferText(const std::string& text);
+    bool IsOffered() const { return m_offered; }
+    // The text stays for editing.
+    void EndOffer() { m_offered = false; }
     void SetPasswordEntry(bool password);
     bool IsPasswordEntry() const { return m_password; }
     CPoint GetOrigin() const { return m_origin; }
@@ -123,6 +130,7 @@ private:
     CGraphicalObject* m_drawParent;
     bool m_hideRequest = false;
     bool m_password = false;
+    bool m_offered = false;
     std::string m_shownText;
     std::vector<uint32_t> m_refusedKeys;
 };

@@ -111,6 +111,56 @@ TEST_F(TextWidgetsTest, AClickFocusesTheFieldAndTypedCharactersEditIt)
     EXPECT_EQ(field->GetShownText(), "h!i");
 }
 
+// An offered text (the last address of a join) goes with the first
+// character typed, as in an address bar, and stays when the player moves in
+// it first, clicks into it, or takes it with Enter; Shift alone changes
+// nothing.
+TEST_F(TextWidgetsTest, AnOfferedTextIsReplacedByTypingAndKeptForEditing)
+{
+    struct SCase
+    {
+        const char* name;
+        std::vector<CGuiEvent> keys;
+        const char* text;
+    };
+    const SCase cases[] = {
+        {"typed", {Typed('1'), Typed('0')}, "10"},
+        {"shift first", {Key(VK_SHIFT), Typed('H')}, "H"},
+        {"backspace", {Typed('\b')}, ""},
+        {"delete", {Key(VK_DELETE)}, ""},
+        {"moved first", {Key(VK_END), Typed('9')}, "127.0.0.19"},
+        {"moved home", {Key(VK_HOME), Typed('1')}, "1127.0.0.1"},
+        {"enter", {Typed('\r')}, "127.0.0.1"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CEditField* field = FocusedField("tall_entry");
+        ASSERT_NE(field, nullptr);
+        field->OfferText("127.0.0.1");
+        EXPECT_TRUE(field->IsOffered());
+        EXPECT_EQ(field->GetShownText(), "127.0.0.1");
+        Input(c.keys);
+        EXPECT_EQ(field->GetRawText(), c.text);
+        // Once answered, the field edits as any other.
+        EXPECT_FALSE(field->IsOffered());
+        field->Close();
+    }
+
+    // A click into the field keeps the offer for editing.
+    CFixedWindow* window = m_gui->CreateWindow("widget_test_window");
+    window->Show();
+    CEditField* field = window->GetEditBox("widget_test_edit");
+    field->OfferText("host");
+    m_gui->picked = std::vector<CWidget*>{field};
+    m_mouse.left = true;
+    Input({Mouse(m_mouse, MOUSE_ACTION_PRESS)});
+    m_mouse.left = false;
+    m_gui->picked = std::vector<CWidget*>{};
+    EXPECT_FALSE(field->IsOffered());
+    Input({Key(VK_END), Typed('s')});
+    EXPECT_EQ(field->GetRawText(), "hosts");
+}
+
 // The mouse's state is read after all of a frame's messages: a press released
 // within the same frame (a fast click) must focus the field as well as one
 // whose button is still held, while other buttons and a lone release do not.

@@ -359,7 +359,9 @@ void CGameSetup::OnConnected()
     if (m_lobbySession != nullptr && session != nullptr && !session->IsHost())
         GetLobbyLink()->JoinGame(*m_lobbySession, LobbyLogin(), true);
     m_localSeat = {m_localSeat.name, GetLocalMachineId(), CCountryTag()};
-    AddChatNotice(LocalText("CONNECTED"));
+    // The host's machine joined nobody's game: its chat opens empty.
+    if (mode != FRONT_END_MULTIPLAYER)
+        AddChatNotice(LocalText("CONNECTED"));
     m_connected = true;
     m_refresh = true;
 

@@ -206,10 +206,12 @@ void CMultiplayerPanel::OpenNaming(const char* titleKey, const char* buttonKey, 
         ok->SetText(Text(buttonKey), nullptr);
     }
     if (CEditField* edit = m_naming->GetEditBox("edit")) {
-        if (!host) {
-            edit->SetText(GetSettings().GetLastHost());
-            edit->RefreshText();
-        }
+        // The last host is offered: an address typed replaces it. The game
+        // name last typed stays for editing.
+        if (!host)
+            edit->OfferText(GetSettings().GetLastHost());
+        else
+            edit->EndOffer();
         m_frontEnd.GetGui().SetFocus(edit);
     }
     m_naming->Show();

@@ -231,6 +231,11 @@ void CIngameLobby::Close()
 
 void CIngameLobby::Update()
 {
+    if (m_leaveHost) {
+        m_leaveHost = false;
+        m_connected = true;
+        m_session->Disconnect(DISCONNECT_WAIT_MS);
+    }
     if (!m_connected && !IsHost()) {
         if (!m_searching && m_clock->GetTime() > HOST_SEARCH_SECONDS)
             StartHostSearch();
@@ -372,8 +377,17 @@ void CIngameLobby::PlayerArrived(const std::string& name, int32_t machineId)
     } else {
         // Dropped, not banned: the player may come back under his own name.
         TARN_LOG(LOG_GAME) << "Not valid player " << name << " " << machineId << " arrived\n";
-        if (IsHost() && machineId != LocalId())
+        if (IsHost() && machineId != LocalId()) {
             m_session->KickMachine(machineId);
+            AddPlayerStatusLine("PLAYER_HAS_NO_SEAT", name);
+        } else if (!IsHost() && machineId == LocalId() && !m_refusedHere) {
+            // This machine's game has no open seat of its player's name: the
+            // host plays another game (or that seat is taken), and waiting
+            // would never seat him.
+            m_refusedHere = true;
+            m_leaveHost = true;
+            AddPlayerStatusLine("NO_SEAT_HERE", name);
+        }
     }
     LogLocal("PlrArrived3: ");
 }
@@ -562,6 +576,13 @@ void CIngameLobby::LogLocal(const std::string& what) const
 void CIngameLobby::AddStatusLine(const char* key)
 {
     AddChatLine(CSystemChatMessage(GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat())));
+}
+
+void CIngameLobby::AddPlayerStatusLine(const char* key, const std::string& name)
+{
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+    text.AddVariable("NAME", name);
+    AddChatLine(CSystemChatMessage(text.GetString(GetSettings().GetTextFormat())));
 }
 
 void CIngameLobby::Post(std::unique_ptr<CCommand> command)

@@ -132,6 +132,10 @@ public:
     bool IsConnected() const { return m_connected; }
     // Whether an attempt to find the host is waiting for its answer.
     bool IsSearching() const { return m_searching; }
+    // Whether this machine's player found no open seat of his name in the
+    // game here (the host plays another game, or another save of it): the
+    // lobby says so, leaves the host and waits for the back button.
+    bool IsRefusedHere() const { return m_refusedHere; }
 
 private:
     void OnSessionNotification(int32_t code) override { OnSessionEvent(code); }
@@ -147,6 +151,8 @@ private:
     int32_t LocalId() const;
     void LogLocal(const std::string& what) const;
     void AddStatusLine(const char* key);
+    // The key's text with the player's name for $NAME$.
+    void AddPlayerStatusLine(const char* key, const std::string& name);
     void Post(std::unique_ptr<CCommand> command);
     // Makes a fresh session on the lobby's port, the lobby's own until it is
     // handed to the screen.
@@ -176,6 +182,10 @@ private:
     bool m_closed = false;
     bool m_listening = false;
     bool m_searching = false;
+    bool m_refusedHere = false;
+    // The refused machine leaves the host at the next frame, outside the
+    // command that refused it.
+    bool m_leaveHost = false;
 };
 
 // The program's maker of the screen's lobby, on the lobby's port; tests

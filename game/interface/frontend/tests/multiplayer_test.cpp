@@ -386,10 +386,17 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     EXPECT_EQ(GetSettings().GetLastPlayer(), "Alda");
     EXPECT_EQ(GetGameState()->GetDifficulty(), DIFFICULTY_HARD);
     GetSettings().SetDifficulty(DIFFICULTY_NORMAL);
-    // The host's chat, beside the map, with the notice of his joining.
+    // The host's chat, beside the map, opens with his own arrival, not with
+    // the notice of a machine that joined another's game.
     CFixedWindow* chat = m_frontEnd->GetMainWindow()->GetWindow("lobby")->GetWindow("chat");
     ASSERT_NE(chat, nullptr);
     EXPECT_TRUE(chat->IsShown());
+    const auto* hostSetup = dynamic_cast<CGameSetup*>(m_frontEnd->GetPanel(CFrontEnd::PANEL_GAME_SETUP));
+    ASSERT_NE(hostSetup, nullptr);
+    const std::vector<std::string> hostRows = hostSetup->GetChatRows();
+    EXPECT_EQ(std::count(hostRows.begin(), hostRows.end(), CGameSetup::LocalText("CONNECTED")), 0);
+    ASSERT_FALSE(hostRows.empty());
+    EXPECT_NE(hostRows.front().find("Alda"), std::string::npos) << hostRows.front();
     ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {708, 360, 300, 256}, "frontend_setup_chat", 8, 40);
 
     // Back in the panel, the hosted name is offered again at "host"; after
@@ -397,6 +404,7 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     m_frontEnd->ShowPanel(CFrontEnd::PANEL_MULTIPLAYER);
     Click(Menu(), "host");
     EXPECT_EQ(Naming()->GetEditBox("edit")->GetText(), "Test");
+    EXPECT_FALSE(Naming()->GetEditBox("edit")->IsOffered());
     Click(Naming(), "back_button");
     Panel().SetPort(porttest::FreeUdpPort());
     Panel().SetSessionHook(nullptr);
@@ -416,6 +424,8 @@ TEST_F(MultiplayerTest, TheConfirmButtonHostsAfterHostAndJoinsAfterJoinDirect)
     EXPECT_TRUE(Menu()->IsShown());
     Click(Menu(), "join_direct");
     EXPECT_EQ(Naming()->GetEditBox("edit")->GetText(), "127.0.0.1");
+    // Offered: an address typed replaces it, as in an address bar.
+    EXPECT_TRUE(Naming()->GetEditBox("edit")->IsOffered());
 }
 
 TEST_F(MultiplayerTest, JoiningAHostOnTheLoopbackAddress)

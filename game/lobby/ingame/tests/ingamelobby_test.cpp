@@ -387,6 +387,89 @@ TEST_F(InGameLobbyTest, AJoinedMachineTakesItsSeatChatsAndIsMissedOnceLost)
 
 namespace
 {
+// Livia's machine finds a host on the lobby's port, but her own game has no
+// seat of her name (the host plays another game): her arrival is refused
+// here, and instead of waiting for a seat that never opens her lobby says
+// why, leaves the host (the host, in a forked child, sees her machine go)
+// and takes her back to the menu with the back button.
+TEST_F(InGameLobbyTest, AMachineWithNoSeatInItsOwnGameIsToldWhyAndLeavesTheHost)
+{
+    const CGameVersion version("Tarn 1.0");
+    const int32_t port = porttest::FreeUdpPort();
+    PrepareGame();
+    InstallInGameLobby(port);
+    CGameLaunchRecord launch;
+    launch.name = "Livia";
+    launch.host = false;
+    launch.gameInfo = CGameInfo("Client", "127.0.0.1", 0, "game", 0, CIngameLobby::HOSTED_GAME_TYPE,
+                                SESSION_MODE_CLIENT, 0, version);
+    auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
+                                                    *m_application, true, launch);
+    owned->application = m_application.get();
+    m_screen = owned.get();
+    m_application->SetIdler(std::move(owned));
+    RunFrames(1);
+    auto* found = dynamic_cast<CIngameLobby*>(m_screen->GetInGameLobby());
+    ASSERT_NE(found, nullptr);
+    CIngameLobby& lobby = *found;
+    SClientWaits waits = jointest::JoinWaits();
+    waits.probeDisconnectMs = 100;
+    static_cast<CClientTransport&>(lobby.GetSession()->GetTransport()).SetWaits(std::move(waits));
+    lobby.GetSession()->GetTransport().SetServiceTimeout(1);
+
+    const auto host = [&]() -> std::string {
+        CSession hosted(CGameInfo("Host", "127.0.0.1", port, "game", 0, CIngameLobby::HOSTED_GAME_TYPE,
+                                  SESSION_MODE_HOST, 0, version));
+        hosted.GetTransport().SetServiceTimeout(1);
+        if (hosted.GetPort() != port)
+            return "not hosted";
+        bool joined = false;
+        const auto end = std::chrono::steady_clock::now() + jointest::JOIN_LIMIT;
+        while (std::chrono::steady_clock::now() < end) {
+            hosted.ExecuteCommands();
+            const size_t machines = hosted.GetMachines().size();
+            joined = joined || machines > 1;
+            if (joined && machines <= 1)
+                return "joined and left";
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return joined ? "joined and stayed" : "nobody joined";
+    };
+    // Her frames, the lobby's clock moved on to the next look for the host
+    // while none is found.
+    const auto frame = [&] {
+        if (!lobby.IsConnected() && !lobby.IsSearching())
+            m_now += CIngameLobby::HOST_SEARCH_SECONDS + 1.0;
+        m_screen->CInGameIdler::Update();
+    };
+    const SChildProcessRun run = RunChildProcess(host, frame, jointest::CHILD_LIMIT);
+    ASSERT_TRUE(run.ended) << "the host did not end";
+    ASSERT_TRUE(run.succeeded);
+    EXPECT_EQ(run.report, "joined and left");
+
+    EXPECT_TRUE(lobby.IsRefusedHere());
+    EXPECT_TRUE(Shows(lobby, Text("CONNECTED")));
+    CInternationalizedText why = GetText({"test", 0}, "NO_SEAT_HERE");
+    why.AddVariable("NAME", "Livia");
+    EXPECT_TRUE(Shows(lobby, why.GetString(GetSettings().GetTextFormat())));
+    // She looks for no other host.
+    const size_t looks = Count(lobby, Text("LOOKING_FOR_HOST"));
+    for (int32_t pass = 0; pass < 3; ++pass) {
+        m_now += CIngameLobby::HOST_SEARCH_SECONDS + 1.0;
+        m_screen->CInGameIdler::Update();
+    }
+    EXPECT_FALSE(lobby.IsSearching());
+    EXPECT_EQ(Count(lobby, Text("LOOKING_FOR_HOST")), looks);
+    CButton* back = lobby.GetWindow()->GetButton("back_button");
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsShown());
+    back->GetListeners().NotifyClick();
+    EXPECT_TRUE(m_screen->IsReturnRequested());
+}
+} // namespace
+
+namespace
+{
 // No host answers: the screen's frames go on while the probe waits, and an
 // attempt comes every five seconds of the lobby's clock, each after the last
 // has ended.
