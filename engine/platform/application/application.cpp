@@ -168,8 +168,10 @@ uint32_t CApplication::ChooseRestWait(uint32_t restFrameMs, bool atRest, double 
 {
     if (restFrameMs == 0 || !atRest || !(secondsSinceInput >= REST_AFTER_SECONDS))
         return 0;
-    const double left = static_cast<double>(restFrameMs) - std::max(secondsSinceFrame, 0.0) * 1000.0;
-    return left > 0.0 ? static_cast<uint32_t>(std::min(left, static_cast<double>(restFrameMs))) : 0;
+    const double frame =
+        static_cast<double>(restFrameMs) * (secondsSinceInput >= DEEP_REST_AFTER_SECONDS ? DEEP_REST_FACTOR : 1);
+    const double left = frame - std::max(secondsSinceFrame, 0.0) * 1000.0;
+    return left > 0.0 ? static_cast<uint32_t>(std::min(left, frame)) : 0;
 }
 
 uint32_t CApplication::ChooseSleepTime() const

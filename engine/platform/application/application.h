@@ -95,14 +95,17 @@ public:
     static int32_t MouseSpeedFromSetting(float mouseSpeed);
 
     // A screen at rest with no input for REST_AFTER_SECONDS is drawn once
-    // every `milliseconds` (0, the default, draws every pass). Input wakes
-    // the loop at once.
+    // every `milliseconds` (0, the default, draws every pass), and after
+    // DEEP_REST_AFTER_SECONDS once every DEEP_REST_FACTOR times as long.
+    // Input wakes the loop at once.
     void SetRestFrameTime(uint32_t milliseconds) { m_restFrameMs = milliseconds; }
     static constexpr double REST_AFTER_SECONDS = 1.0;
+    static constexpr double DEEP_REST_AFTER_SECONDS = 5.0;
+    static constexpr uint32_t DEEP_REST_FACTOR = 4;
     // How long a pass waits for input before it draws: 0 unless rest frames
     // are on, the screen is at rest and no input came for
-    // REST_AFTER_SECONDS; then what is left of the rest frame time since
-    // the last pass.
+    // REST_AFTER_SECONDS; then what is left of the rest frame time (or of
+    // the deep rest's) since the last pass.
     static uint32_t ChooseRestWait(uint32_t restFrameMs, bool atRest, double secondsSinceInput,
                                    double secondsSinceFrame);
 

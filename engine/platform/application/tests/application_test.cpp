@@ -393,8 +393,9 @@ TEST_F(ApplicationTest, SleepIsZeroWhileActiveFiftyWhileInactiveHundredWhileTheD
     EXPECT_EQ(m_application->sleeps, (std::vector<uint32_t>{0, 0, 50, 50, 100, 100}));
 }
 
-// A still screen with no input for a second is drawn once per rest frame;
-// input, a moving screen, or rest frames left off draw every pass.
+// A still screen with no input for a second is drawn once per rest frame,
+// after five seconds once per four; input, a moving screen, or rest frames
+// left off draw every pass.
 TEST(ApplicationRest, APassWaitsOnlyOnAStillScreenWithNoInput)
 {
     struct SCase
@@ -406,14 +407,16 @@ TEST(ApplicationRest, APassWaitsOnlyOnAStillScreenWithNoInput)
         uint32_t wait;
     };
     const SCase cases[] = {
-        {250, true, 5.0, 0.0, 250},    // a whole rest frame after a pass
-        {250, true, 5.0, 0.1, 150},    // what is left of it
-        {250, true, 5.0, 0.3, 0},      // overdue: drawn at once
-        {250, true, 5.0, -1.0, 250},   // a clock that went back waits no longer
+        {250, true, 2.0, 0.0, 250},    // a whole rest frame after a pass
+        {250, true, 2.0, 0.1, 150},    // what is left of it
+        {250, true, 2.0, 0.3, 0},      // overdue: drawn at once
+        {250, true, 2.0, -1.0, 250},   // a clock that went back waits no longer
         {250, true, 0.5, 0.0, 0},      // input half a second ago
         {250, true, 1.0, 0.0, 250},    // a second ago
-        {250, false, 5.0, 0.0, 0},     // something moves
-        {0, true, 5.0, 0.0, 0},        // rest frames off (the tests' screens)
+        {250, true, 5.0, 0.0, 1000},   // five seconds: the deep rest
+        {250, true, 60.0, 0.6, 400},   // what is left of it
+        {250, false, 60.0, 0.0, 0},    // something moves
+        {0, true, 60.0, 0.0, 0},       // rest frames off (the tests' screens)
     };
     for (const SCase& c : cases)
         EXPECT_EQ(CApplication::ChooseRestWait(c.restFrameMs, c.atRest, c.sinceInput, c.sinceFrame), c.wait)
