@@ -22,6 +22,8 @@ public:
     // Draws the loading screen with the text, with the loading picture and
     // without advancing to the next picture.
     virtual void DrawLoadingScreen(const std::string& text) = 0;
+    // The same with a bar under the text, `done` of `total` filled.
+    virtual void DrawLoadingProgress(const std::string& text, int32_t, int32_t) { DrawLoadingScreen(text); }
     // The texture index of a file, loading it on first use; -1 when none.
     virtual int32_t GetTexture(const std::string& file) = 0;
 };

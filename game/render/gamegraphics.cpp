@@ -127,7 +127,57 @@ void CGameGraphics::DrawLoadingScreen(const std::string& text, bool draw, bool a
     Present();
 }
 
-void CGameGraphics::DrawLoadingFrame(const std::string& text)
+void CGameGraphics::DrawLoadingProgress(const std::string& text, int32_t done, int32_t total)
+{
+    FindLoadingFont();
+    if (!CheckDevice())
+        return;
+    BeginScene(false);
+    DrawLoadingFrame(text, done, total);
+    EndScene();
+    Present();
+}
+
+void CGameGraphics::DrawLoadingBar(int32_t done, int32_t total)
+{
+    // In the loading screen's 1024 x 768 units (y up, the centre at 0):
+    // 400 units wide; 12 pixels high, 24 pixels over the screen's lower
+    // edge, below the text (whose box is placed in pixels).
+    constexpr float HALF_WIDTH = 200.0f;
+    constexpr float BOTTOM_PIXELS = 24.0f;
+    constexpr float HEIGHT_PIXELS = 12.0f;
+    const float unitsPerPixel = 768.0f / static_cast<float>(std::max(GetResolution().second, 1));
+    const float BOTTOM = -384.0f + BOTTOM_PIXELS * unitsPerPixel;
+    const float TOP = BOTTOM + HEIGHT_PIXELS * unitsPerPixel;
+    const float RIM = 2.0f * unitsPerPixel;
+    constexpr uint32_t RIM_COLOUR = 0xFF1A140Cu;
+    constexpr uint32_t TRACK_COLOUR = 0xFF3C3226u;
+    constexpr uint32_t FILL_COLOUR = 0xFFD2A04Au;
+    struct SVertex
+    {
+        float x, y, z;
+        uint32_t colour;
+    };
+    const double share = std::clamp(static_cast<double>(done) / static_cast<double>(total), 0.0, 1.0);
+    CDevice& device = GetDevice();
+    device.SetTexture(0, nullptr);
+    device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+    device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+    device.SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    const auto quad = [&](float left, float right, float top, float bottom, uint32_t colour) {
+        const SVertex corners[4] = {
+            {left, bottom, 0.5f, colour}, {right, bottom, 0.5f, colour}, {right, top, 0.5f, colour}, {left, top, 0.5f, colour}};
+        device.DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, corners, sizeof(SVertex));
+    };
+    quad(-HALF_WIDTH - RIM, HALF_WIDTH + RIM, TOP + RIM, BOTTOM - RIM, RIM_COLOUR);
+    quad(-HALF_WIDTH, HALF_WIDTH, TOP, BOTTOM, TRACK_COLOUR);
+    if (share > 0.0)
+        quad(-HALF_WIDTH, -HALF_WIDTH + static_cast<float>(2.0 * HALF_WIDTH * share), TOP, BOTTOM, FILL_COLOUR);
+    device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+}
+
+void CGameGraphics::DrawLoadingFrame(const std::string& text, int32_t done, int32_t total)
 {
     // The picture is laid out for 1024 x 768 whatever the resolution: the
     // square picture spans the width, its top and bottom 128 units cut off.
@@ -158,6 +208,8 @@ void CGameGraphics::DrawLoadingFrame(const std::string& text)
     device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device.SetFVF(D3DFVF_XYZ | D3DFVF_TEX1);
     device.DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, QUAD, sizeof(SVertex));
+    if (total > 0)
+        DrawLoadingBar(done, total);
     DrawLoadingText(text);
 }
 

@@ -48,8 +48,12 @@ public:
     // on the last). Nothing is drawn while the device cannot draw, nor
     // without `draw`.
     void DrawLoadingScreen(const std::string& text, bool draw, bool advance);
-    // The frame of the loading screen without presenting it.
-    void DrawLoadingFrame(const std::string& text);
+    // The loading screen with a bar under the text, `done` of `total`
+    // filled: a stage that knows how far it is.
+    void DrawLoadingProgress(const std::string& text, int32_t done, int32_t total) override;
+    // The frame of the loading screen without presenting it; with a bar
+    // when `total` is above 0.
+    void DrawLoadingFrame(const std::string& text, int32_t done = 0, int32_t total = 0);
     // The loading screen's text alone, over whatever the open scene holds:
     // the in-game screen's notices ("AUTOSAVING").
     void DrawLoadingText(const std::string& text);
@@ -75,6 +79,7 @@ public:
     // IMapGraphics: the loading screen without advancing, and the slot of a
     // texture file.
     void DrawLoadingScreen(const std::string& text) override { DrawLoadingScreen(text, true, false); }
+
     int32_t GetTexture(const std::string& file) override;
 
     // The map objects of a land and of a sea province, made by the named
@@ -108,6 +113,7 @@ private:
     TType* FindProvinceType(const std::string& typeName);
 
     int32_t m_loadingPicture = 0;
+    void DrawLoadingBar(int32_t done, int32_t total);
     void FindLoadingFont();
 
     CFont* m_loadingFont = nullptr;

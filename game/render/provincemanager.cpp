@@ -53,6 +53,8 @@ int64_t UsedKB()
 // The border strips in the order they are filled and emptied: land caps,
 // land strips, sea caps, sea strips.
 constexpr std::array<int32_t, 4> STRIP_ORDER = {1, 0, 3, 2};
+// The loading screen's bar moves on every so many provinces or map quads.
+constexpr int32_t PROGRESS_STEP = 25;
 } // namespace
 
 CProvinceManager::CProvinceManager(CGameGraphics& graphics, CMap& map, const ObjectGroups& groups)
@@ -255,8 +257,9 @@ void CProvinceManager::CreateProvinces()
             }
             m_nodes.push_back(std::make_unique<CProvinceMapNode>(province, object));
             m_nodes.back()->SetModelSet(std::make_unique<CMapModelSet>(m_graphics, province, object));
-            if (id % 100 == 0)
-                m_graphics.DrawLoadingScreen(text + std::to_string(id), true, false);
+            if (id % PROGRESS_STEP == 0)
+                m_graphics.DrawLoadingProgress(text + ": " + std::to_string(id) + " / " + std::to_string(count), id,
+                                               count);
         }
     } catch (const std::exception&) {
         TARN_LOG(LOG_ERROR) << "Fatal error while creating provinces!\n";
@@ -365,7 +368,12 @@ void CProvinceManager::CreateMesh()
     };
     source.riverAt = [this](int32_t x, int32_t y) { return static_cast<int32_t>(m_map.GetRiverAt({x, y})); };
 
+    const std::string building = Localise("CREATING_THE_WORLD");
     for (int32_t q = 0; q < m_grid.GetCount(); ++q) {
+        if (q % PROGRESS_STEP == 0)
+            m_graphics.DrawLoadingProgress(building + ": " + std::to_string(q) + " / " +
+                                               std::to_string(m_grid.GetCount()),
+                                           q, m_grid.GetCount());
         CMapQuad& quad = m_quads[static_cast<size_t>(q)];
         const CPoint origin = m_grid.GetOrigin(q);
         BuildPtiMesh(quad.ptiMesh, m_map.GetTerrainPixelsAt255(origin.x, origin.y, QUAD_SIZE, QUAD_SIZE), *m_cache,

@@ -12,6 +12,7 @@
 #include "engine/platform/safefile.h"
 #include "engine/platform/strings.h"
 #include "engine/platform/thread.h"
+#include "game/definitions/localise.h"
 #include "game/map/mapservices.h"
 #include "game/render/colormap.h"
 
@@ -26,6 +27,8 @@ namespace
 
 constexpr int32_t COLORMAP_DEPTH = 24;
 constexpr uint8_t OPAQUE = 255;
+// Each build thread's share of one round of the texture build.
+constexpr int32_t TEXTURES_PER_WORKER_ROUND = 8;
 
 int32_t NextPowerOfTwo(int32_t value)
 {
@@ -252,17 +255,26 @@ int32_t PrepareProvinceTextureFiles(const std::vector<SProvinceTextureJob>& jobs
     }
     if (built.empty())
         return 0;
-    if (loadingScreen != nullptr)
-        loadingScreen->DrawLoadingScreen("Creating texture for province " +
-                                         std::to_string(jobs[built.front()].provinceId));
     const int32_t multiplier = std::max(colormap.GetMultiplier(), 1);
     std::vector<std::vector<uint8_t>> files(built.size());
-    RunInParallel(static_cast<int32_t>(built.size()), workers, [&](int32_t index, int32_t) {
-        const SProvinceTextureJob& job = jobs[built[static_cast<size_t>(index)]];
-        const std::vector<uint8_t> rgba = CutProvinceImage(*bitmap, job.x0, job.y0, multiplier, job.size);
-        files[static_cast<size_t>(index)] =
-            Dxt3FileBytes(job.size.width, job.size.height, CompressDxt3(rgba, job.size.width, job.size.height));
-    });
+    // In rounds, so that the loading screen (drawn on this thread) shows
+    // how far the build is.
+    const std::string text = Localise("CREATING_PROVINCE_TEXTURES");
+    const int32_t total = static_cast<int32_t>(built.size());
+    const int32_t round = std::max(workers, 1) * TEXTURES_PER_WORKER_ROUND;
+    for (int32_t first = 0; first < total; first += round) {
+        if (loadingScreen != nullptr)
+            loadingScreen->DrawLoadingProgress(text + ": " + std::to_string(first) + " / " + std::to_string(total),
+                                               first, total);
+        const int32_t count = std::min(round, total - first);
+        RunInParallel(count, workers, [&](int32_t index, int32_t) {
+            const size_t at = static_cast<size_t>(first + index);
+            const SProvinceTextureJob& job = jobs[built[at]];
+            const std::vector<uint8_t> rgba = CutProvinceImage(*bitmap, job.x0, job.y0, multiplier, job.size);
+            files[at] =
+                Dxt3FileBytes(job.size.width, job.size.height, CompressDxt3(rgba, job.size.width, job.size.height));
+        });
+    }
     CSafeFileBatch written;
     int32_t count = 0;
     for (size_t i = 0; i < built.size(); ++i) {

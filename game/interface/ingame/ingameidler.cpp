@@ -191,11 +191,11 @@ double CInGameIdler::GetSystemSeconds() const
     return m_clock->GetTime();
 }
 
-void CInGameIdler::ShowLoadingText(const char* key)
+void CInGameIdler::ShowLoadingText(const char* key, int32_t step)
 {
     if (auto* graphics = dynamic_cast<CGameGraphics*>(&GetGraphics()))
-        graphics->DrawLoadingScreen(GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat()),
-                                    true, false);
+        graphics->DrawLoadingProgress(GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat()),
+                                      step, ENTER_STEPS);
 }
 
 // --- Entering ---------------------------------------------------------------
@@ -211,7 +211,7 @@ void CInGameIdler::Enter()
     m_clock->Stop();
     m_clock->Start();
     GetSoundManager().SetEnabled(false);
-    ShowLoadingText("ADAPTING_HISTORY");
+    ShowLoadingText("ADAPTING_HISTORY", 1);
 
     CGameState* game = GetGameState();
     game->EnterGame();

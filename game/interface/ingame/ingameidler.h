@@ -926,7 +926,10 @@ private:
     void Construct();
     void SetMapMode(const SMapMode& mode);
     void ColourMap(int32_t index);
-    void ShowLoadingText(const char* key);
+    // The loading screen with the key's text; entering the screen, with a
+    // bar at `step` of its ENTER_STEPS.
+    void ShowLoadingText(const char* key, int32_t step = 0);
+    static constexpr int32_t ENTER_STEPS = 3;
     void BuildDisplay();
     void BindButton(CFixedWindow* window, const std::string& name, std::function<void()> handler);
     CFixedWindow* FindSubWindow(CFixedWindow* window, const std::string& name);

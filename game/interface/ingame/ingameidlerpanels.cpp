@@ -23,7 +23,7 @@ void CInGameIdler::BuildProvincePanels()
     m_panelHost = std::make_unique<CProvincePanelHost>(*this);
     m_uncolonizedPanel = std::make_unique<CUncolonizedProvinceView>(*m_panelHost);
     m_colonizedPanel = std::make_unique<CColonizedProvinceView>(*m_panelHost);
-    ShowLoadingText("LOAD_CITY");
+    ShowLoadingText("LOAD_CITY", 2);
     m_cityView = std::make_unique<CCityViewWindow>(GetGui(), GetGraphics());
     m_cityView->SetUp();
 }

@@ -37,10 +37,10 @@ protected:
             std::filesystem::current_path(m_oldFolder);
     }
 
-    std::vector<uint32_t> Frame(const std::string& text)
+    std::vector<uint32_t> Frame(const std::string& text, int32_t done = 0, int32_t total = 0)
     {
         m_game->BeginScene(false);
-        m_game->DrawLoadingFrame(text);
+        m_game->DrawLoadingFrame(text, done, total);
         m_game->EndScene();
         std::shared_ptr<CSurface> backBuffer;
         m_game->GetDevice().GetBackBuffer(backBuffer);
@@ -83,6 +83,45 @@ TEST_F(LoadingScreenTest, ScreenShowsThePictureAndTheText)
     EXPECT_NE(at(717, 400), 0xFADC78u);
     // The text centred in the box above the bottom of the screen.
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {312, 620, 400, 100}, "loading_screen", 8, 40);
+}
+
+// A stage that knows how far it is shows a bar under its text, filled from
+// the left by its share; without a total there is none.
+TEST_F(LoadingScreenTest, TheBarUnderTheTextShowsHowFarTheStageIs)
+{
+    const auto [width, height] = m_game->GetResolution();
+    ASSERT_EQ(height, 768);
+    constexpr uint32_t FILL = 0xD2A04Au;
+    constexpr uint32_t TRACK = 0x3C3226u;
+    // The bar spans x 312 to 712, y 732 to 744 (24 to 36 pixels over the
+    // lower edge); a row through its middle.
+    const int32_t row = 738;
+    struct SCase
+    {
+        int32_t done;
+        int32_t total;
+        int32_t filledUpTo; // the first x no longer filled
+    };
+    const SCase cases[] = {{0, 10, 312}, {5, 10, 512}, {10, 10, 712}, {15, 10, 712}, {-3, 10, 312}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.done) + " of " + std::to_string(c.total));
+        const std::vector<uint32_t> pixels = Frame("Creating the map", c.done, c.total);
+        const auto at = [&, width = width](int32_t x) { return pixels[static_cast<size_t>(row * width + x)] & 0xFFFFFFu; };
+        if (c.filledUpTo > 312) {
+            EXPECT_EQ(at(314), FILL);
+            EXPECT_EQ(at(c.filledUpTo - 2), FILL);
+        }
+        if (c.filledUpTo < 712) {
+            EXPECT_EQ(at(c.filledUpTo + 2), TRACK);
+            EXPECT_EQ(at(710), TRACK);
+        }
+    }
+    const std::vector<uint32_t> none = Frame("Creating the map");
+    EXPECT_NE(none[static_cast<size_t>(row * width + 314)] & 0xFFFFFFu, FILL);
+    EXPECT_NE(none[static_cast<size_t>(row * width + 710)] & 0xFFFFFFu, TRACK);
+    // What the player sees: the text and the bar a third of the way.
+    ExpectScreenshot(Frame("Creating the provinces' textures: 130 of 390", 130, 390), static_cast<uint32_t>(width),
+                     {262, 640, 500, 128}, "loading_screen_bar", 8, 40);
 }
 
 TEST_F(LoadingScreenTest, ReleasedPicturesAreSkippedToTheNextOne)
