@@ -81,13 +81,25 @@ protected:
     // and port where none listens, its probe given `probeWindowMs`.
     CIngameLobby& ClientLobby(int32_t probeWindowMs)
     {
+        SClientWaits waits;
+        waits.probeWindowMs = probeWindowMs;
+        waits.probeDisconnectMs = 100;
+        return JoiningLobby("Tester", "127.0.0.77", porttest::FreeUdpPort(), CGameVersion("Tarn 1.0"),
+                            std::move(waits));
+    }
+
+    // The screen of a machine whose player `name` looks for the host of its
+    // game at the address, the lobby on `port`, with the waits.
+    CIngameLobby& JoiningLobby(const std::string& name, const char* address, int32_t port,
+                               const CGameVersion& version, SClientWaits waits)
+    {
         PrepareGame();
-        InstallInGameLobby(porttest::FreeUdpPort());
+        InstallInGameLobby(port);
         CGameLaunchRecord launch;
-        launch.name = "Tester";
+        launch.name = name;
         launch.host = false;
-        launch.gameInfo = CGameInfo("Client", "127.0.0.77", 0, "game", 0, CIngameLobby::HOSTED_GAME_TYPE,
-                                    SESSION_MODE_CLIENT, 0, CGameVersion("Tarn 1.0"));
+        launch.gameInfo = CGameInfo("Client", address, 0, "game", 0, CIngameLobby::HOSTED_GAME_TYPE,
+                                    SESSION_MODE_CLIENT, 0, version);
         auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
                                                         *m_application, true, launch);
         owned->application = m_application.get();
@@ -96,9 +108,6 @@ protected:
         RunFrames(1);
         auto* lobby = dynamic_cast<CIngameLobby*>(m_screen->GetInGameLobby());
         EXPECT_NE(lobby, nullptr);
-        SClientWaits waits;
-        waits.probeWindowMs = probeWindowMs;
-        waits.probeDisconnectMs = 100;
         static_cast<CClientTransport&>(lobby->GetSession()->GetTransport()).SetWaits(std::move(waits));
         return *lobby;
     }
@@ -396,25 +405,9 @@ TEST_F(InGameLobbyTest, AMachineWithNoSeatInItsOwnGameIsToldWhyAndLeavesTheHost)
 {
     const CGameVersion version("Tarn 1.0");
     const int32_t port = porttest::FreeUdpPort();
-    PrepareGame();
-    InstallInGameLobby(port);
-    CGameLaunchRecord launch;
-    launch.name = "Livia";
-    launch.host = false;
-    launch.gameInfo = CGameInfo("Client", "127.0.0.1", 0, "game", 0, CIngameLobby::HOSTED_GAME_TYPE,
-                                SESSION_MODE_CLIENT, 0, version);
-    auto owned = std::make_unique<CTestInGameIdler>(*m_application->GetGraphics(), *m_application->GetGuiManager(),
-                                                    *m_application, true, launch);
-    owned->application = m_application.get();
-    m_screen = owned.get();
-    m_application->SetIdler(std::move(owned));
-    RunFrames(1);
-    auto* found = dynamic_cast<CIngameLobby*>(m_screen->GetInGameLobby());
-    ASSERT_NE(found, nullptr);
-    CIngameLobby& lobby = *found;
     SClientWaits waits = jointest::JoinWaits();
     waits.probeDisconnectMs = 100;
-    static_cast<CClientTransport&>(lobby.GetSession()->GetTransport()).SetWaits(std::move(waits));
+    CIngameLobby& lobby = JoiningLobby("Livia", "127.0.0.1", port, version, std::move(waits));
     lobby.GetSession()->GetTransport().SetServiceTimeout(1);
 
     const auto host = [&]() -> std::string {
