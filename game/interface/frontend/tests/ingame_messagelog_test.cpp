@@ -259,7 +259,7 @@ TEST_P(MessageLogWindowTest, TheExpandedToolpaneShowsTheLogsRowsInsideTheScreen)
     const CPoint size = GetParam();
     std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no size = { x = " << size.x
                                   << " y = " << size.y << " } }\n";
-    m_settings.Load("settings.txt");
+    m_settings->Load("settings.txt");
     StartApplication();
     PrepareGame();
     CTestInGameIdler& screen = InstallScreen();
