@@ -102,8 +102,10 @@ struct SDay
     std::vector<double> day;
     std::vector<double> month;
     std::vector<double> year;
-    // The units the day queued for deletion, deleted last.
+    // The units the day queued for deletion, deleted after the steps.
     double deletions = 0.0;
+    // Every country refreshed at the day's end, last.
+    double refresh = 0.0;
     // The time the day held the processor: the wall time less what the
     // system gave to other work meanwhile (on a shared virtual machine,
     // mostly other guests).
@@ -116,7 +118,7 @@ struct SDay
             sum += step;
         return sum;
     }
-    double Total() const { return Sum(day) + Sum(month) + Sum(year) + deletions; }
+    double Total() const { return Sum(day) + Sum(month) + Sum(year) + deletions + refresh; }
 };
 
 double Milliseconds(Clock::time_point from, Clock::time_point to)
@@ -283,7 +285,10 @@ SDay RunDay()
         day.year = RunSteps(game, CGameState::GetYearSteps());
     const Clock::time_point start = Clock::now();
     CGameState::DeletePendingUnits();
-    day.deletions = Milliseconds(start, Clock::now());
+    const Clock::time_point deleted = Clock::now();
+    day.deletions = Milliseconds(start, deleted);
+    game.RefreshAllCountries();
+    day.refresh = Milliseconds(deleted, Clock::now());
     day.processor = ThreadProcessorMs() - processorStart;
     return day;
 }
@@ -338,9 +343,10 @@ void RunWorld(benchmark::State& state, const std::function<std::unique_ptr<bench
         state.counters["average_day_processor_ms"] = processor / days;
         state.counters["slowest_day_processor_ms"] = slowestProcessor;
         std::printf("%s: %d days, average day %.4f ms, average month end %.3f ms, %d days above %.1f ms; "
-                    "slowest day %.3f ms (day %d of the run): %s",
+                    "slowest day %.3f ms (day %d of the run; countries' refresh %.3f): %s",
                     what, days, total / days,
                     months > 0 ? monthEnds / months : 0.0, overFrame, kFrameMs, slowest.Total(), slowestDay + 1,
+                    slowest.refresh,
                     StepsText("the day's", slowest.day, CGameState::GetDaySteps()).c_str());
         for (const std::string& text : {StepsText("the month's", slowest.month, CGameState::GetMonthSteps()),
                                         StepsText("the year's", slowest.year, CGameState::GetYearSteps())})
@@ -627,6 +633,8 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
         std::vector<double> monthTotals(monthSteps.size(), 0.0);
         double total = 0.0;
         double commandsTotal = 0.0;
+        double refreshTotal = 0.0;
+        double slowestRefresh = 0.0;
         double slowestCommands = 0.0;
         SDay slowest;
         double slowestTotal = 0.0;
@@ -669,6 +677,8 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
             const double whole = spent.Total() + carried;
             total += whole;
             commandsTotal += carried;
+            refreshTotal += spent.refresh;
+            slowestRefresh = std::max(slowestRefresh, spent.refresh);
             for (size_t i = 0; i < spent.day.size() && i < dayTotals.size(); ++i)
                 dayTotals[i] += spent.day[i];
             for (size_t i = 0; i < spent.month.size() && i < monthTotals.size(); ++i)
@@ -710,14 +720,17 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
                     total / days, ai, total > 0.0 ? 100.0 * ai * days / total : 0.0,
                     dayAI < dayTotals.size() ? dayTotals[dayAI] / days : 0.0,
                     monthAI < monthTotals.size() ? monthTotals[monthAI] / days : 0.0, commandsTotal / days);
+        std::printf(", countries' refresh %.4f (slowest %.3f)", refreshTotal / days, slowestRefresh);
         for (size_t i = 0; i < daySteps.size(); ++i)
             if (i != dayAI)
                 std::printf(", %s %.4f", daySteps[i].name, dayTotals[i] / days);
         for (size_t i = 0; i < monthSteps.size(); ++i)
             if (i != monthAI)
                 std::printf(", month's %s %.4f", monthSteps[i].name, monthTotals[i] / days);
-        std::printf("\n%d days above %.1f ms; slowest day %.3f ms (day %d; commands %.3f, units deleted %.3f): %s",
+        std::printf("\n%d days above %.1f ms; slowest day %.3f ms (day %d; commands %.3f, units deleted %.3f, "
+                    "countries' refresh %.3f): %s",
                     overFrame, kFrameMs, slowestTotal, slowestDay + 1, slowestCommands, slowest.deletions,
+                    slowest.refresh,
                     StepsText("the day's", slowest.day, daySteps).c_str());
         for (const std::string& text : {StepsText("the month's", slowest.month, monthSteps),
                                         StepsText("the year's", slowest.year, CGameState::GetYearSteps())})
