@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 namespace
@@ -59,14 +58,92 @@ int32_t CCountry::GetTradeGoodsCount(int32_t goodsIndex) const
     return CountAt(m_status.tradeGoods, goodsIndex);
 }
 
+namespace
+{
+// Fills a list with values in the order given, over the nodes it already
+// has: the refresh that finds the same neighbours, allies and tributaries
+// again frees and allocates no node.
+template <typename T>
+class CListRefill
+{
+public:
+    explicit CListRefill(CList<T>& list) : m_list(list), m_next(list.GetHead()) {}
+    ~CListRefill()
+    {
+        while (m_next != nullptr) {
+            typename CList<T>::Node* after = m_next->GetNext();
+            m_list.RemoveNode(m_next);
+            m_next = after;
+        }
+    }
+    CListRefill(const CListRefill&) = delete;
+    CListRefill& operator=(const CListRefill&) = delete;
+
+    void Add(const T& value)
+    {
+        if (m_next == nullptr) {
+            m_list.PushBack(value);
+            return;
+        }
+        m_next->GetValue() = value;
+        m_next = m_next->GetNext();
+    }
+
+private:
+    CList<T>& m_list;
+    typename CList<T>::Node* m_next;
+};
+
+// The lists of the status as a fresh one: refilled in place where no walk is
+// over them and none of their nodes waits for a purge, emptied otherwise.
+template <typename T>
+bool CanRefill(CList<T>& list)
+{
+    if (list.IsIterating())
+        return false;
+    for (const auto* node = list.GetHead(); node != nullptr; node = node->GetNext())
+        if (node->IsRemoved())
+            return false;
+    return true;
+}
+
+template <typename T>
+void PrepareRefill(CList<T>& list)
+{
+    if (!CanRefill(list))
+        list = CList<T>();
+}
+
+// The real buildings of the database and their indexes, picked out once per
+// refresh so that each province only compares its slots.
+struct SRealBuilding
+{
+    const CBuilding* building;
+    size_t index;
+};
+} // namespace
+
 void CCountry::Refresh()
 {
     const CCountryDatabase& database = GetCountryDatabase();
     const auto countryCount = static_cast<size_t>(database.GetCount());
-    m_status = SStatus();
+    // The status starts afresh; its vectors keep their room.
+    m_status.totalProvinceValue = 0;
+    m_status.revolts = 0;
+    m_status.barbarianProvinces = 0;
+    m_status.ownHeldCities = 0;
+    m_status.governedRegions = 0;
+    m_status.coastalProvinces = 0;
+    m_status.alliances = 0;
+    m_status.royalMarriages = 0;
+    m_status.vassals = 0;
+    PrepareRefill(m_status.neighbours);
+    PrepareRefill(m_status.allies);
+    PrepareRefill(m_status.tributaries);
     m_status.neighbourFlags.assign(countryCount, 0);
     m_status.borderShares.assign(countryCount, CFixedPoint());
-    m_status.buildings.assign(GetBuildingDatabase().GetElements().size(), 0);
+    const std::vector<CBuilding*>& buildingTypes = GetBuildingDatabase().GetElements();
+    m_status.buildings.assign(buildingTypes.size(), 0);
     m_status.tradeGoods.assign(GetTradeGoodsDatabase().GetElements().size(), 0);
     m_totalPopulation = CFixedPoint();
     m_monthlyTaxIncome = CFixedPoint();
@@ -77,42 +154,61 @@ void CCountry::Refresh()
 
     // The owners of our core provinces, found in one walk of the cores
     // rather than one per country.
-    std::vector<int32_t> coreOwners;
+    thread_local std::vector<int32_t> coreOwners;
+    coreOwners.clear();
     for (const int32_t id : m_coreProvinces)
         if (const CProvince* province = FindProvince(id))
             coreOwners.push_back(province->GetOwner().GetIndex());
     std::sort(coreOwners.begin(), coreOwners.end());
     coreOwners.erase(std::unique(coreOwners.begin(), coreOwners.end()), coreOwners.end());
 
-    for (int32_t i = 0; i < database.GetCount() && i < GetRelationCount(); ++i) {
-        if (i == m_tag.GetIndex())
-            continue;
-        const CCountryTag other = database.GetTagAt(i);
-        CCountryRelation& relation = GetRelation(i);
-        if (relation.HasAlliance()) {
-            ++m_status.alliances;
-            m_status.allies.PushBack(other);
+    {
+        CListRefill<CCountryTag> allies(m_status.allies);
+        CListRefill<CCountryTag> tributaries(m_status.tributaries);
+        static const CCountryTag none;
+        for (int32_t i = 0; i < database.GetCount() && i < GetRelationCount(); ++i) {
+            if (i == m_tag.GetIndex())
+                continue;
+            // The tag as GetTagAt gives it, without a copy.
+            const CCountry* at = database.GetCountry(i);
+            const CCountryTag& other = at != nullptr ? at->GetTag() : none;
+            CCountryRelation& relation = GetRelation(i);
+            if (relation.HasAlliance()) {
+                ++m_status.alliances;
+                allies.Add(other);
+            }
+            if (relation.HasRoyalMarriage())
+                ++m_status.royalMarriages;
+            if (relation.OtherPaysTribute()) {
+                ++m_status.vassals;
+                tributaries.Add(other);
+            }
+            relation.SetCoreClaim(std::binary_search(coreOwners.begin(), coreOwners.end(), other.GetIndex()));
         }
-        if (relation.HasRoyalMarriage())
-            ++m_status.royalMarriages;
-        if (relation.OtherPaysTribute()) {
-            ++m_status.vassals;
-            m_status.tributaries.PushBack(other);
-        }
-        relation.SetCoreClaim(std::binary_search(coreOwners.begin(), coreOwners.end(), other.GetIndex()));
     }
 
     m_monthlyTaxIncome =
         CFixedPoint::FromThousandths(static_cast<int32_t>(int64_t{GetTotalTaxIncome().GetThousandths()} * 1000 / 12000));
 
+    thread_local std::vector<SRealBuilding> realBuildings;
+    realBuildings.clear();
+    for (const CBuilding* building : buildingTypes)
+        if (building->IsValid())
+            realBuildings.push_back({building, static_cast<size_t>(building->GetIndex())});
+
     const CProvince* capital = FindProvince(m_capital);
     const CContinent* capitalContinent = capital != nullptr ? capital->GetContinent() : nullptr;
     const CTerritory* capitalTerritory = TerritoryOf(m_capital);
     const CMap* map = GetMap();
-    std::set<const CRegion*> regions;
+    // The first region of each province; how many differ is counted after
+    // the walk.
+    thread_local std::vector<const CRegion*> regions;
+    regions.clear();
     int64_t borderTotal = 0;
-    std::vector<int64_t> borders(countryCount, 0);
+    thread_local std::vector<int64_t> borders;
+    borders.assign(countryCount, 0);
     int64_t population = 0;
+    CListRefill<CCountryTag> neighbours(m_status.neighbours);
     for (const int32_t id : m_ownedProvinces) {
         const CProvince* province = FindProvince(id);
         if (province == nullptr)
@@ -128,7 +224,7 @@ void CCountry::Refresh()
         if (province->HasPopulation())
             ++m_numOfCities;
         if (!province->GetRegions().empty())
-            regions.insert(province->GetRegions().front());
+            regions.push_back(province->GetRegions().front());
         if (province->GetContinent() != capitalContinent)
             ++m_numOfOverseasProvinces;
         if (province->HasOwnedPort()) {
@@ -137,9 +233,9 @@ void CCountry::Refresh()
                 ++m_numOfPorts;
         }
         m_status.totalProvinceValue += province->GetValue();
-        for (const CBuilding* building : GetBuildingDatabase().GetElements())
-            if (province->HasBuilding(*building))
-                Count(m_status.buildings, building->GetIndex());
+        for (const SRealBuilding& real : realBuildings)
+            if (province->HoldsRealBuilding(*real.building, real.index))
+                Count(m_status.buildings, static_cast<int32_t>(real.index));
         if (province->GetTradeGoods().IsValid())
             Count(m_status.tradeGoods, province->GetTradeGoods().GetIndex());
         if (province->GetReligion().IsValid())
@@ -147,19 +243,18 @@ void CCountry::Refresh()
 
         if (map == nullptr)
             continue;
-        const CProvinceTemplate& provinceTemplate = *map->GetProvinceTemplate(id);
-        for (int32_t i = 0; i < provinceTemplate.GetAdjacencyCount(); ++i) {
-            const CProvince* neighbour = FindProvince(provinceTemplate.GetNeighbourId(i));
+        for (const CAdjacency& adjacency : map->GetProvinceTemplate(id)->GetAdjacencies()) {
+            const CProvince* neighbour = FindProvince(adjacency.neighbour);
             if (neighbour == nullptr)
                 continue;
-            const CCountryTag neighbourOwner = neighbour->GetOwner();
+            const CCountryTag& neighbourOwner = neighbour->GetOwner();
             if (neighbourOwner.GetIndex() == 0 || neighbourOwner.IsNull())
                 continue;
             const auto owner = static_cast<size_t>(neighbourOwner.GetIndex());
             if (owner >= countryCount)
                 continue;
             if (m_status.neighbourFlags[owner] == 0)
-                m_status.neighbours.PushBack(neighbourOwner);
+                neighbours.Add(neighbourOwner);
             m_status.neighbourFlags[owner] = 1;
             borders[owner] += 1000;
             borderTotal += 1000;
@@ -169,7 +264,9 @@ void CCountry::Refresh()
     if (borderTotal > 0)
         for (size_t i = 0; i < countryCount; ++i)
             m_status.borderShares[i] = CFixedPoint::FromThousandths(static_cast<int32_t>(borders[i] * 1000 / borderTotal));
-    m_status.governedRegions = static_cast<int32_t>(regions.size());
+    std::sort(regions.begin(), regions.end());
+    m_status.governedRegions =
+        static_cast<int32_t>(std::unique(regions.begin(), regions.end()) - regions.begin());
 
     // The working strategy is rebuilt once twenty years have passed since
     // its last recalculation, counted in year numbers.

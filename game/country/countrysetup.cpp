@@ -131,9 +131,11 @@ int32_t CCountry::GetDifficultyRating() const
 
 CFixedPoint CCountry::GetTotalTaxIncome() const
 {
+    // The provinces of GetHeldProvinces, summed as they are found.
     int64_t sum = 0;
-    for (const CProvince* province : GetHeldProvinces())
-        sum += province->GetTaxIncome().GetThousandths();
+    for (const int32_t id : m_controlledProvinces)
+        if (const CProvince* province = FindProvince(id); province != nullptr && province->IsOwnedBy(m_tag))
+            sum += province->GetTaxIncome().GetThousandths();
     return CFixedPoint::FromThousandths(static_cast<int32_t>(sum));
 }
 

@@ -316,6 +316,48 @@ TEST_F(ModifiersTest, TheRefreshCountsProvincesNeighboursAndBorders)
     EXPECT_EQ(none.GetNeighbours().GetCount(), 0);
     EXPECT_EQ(none.GetMonthlyTaxIncome().GetThousandths(), 0);
 }
+TEST_F(ModifiersTest, EachRefreshListsWhatHoldsNowAndNothingFromBefore)
+{
+    // The lists as tags' letters, in their order.
+    const auto letters = [](const CList<CCountryTag>& list) {
+        std::vector<std::string> tags;
+        for (const CCountryTag& tag : list)
+            tags.push_back(tag.GetLetters());
+        return tags;
+    };
+    CCountry& country = Country("ALD");
+    CAllianceRelation& eastern = Make<CAllianceRelation>("ALD", "EAS", countrytest::Date("470.1.1"));
+    Make<CAllianceRelation>("ALD", "NOR", countrytest::Date("470.1.1"));
+    Make<CTributeRelation>("ALD", "WES", countrytest::Date("470.1.1"));
+    country.Refresh();
+    const std::vector<std::string> before = letters(country.GetNeighbours());
+    EXPECT_THAT(before, ::testing::Contains("EAS"));
+    EXPECT_EQ(letters(country.GetAllies()), (std::vector<std::string>{"EAS", "NOR"}));
+    EXPECT_EQ(letters(country.GetTributaries()), (std::vector<std::string>{"WES"}));
+    EXPECT_EQ(country.GetNumOfAlliances(), 2);
+
+    // Eastfold loses its provinces to Northmark and its alliance: the next
+    // refresh lists neither, and no entry of the longer lists stays behind.
+    for (int32_t id = 1; id < GetMap()->GetSeaStart(); ++id)
+        if (Province(id).GetOwner() == Tag("EAS"))
+            Hold(id, "NOR");
+    GetDiplomacy().EndRelation(&eastern);
+    country.Refresh();
+    std::vector<std::string> after = before;
+    after.erase(std::remove(after.begin(), after.end(), "EAS"), after.end());
+    EXPECT_EQ(letters(country.GetNeighbours()), after);
+    EXPECT_FALSE(country.IsNeighbour(Tag("EAS")));
+    EXPECT_EQ(country.GetBorderShare(Tag("EAS")).GetThousandths(), 0);
+    EXPECT_EQ(letters(country.GetAllies()), (std::vector<std::string>{"NOR"}));
+    EXPECT_EQ(letters(country.GetTributaries()), (std::vector<std::string>{"WES"}));
+    EXPECT_EQ(country.GetNumOfAlliances(), 1);
+
+    // A refresh that finds the same gives the same lists.
+    country.Refresh();
+    EXPECT_EQ(letters(country.GetNeighbours()), after);
+    EXPECT_EQ(letters(country.GetAllies()), (std::vector<std::string>{"NOR"}));
+}
+
 TEST_F(ModifiersTest, AScaledCopyFollowsItsFactorThroughRebuilds)
 {
     // Ossory's local revolt risk is 4 (see above): with the revolt risk
