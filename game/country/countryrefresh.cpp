@@ -179,11 +179,13 @@ void CCountry::Refresh()
             }
             if (relation.HasRoyalMarriage())
                 ++m_status.royalMarriages;
-            if (relation.OtherPaysTribute()) {
+            // A record with no union or tribute holds no tribute paid to us.
+            if (relation.HasUnionOrTribute() && relation.OtherPaysTribute()) {
                 ++m_status.vassals;
                 tributaries.Add(other);
             }
-            relation.SetCoreClaim(std::binary_search(coreOwners.begin(), coreOwners.end(), other.GetIndex()));
+            relation.SetCoreClaim(!coreOwners.empty() &&
+                                  std::binary_search(coreOwners.begin(), coreOwners.end(), other.GetIndex()));
         }
     }
 
@@ -261,9 +263,12 @@ void CCountry::Refresh()
         }
     }
     m_totalPopulation = CFixedPoint::FromThousandths(static_cast<int32_t>(std::min<int64_t>(population, INT32_MAX)));
+    // The countries we share no border with keep the share of none.
     if (borderTotal > 0)
         for (size_t i = 0; i < countryCount; ++i)
-            m_status.borderShares[i] = CFixedPoint::FromThousandths(static_cast<int32_t>(borders[i] * 1000 / borderTotal));
+            if (borders[i] != 0)
+                m_status.borderShares[i] =
+                    CFixedPoint::FromThousandths(static_cast<int32_t>(borders[i] * 1000 / borderTotal));
     std::sort(regions.begin(), regions.end());
     m_status.governedRegions =
         static_cast<int32_t>(std::unique(regions.begin(), regions.end()) - regions.begin());
