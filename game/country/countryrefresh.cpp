@@ -184,8 +184,11 @@ void CCountry::Refresh()
                 ++m_status.vassals;
                 tributaries.Add(other);
             }
-            relation.SetCoreClaim(!coreOwners.empty() &&
-                                  std::binary_search(coreOwners.begin(), coreOwners.end(), other.GetIndex()));
+            // Written only when it changes: most records stay untouched.
+            const bool claim =
+                !coreOwners.empty() && std::binary_search(coreOwners.begin(), coreOwners.end(), other.GetIndex());
+            if (relation.HasCoreClaim() != claim)
+                relation.SetCoreClaim(claim);
         }
     }
 
