@@ -153,26 +153,39 @@ void CCountry::Refresh()
     m_provincesOfReligion.assign(static_cast<size_t>(GetReligionDatabase().GetReligionCount()), 0);
 
     // The owners of our core provinces, found in one walk of the cores
-    // rather than one per country.
+    // rather than one per country, and marked by index where the index is
+    // that of a country.
     thread_local std::vector<int32_t> coreOwners;
+    thread_local std::vector<uint8_t> coreOwnerFlags;
     coreOwners.clear();
     for (const int32_t id : m_coreProvinces)
         if (const CProvince* province = FindProvince(id))
             coreOwners.push_back(province->GetOwner().GetIndex());
     std::sort(coreOwners.begin(), coreOwners.end());
     coreOwners.erase(std::unique(coreOwners.begin(), coreOwners.end()), coreOwners.end());
+    coreOwnerFlags.assign(countryCount, 0);
+    for (const int32_t owner : coreOwners)
+        if (owner >= 0 && static_cast<size_t>(owner) < countryCount)
+            coreOwnerFlags[static_cast<size_t>(owner)] = 1;
+    const auto ownsOurCore = [](int32_t index) {
+        if (index >= 0 && static_cast<size_t>(index) < coreOwnerFlags.size())
+            return coreOwnerFlags[static_cast<size_t>(index)] != 0;
+        return std::binary_search(coreOwners.begin(), coreOwners.end(), index);
+    };
 
     {
         CListRefill<CCountryTag> allies(m_status.allies);
         CListRefill<CCountryTag> tributaries(m_status.tributaries);
         static const CCountryTag none;
-        for (int32_t i = 0; i < database.GetCount() && i < GetRelationCount(); ++i) {
-            if (i == m_tag.GetIndex())
+        const int32_t records = std::min(database.GetCount(), GetRelationCount());
+        const int32_t own = m_tag.GetIndex();
+        for (int32_t i = 0; i < records; ++i) {
+            if (i == own)
                 continue;
             // The tag as GetTagAt gives it, without a copy.
             const CCountry* at = database.GetCountry(i);
             const CCountryTag& other = at != nullptr ? at->GetTag() : none;
-            CCountryRelation& relation = GetRelation(i);
+            CCountryRelation& relation = m_relations[static_cast<size_t>(i)];
             if (relation.HasAlliance()) {
                 ++m_status.alliances;
                 allies.Add(other);
@@ -185,9 +198,7 @@ void CCountry::Refresh()
                 tributaries.Add(other);
             }
             // Written only when it changes: most records stay untouched.
-            const bool claim =
-                !coreOwners.empty() && std::binary_search(coreOwners.begin(), coreOwners.end(), other.GetIndex());
-            if (relation.HasCoreClaim() != claim)
+            if (const bool claim = ownsOurCore(other.GetIndex()); relation.HasCoreClaim() != claim)
                 relation.SetCoreClaim(claim);
         }
     }
