@@ -15,6 +15,7 @@
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
 #include "game/character/job.h"
+#include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
@@ -29,12 +30,14 @@
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/panels/provincepanelscreen.h"
 #include "game/interface/diplomacy/diplomacyscreen.h"
+#include "game/interface/diplomacy/diplomaticactionview.h"
 #include "game/interface/portrait.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/map/region.h"
 #include "game/military/unit.h"
 #include "game/military/unitcommands.h"
+#include "game/script/scope.h"
 #include "game/state/gamestate.h"
 
 namespace
@@ -274,6 +277,17 @@ CDate CColonizedProvinceView::GetDismissalDate(const CDate& jobStart)
     CDate date = jobStart;
     date.SetMonth(date.GetMonth() + GetDefines().GetCharacter(22).GetThousandths() / 1000);
     return date;
+}
+
+const CDiplomaticActionEntry* CColonizedProvinceView::FindActionRow(const CWidget& element) const
+{
+    const CListBox* list = Box(m_window, "action_list");
+    if (list == nullptr)
+        return nullptr;
+    for (const CListEntry* row : list->GetRows())
+        if (const auto* entry = dynamic_cast<const CDiplomaticActionEntry*>(row); entry != nullptr && entry->OwnsElement(element))
+            return entry;
+    return nullptr;
 }
 
 const CCharacter* CColonizedProvinceView::GetGovernor() const
@@ -519,6 +533,8 @@ CTooltipText CColonizedProvinceView::GetTooltip(const CWidget& element)
     if (m_selection != nullptr && m_selection->IsShown() && m_selection->OwnsElement(element))
         return m_selection->GetTooltip(element);
     CTooltipText tooltip = CProvinceView::GetTooltip(element);
+    if (tooltip.GetHeader().empty() && tooltip.GetBody().empty())
+        tooltip = m_actionView.GetTooltip(element);
     const CProvince* province = GetProvince();
     if (province == nullptr)
         return tooltip;
@@ -527,6 +543,7 @@ CTooltipText CColonizedProvinceView::GetTooltip(const CWidget& element)
     const auto text = [](const char* key) {
         return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
     };
+    const CCharacter* governor = GetGovernor();
     if (name == "icon_citizens") {
         tooltip.SetHeader(text("CITIZENS"));
         tooltip.SetBody(text("CITIZENS_DESC"));
@@ -553,35 +570,73 @@ CTooltipText CColonizedProvinceView::GetTooltip(const CWidget& element)
             tooltip.SetBody(province->GetMercenaryText());
         }
     } else if (name == "governor") {
-        const CCharacter* governor = GetGovernor();
-        if (governor != nullptr && governor->HasJob() && province->GetController() == GetPlayerTag()) {
+        if (province->GetController() != GetPlayerTag()) {
+            if (governor != nullptr)
+                tooltip = governor->GetInfoText();
+            return tooltip;
+        }
+        if (governor != nullptr && governor->HasJob()) {
             const CDate until = GetDismissalDate(governor->GetJob().GetStartDate());
-            if (GetGameState()->GetDate() < until)
+            if (GetGameState()->GetDate() < until) {
                 tooltip.SetHeader(text("CANNOT_DISMISS_UNTIL") + "\xA7Y" +
                                   until.ToLongText(false, GetSettings().GetTextFormat()) + "\xA7W");
+                return tooltip;
+            }
         }
-        if (tooltip.GetHeader().empty())
-            tooltip.SetHeader(governor != nullptr ? governor->GetName() : text("APPOINT_GOVERNOR"));
+        // Who may govern: the title's conditions for the governor, or for
+        // the player's ruler when the province has none.
+        const CCountry* player = GetPlayerTag().GetCountry();
+        CCharacter* subject = const_cast<CCharacter*>(governor);
+        if (subject == nullptr && player != nullptr)
+            subject = player->GetMonarch().Get<CCharacter>();
+        CScope scope(0);
+        scope.SetThis(GetPlayerTag());
+        scope.SetCharacter(subject);
+        tooltip.SetHeader(CTitleDatabase::GetInstance().GetTitleByType(TITLE_GOVERNOR).GetAllowText(scope));
+    } else if (name == "portrait_dynastic_button") {
+        if (governor != nullptr)
+            tooltip = governor->GetInfoText();
+    } else if (name == "timeleft_icon") {
+        if (governor != nullptr && governor->HasJob())
+            tooltip = governor->GetDismissalText(governor->GetJob().GetTitle().GetKey());
     } else if (name == "pv_occupier_shield") {
         // The country whose shield the element shows.
         if (const auto* shield = dynamic_cast<const CIcon*>(&element))
             tooltip.SetHeader(GetCountryDatabase().GetTagAt(shield->GetIndex()).GetName());
     } else if (name == "revoltrisk" || name == "label_revoltrisk") {
-        tooltip.SetHeader(text("PROV_REVOLT_INSTANT"));
+        // Rendered once a run, in the language of the first time.
+        static const std::string header = text("PROV_REVOLT_INSTANT");
+        tooltip.SetHeader(header);
         tooltip.SetBody(province->GetRevoltRiskText());
     } else if (name == "label_tax" || name == "tax") {
-        tooltip.SetHeader(text("PROV_TAX_DESCR"));
+        static const std::string header = text("PROV_TAX_DESCR");
+        tooltip.SetHeader(header);
         tooltip.SetBody(province->HasOwner() ? province->GetTaxText() : text("PROV_BASETAX_DESCR"));
     } else if (name == "label_research" || name == "research") {
         tooltip.SetHeader(text("PROV_RESEARCH_DESCR"));
-        tooltip.SetBody(text("BASE") + ": " + FixedPointToStringFixed(province->GetBaseResearch().GetThousandths(), 1));
+        std::vector<std::string> parts{Breakdown(province->GetModifiers(), KEYWORD_LOCAL_RESEARCH_POINTS_MODIFIER, 1000)};
+        if (owner != nullptr)
+            parts.push_back(Breakdown(owner->GetModifier(), KEYWORD_RESEARCH_POINTS_MODIFIER, 1000));
+        tooltip.SetBody(text("BASE") + ": " + FixedPointToStringFixed(province->GetBaseResearch().GetThousandths(), 1) +
+                        "\n" + JoinLines(parts));
     } else if (name == "label_manpower" || name == "manpower") {
-        tooltip.SetHeader(text("PROV_MANPOWER_AMOUNT"));
-        tooltip.SetBody(text("BASE") + ": \xA7Y" + FormatAmount(province->GetBaseManpower()) + "\xA7W");
+        static const std::string header = text("PROV_MANPOWER_AMOUNT");
+        tooltip.SetHeader(header);
+        std::vector<std::string> parts{Breakdown(province->GetModifiers(), KEYWORD_LOCAL_MANPOWER, 1000000),
+                                       Breakdown(province->GetModifiers(), KEYWORD_LOCAL_MANPOWER_MODIFIER, 1000)};
+        if (owner != nullptr)
+            parts.push_back(Breakdown(owner->GetModifier(), KEYWORD_GLOBAL_MANPOWER_MODIFIER, 1000));
+        tooltip.SetBody(tooltip.GetBody() + text("BASE") + ": \xA7Y" + FormatAmount(province->GetBaseManpower()) +
+                        "\xA7W\n" + JoinLines(parts));
     } else if (name == "label_popgrowth" || name == "popgrowth") {
         const float base = static_cast<float>(GetDefines().GetCountry(5).GetThousandths()) / 1000.0f * 100.0f;
-        tooltip.SetHeader(text("BASE") + ": \xA7G+" + FloatToStringFixed(base, 1) + "%\xA7W");
+        std::vector<std::string> parts{Breakdown(province->GetModifiers(), KEYWORD_LOCAL_POPULATION_GROWTH, 1000)};
+        if (owner != nullptr)
+            parts.push_back(Breakdown(owner->GetModifier(), KEYWORD_GLOBAL_POPULATION_GROWTH, 1000));
+        tooltip.SetHeader(text("BASE") + ": \xA7G+" + FloatToStringFixed(base, 1) + "%\xA7W\n" + JoinLines(parts));
         tooltip.SetBody("");
+    } else if (const CDiplomaticActionEntry* action = FindActionRow(element)) {
+        return action->GetTooltip(element);
     } else if (const auto* route = FindRowOf<CProvinceTradeRouteEntry>(m_window, "traderoutes_box", element)) {
         tooltip = route->GetTooltip();
     }

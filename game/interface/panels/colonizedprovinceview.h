@@ -27,6 +27,7 @@
 
 class CCharacter;
 class CCharacterSelectionView;
+class CDiplomaticActionEntry;
 class CColonizedProvinceView;
 class CTradeRoute;
 
@@ -82,6 +83,8 @@ public:
     void OnCharacterSelected(const CCharacter* character);
     // The governor shown, looked up again by id; null when none or gone.
     const CCharacter* GetGovernor() const;
+    // The row of "action_list" that holds the element; null when none does.
+    const CDiplomaticActionEntry* FindActionRow(const CWidget& element) const;
     CCharacterSelectionView* GetSelectionWindow() const { return m_selection.get(); }
     // The actions toward the province's owner, with their envoy.
     CDiplomaticActionTarget& GetActionView() { return m_actionView; }

@@ -9,19 +9,26 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/platform/strings.h"
+#include "engine/script/keywordids.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/building.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/culture.h"
+#include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
+#include "game/definitions/modifierdatabase.h"
+#include "game/definitions/modifierkind.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/staticmodifier.h"
 #include "game/definitions/timedmodifier.h"
 #include "game/definitions/tradegoods.h"
+#include "game/economy/traderoute.h"
 #include "game/interface/idler.h"
 #include "game/interface/panels/provincepanelscreen.h"
+#include "game/map/map.h"
 #include "game/map/province.h"
+#include "game/map/provincetemplate.h"
 #include "game/map/region.h"
 #include "game/state/gamestate.h"
 
@@ -42,6 +49,25 @@ bool HasRealOwner(const CProvince& province)
 CListBox* Box(CFixedWindow* window, const char* name)
 {
     return window != nullptr ? window->GetListBox(name) : nullptr;
+}
+
+// The description of the named modifier scaled by the value: what the
+// province's civilization or barbarian power does.
+std::string ScaledDescription(int32_t slot, CFixedPoint value)
+{
+    const CStaticModifier* source = GetModifierDatabase().GetNamedModifier(slot);
+    if (source == nullptr)
+        return std::string();
+    CStaticModifier scaled(source->GetKey());
+    scaled.CopyScaled(*source, value);
+    return scaled.GetDescription();
+}
+
+// What the province spreads into the target, in thousandths; none for a
+// province that is not there.
+int64_t SpreadFrom(const CProvince* source, const CProvince& target)
+{
+    return source != nullptr ? source->GetCivilizationSpread(target).GetThousandths() : 0;
 }
 
 void ClearBox(CListBox* box)
@@ -333,6 +359,62 @@ const CCharacterView* CProvinceView::GetGovernorOrRuler(const CProvince* provinc
     return found != nullptr && found->IsValid() ? found : nullptr;
 }
 
+std::vector<CProvinceView::SCivilizationSource> CProvinceView::GetCivilizationSources(const CProvince& province)
+{
+    std::vector<SCivilizationSource> sources;
+    const CMap* map = GetMap();
+    const CProvinceTemplate* provinceTemplate = map != nullptr ? map->GetProvinceTemplate(province.GetId()) : nullptr;
+    int64_t neighbours = 0;
+    const int32_t count = provinceTemplate != nullptr ? provinceTemplate->GetAdjacencyCount() : 0;
+    for (int32_t index = 0; index < count; ++index)
+        neighbours += SpreadFrom(FindProvince(provinceTemplate->GetNeighbourId(index)), province);
+    if (count > 0)
+        neighbours /= count;
+    sources.push_back({"CIV_FROM_NEIGHBOURS", neighbours, nullptr});
+    const CCountry* owner = province.GetOwner().GetCountry();
+    if (owner != nullptr && owner->GetCapital() == province.GetId()) {
+        const auto capitalOf = [](const CCountryTag& tag) {
+            const CCountry* country = tag.IsValid() ? tag.GetCountry() : nullptr;
+            return country != nullptr ? country->GetCapitalProvince() : nullptr;
+        };
+        if (owner->IsSubject())
+            sources.push_back({"CIV_FROM_OVERLORD", SpreadFrom(capitalOf(owner->GetOverlord()), province), nullptr});
+        int64_t tributaries = 0;
+        for (const CCountryTag& tributary : owner->GetTributaries())
+            tributaries += SpreadFrom(capitalOf(tributary), province);
+        sources.push_back({"CIV_FROM_VASSALS", tributaries, nullptr});
+    }
+    // A route carries the trade define's share of what its other end
+    // spreads.
+    const int64_t carried = GetDefines().GetTrade(0).GetThousandths();
+    for (const CTradeRoute* route : province.GetTradeRoutes()) {
+        const CProvince* partner = route != nullptr ? route->GetOtherEnd(province) : nullptr;
+        if (partner != nullptr && route->IsSetUp() && !route->IsBlockaded())
+            sources.push_back({"CIV_FROM_TRADE", SpreadFrom(partner, province) * carried / 1000, partner});
+    }
+    return sources;
+}
+
+std::string CProvinceView::Breakdown(const CModifier& modifier, int32_t keywordId, int32_t scale)
+{
+    const CModifierKind* kind = FindModifierKind(keywordId);
+    return kind != nullptr ? modifier.GetBreakdownText(kind->GetIndex(), CFixedPoint::FromThousandths(scale))
+                           : std::string();
+}
+
+std::string CProvinceView::JoinLines(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        if (part.empty())
+            continue;
+        if (!text.empty() && text.back() != '\n')
+            text += "\n";
+        text += part;
+    }
+    return text;
+}
+
 CTooltipText CProvinceView::GetTooltip(const CWidget& element)
 {
     CTooltipText tooltip;
@@ -349,24 +431,43 @@ CTooltipText CProvinceView::GetTooltip(const CWidget& element)
         tooltip.SetHeader(province.GetReligion().GetLocalisedName());
         tooltip.SetBody(province.GetReligion().GetProvinceModifier().GetDescription());
     } else if (name == "supply_limit" || name == "label_supply_limit") {
-        tooltip.SetHeader(Text("SUPPLYLIMIT_INSTANT"));
+        // Rendered once a run, in the language of the first time.
+        static const std::string header = Text("SUPPLYLIMIT_INSTANT");
+        tooltip.SetHeader(header);
+        tooltip.SetBody(province.GetSupplyText(GetPlayerTag()));
     } else if (name == "maxattrition" || name == "label_maxattrition") {
-        tooltip.SetHeader(Text("PROV_MAX_ATTR"));
+        static const std::string header = Text("PROV_MAX_ATTR");
+        tooltip.SetHeader(header);
+        tooltip.SetBody(Breakdown(province.GetModifiers(), KEYWORD_MAX_ATTRITION, 1000));
     } else if (name == "strip_tradegoods") {
         const CTradeGoods& goods = province.GetTradeGoods();
         tooltip.SetHeader(goods.GetLocalisedName());
         tooltip.SetBody(goods.GetDescription() + "\n" + goods.GetLocalisedDescription());
     } else if (name == "icon_civilization" || name == "civilization") {
-        tooltip.SetHeader(Text("CIVILIZATION_VALUE_TOOLTIP"));
+        tooltip.SetHeader(Text("CIVILIZATION_VALUE_TOOLTIP") + "\n" +
+                          ScaledDescription(NAMED_CIVILIZATION_VALUE, province.GetCivilizationValue()));
+        std::string lines;
+        for (const SCivilizationSource& source : GetCivilizationSources(province)) {
+            if (source.thousandths <= 0)
+                continue;
+            lines += "+\xA7G" + FixedPointToStringFixed(source.thousandths, 2) + " \xA7W" + Text(source.key);
+            lines += source.partner != nullptr ? " (" + source.partner->GetName() + ")\n" : "\n";
+        }
+        if (!lines.empty())
+            tooltip.SetBody(Text("CIV_INCREASED_BY") + "\n" + lines);
     } else if (name == "icon_fortification" || name == "fort_level") {
         std::string header =
             Text("FORT_LEVEL") + ": \xA7G" + IntToString(province.GetFortLevel()) + "\xA7W/" + IntToString(MAX_FORT_LEVEL);
         if (province.GetController() == GetPlayerTag())
             header += "\n" + Text("GARRISON") + ": \xA7G" +
-                      FixedPointToStringFixed(province.GetGarrison().GetThousandths(), 0) + "\xA7W/" +
-                      FixedPointToStringFixed(province.GetMaxGarrison().GetThousandths(), 0);
+                      FixedPointToString(province.GetGarrison().GetThousandths()) + "\xA7W/" +
+                      FixedPointToString(province.GetMaxGarrison().GetThousandths());
         tooltip.SetHeader(header);
-        tooltip.SetBody(Text("DEFENSIVENESS_ON_SIEGE"));
+        std::vector<std::string> parts;
+        if (const CCountry* controller = province.GetController().GetCountry(); controller != nullptr && province.HasOwner())
+            parts.push_back(Breakdown(controller->GetModifier(), KEYWORD_GLOBAL_DEFENSIVE, 1000));
+        parts.push_back(Breakdown(province.GetModifiers(), KEYWORD_LOCAL_DEFENSIVE, 1000));
+        tooltip.SetBody(Text("DEFENSIVENESS_ON_SIEGE") + "\n" + JoinLines(parts));
     } else if (name == "label_culture" || name == "culture") {
         CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "PROV_CULTURE");
         text.AddVariable("CULTURE", province.GetCulture().GetLocalisedName());
@@ -381,7 +482,8 @@ CTooltipText CProvinceView::GetTooltip(const CWidget& element)
         tooltip.SetHeader(Text("BARBARIAN_POWER"));
         tooltip.SetBody(Text("BARBARIAN_POWER_DESC"));
     } else if (name == "barb_power") {
-        tooltip.SetHeader(Text("BARBARIAN_POWER_VALUE_TOOLTIP"));
+        tooltip.SetHeader(Text("BARBARIAN_POWER_VALUE_TOOLTIP") + "\n" +
+                          ScaledDescription(NAMED_BARBARIAN_POWER, province.GetBarbarianPower()));
     } else if (name == "icon_strait") {
         // One line for each crossing: the province across and the sea between.
         std::string header;

@@ -29,6 +29,7 @@
 #include "engine/platform/point.h"
 #include "game/country/countrytag.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class CBuilding;
 class CCharacterView;
 class CFixedWindow;
 class CListBox;
+class CModifier;
 class CProvince;
 class CProvincePanelScreen;
 class CStaticModifier;
@@ -92,7 +94,27 @@ public:
     // Whether the last three building types are "fort2", "fort3", "fort4".
     static bool HasFortTypesLast();
 
+    // One line of where a province's civilization comes from each month:
+    // the text's key, the value in thousandths, and the province at the
+    // other end of a trade route (null for the other lines).
+    struct SCivilizationSource
+    {
+        const char* key = nullptr;
+        int64_t thousandths = 0;
+        const CProvince* partner = nullptr;
+    };
+    // The neighbours' share, then for an owner's capital the overlord's and
+    // the tributaries' capitals, then each route that is set up and not
+    // blockaded, in the order of the province's routes; together they make
+    // the province's monthly civilization gain.
+    static std::vector<SCivilizationSource> GetCivilizationSources(const CProvince& province);
+
 protected:
+    // The lines that explain one kind of a summed modifier, each value
+    // written at scale / 1000 times itself; empty when nothing adds to it.
+    static std::string Breakdown(const CModifier& modifier, int32_t keywordId, int32_t scale);
+    // The texts that are not empty, one line each.
+    static std::string JoinLines(const std::vector<std::string>& parts);
     // The text of a key in the player's language.
     static std::string Text(const char* key);
     void SetText(const char* element, const std::string& text) const;

@@ -57,7 +57,16 @@
 #include "game/render/gamegraphics.h"
 #include "game/country/countrycommands.h"
 
+#include "engine/platform/localisation.h"
+#include "engine/platform/strings.h"
+#include "engine/script/keywordids.h"
+#include "game/definitions/defines.h"
+#include "game/military/unit.h"
+
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
 
 #include <chrono>
 #include <string>
@@ -932,3 +941,153 @@ TEST_F(InGameProvincePanelsTest, TheMapWidgetKeepsItsColoursOverADeviceReset)
     graphics.EndScene();
 }
 } // namespace
+
+namespace
+{
+// The numbers written after "+" or "-" in a text, "%" or not, as
+// thousandths of what they show.
+std::vector<int64_t> SignedFigures(const std::string& text)
+{
+    std::vector<int64_t> figures;
+    for (size_t at = 0; (at = text.find_first_of("+-", at)) != std::string::npos; ++at) {
+        size_t end = at + 1;
+        while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) != 0 || text[end] == '.'))
+            ++end;
+        if (end == at + 1)
+            continue;
+        const double value = std::stod(text.substr(at + 1, end - at - 1));
+        figures.push_back(static_cast<int64_t>(std::llround(value * 1000.0)) * (text[at] == '-' ? -1 : 1));
+    }
+    return figures;
+}
+} // namespace
+
+// The header's figures explained as a player reads them: the supply limit's
+// rule, the fort's garrison only for the province's holder, the population
+// growth's base and every modifier that adds to it (together the figure the
+// panel shows), research and manpower from their base.
+TEST_F(InGameProvincePanelsTest, TheFiguresTooltipsExplainWhereEachComesFrom)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    screen.ShowProvincePanel(capital);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    CFixedWindow* window = panel.GetWindow();
+    const auto tooltipOf = [&](const char* name) {
+        CWidget* element = window->FindElement(name);
+        EXPECT_NE(element, nullptr) << name;
+        return element != nullptr ? panel.GetTooltip(*element) : CTooltipText();
+    };
+    struct SCase
+    {
+        const char* element;
+        std::string header;
+        std::string bodyStart;
+    };
+    const std::string growthBase = "Base: \xA7G+3.0%\xA7W\n";
+    const SCase cases[] = {
+        {"supply_limit", "Supply limit", capital.GetSupplyText(PlayerTag())},
+        {"label_supply_limit", "Supply limit", capital.GetSupplyText(PlayerTag())},
+        {"maxattrition", "Maximum attrition", ""},
+        {"fort_level", "Fort level: \xA7G1\xA7W/4\nGarrison: \xA7G" + FixedPointToString(capital.GetGarrison().GetThousandths()) +
+                           "\xA7W/" + FixedPointToString(capital.GetMaxGarrison().GetThousandths()),
+         "How well the province holds out in a siege\n"},
+        {"research", "Research points", "Base: " + FixedPointToStringFixed(capital.GetBaseResearch().GetThousandths(), 1) + "\n"},
+        {"manpower", "Manpower", "Base: \xA7Y" + FormatAmount(capital.GetBaseManpower()) + "\xA7W\n"},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.element);
+        const CTooltipText tooltip = tooltipOf(test.element);
+        EXPECT_EQ(tooltip.GetHeader(), test.header);
+        EXPECT_EQ(tooltip.GetBody().substr(0, test.bodyStart.size()), test.bodyStart);
+    }
+    // The capital's manpower and research come from more than their base.
+    EXPECT_GT(tooltipOf("manpower").GetBody().size(), cases[5].bodyStart.size());
+    EXPECT_GT(tooltipOf("research").GetBody().size(), cases[4].bodyStart.size());
+
+    // Population growth: the lines add up to the growth the panel shows.
+    const CTooltipText growth = tooltipOf("popgrowth");
+    EXPECT_EQ(growth.GetHeader().substr(0, growthBase.size()), growthBase);
+    EXPECT_TRUE(growth.GetBody().empty());
+    int64_t sum = 0;
+    for (const int64_t figure : SignedFigures(growth.GetHeader()))
+        sum += figure;
+    const int64_t expected = int64_t{GetDefines().GetCountry(5).GetThousandths()} +
+                             capital.GetModifiers().GetKeywordValue(KEYWORD_LOCAL_POPULATION_GROWTH).GetThousandths() +
+                             Player().GetModifier().GetKeywordValue(KEYWORD_GLOBAL_POPULATION_GROWTH).GetThousandths();
+    EXPECT_GT(SignedFigures(growth.GetHeader()).size(), 1u) << "the capital's growth has modifiers";
+    EXPECT_EQ(sum, expected * 100);
+
+    // Another country holding the fort: the level only.
+    capital.SetController(GetCountryDatabase().FindTag("EAS"), CDate(), false);
+    EXPECT_EQ(tooltipOf("fort_level").GetHeader(), "Fort level: \xA7G1\xA7W/4");
+}
+
+// Where a province's civilization comes from: the lines the tooltip lists
+// make up what the province gains each month, in every province of the
+// world, and the tooltip writes each that adds something.
+TEST_F(InGameProvincePanelsTest, TheCivilizationLinesAddUpToTheMonthlyGain)
+{
+    CTestInGameIdler& screen = Enter();
+    int32_t explained = 0;
+    for (int32_t id = 1; id < GetGameState()->GetProvinceCount(); ++id) {
+        const CProvince* province = GetGameState()->GetProvince(id);
+        if (province == nullptr || !province->IsLand())
+            continue;
+        int64_t sum = 0;
+        for (const CProvinceView::SCivilizationSource& source : CProvinceView::GetCivilizationSources(*province))
+            sum += source.thousandths;
+        EXPECT_EQ(sum, province->GetCivilizationGain().GetThousandths()) << province->GetName();
+        explained += sum > 0 ? 1 : 0;
+    }
+    EXPECT_GT(explained, 0);
+
+    CProvince& capital = *Player().GetCapitalProvince();
+    screen.ShowProvincePanel(capital);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    const CTooltipText tooltip = panel.GetTooltip(*panel.GetWindow()->FindElement("civilization"));
+    EXPECT_EQ(tooltip.GetHeader().substr(0, 19), "Civilization value\n");
+    std::string lines;
+    for (const CProvinceView::SCivilizationSource& source : CProvinceView::GetCivilizationSources(capital))
+        if (source.thousandths > 0)
+            lines += "+\xA7G" + FixedPointToStringFixed(static_cast<int32_t>(source.thousandths), 2) + " \xA7W" +
+                     Localise(source.key) + "\n";
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(tooltip.GetBody(), "Civilization grows each month by:\n" + lines);
+}
+
+// The governor's portrait: who he is where another country holds the
+// province, and the governor title's conditions where the player does; the
+// rows of the diplomatic actions explain themselves through the panel.
+TEST_F(InGameProvincePanelsTest, TheGovernorAndTheActionRowsExplainThemselves)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    screen.ShowProvincePanel(capital);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    CFixedWindow* window = panel.GetWindow();
+    const CIcon& portrait = *window->GetIcon("governor");
+    const CCharacter* governor = panel.GetGovernor();
+    ASSERT_NE(governor, nullptr) << "the ruler governs the capital's region";
+    const CTooltipText own = panel.GetTooltip(portrait);
+    EXPECT_FALSE(own.GetHeader().empty());
+    EXPECT_NE(own.GetHeader(), governor->GetName());
+
+    // Rows of the diplomacy view's own template, which carries the buttons.
+    CListBox* actions = window->GetListBox("action_list");
+    actions->DestroyAllRows();
+    panel.GetActionView().FillActionList(actions, CDiplomaticActionView::ENTRY_TEMPLATE);
+    ASSERT_GT(actions->GetRowCount(), 0);
+    for (const CListEntry* row : actions->GetRows()) {
+        const auto& entry = dynamic_cast<const CDiplomaticActionEntry&>(*row);
+        const CWidget& button = *entry.GetWindow()->GetButton("action_button");
+        const CTooltipText tooltip = panel.GetTooltip(button);
+        EXPECT_FALSE(tooltip.GetHeader().empty());
+        EXPECT_EQ(tooltip.GetHeader(), entry.GetTooltip(button).GetHeader());
+    }
+
+    capital.SetController(GetCountryDatabase().FindTag("EAS"), CDate(), false);
+    const CTooltipText held = panel.GetTooltip(portrait);
+    EXPECT_EQ(held.GetHeader(), governor->GetInfoText().GetHeader());
+    EXPECT_EQ(held.GetBody(), governor->GetInfoText().GetBody());
+}
