@@ -252,6 +252,7 @@ void CInGameChat::OpenChat(bool multiplayer)
                 name->AddListener(callback.get());
                 m_callbacks.push_back(std::move(callback));
             }
+        entry->SetName(PLAYER_ENTRY_NAME);
         entry->SetPosition(position);
         const CPoint step = longEntries ? longStep : shortStep;
         position = {static_cast<int16_t>(position.x + step.x), static_cast<int16_t>(position.y + step.y)};
@@ -281,6 +282,20 @@ void CInGameChat::ForEachEntry(const std::function<void(CFixedWindow& entry, SCh
     const size_t count = std::min(players.size(), m_entries.size());
     for (size_t i = 0; i < count; ++i)
         step(*m_entries[i], players[i]);
+}
+
+bool CInGameChat::FindShieldPlayer(const CWidget& element, SChatPlayer& player, CPoint& at)
+{
+    bool found = false;
+    ForEachEntry([&](CFixedWindow& entry, SChatPlayer& candidate) {
+        const CCheckbox* shield = entry.GetCheckbox("shield");
+        if (found || shield == nullptr || static_cast<const CWidget*>(shield) != &element)
+            return;
+        player = candidate;
+        at = shield->GetScreenPosition();
+        found = true;
+    });
+    return found;
 }
 
 void CInGameChat::ShowStrikeOut(CFixedWindow& entry, bool shown)

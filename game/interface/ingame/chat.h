@@ -17,6 +17,7 @@
 #include "engine/gui/callback.h"
 #include "engine/gui/checkbox.h"
 #include "engine/gui/editbox.h"
+#include "engine/platform/point.h"
 #include "engine/script/id.h"
 #include "engine/session/chatbuffer.h"
 
@@ -35,6 +36,7 @@ class CGraphics;
 class CGuiManager;
 class CListBox;
 class CSession;
+class CWidget;
 
 // The chat buffer's id on every machine: a fixed id, so that no machine's
 // run-time ids (machine 0's start at type kRunTimeIdTypeBase) reach it and a
@@ -167,6 +169,13 @@ public:
     const std::vector<CFixedWindow*>& GetPlayerEntries() const { return m_entries; }
     // The rows' texts of the chat list, oldest first.
     std::vector<std::string> GetShownLines() const;
+    // The player whose entry's shield the element is, and where the shield
+    // stands on the screen; false for an element of no entry.
+    bool FindShieldPlayer(const CWidget& element, SChatPlayer& player, CPoint& at);
+
+    // The name the entries' elements carry, by which the screen knows a
+    // player's shield.
+    static constexpr const char* PLAYER_ENTRY_NAME = "chatplayer";
 
 private:
     class CEditListener;

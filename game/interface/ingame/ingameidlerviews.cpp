@@ -21,6 +21,7 @@
 #include "game/character/character.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/interface/ingame/chat.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/domestic/charactersview.h"
 #include "game/interface/domestic/countryview.h"
@@ -277,10 +278,23 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     return tooltip;
 }
 
-CTooltipText CInGameIdler::BuildChatShieldTooltip(CWidget&)
+CTooltipText CInGameIdler::BuildChatShieldTooltip(CWidget& widget)
 {
-    // The chat window's player entries come with the chat.
-    return {};
+    // The player's name and his country, over the shield.
+    constexpr int32_t ABOVE_SHIELD = 40;
+    CTooltipText tooltip;
+    SChatPlayer player;
+    CPoint at;
+    if (m_chat == nullptr || !m_chat->FindShieldPlayer(widget, player, at))
+        return tooltip;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const std::string country = player.countryIndex >= 0 && player.countryIndex < countries.GetCount()
+                                    ? countries.GetTagAt(player.countryIndex).GetName()
+                                    : std::string();
+    tooltip.SetHeader(player.name + " (" + country + ")");
+    tooltip.SetFirstValue(static_cast<int16_t>(at.x));
+    tooltip.SetSecondValue(static_cast<int16_t>(at.y - ABOVE_SHIELD));
+    return tooltip;
 }
 
 // --- Toolpane and side panels ------------------------------------------------------

@@ -167,3 +167,28 @@ TEST_F(InGameScreenTest, EachChatRowShowsItsSendersShield)
     ExpectScreenshot(pixels, static_cast<uint32_t>(width),
                      {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 120, 40}, "chat_rows_shields", 8, 20);
 }
+
+// Resting on a player's shield names him and his country, over the shield;
+// the shield keeps that place on the screen.
+TEST_F(InGameScreenTest, APlayersShieldNamesHimAndHisCountry)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    screen.SetMultiplayer(true);
+    AddPlayers({{"Cato", "EAS"}, {"Brutus", "NOR"}});
+    CInGameChat* chat = screen.GetChat();
+    chat->OpenChat(true);
+    const std::vector<SChatPlayer> players = screen.GetChatPlayers();
+    ASSERT_EQ(players.size(), 3u);
+    ASSERT_EQ(chat->GetPlayerEntries().size(), players.size());
+    for (size_t i = 0; i < players.size(); ++i) {
+        CCheckbox& shield = *chat->GetPlayerEntries()[i]->GetCheckbox("shield");
+        const std::string country = GetCountryDatabase().GetTagAt(players[i].countryIndex).GetName();
+        const CTooltipText tooltip = screen.GetTooltip(shield);
+        EXPECT_EQ(tooltip.GetHeader(), players[i].name + " (" + country + ")");
+        EXPECT_EQ(tooltip.GetFirstValue(), shield.GetScreenPosition().x);
+        EXPECT_EQ(tooltip.GetSecondValue(), shield.GetScreenPosition().y - 40);
+    }
+    chat->CloseChat();
+}
