@@ -166,6 +166,15 @@ CTooltipText ManpowerValue(const CCountry& country)
     return tooltip;
 }
 
+CTooltipText TaxLine(const CCountry& country)
+{
+    const std::vector<CFixedPoint>& income = country.GetLedger().GetLastMonthIncome();
+    const CFixedPoint tax = income.empty() ? CFixedPoint() : income[0];
+    CTooltipText tooltip;
+    tooltip.SetHeader(GetIncomeCategoryName(0) + " \xA7G" + FixedPointToStringFixed(tax.GetThousandths(), 2) + "\xA7W\n");
+    return tooltip;
+}
+
 CTooltipText TreasuryValue(const CCountry& country)
 {
     const CLedger& ledger = country.GetLedger();

@@ -67,6 +67,8 @@ void BindManpower(CInternationalizedText& text, const CCountry& country, const S
 CFixedPoint GetManpowerBase(const CCountry& country);
 // "CASH_IRO" with the treasury and last month's balance, "CASH_DRO".
 CTooltipText TreasuryValue(const CCountry& country);
+// The tax category's name and last month's tax, in one line.
+CTooltipText TaxLine(const CCountry& country);
 // The state religion's name and the values of its country and province
 // blocks.
 CTooltipText StateReligion(const CCountry& country);

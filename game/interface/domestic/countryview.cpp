@@ -12,6 +12,7 @@
 #include "engine/gui/textbox.h"
 #include "engine/gui/widget.h"
 #include "engine/platform/localisation.h"
+#include "game/interface/tooltipbuilders.h"
 #include "engine/platform/strings.h"
 #include "game/character/character.h"
 #include "game/country/country.h"
@@ -291,7 +292,8 @@ void CCountryView::FillTexts()
         return;
     const CCharacter& ruler = ResolveCharacter(country->GetMonarch().GetId());
     SetElementText(window, "nation", country->GetName());
-    SetElementText(window, "label_culture", country->GetPrimaryCulture().GetLocalisedName());
+    SetElementText(window, "domestictext_culture", country->GetPrimaryCulture().GetLocalisedName());
+    SetElementText(window, "domestictext_reputation", tooltips::Reputation(*country, false).GetHeader());
     SetElementText(window, "rulername", ruler.GetName());
     SetElementText(window, "rulertitle", country->GetRulerTitle());
     SetCharacterPortrait(window->GetIcon("ruler"), ruler.IsValid() ? &ruler : nullptr);
@@ -682,6 +684,12 @@ CTooltipText CCountryView::GetTooltip(const CWidget& element) const
     const auto is = [&name, &type](const char* wanted) { return name == wanted || type == wanted; };
     if (is("ruler")) {
         return ResolveCharacter(country->GetMonarch().GetId()).GetInfoText();
+    } else if (is("overview_religion_icon")) {
+        return tooltips::StateReligion(*country);
+    } else if (is("domestictext_reputation") || is("label_reputation")) {
+        return tooltips::Reputation(*country, is("domestictext_reputation"));
+    } else if (is("domestictext_culture")) {
+        return tooltips::PrimaryCulture(*country);
     } else if (is("sortbutton_citizens")) {
         tooltip.SetHeader(Localised("CITIZENS"));
         tooltip.SetBody(Localised("CITIZENS_DESC"));

@@ -9,6 +9,7 @@
 #include "engine/gui/textbox.h"
 #include "engine/gui/widget.h"
 #include "engine/platform/localisation.h"
+#include "game/interface/tooltipbuilders.h"
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
 #include "game/character/character.h"
@@ -479,6 +480,11 @@ void CEconomyView::RefreshBalance()
     const float income = sum(ledger.GetLastMonthIncome(), {0, 2, 1});
     const float expense = sum(ledger.GetLastMonthExpenses(), EXPENSE_ROWS);
     SetElementText(GetWindow(), "balance", FormatBalance(income, expense));
+    // The tax line without its line break.
+    std::string tax = tooltips::TaxLine(*country).GetHeader();
+    if (!tax.empty() && tax.back() == '\n')
+        tax.pop_back();
+    SetElementText(GetWindow(), "domestictext_taxes_modifier", tax);
 }
 
 void CEconomyView::RefreshHint()
@@ -577,5 +583,8 @@ CTooltipText CEconomyView::GetTooltip(const CWidget& element) const
         for (const CListEntry* row : list->GetRows())
             if (const auto* entry = dynamic_cast<const CTradeRouteEntry*>(row); entry != nullptr && entry->OwnsElement(element))
                 return entry->GetTooltip(element);
+    if (element.GetTypeName() == "domestictext_taxes_modifier" && ContainsElement(element))
+        if (const CCountry* country = CountryOf(GetOwner().GetPlayerTag()))
+            return tooltips::TaxLine(*country);
     return tooltip;
 }

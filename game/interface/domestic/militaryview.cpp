@@ -9,6 +9,7 @@
 #include "engine/gui/scrollbar.h"
 #include "engine/gui/widget.h"
 #include "engine/platform/localisation.h"
+#include "game/interface/tooltipbuilders.h"
 #include "engine/platform/strings.h"
 #include "engine/script/idtables.h"
 #include "game/character/character.h"
@@ -581,6 +582,8 @@ void CMilitaryView::RefreshSupportLine()
                                          : country->GetNavySize();
     const CFixedPoint support = m_armyMode ? country->GetLandForceLimit() : country->GetNavalForceLimit();
     SetElementText(GetWindow(), "number_of_units", FormatSupportLine(count, support, m_armyMode));
+    SetElementText(GetWindow(), "domestic_military_morale_value", tooltips::MoraleValue(*country, false).GetHeader());
+    SetElementText(GetWindow(), "domestic_military_morale_value_naval", tooltips::MoraleValue(*country, true).GetHeader());
 }
 
 void CMilitaryView::RefreshHint()
@@ -730,6 +733,8 @@ CTooltipText CMilitaryView::GetTooltip(const CWidget& element) const
         tooltip.SetHeader(m_armyMode ? country->GetLandForceLimitText() : country->GetNavalForceLimitText());
         return tooltip;
     }
+    if ((name == "domestic_military_morale_value" || name == "domestic_military_morale_value_naval") && country != nullptr)
+        return tooltips::MoraleValue(*country, name == "domestic_military_morale_value_naval");
     if (name == "button_army") {
         tooltip.SetHeader(ViewText("ARMIES"));
         return tooltip;

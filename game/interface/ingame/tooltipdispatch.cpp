@@ -522,12 +522,8 @@ CTooltipText CInGameIdler::GetElementTooltip(const CWidget& element) const
         if (m_settingsMenu != nullptr)
             tooltip = tooltips::DifficultyTooltip(m_settingsMenu->GetSelectedDifficulty());
     } else if (T == "domestictext_taxes_modifier") {
-        if (country != nullptr) {
-            const std::vector<CFixedPoint>& income = country->GetLedger().GetLastMonthIncome();
-            const CFixedPoint tax = income.empty() ? CFixedPoint() : income[0];
-            tooltip.SetHeader(GetIncomeCategoryName(0) + " \xA7G" + FixedPointToStringFixed(tax.GetThousandths(), 2) +
-                              "\xA7W\n");
-        }
+        if (country != nullptr)
+            tooltip = tooltips::TaxLine(*country);
     } else {
         for (const auto& [button, key] : VIEW_BUTTONS)
             if (T == button)

@@ -34,6 +34,8 @@
 #include "game/interface/domestic/diplomaticview.h"
 #include "game/interface/domestic/economyview.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/tooltipbuilders.h"
+#include "game/country/ledger.h"
 #include "game/interface/panels/traderoutedialog.h"
 #include "game/map/province.h"
 #include "game/military/war.h"
@@ -769,3 +771,65 @@ TEST_F(InGameCountryViewsTest, ANationsTiesShowInOrderAndWeighTheirBits)
 }
 
 } // namespace
+
+// The country's values as a player reaches them: the overview shows the
+// state religion, the reputation and the culture, the military view both
+// moralities and the economy view the tax line; resting on each gives its
+// explanation through the screen's tooltip dispatch.
+TEST_F(InGameCountryViewsTest, TheCountrysValuesExplainThemselvesWhereThePlayerSeesThem)
+{
+    CTestInGameIdler& screen = Enter();
+    Player().GetLedger().Reset();
+    struct SCase
+    {
+        const char* openButton;
+        int32_t view;
+        const char* element;
+        CTooltipText expected;
+    };
+    const SCase cases[] = {
+        {"icon_topbar_nation", CDomesticView::OVERVIEW, "overview_religion_icon", tooltips::StateReligion(Player())},
+        {"icon_topbar_nation", CDomesticView::OVERVIEW, "domestictext_reputation", tooltips::Reputation(Player(), true)},
+        {"icon_topbar_nation", CDomesticView::OVERVIEW, "label_reputation", tooltips::Reputation(Player(), false)},
+        {"icon_topbar_nation", CDomesticView::OVERVIEW, "domestictext_culture", tooltips::PrimaryCulture(Player())},
+        {"icon_topbar_military", CDomesticView::MILITARY, "domestic_military_morale_value",
+         tooltips::MoraleValue(Player(), false)},
+        {"icon_topbar_military", CDomesticView::MILITARY, "domestic_military_morale_value_naval",
+         tooltips::MoraleValue(Player(), true)},
+        {"icon_topbar_economy", CDomesticView::ECONOMY, "domestictext_taxes_modifier", tooltips::TaxLine(Player())},
+    };
+    for (const SCase& test : cases) {
+        SCOPED_TRACE(test.element);
+        CDomesticView* view = screen.GetDomesticView(test.view);
+        ASSERT_NE(view, nullptr);
+        // The button toggles its view.
+        if (!view->IsShown()) {
+            CButton* open = screen.GetHudWindow()->GetButton(test.openButton);
+            Click(open != nullptr ? open : screen.GetHudWindow()->GetWindow("toolpane")->GetButton(test.openButton));
+        }
+        ASSERT_TRUE(view->IsShown());
+        CWidget* element = view->GetWindow()->FindElement(test.element);
+        if (element == nullptr)
+            element = view->GetWindow()->GetIcon(test.element);
+        if (element == nullptr)
+            element = view->GetWindow()->GetInstantTextBox(test.element);
+        ASSERT_NE(element, nullptr);
+        EXPECT_TRUE(element->IsShown());
+        const CTooltipText tooltip = screen.GetTooltip(*element);
+        EXPECT_FALSE(tooltip.GetHeader().empty());
+        EXPECT_EQ(tooltip.GetHeader(), test.expected.GetHeader());
+        EXPECT_EQ(tooltip.GetBody(), test.expected.GetBody());
+    }
+    // The figures stand beside their names.
+    const CFixedWindow* overview = screen.GetDomesticView(CDomesticView::OVERVIEW)->GetWindow();
+    EXPECT_EQ(overview->GetInstantTextBox("domestictext_reputation")->GetText(),
+              tooltips::Reputation(Player(), false).GetHeader());
+    EXPECT_EQ(overview->GetInstantTextBox("domestictext_culture")->GetText(),
+              Player().GetPrimaryCulture().GetLocalisedName());
+    const CFixedWindow* military = screen.GetDomesticView(CDomesticView::MILITARY)->GetWindow();
+    EXPECT_EQ(military->GetInstantTextBox("domestic_military_morale_value")->GetText(),
+              tooltips::MoraleValue(Player(), false).GetHeader());
+    const CFixedWindow* economy = screen.GetDomesticView(CDomesticView::ECONOMY)->GetWindow();
+    EXPECT_EQ(economy->GetInstantTextBox("domestictext_taxes_modifier")->GetText() + "\n",
+              tooltips::TaxLine(Player()).GetHeader());
+}
