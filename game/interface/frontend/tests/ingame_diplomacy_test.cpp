@@ -956,3 +956,56 @@ TEST_F(InGameDiplomacyTest, AProposalShowsItsEnvoyOrPrisonerAndGrowsWithItsText)
     EXPECT_EQ(decline->GetPosition(), declineAt);
 }
 } // namespace
+
+// The payoff to the barbarians as a player reaches it: the toolpane's
+// barbarian shield over the capital a horde holds, the payoff's row of
+// their actions, and its dialog with half the treasury on the slider.
+TEST_F(InGameDiplomacyTest, TheBarbarianPayoffAsThePlayerReachesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    CIcon* shield = screen.GetHudWindow()->GetWindow("toolpane_right")->GetIcon(CInGameIdler::BARBARIAN_DIPLOMACY_BUTTON);
+    ASSERT_NE(shield, nullptr);
+    CProvince& capital = *Player().GetCapitalProvince();
+    // A horde rises in the capital, and its army stands there.
+    const CCountryTag barbarians = GetHordes()->GetFreeBarbarianTag();
+    ASSERT_TRUE(barbarians.IsValid());
+    GetGameState()->SpawnHorde(&capital, barbarians, CFixedPoint());
+    ASSERT_NE(GetHordes()->FindHordeArmy(capital), nullptr);
+    screen.SelectProvince(capital);
+    capital.SetController(Tag("BAR"), GetToday(), false);
+    Player().SetTreasury(CFixedPoint::FromThousandths(40000));
+    screen.Update();
+    ASSERT_FALSE(shield->IsDisabled());
+    shield->GetListeners().NotifyClick();
+    auto* view = dynamic_cast<CDiplomaticView*>(screen.GetDomesticView(CDomesticView::DIPLOMACY));
+    ASSERT_NE(view, nullptr);
+    view->OnDiplomaticAction();
+    CDiplomaticActionView* actions = view->GetActionView();
+    ASSERT_NE(actions, nullptr);
+    CDiplomaticActionEntry* payoff = nullptr;
+    for (CListEntry* row : actions->GetActionList()->GetRows())
+        if (auto* entry = dynamic_cast<CDiplomaticActionEntry*>(row);
+            entry != nullptr && dynamic_cast<const CBarbarianPayoffAction*>(&entry->GetAction()) != nullptr)
+            payoff = entry;
+    ASSERT_NE(payoff, nullptr) << "the barbarians' actions hold the payoff";
+    payoff->OnClick();
+    auto* dialog = dynamic_cast<CBarbarianPayoffDialog*>(actions->GetOpenDialog());
+    ASSERT_NE(dialog, nullptr);
+    dialog->GetWindow()->GetScrollbar("tribute_slider")->SetValue(50000, false);
+    Frame(screen);
+    Frame(screen);
+    EXPECT_EQ(dialog->GetAmount().GetThousandths(), 20000);
+    EXPECT_FALSE(dialog->GetAgreeButton()->IsDisabled());
+    if (CTextBox* tooltip = screen.GetTooltipWindow())
+        tooltip->Hide();
+    const CPoint at = dialog->GetWindow()->GetPosition();
+    const CPoint size = dialog->GetWindow()->GetSize();
+    ASSERT_GE(at.x, 0);
+    ASSERT_GE(at.y, 0);
+    ASSERT_LE(at.x + size.x, 1024);
+    ASSERT_LE(at.y + size.y, 768);
+    ExpectScreenshot(ReadInterfaceOverBlack(false), 1024,
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                      static_cast<uint32_t>(size.y)},
+                     "ingame_barbarian_payoff", 8, 40);
+}

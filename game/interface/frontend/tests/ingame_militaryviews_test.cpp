@@ -516,3 +516,24 @@ TEST_F(InGameMilitaryViewsTest, TheClosedTechnologyViewDrawsNoneOfItsRowsMarks)
     EXPECT_TRUE(anyDrawn);
 }
 } // namespace
+
+// The religion view as the player opens it from the toolpane: the state
+// religion, the religions of the world with their power, the omens.
+TEST_F(InGameMilitaryViewsTest, TheReligionViewAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    Click(screen.GetHudWindow()->GetWindow("toolpane")->GetButton("icon_topbar_religion"));
+    CReligionView& view = View<CReligionView>(CDomesticView::RELIGION);
+    ASSERT_TRUE(view.IsShown());
+    screen.Update();
+    if (CTextBox* tooltip = screen.GetTooltipWindow())
+        tooltip->Hide();
+    const CPoint at = view.GetWindow()->GetPosition();
+    const CPoint size = view.GetWindow()->GetSize();
+    ASSERT_LE(at.x + size.x, 1024);
+    ASSERT_LE(at.y + size.y, 768);
+    ExpectScreenshot(ReadInterfaceOverBlack(false), 1024,
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                      static_cast<uint32_t>(size.y)},
+                     "ingame_religion_view", 8, 80);
+}
