@@ -198,7 +198,12 @@ CTooltipText StateReligion(const CCountry& country)
     const CReligion& religion = country.GetReligion();
     CTooltipText tooltip;
     tooltip.SetHeader(religion.GetLocalisedName());
-    tooltip.SetBody(religion.GetCountryModifier().GetDescription() + religion.GetProvinceModifier().GetDescription());
+    // The country's lines, then the province's, each on its own line.
+    std::string body = religion.GetCountryModifier().GetDescription();
+    const std::string province = religion.GetProvinceModifier().GetDescription();
+    if (!body.empty() && !province.empty() && body.back() != '\n')
+        body += "\n";
+    tooltip.SetBody(body + province);
     return tooltip;
 }
 

@@ -310,6 +310,12 @@ TEST_F(InGameScreenTest, TheCountrysFiguresExplainTheirValues)
     // The culture and the religion by their texts.
     EXPECT_EQ(Hover(screen, "domestictext_culture").GetHeader().find('$'), std::string::npos);
     EXPECT_EQ(Hover(screen, "overview_religion_icon").GetHeader(), player.GetReligion().GetLocalisedName());
+    // The country's values, then the province's, a line each.
+    const std::string countryLines = player.GetReligion().GetCountryModifier().GetDescription();
+    const std::string provinceLines = player.GetReligion().GetProvinceModifier().GetDescription();
+    ASSERT_FALSE(countryLines.empty());
+    ASSERT_FALSE(provinceLines.empty());
+    EXPECT_EQ(Hover(screen, "overview_religion_icon").GetBody(), countryLines + "\n" + provinceLines);
     EXPECT_EQ(Hover(screen, "domestic_military_morale_value").GetHeader(),
               LocalisedWith("LANDMORALE_IRO",
                             {{"CURRENT", FloatToStringFixed(static_cast<float>(player.GetLandMorale().GetThousandths()) /
