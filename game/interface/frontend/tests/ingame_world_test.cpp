@@ -19,6 +19,9 @@
 #include "engine/platform/os/messages.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
+#include "game/interface/panels/colonizedprovinceview.h"
 #include "engine/gui/listbox.h"
 #include "game/country/country.h"
 #include "game/definitions/government.h"
@@ -482,5 +485,84 @@ TEST_F(PlayableWorldScreenTest, ThePlayersArmyStandsOnTheMapAsAFigure)
             changed += (shown[pixel] & 0xFFFFFFu) != (hidden[pixel] & 0xFFFFFFu) ? 1 : 0;
         }
     EXPECT_GT(changed, 60u) << "the figure, its banner and its shield";
+}
+} // namespace
+
+namespace
+{
+// The tooltips a player reads on the playable world, over the capital's
+// panel and in the overview, military and economy views: each has a header,
+// and every text key they use is in the world's tables (a missing one shows
+// as its key, in capitals with underscores). TARN_WORLD_SCREENSHOTS=<folder>
+// writes them into tooltips.txt there, to read.
+TEST_F(PlayableWorldScreenTest, TheTooltipsOfThePanelsAndViewsReadAsThePlayerReadsThem)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(2);
+    std::string read;
+    const auto hover = [&](CWidget* element, const std::string& name) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(element, nullptr);
+        const CTooltipText tooltip = screen.GetTooltip(*element);
+        read += "== " + name + "\n" + tooltip.GetHeader() + "\n--\n" + tooltip.GetBody() + "\n";
+        EXPECT_FALSE(tooltip.GetHeader().empty());
+        for (const std::string& text : {tooltip.GetHeader(), tooltip.GetBody()}) {
+            size_t run = 0;
+            bool underscore = false;
+            for (size_t i = 0; i <= text.size(); ++i) {
+                const char c = i < text.size() ? text[i] : ' ';
+                if ((c >= 'A' && c <= 'Z') || (run > 0 && (c == '_' || (c >= '0' && c <= '9')))) {
+                    ++run;
+                    underscore = underscore || c == '_';
+                    continue;
+                }
+                EXPECT_FALSE(run > 3 && underscore) << "a key shows: " << text;
+                run = 0;
+                underscore = false;
+            }
+        }
+    };
+    screen.ShowProvincePanel(*PlayerTag().GetCountry()->GetCapitalProvince());
+    RunFrames(1);
+    CFixedWindow* panel = screen.GetColonizedPanel()->GetWindow();
+    for (const char* name : {"supply_limit", "maxattrition", "civilization", "fort_level", "research", "manpower",
+                             "popgrowth", "tax", "revoltrisk", "culture", "religion"})
+        hover(panel->FindElement(name), name);
+    for (const char* name : {"governor", "strip_tradegoods"})
+        hover(panel->GetIcon(name), name);
+    screen.CloseProvincePanels();
+    struct SView
+    {
+        const char* button;
+        int32_t index;
+        std::vector<const char*> elements;
+    };
+    const SView views[] = {
+        {"icon_topbar_nation", CDomesticView::OVERVIEW,
+         {"overview_religion_icon", "domestictext_reputation", "label_reputation", "domestictext_culture"}},
+        {"icon_topbar_military", CDomesticView::MILITARY,
+         {"domestic_military_morale_value", "domestic_military_morale_value_naval"}},
+        {"icon_topbar_economy", CDomesticView::ECONOMY, {"domestictext_taxes_modifier"}},
+    };
+    for (const SView& view : views) {
+        CButton* open = screen.GetHudWindow()->GetButton(view.button);
+        if (open == nullptr)
+            open = screen.GetHudWindow()->GetWindow("toolpane")->GetButton(view.button);
+        ASSERT_NE(open, nullptr) << view.button;
+        open->GetListeners().NotifyClick();
+        RunFrames(1);
+        CFixedWindow* window = screen.GetDomesticView(view.index)->GetWindow();
+        for (const char* name : view.elements) {
+            CWidget* element = window->FindElement(name);
+            if (element == nullptr)
+                element = window->GetIcon(name);
+            if (element == nullptr)
+                element = window->GetInstantTextBox(name);
+            hover(element, name);
+        }
+    }
+    if (const char* folder = std::getenv("TARN_WORLD_SCREENSHOTS"))
+        std::ofstream(fs::path(folder) / "tooltips.txt", std::ios::binary) << read;
 }
 } // namespace
