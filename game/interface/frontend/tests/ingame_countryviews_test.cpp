@@ -70,23 +70,6 @@ protected:
         return *view;
     }
     void ExpectView(const CDomesticView& view, const char* picture) { ExpectWindow(*view.GetWindow(), picture); }
-    void ExpectWindow(const CFixedWindow& window, const char* picture)
-    {
-        const CPoint at = window.GetPosition();
-        const CPoint size = window.GetSize();
-        ASSERT_GE(at.x, 0);
-        ASSERT_GE(at.y, 0);
-        // The view fits the screen.
-        ASSERT_LE(at.x + size.x, 1024);
-        ASSERT_LE(at.y + size.y, 768);
-        // The map's tooltip under the mouse is no part of the view.
-        if (CTextBox* tooltip = m_screen->GetTooltipWindow())
-            tooltip->Hide();
-        ExpectScreenshot(ReadInterfaceOverBlack(false), 1024,
-                         {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
-                          static_cast<uint32_t>(size.y)},
-                         picture, 8, 80);
-    }
     const CChangeIdeaCommand* LastIdeaCommand(const CTestInGameIdler& screen) const
     {
         return screen.posted.empty() ? nullptr : dynamic_cast<const CChangeIdeaCommand*>(screen.posted.back().get());

@@ -996,16 +996,5 @@ TEST_F(InGameDiplomacyTest, TheBarbarianPayoffAsThePlayerReachesIt)
     Frame(screen);
     EXPECT_EQ(dialog->GetAmount().GetThousandths(), 20000);
     EXPECT_FALSE(dialog->GetAgreeButton()->IsDisabled());
-    if (CTextBox* tooltip = screen.GetTooltipWindow())
-        tooltip->Hide();
-    const CPoint at = dialog->GetWindow()->GetPosition();
-    const CPoint size = dialog->GetWindow()->GetSize();
-    ASSERT_GE(at.x, 0);
-    ASSERT_GE(at.y, 0);
-    ASSERT_LE(at.x + size.x, 1024);
-    ASSERT_LE(at.y + size.y, 768);
-    ExpectScreenshot(ReadInterfaceOverBlack(false), 1024,
-                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
-                      static_cast<uint32_t>(size.y)},
-                     "ingame_barbarian_payoff", 8, 40);
+    ExpectWindow(*dialog->GetWindow(), "ingame_barbarian_payoff", 8, 40);
 }

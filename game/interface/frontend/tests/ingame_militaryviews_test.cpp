@@ -180,16 +180,7 @@ TEST_F(InGameMilitaryViewsTest, TheMilitaryViewListsSortsAndSwitchesItsUnits)
     EXPECT_EQ(view.GetSortKey(), CMilitaryView::SORT_NAME);
 
     // The picture, and the window within the smaller screen.
-    if (CTextBox* tooltip = screen.GetTooltipWindow())
-        tooltip->Hide();
-    const CPoint at = view.GetWindow()->GetPosition();
-    const CPoint size = view.GetWindow()->GetSize();
-    ASSERT_LE(at.x + size.x, 1024);
-    ASSERT_LE(at.y + size.y, 768);
-    ExpectScreenshot(ReadInterfaceOverBlack(false), 1024,
-                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
-                      static_cast<uint32_t>(size.y)},
-                     "ingame_military", 8, 80);
+    ExpectWindow(*view.GetWindow(), "ingame_military");
 }
 
 TEST_F(InGameMilitaryViewsTest, ClosingPostsOneMaintenanceChangeOnlyForAMovedSlider)
@@ -526,14 +517,5 @@ TEST_F(InGameMilitaryViewsTest, TheReligionViewAsThePlayerSeesIt)
     CReligionView& view = View<CReligionView>(CDomesticView::RELIGION);
     ASSERT_TRUE(view.IsShown());
     screen.Update();
-    if (CTextBox* tooltip = screen.GetTooltipWindow())
-        tooltip->Hide();
-    const CPoint at = view.GetWindow()->GetPosition();
-    const CPoint size = view.GetWindow()->GetSize();
-    ASSERT_LE(at.x + size.x, 1024);
-    ASSERT_LE(at.y + size.y, 768);
-    ExpectScreenshot(ReadInterfaceOverBlack(false), 1024,
-                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
-                      static_cast<uint32_t>(size.y)},
-                     "ingame_religion_view", 8, 80);
+    ExpectWindow(*view.GetWindow(), "ingame_religion_view");
 }

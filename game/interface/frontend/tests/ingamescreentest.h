@@ -22,6 +22,9 @@
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/graphics.h"
+#include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/textbox.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/tests/guitest.h"
 #include "engine/platform/localisation.h"
@@ -581,6 +584,25 @@ protected:
         graphics.DrawGui(false);
         graphics.EndScene();
         return ReadBackBuffer();
+    }
+
+    // The window's picture over a black screen, compared with the stored
+    // one: the window lies within the 1024x768 screen, and the map's
+    // tooltip under the mouse is no part of it.
+    void ExpectWindow(const CFixedWindow& window, const char* picture, int tolerance = 8, size_t outliers = 80)
+    {
+        const CPoint at = window.GetPosition();
+        const CPoint size = window.GetSize();
+        ASSERT_GE(at.x, 0);
+        ASSERT_GE(at.y, 0);
+        ASSERT_LE(at.x + size.x, 1024);
+        ASSERT_LE(at.y + size.y, 768);
+        if (CTextBox* tooltip = m_screen->GetTooltipWindow())
+            tooltip->Hide();
+        ExpectScreenshot(ReadInterfaceOverBlack(false), 1024,
+                         {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                          static_cast<uint32_t>(size.y)},
+                         picture, tolerance, outliers);
     }
 
     // The back buffer's pixels as the last scene left them.
