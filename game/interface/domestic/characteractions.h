@@ -12,6 +12,7 @@
 
 #include "engine/gui/tooltiptext.h"
 #include "game/country/countrytag.h"
+#include "game/interface/panels/characterselectionview.h"
 
 #include <cstdint>
 #include <string>
@@ -69,9 +70,3 @@ void RefreshGrantTitleButton(const CFixedWindow* holder, CButton* button, const 
 CTooltipText GetGrantTitleTooltip(const CButton* button, const CCharacter& character, const CCountryTag& player);
 // What the character does: a ruler's title, his post, or that he has none.
 CTooltipText GetCharacterJobTooltip(const CCharacter& character);
-// What the character's own modifier says of the kind of the keyword; empty
-// while its value is 0.
-std::string CharacterModifierText(const CCharacter& character, int32_t keyword);
-// His popularity's and his loyalty's making; nothing for a child.
-CTooltipText GetCharacterPopularityTooltip(const CCharacter& character);
-CTooltipText GetCharacterLoyaltyTooltip(const CCharacter& character);

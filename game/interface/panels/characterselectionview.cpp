@@ -21,9 +21,11 @@
 #include "game/character/trait.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/definitions/culture.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/modifierkind.h"
 #include "game/character/characterref.h"
 #include "game/interface/idler.h"
 #include "game/interface/diplomacy/diplomacyscreen.h"
@@ -77,6 +79,11 @@ void SetRowText(CFixedWindow* window, const char* name, const std::string& text)
         box->SetText(text);
     else if (CTextBox* plain = window->GetTextBox(name))
         plain->SetText(text);
+}
+
+std::string LocalText(const char* key)
+{
+    return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
 CButton* SubButton(CFixedWindow* window, const char* sub, const char* name)
@@ -290,6 +297,79 @@ CTooltipText GetCharacterValueTooltip(int32_t value)
     return tooltip;
 }
 
+std::string CharacterModifierText(const CCharacter& character, int32_t keyword)
+{
+    const int32_t kind = FindModifierKindIndex(keyword);
+    if (character.GetModifier().GetValue(kind).GetThousandths() == 0)
+        return {};
+    return character.GetModifier().GetBreakdownText(kind, CFixedPoint::FromThousandths(1000));
+}
+
+CTooltipText GetCharacterPopularityTooltip(const CCharacter& character)
+{
+    CTooltipText tooltip;
+    if (!IsAdult(character))
+        return tooltip;
+    std::string header = CharacterModifierText(character, KEYWORD_MONTHLY_CHARACTER_POPULARITY);
+    const std::string gain = CharacterModifierText(character, KEYWORD_RULER_POPULARITY_GAIN);
+    if (character.IsRuler() && !gain.empty())
+        header += "\n" + gain;
+    tooltip.SetHeader(header);
+    return tooltip;
+}
+
+CTooltipText GetCharacterLoyaltyTooltip(const CCharacter& character)
+{
+    CTooltipText tooltip;
+    if (!IsAdult(character))
+        return tooltip;
+    std::string header = LocalText("BASE") + ": \xA7G" + FixedPointToStringFixed(character.GetLoyalty().GetThousandths(), 1) +
+                         "\xA7W\n";
+    if (const CCountry* employer = character.GetEmployerTag().GetCountry();
+        employer != nullptr && employer->GetTyranny().GetThousandths() > 0)
+        header += LocalText("TYRANNY") + ": \xA7R-" +
+                  FixedPointToStringFixed(employer->GetTyranny().GetThousandths(), 1) + "\xA7W\n";
+    header += CharacterModifierText(character, KEYWORD_MONTHLY_CHARACTER_LOYALTY);
+    tooltip.SetHeader(header);
+    return tooltip;
+}
+
+CTooltipText GetSelectionJobTooltip(const CCharacter& character)
+{
+    // The title type of the ruler's title.
+    constexpr int32_t TITLE_TYPE_RULER = 10;
+    std::string header;
+    std::string body;
+    const bool ruler = character.IsRuler();
+    if (ruler) {
+        if (const CCountry* country = character.GetCountryTag().GetCountry())
+            header += country->GetRulerTitle();
+        const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(TITLE_TYPE_RULER);
+        if (title.IsValid())
+            body += title.GetEffectsText();
+    }
+    if (character.HasJob()) {
+        const CJob& job = character.GetJob();
+        const CTitle& title = job.GetTitle();
+        const CCountry* country = job.GetCountry().GetCountry();
+        const std::string about = job.GetOfficeName(country != nullptr ? country->GetPrimaryCulture().GetName() : std::string());
+        if (ruler) {
+            body += "\n\n" + job.GetOfficeTitleName();
+            if (title.IsValid())
+                body += "\n" + title.GetEffectsText();
+        } else {
+            header += job.GetOfficeTitleName();
+            body += about;
+            if (title.IsValid())
+                body += "\n\n" + title.GetEffectsText();
+        }
+    }
+    CTooltipText tooltip;
+    tooltip.SetHeader(header);
+    tooltip.SetBody(body);
+    return tooltip;
+}
+
 // --- Rows ---------------------------------------------------------------------
 
 CCharacterEntry::CCharacterEntry(CCharacterSelectionView& view, CGraphicalObject* parent, const CCharacter* character)
@@ -345,10 +425,50 @@ bool CCharacterEntry::OwnsBoxMember(const CWidget& element) const
     return found;
 }
 
-CTooltipText CCharacterEntry::GetRowTooltip(const CWidget& element) const
+bool CCharacterEntry::OwnsElement(const CWidget& element) const
 {
+    return ContainsElement(&element) || OwnsBoxMember(element);
+}
+
+CTooltipText CCharacterEntry::GetTooltip(const CWidget& element) const
+{
+    CTooltipText tooltip;
     CFixedWindow* window = GetWindow();
-    return window != nullptr ? GetCharacterBoxTooltip(*window, element) : CTooltipText();
+    const CCharacter* character = GetCharacter();
+    if (window == nullptr || character == nullptr)
+        return tooltip;
+    // A trait or title answers for itself.
+    bool inBox = false;
+    CTooltipText boxed = GetCharacterBoxTooltip(*window, element, &inBox);
+    if (inBox)
+        return boxed;
+    const std::string& name = element.GetTypeName();
+    if (name == "jobicon")
+        return GetSelectionJobTooltip(*character);
+    if (name == "portrait_button")
+        return character->GetInfoText();
+    static constexpr struct
+    {
+        const char* element;
+        int32_t keyword;
+    } BREAKDOWNS[] = {
+        {"character_military", KEYWORD_MARTIAL},     {"character_charisma", KEYWORD_CHARISMA},
+        {"character_finesse", KEYWORD_FINESSE},      {"character_corruption", KEYWORD_CORRUPTION},
+        {"character_prominence", KEYWORD_PROMINENCE},
+    };
+    for (const auto& breakdown : BREAKDOWNS)
+        if (name == breakdown.element) {
+            tooltip.SetHeader(CharacterModifierText(*character, breakdown.keyword));
+            return tooltip;
+        }
+    if (name == "character_popularity")
+        return GetCharacterPopularityTooltip(*character);
+    if (name == "character_loyalty")
+        return GetCharacterLoyaltyTooltip(*character);
+    if (name == "character_objective" && !character->GetObjectives().empty() &&
+        character->GetObjectives().front() != nullptr)
+        tooltip.SetHeader(character->GetObjectives().front()->GetDescText());
+    return tooltip;
 }
 
 CCharacterEntry::~CCharacterEntry()
@@ -552,22 +672,31 @@ bool CCharacterSelectionView::OwnsElement(const CWidget& element) const
 
 CTooltipText CCharacterSelectionView::GetTooltip(const CWidget& element) const
 {
-    CTooltipText tooltip;
     const std::string& name = element.GetTypeName();
-    static constexpr const char* VALUES[CHARACTER_VALUE_COUNT] = {
-        "character_military",   "character_charisma",   "character_finesse",    "character_popularity",
-        "character_loyalty",    "character_corruption", "character_prominence",
+    if (name == "character_fire_button") {
+        const CCharacter* holder =
+            m_presentHolder.IsNull() ? nullptr : FindObjectById<CCharacter>(m_presentHolder);
+        if (holder != nullptr && holder->IsValid()) {
+            const std::string title = GetDismissalTitle(*holder);
+            if (!title.empty())
+                return holder->GetDismissalText(title);
+        }
+    }
+    for (const auto& entry : m_entries)
+        if (entry->OwnsElement(element))
+            return entry->GetTooltip(element);
+    if (m_presentHolderRow != nullptr && m_presentHolderRow->OwnsElement(element))
+        return m_presentHolderRow->GetTooltip(element);
+    // The sort buttons of the values name and explain them; the others
+    // (name, family, objective) tell nothing.
+    static constexpr const char* VALUE_BUTTONS[CHARACTER_VALUE_COUNT] = {
+        "sortbutton_military",   "sortbutton_charisma",   "sortbutton_finesse",    "sortbutton_popularity",
+        "sortbutton_loyalty",    "sortbutton_corruption", "sortbutton_prominence",
     };
     for (int32_t value = 0; value < CHARACTER_VALUE_COUNT; ++value)
-        if (name == VALUES[value])
+        if (name == VALUE_BUTTONS[value])
             return GetCharacterValueTooltip(value);
-    // A trait or title of a row.
-    for (const auto& entry : m_entries)
-        if (entry->OwnsBoxMember(element))
-            return entry->GetRowTooltip(element);
-    if (m_presentHolderRow != nullptr)
-        tooltip = m_presentHolderRow->GetRowTooltip(element);
-    return tooltip;
+    return {};
 }
 
 void CCharacterSelectionView::Choose(const CCharacter* character)
@@ -654,6 +783,33 @@ void CCharacterSelectionView::OnFire()
 }
 
 // --- The purposes ---------------------------------------------------------------
+
+namespace
+{
+// The title of the holder's post, by its icon taken as a title type; empty
+// without a post.
+std::string PostTitleKey(const CCharacter& holder)
+{
+    if (!holder.HasJob())
+        return {};
+    return CTitleDatabase::GetInstance().GetTitleByType(holder.GetJob().GetTitleType()).GetKey();
+}
+} // namespace
+
+std::string CGovernorSelectionView::GetDismissalTitle(const CCharacter& holder) const
+{
+    return PostTitleKey(holder);
+}
+
+std::string CCommanderSelectionView::GetDismissalTitle(const CCharacter& holder) const
+{
+    return PostTitleKey(holder);
+}
+
+std::string COfficeSelectionView::GetDismissalTitle(const CCharacter& holder) const
+{
+    return PostTitleKey(holder);
+}
 
 CGovernorSelectionView::CGovernorSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
                                                int32_t province)

@@ -103,6 +103,17 @@ extern const SCharacterFilterButton CHARACTER_FILTER_BUTTONS[CHARACTER_FILTER_BU
 inline constexpr int32_t CHARACTER_VALUE_COUNT = 7;
 CTooltipText GetCharacterValueTooltip(int32_t value);
 
+// What the character's own modifier says of the kind of the keyword; empty
+// while its value is 0.
+std::string CharacterModifierText(const CCharacter& character, int32_t keyword);
+// His popularity's and his loyalty's making; nothing for a child.
+CTooltipText GetCharacterPopularityTooltip(const CCharacter& character);
+CTooltipText GetCharacterLoyaltyTooltip(const CCharacter& character);
+// The job icon of a selection row: a ruler's title and what it does, then
+// his post's name (in the body for a ruler, as heading for anyone else),
+// what the post is about and what its title does.
+CTooltipText GetSelectionJobTooltip(const CCharacter& character);
+
 // A row: the character's portrait (a click chooses him), name and values,
 // his traits ("traits") and the titles he holds ("titles").
 class CCharacterEntry final : public CListEntry
@@ -120,8 +131,12 @@ public:
     const CCharacter* GetCharacter() const;
     // A trait or title row of the row's boxes holds the element.
     bool OwnsBoxMember(const CWidget& element) const;
-    // The tooltip of a trait or title the row shows; empty for others.
-    CTooltipText GetRowTooltip(const CWidget& element) const;
+    // The row's own element or a trait or title of its boxes.
+    bool OwnsElement(const CWidget& element) const;
+    // What the element of the row tells of its character: his post on the
+    // job icon, who he is on the portrait, the making of each value, his
+    // objective, and a trait's or title's own tooltip; empty for others.
+    CTooltipText GetTooltip(const CWidget& element) const;
     const SCharacterSortValues& GetValues() const { return m_values; }
 
 private:
@@ -157,6 +172,9 @@ public:
     virtual CTooltipText GetTooltip(const CWidget& element) const;
     // Hands the character (or none) to the opener.
     virtual void Choose(const CCharacter* character);
+    // The title whose dismissal text the removal button shows for the
+    // present holder; empty where the button tells nothing.
+    virtual std::string GetDismissalTitle(const CCharacter&) const { return {}; }
     virtual bool CanChoose(const CCharacter&) const { return true; }
     // Alive when a death date is set, and through the filter.
     virtual bool IsEligible(const CCharacter& character) const;
@@ -209,6 +227,7 @@ class CGovernorSelectionView final : public CCharacterSelectionView
 public:
     CGovernorSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder, int32_t province);
     bool IsEligible(const CCharacter& character) const override;
+    std::string GetDismissalTitle(const CCharacter& holder) const override;
     static bool IsEligibleGovernor(const CCharacter& character, const CCountryTag& player, int32_t province,
                                    bool baseRule);
 
@@ -222,6 +241,7 @@ class CCommanderSelectionView final : public CCharacterSelectionView
 public:
     CCommanderSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder, bool navy);
     bool IsEligible(const CCharacter& character) const override;
+    std::string GetDismissalTitle(const CCharacter& holder) const override;
 
 private:
     bool m_navy;
@@ -235,6 +255,7 @@ public:
     COfficeSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder,
                          const CTechnology& technology);
     bool IsEligible(const CCharacter& character) const override;
+    std::string GetDismissalTitle(const CCharacter& holder) const override;
 
 private:
     const CTechnology* m_technology;
@@ -247,6 +268,7 @@ class CTitleSelectionView final : public CCharacterSelectionView
 public:
     CTitleSelectionView(CIdler& owner, SelectHandler handler, const CCharacter* presentHolder, std::string title);
     bool IsEligible(const CCharacter& character) const override;
+    std::string GetDismissalTitle(const CCharacter&) const override { return m_title; }
     static bool IsEligibleReceiver(const CCharacter& character, const CCountryTag& player, const std::string& title);
 
 private:

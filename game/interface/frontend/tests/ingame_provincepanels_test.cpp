@@ -12,6 +12,7 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/instanttextbox.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/textbox.h"
 #include "engine/gui/windowtype.h"
@@ -42,6 +43,8 @@
 #include "game/interface/diplomacy/diplomaticactionview.h"
 #include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/characterselectionview.h"
+#include "game/interface/domestic/characteractions.h"
+#include "engine/script/keywordids.h"
 #include "game/interface/panels/cityviewwindow.h"
 #include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/diplomacy/mapwidget.h"
@@ -77,6 +80,7 @@ namespace
 {
 using ingametest::CTestInGameIdler;
 using ingametest::InGameScreenTest;
+using ingametest::Text;
 
 class InGameProvincePanelsTest : public InGameScreenTest
 {
@@ -91,6 +95,15 @@ protected:
                 province != nullptr && !province->GetRegions().empty() &&
                 province->GetRegions().front() != capital->GetRegions().front())
                 return province;
+        return nullptr;
+    }
+    // A man of the player's, not the ruler, who holds a post; null for none.
+    const CCharacter* HolderOfAPost() const
+    {
+        for (const CIdRef& member : Player().GetCharacters())
+            if (const auto* character = member.Get<CCharacter>();
+                character != nullptr && character->IsValid() && character->HasJob() && !character->IsRuler())
+                return character;
         return nullptr;
     }
     static std::string TextOf(CFixedWindow* window, const char* name)
@@ -383,6 +396,127 @@ TEST_F(InGameProvincePanelsTest, ASelectionRowShowsPostAndStandingAndOpensTheDyn
     EXPECT_EQ(GetCharacterRelationFrame(*ruler), 1);
     idle[0]->GetWindow()->GetIcon("portrait_dynastic_button")->GetListeners().NotifyClick();
     EXPECT_EQ(screen.dynasticViews, std::vector<CId>{idle[0]->GetCharacter()->GetId()});
+}
+
+// The selection window explains itself: a value's sort button names and
+// explains the value, a row's value cell shows what makes it up, the
+// portrait who the man is, a trait its own text, and the removal button what
+// dismissing the present holder would do.
+TEST_F(InGameProvincePanelsTest, TheSelectionExplainsItsSortButtonsRowsAndRemoval)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince* outside = Player().GetCapitalProvince();
+    const CCharacter* governor = HolderOfAPost();
+    ASSERT_NE(governor, nullptr) << "someone of the player's holds a post";
+    CSelectCallback<CCharacter> opener;
+    CGovernorSelectionView window(screen, &opener, governor, outside->GetId());
+    window.UpdateFilterButtons();
+    ASSERT_TRUE(window.IsShown());
+    CFixedWindow* sorts = window.GetWindow()->GetWindow("sort_buttons");
+    ASSERT_NE(sorts, nullptr);
+    struct SSort
+    {
+        const char* button;
+        std::string header;
+        std::string body;
+    };
+    const SSort sortCases[] = {
+        {"sortbutton_corruption", Text("STAT_CORRUPT"), Text("STAT_CORRUPT_DESC")},
+        {"sortbutton_military", Text("STAT_MARTIAL"), Text("STAT_MARTIAL_DESC")},
+        {"sortbutton_prominence", Text("STAT_PROMINENCE"), Text("STAT_PROMINENCE_DESC")},
+        {"sortbutton_name", "", ""},
+        {"sortbutton_family", "", ""},
+        {"sortbutton_objective", "", ""},
+    };
+    for (const SSort& expected : sortCases) {
+        SCOPED_TRACE(expected.button);
+        const CButton* button = sorts->GetButton(expected.button);
+        ASSERT_NE(button, nullptr);
+        const CTooltipText tooltip = window.GetTooltip(*button);
+        EXPECT_EQ(tooltip.GetHeader(), expected.header);
+        EXPECT_EQ(tooltip.GetBody(), expected.body);
+    }
+
+    // A row of an adult man: his values' cells explain his figures, not the
+    // value in general.
+    ASSERT_FALSE(window.GetEntries().empty());
+    CCharacterEntry& row = *window.GetEntries().front();
+    auto& man = const_cast<CCharacter&>(*row.GetCharacter());
+    ASSERT_TRUE(IsAdultCharacter(man));
+    CFixedWindow* cells = row.GetWindow();
+    const auto tooltipOf = [&](const char* name) {
+        const CWidget* element = cells->GetInstantTextBox(name);
+        if (element == nullptr)
+            element = cells->FindElement(name);
+        if (element == nullptr)
+            element = cells->GetIcon(name);
+        EXPECT_NE(element, nullptr) << name;
+        return element != nullptr ? window.GetTooltip(*element) : CTooltipText();
+    };
+    EXPECT_NE(tooltipOf("character_military").GetHeader(), Text("STAT_MARTIAL"));
+    EXPECT_EQ(tooltipOf("character_military").GetHeader(), CharacterModifierText(man, KEYWORD_MARTIAL));
+    EXPECT_EQ(tooltipOf("character_corruption").GetHeader(), CharacterModifierText(man, KEYWORD_CORRUPTION));
+    EXPECT_EQ(tooltipOf("portrait_button").GetHeader(), man.GetInfoText().GetHeader());
+    EXPECT_EQ(tooltipOf("portrait_button").GetBody(), man.GetInfoText().GetBody());
+    EXPECT_TRUE(tooltipOf("character_name").GetHeader().empty());
+    // His loyalty: the stored value, the tyranny of his country, then the
+    // monthly changes; no tyranny line without tyranny.
+    CCountry& employer = *man.GetEmployerTag().GetCountry();
+    man.SetLoyalty(CFixedPoint::FromThousandths(45500));
+    employer.SetTyranny(CFixedPoint::FromThousandths(2500));
+    const std::string withTyranny = tooltipOf("character_loyalty").GetHeader();
+    EXPECT_EQ(withTyranny.rfind(Text("BASE") + ": \xA7G" "45.5\xA7W\n" + Text("TYRANNY") + ": \xA7R-2.5\xA7W\n", 0), 0u)
+        << withTyranny;
+    employer.SetTyranny(CFixedPoint());
+    EXPECT_EQ(tooltipOf("character_loyalty").GetHeader(),
+              Text("BASE") + ": \xA7G" "45.5\xA7W\n" + CharacterModifierText(man, KEYWORD_MONTHLY_CHARACTER_LOYALTY));
+    // A child explains his martial but not his popularity or loyalty.
+    CDate born = GetToday();
+    born.SetYear(born.GetYear() - 10);
+    man.SetBirthDate(born);
+    man.UpdateAge(GetToday());
+    EXPECT_FALSE(IsAdultCharacter(man));
+    EXPECT_TRUE(tooltipOf("character_loyalty").GetHeader().empty());
+    EXPECT_TRUE(tooltipOf("character_popularity").GetHeader().empty());
+    EXPECT_EQ(tooltipOf("character_finesse").GetHeader(), CharacterModifierText(man, KEYWORD_FINESSE));
+
+    // The present holder's job icon names his post.
+    const CWidget* fire = window.GetWindow()->GetWindow("previous_character")->GetButton("character_fire_button");
+    ASSERT_NE(fire, nullptr);
+    const std::string titleKey =
+        CTitleDatabase::GetInstance().GetTitleByType(governor->GetJob().GetTitleType()).GetKey();
+    ASSERT_FALSE(titleKey.empty());
+    EXPECT_EQ(window.GetTooltip(*fire).GetHeader(), governor->GetDismissalText(titleKey).GetHeader());
+    EXPECT_EQ(window.GetTooltip(*fire).GetBody(), governor->GetDismissalText(titleKey).GetBody());
+    // The window that gives a title speaks of that title.
+    CTitleSelectionView titles(screen, &opener, governor, "title_consort");
+    titles.UpdateFilterButtons();
+    const CWidget* titleFire = titles.GetWindow()->GetWindow("previous_character")->GetButton("character_fire_button");
+    EXPECT_EQ(titles.GetTooltip(*titleFire).GetHeader(), governor->GetDismissalText("title_consort").GetHeader());
+    // Without a present holder the button tells nothing.
+    CGovernorSelectionView empty(screen, &opener, nullptr, outside->GetId());
+    empty.UpdateFilterButtons();
+    const CWidget* emptyFire = empty.GetWindow()->GetWindow("previous_character")->GetButton("character_fire_button");
+    EXPECT_TRUE(empty.GetTooltip(*emptyFire).GetHeader().empty());
+    EXPECT_TRUE(empty.GetTooltip(*emptyFire).GetBody().empty());
+}
+
+// A row of a man in a post shows the post on the job icon: the post's name, what it
+// is about and what its title does; a ruler's his title first.
+TEST_F(InGameProvincePanelsTest, TheJobIconOfASelectionRowNamesThePost)
+{
+    Enter();
+    const CCharacter* governor = HolderOfAPost();
+    ASSERT_NE(governor, nullptr) << "someone of the player's holds a post";
+    const CTooltipText post = GetSelectionJobTooltip(*governor);
+    const CJob& job = governor->GetJob();
+    EXPECT_EQ(post.GetHeader(), job.GetOfficeTitleName());
+    EXPECT_EQ(post.GetBody().rfind(job.GetOfficeName(Player().GetPrimaryCulture().GetName()), 0), 0u) << post.GetBody();
+    if (job.GetTitle().IsValid())
+        EXPECT_NE(post.GetBody().find("\n\n" + job.GetTitle().GetEffectsText()), std::string::npos);
+    const CCharacter& ruler = *Player().GetMonarch().Get<CCharacter>();
+    const CTooltipText ruling = GetSelectionJobTooltip(ruler);
+    EXPECT_EQ(ruling.GetHeader().rfind(Player().GetRulerTitle(), 0), 0u) << ruling.GetHeader();
 }
 
 TEST_F(InGameProvincePanelsTest, TheGovernorSelectionAsThePlayerSeesIt)
