@@ -225,12 +225,20 @@ CColonizedProvinceView::CColonizedProvinceView(CProvincePanelScreen& screen)
     : CProvinceView(screen, TEMPLATE), m_actionView(dynamic_cast<IDiplomacyScreen*>(&screen.GetPanelIdler()), screen.GetPanelIdler().GetPlayerTag(), nullptr)
 {
     m_governorHandler.onClick = [this] { OnGovernorClicked(); };
+    m_dynastyHandler.onClick = [this] { OnDynasticPortraitClicked(); };
     if (m_window == nullptr)
         return;
     if (CIcon* governor = m_window->GetIcon("governor")) {
         governor->AddListener(&m_governorHandler);
         SetCharacterPortrait(governor, nullptr);
     }
+    if (CIcon* dynasty = m_window->GetIcon("portrait_dynastic_button")) {
+        dynasty->AddListener(&m_dynastyHandler);
+        dynasty->Disable();
+        dynasty->Hide();
+    }
+    if (CIcon* timeleft = m_window->GetIcon("timeleft_icon"))
+        timeleft->Hide();
     SetOwnerName();
 }
 
@@ -238,13 +246,16 @@ CColonizedProvinceView::~CColonizedProvinceView()
 {
     m_selection.reset();
     if (m_window != nullptr && GetScreen().GetPanelIdler().GetGui().Contains(m_window)) {
-        for (const char* box : {"traderoutes_box", "info_list"})
+        for (const char* box : {"traderoutes_box", "info_list", "action_list"})
             if (CListBox* list = Box(m_window, box))
                 list->DestroyAllRows();
         if (CIcon* governor = m_window->GetIcon("governor"))
             governor->RemoveListener(&m_governorHandler);
+        if (CIcon* dynasty = m_window->GetIcon("portrait_dynastic_button"))
+            dynasty->RemoveListener(&m_dynastyHandler);
     }
     m_governorHandler.Reset();
+    m_dynastyHandler.Reset();
 }
 
 std::string CColonizedProvinceView::ManpowerText(CFixedPoint manpower)
@@ -305,15 +316,16 @@ const CCharacter* CColonizedProvinceView::CheckEnvoy()
 void CColonizedProvinceView::Show()
 {
     CProvinceView::Show();
-    if (CTextBox* unused = m_window != nullptr ? m_window->GetTextBox("country_reputation") : nullptr)
-        (void)unused;
     // Showing the window shows all of it: the occupier's shield only while
-    // another country holds the province.
+    // another country holds the province, the governor's marks only for a
+    // governor they are about, the actions only when there are any.
     const CProvince* province = GetProvince();
     if (CIcon* occupier = m_window != nullptr ? m_window->GetIcon("pv_occupier_shield") : nullptr;
         occupier != nullptr && province != nullptr &&
         province->GetOwner().GetIndex() == province->GetController().GetIndex())
         occupier->Hide();
+    UpdateGovernorMarks();
+    ShowActionList();
 }
 
 void CColonizedProvinceView::Hide()
@@ -339,7 +351,7 @@ void CColonizedProvinceView::SetProvince(CProvince* province)
     const CCountry* owner = province->GetOwner().GetCountry();
     SetText("country_name", owner != nullptr ? owner->GetName() : "");
     SetText("form_of_government", owner != nullptr ? owner->GetGovernment().GetName() : "");
-    SetText("country_reputation", "");
+    SetText("country_reputation", owner != nullptr ? owner->GetBadboyText() : "");
     FillInfoList();
     SetText("manpower", ManpowerText(province->GetManpower()));
     const int64_t growth = int64_t{GetDefines().GetCountry(5).GetThousandths()} +
@@ -368,7 +380,68 @@ void CColonizedProvinceView::SetProvince(CProvince* province)
     SetText("merc_amount", IntToString(province->GetAvailableMercenaries().GetThousandths() / 1000));
     UpdateGovernorButton();
     FillTradeRoutes(same);
+    UpdateGovernorMarks();
+    ShowActionList();
     SetOwnerName();
+}
+
+bool CColonizedProvinceView::IsGovernorTitleDue() const
+{
+    const CCharacter* governor = GetGovernor();
+    const CCountryTag player = GetPlayerTag();
+    if (governor == nullptr || !governor->HasJob() || governor->GetEmployerTag().GetIndex() != player.GetIndex())
+        return false;
+    CScope scope(0);
+    scope.SetThis(player);
+    scope.SetCharacter(const_cast<CCharacter*>(governor));
+    // A title without a dismissal rule is never due.
+    const CTitle& title = governor->GetJob().GetTitle();
+    return title.GetDismissalTrigger().HasConditions() && title.IsDismissalTriggered(scope);
+}
+
+void CColonizedProvinceView::UpdateGovernorMarks()
+{
+    if (m_window == nullptr || !IsShown())
+        return;
+    const bool governed = GetGovernor() != nullptr;
+    if (CIcon* dynasty = m_window->GetIcon("portrait_dynastic_button")) {
+        if (governed) {
+            dynasty->Enable();
+            dynasty->Show();
+        } else {
+            dynasty->Disable();
+            dynasty->Hide();
+        }
+    }
+    // The mark of a title about to be withdrawn goes with the governor it
+    // is about: another province's governor does not keep it.
+    if (CIcon* timeleft = m_window->GetIcon("timeleft_icon")) {
+        if (governed && IsGovernorTitleDue())
+            timeleft->Show();
+        else
+            timeleft->Hide();
+    }
+}
+
+void CColonizedProvinceView::ShowActionList()
+{
+    CListBox* list = Box(m_window, "action_list");
+    if (list == nullptr || !IsShown())
+        return;
+    // The town's window stands where the actions do.
+    if (list->GetRowCount() > 0 && !GetScreen().IsCityViewShown())
+        list->Show();
+    else
+        list->Hide();
+}
+
+void CColonizedProvinceView::OnDynasticPortraitClicked()
+{
+    const CCharacter* governor = GetGovernor();
+    if (governor == nullptr)
+        return;
+    if (auto* screen = dynamic_cast<IDiplomacyScreen*>(&GetScreen().GetPanelIdler()))
+        screen->ShowDiplomacyCharacter(*governor);
 }
 
 void CColonizedProvinceView::FillInfoList()
@@ -495,6 +568,7 @@ void CColonizedProvinceView::Update(float time, bool force)
         return;
     }
     m_actionView.Update(Box(m_window, "action_list"));
+    ShowActionList();
     if (routes != nullptr)
         for (CListEntry* row : routes->GetRows())
             if (auto* entry = dynamic_cast<CProvinceTradeRouteEntry*>(row))
@@ -505,6 +579,7 @@ void CColonizedProvinceView::Update(float time, bool force)
 void CColonizedProvinceView::ViewCity()
 {
     CProvinceView::ViewCity();
+    ShowActionList();
 }
 
 void CColonizedProvinceView::OnGovernorClicked()

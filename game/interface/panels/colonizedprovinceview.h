@@ -1,9 +1,13 @@
 // The panel of a province with an owner ("province"), the player's own and
 // other countries' alike: on top of the province panel the owner (name,
-// form of government, its diplomatic ties in "info_list"), the economy
+// form of government, reputation, its diplomatic ties in "info_list"), the
+// diplomatic actions the player may take toward it ("action_list", beside
+// the panel while the town's window is closed), the economy
 // (manpower, population growth, revolt risk, tax, research), the
 // population and the mercenaries, the governor with the button that
-// appoints one ("governor"), and the province's trade routes
+// appoints one ("governor"), his dynasty ("portrait_dynastic_button") and
+// whether his title is about to be withdrawn ("timeleft_icon"), and the
+// province's trade routes
 // ("traderoutes_box": one row a route or free slot). A click on a route
 // asks whether to cancel it; a click on a free slot opens the trade-route
 // dialog, and the chosen partner gets a "create_traderoute" for the player's
@@ -81,6 +85,11 @@ public:
 
     void OnGovernorClicked();
     void OnCharacterSelected(const CCharacter* character);
+    // "portrait_dynastic_button": the dynastic view on the governor.
+    void OnDynasticPortraitClicked();
+    // The dismissal rule of the governor's title holds for him, a man the
+    // player's country employs: "timeleft_icon" shows.
+    bool IsGovernorTitleDue() const;
     // The governor shown, looked up again by id; null when none or gone.
     const CCharacter* GetGovernor() const;
     // The row of "action_list" that holds the element; null when none does.
@@ -108,6 +117,11 @@ private:
     void FillInfoList();
     void FillTradeRoutes(bool sameProvince);
     void UpdateGovernorButton();
+    // The dynasty button and "timeleft_icon" for the governor shown.
+    void UpdateGovernorMarks();
+    // The actions toward the owner, while there are any and the town's
+    // window is closed.
+    void ShowActionList();
 
     int32_t m_freeRoutes = 0;
     // Told the choice of the selection window; it outlives the window.
@@ -115,5 +129,6 @@ private:
     std::unique_ptr<CCharacterSelectionView> m_selection;
     CDiplomaticActionTarget m_actionView;
     CMemberCallback m_governorHandler;
+    CMemberCallback m_dynastyHandler;
     CId m_governor;
 };

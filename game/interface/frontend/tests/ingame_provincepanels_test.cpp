@@ -917,6 +917,105 @@ TEST_F(InGameProvincePanelsTest, ThePanelOfTheCapitalAsThePlayerSeesIt)
                      "ingame_province_panel", 8, 60);
 }
 
+// Another country's province: the panel names the owner's standing, lists
+// the actions the player may take toward the owner beside it (the town's
+// window takes their place while it is open), and the governor's dynasty
+// button opens his dynastic view.
+TEST_F(InGameProvincePanelsTest, AnotherCountrysProvinceListsTheActionsTowardItsOwner)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& owner = *GetCountryDatabase().FindTag("EAS").GetCountry();
+    CProvince* province = owner.GetCapitalProvince();
+    ASSERT_NE(province, nullptr);
+    screen.ShowProvincePanel(*province);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    CFixedWindow* window = panel.GetWindow();
+    ASSERT_TRUE(panel.IsShown());
+    EXPECT_EQ(TextOf(window, "country_reputation"), owner.GetBadboyText());
+    EXPECT_FALSE(TextOf(window, "country_reputation").empty());
+
+    std::vector<std::unique_ptr<CDiplomaticAction>> actions;
+    Player().GetDiplomaticActions(actions, owner.GetTag(), province);
+    ASSERT_FALSE(actions.empty()) << "the player may do something toward another country";
+    CListBox* list = window->GetListBox("action_list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetRowCount(), static_cast<int32_t>(actions.size()));
+    EXPECT_TRUE(list->IsShown());
+    for (size_t i = 0; i < actions.size(); ++i) {
+        const auto* row = dynamic_cast<const CDiplomaticActionEntry*>(list->GetRows()[i]);
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->Matches(*actions[i])) << i;
+        EXPECT_EQ(row->GetAction().GetRecipient().GetIndex(), owner.GetTag().GetIndex());
+        const CButton* button = row->GetWindow()->GetButton("action_button");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetText(), actions[i]->GetTitle());
+        EXPECT_EQ(row->GetWindow()->GetSize(), (CPoint{264, 30}));
+    }
+    // Beside the panel, on the screen.
+    const auto [width, height] = screen.GetGui().GetResolution();
+    const CPoint first = list->GetRows().front()->GetWindow()->GetButton("action_button")->GetScreenPosition();
+    EXPECT_GE(first.x, window->GetPosition().x + panel.GetBackgroundSize().x);
+    EXPECT_LE(first.x + 264 + 12, width);
+    EXPECT_GE(first.y, window->GetPosition().y);
+    EXPECT_LE(first.y + 318, height);
+
+    // The governor, or the ruler in the capital's region: his dynasty.
+    const CCharacter* governor = panel.GetGovernor();
+    ASSERT_NE(governor, nullptr);
+    CIcon* dynasty = window->GetIcon("portrait_dynastic_button");
+    ASSERT_NE(dynasty, nullptr);
+    EXPECT_TRUE(dynasty->IsShown());
+    EXPECT_FALSE(dynasty->IsDisabled());
+    dynasty->GetListeners().NotifyClick();
+    EXPECT_EQ(screen.dynasticViews, std::vector<CId>{governor->GetId()});
+    // His title has no rule that withdraws it: no mark.
+    EXPECT_FALSE(panel.IsGovernorTitleDue());
+    EXPECT_FALSE(window->GetIcon("timeleft_icon")->IsShown());
+
+    // The town's window stands where the actions do.
+    panel.ViewCity();
+    RunFrames(1);
+    ASSERT_TRUE(screen.IsCityViewShown());
+    EXPECT_FALSE(list->IsShown());
+    panel.ViewCity();
+    RunFrames(1);
+    EXPECT_TRUE(list->IsShown());
+
+    // The player's own province: what he may do at home (a triumph, free
+    // hands, an assassination ...).
+    CProvince& capital = *Player().GetCapitalProvince();
+    screen.ShowProvincePanel(capital);
+    Player().GetDiplomaticActions(actions, PlayerTag(), &capital);
+    EXPECT_EQ(list->GetRowCount(), static_cast<int32_t>(actions.size()));
+    for (size_t i = 0; i < actions.size() && i < list->GetRows().size(); ++i)
+        EXPECT_TRUE(dynamic_cast<const CDiplomaticActionEntry&>(*list->GetRows()[i]).Matches(*actions[i])) << i;
+    EXPECT_EQ(TextOf(window, "country_reputation"), Player().GetBadboyText());
+}
+
+TEST_F(InGameProvincePanelsTest, AnotherCountrysProvinceAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowProvincePanel(*GetCountryDatabase().FindTag("EAS").GetCountry()->GetCapitalProvince());
+    RunFrames(1);
+    CFixedWindow* window = screen.GetColonizedPanel()->GetWindow();
+    ASSERT_TRUE(window->IsShown());
+    const auto [width, height] = screen.GetGui().GetResolution();
+    const CPoint at = window->GetPosition();
+    const CPoint size = window->GetSize();
+    // The panel and the actions beside it.
+    const CListBox* list = window->GetListBox("action_list");
+    ASSERT_GT(list->GetRowCount(), 0);
+    const int32_t right =
+        list->GetRows().front()->GetWindow()->GetButton("action_button")->GetScreenPosition().x + 264 + 12;
+    ASSERT_LE(right, width);
+    ASSERT_LE(at.y + size.y, height);
+    const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(right - at.x),
+                      static_cast<uint32_t>(size.y)},
+                     "ingame_foreign_province_panel", 8, 60);
+}
+
 TEST_F(InGameProvincePanelsTest, AFreeSlotOfAnotherCountrysProvinceProposesTheRouteThroughAnEnvoy)
 {
     CTestInGameIdler& screen = Enter();
