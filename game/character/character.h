@@ -479,6 +479,10 @@ public:
     // scores of some laws exceed 32 bits.
     int64_t GetLastHeirScore() const { return m_heirScore; }
     void SetLastHeirScore(int64_t score) { m_heirScore = score; }
+    // The senators of his republic who would back him as consul, counted
+    // as the ranking counts them, now (nothing is kept); 0 outside a
+    // republic and for a man who serves another country.
+    CFixedPoint CountFriendlySenators() const;
 
     // Marriage (marriage.cpp). Both living and of age, of opposite sexes,
     // neither married, a prisoner, divorced from the other, or (outside a

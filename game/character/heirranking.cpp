@@ -349,6 +349,16 @@ int64_t RepublicScore(const CCharacter& self, CCountry& country, std::string* te
 }
 } // namespace
 
+CFixedPoint CCharacter::CountFriendlySenators() const
+{
+    CCountry* country = m_country.IsValid() ? m_country.GetCountry() : nullptr;
+    if (country == nullptr || GetEmployerTag().GetIndex() != m_country.GetIndex() ||
+        country->GetGovernment().GetKind() != GOVERNMENT_REPUBLIC)
+        return CFixedPoint();
+    const int64_t votes = RepublicScore(*this, *country, nullptr);
+    return CFixedPoint::FromThousandths(static_cast<int32_t>(std::clamp<int64_t>(votes, 0, INT32_MAX)));
+}
+
 std::string CCharacter::GetHeirScore(bool explain)
 {
     int64_t score = 0;

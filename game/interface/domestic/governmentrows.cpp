@@ -36,6 +36,9 @@ namespace
 constexpr int16_t LAW_FRAME_PASS = 1;
 constexpr int16_t LAW_FRAME_REVOKE = 2;
 constexpr int32_t HOURS_PER_DAY = 24;
+// "heir_border": the holder backs the country's lawful heir, or another.
+constexpr int16_t HEIR_FRAME_LAWFUL = 1;
+constexpr int16_t HEIR_FRAME_OTHER = 2;
 } // namespace
 
 // --- Laws -------------------------------------------------------------------------
@@ -146,6 +149,9 @@ void CCourtierEntry::Connect()
         portrait->AddListener(&m_portraitCallback);
     if (CButton* dynastic = FindClickable(window, "portrait_dynastic_button"))
         dynastic->AddListener(&m_dynasticCallback);
+    m_heirCallback.onClick = [this] { OnHeirClick(); };
+    if (CButton* heir = FindClickable(window, "heir_portrait"))
+        heir->AddListener(&m_heirCallback);
 }
 
 CCourtierEntry::~CCourtierEntry()
@@ -156,9 +162,28 @@ CCourtierEntry::~CCourtierEntry()
             portrait->RemoveListener(&m_portraitCallback);
         if (CButton* dynastic = FindClickable(window, "portrait_dynastic_button"))
             dynastic->RemoveListener(&m_dynasticCallback);
+        if (CButton* heir = FindClickable(window, "heir_portrait"))
+            heir->RemoveListener(&m_heirCallback);
     }
     m_portraitCallback.Reset();
     m_dynasticCallback.Reset();
+    m_heirCallback.Reset();
+}
+
+CCharacter& CCourtierEntry::GetHolderHeir() const
+{
+    const CCharacter& holder = GetHolder();
+    if (m_censorSlot >= 0 || !holder.IsValid())
+        return CCharacter::GetNullCharacter();
+    int64_t score = 0;
+    return holder.GetPreferredHeir(score);
+}
+
+void CCourtierEntry::OnHeirClick()
+{
+    CCharacter& heir = GetHolderHeir();
+    if (heir.IsValid())
+        m_owner.OpenDynasticView(heir);
 }
 
 CCharacter& CCourtierEntry::GetHolder() const
@@ -218,6 +243,7 @@ void CCourtierEntry::Refresh()
         else
             dynastic->Hide();
     }
+    RefreshHeir(*window);
     if (portrait == nullptr)
         return;
     portrait->Enable();
@@ -226,9 +252,29 @@ void CCourtierEntry::Refresh()
         portrait->Disable();
 }
 
+void CCourtierEntry::RefreshHeir(CFixedWindow& window) const
+{
+    const CCharacter& heir = GetHolderHeir();
+    SetCharacterPortrait(dynamic_cast<CIcon*>(FindClickable(&window, "heir_portrait")), heir.IsValid() ? &heir : nullptr);
+    CIcon* border = window.GetIcon("heir_border");
+    if (border == nullptr)
+        return;
+    // A mark about nobody is none.
+    if (!heir.IsValid()) {
+        border->Hide();
+        return;
+    }
+    const CCountry* country = CountryOf(m_owner.GetPlayerTag());
+    const bool lawful = country != nullptr && country->GetPrimaryHeirId() == heir.GetId();
+    border->SetSecondFrame(lawful ? HEIR_FRAME_LAWFUL : HEIR_FRAME_OTHER);
+    border->Show();
+}
+
 void CCourtierEntry::Show()
 {
     CListEntry::Show();
+    if (CFixedWindow* window = GetWindow())
+        RefreshHeir(*window);
     if (CButton* dynastic = FindClickable(GetWindow(), "portrait_dynastic_button"); dynastic != nullptr &&
                                                                                    !GetHolder().IsValid())
         dynastic->Hide();
@@ -318,7 +364,31 @@ CTooltipText CCourtierEntry::GetTooltip(const CWidget& element) const
     } else if (name == "label_title" && window != nullptr && title.IsValid()) {
         tooltip.SetHeader(title.GetNameForCountry(m_owner.GetPlayerTag()));
         tooltip.SetBody(title.GetEffectsText());
+    } else if (name == "heir_portrait" && holder.IsValid()) {
+        return GetHeirTooltip(holder, GetHolderHeir());
     }
+    return tooltip;
+}
+
+CTooltipText CCourtierEntry::GetHeirTooltip(const CCharacter& holder, const CCharacter& heir) const
+{
+    if (!heir.IsValid())
+        return CCharacter::GetNullCharacter().GetInfoText();
+    const CCountry* country = CountryOf(m_owner.GetPlayerTag());
+    const bool lawful = country != nullptr && country->GetPrimaryHeirId() == heir.GetId();
+    const std::string colour = lawful ? "\xA7G" : "\xA7R";
+    std::string heading = colour + ViewText("PREFERRED_HEIR") + "\xA7W";
+    MakeUpper(heading);
+    CTooltipText tooltip;
+    tooltip.SetHeader(heading + " " + heir.GetDisplayName());
+    const auto described = [&](const char* key) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+        text.AddVariable("CHAR", holder.GetName());
+        text.AddVariable("HEIR", colour + heir.GetName() + "\xA7W");
+        return text.GetString(GetSettings().GetTextFormat());
+    };
+    tooltip.SetBody(described("PREFERRED_HEIR_DESC") + " " +
+                    described(lawful ? "PREFERRED_HEIR_DESC_LEGAL" : "PREFERRED_HEIR_DESC_ILLEGAL"));
     return tooltip;
 }
 

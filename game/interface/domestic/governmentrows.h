@@ -6,7 +6,9 @@
 //   key and the row's scope.
 // - CCourtierEntry ("courtier_entry"): a post of a monarchy's court, a
 //   technology's leader ("magistrate_box") or a court title's holder
-//   ("courtier_box"). A click on "courtier_portrait" opens the character
+//   ("courtier_box"), with the heir the holder backs ("heir_portrait";
+//   "heir_border" frame 1 when he is the country's lawful heir, else 2). A
+//   click on "courtier_portrait" opens the character
 //   selection window; the choice posts "appoint_to_office" or
 //   "appoint_to_court". A holder may not be replaced before the minimum
 //   term of his post has run.
@@ -35,6 +37,7 @@ class CCharacter;
 class CCharacterSelectionView;
 class CDecision;
 class CDomesticViewOwner;
+class CFixedWindow;
 class CTechnology;
 class CWidget;
 
@@ -88,6 +91,11 @@ public:
 
     // The holder now; the null character once he is gone.
     CCharacter& GetHolder() const;
+    // The heir the holder backs ("heir_portrait"); the null character
+    // without a holder or a censor's place.
+    CCharacter& GetHolderHeir() const;
+    // "heir_portrait": the dynastic view on that heir.
+    void OnHeirClick();
     CCharacterSelectionView* GetSelectionView() const { return m_selection.get(); }
     bool IsSelectionShown() const;
     // The title of the post: the technology's leader title or the post's.
@@ -102,8 +110,14 @@ protected:
     CCourtierEntry(CDomesticViewOwner& owner, CGraphicalObject* parent, const CCharacter& holder,
                    const char* templateName, const char* portraitName, int32_t censorSlot);
 
+    // "heir_portrait": whom the holder backs, in green for the lawful heir
+    // and in red for another, and what that means; the null character's
+    // text for none.
+    CTooltipText GetHeirTooltip(const CCharacter& holder, const CCharacter& heir) const;
+
 private:
     void Connect();
+    void RefreshHeir(CFixedWindow& window) const;
 
     CDomesticViewOwner& m_owner;
     CId m_holder;
@@ -117,6 +131,7 @@ private:
     std::unique_ptr<CCharacterSelectionView> m_selection;
     CMemberCallback m_portraitCallback;
     CMemberCallback m_dynasticCallback;
+    CMemberCallback m_heirCallback;
 };
 
 class CCensorEntry final : public CCourtierEntry

@@ -23,6 +23,8 @@
 #include "game/interface/domestic/domesticviewowner.h"
 #include "game/interface/domestic/viewelements.h"
 #include "game/interface/domestic/governmentrows.h"
+#include "game/interface/panels/characterentries.h"
+#include "engine/platform/strings.h"
 #include "game/interface/idler.h"
 #include "game/interface/portrait.h"
 #include "game/state/gamestate.h"
@@ -37,8 +39,9 @@ constexpr const char* PARTY_NAMES[CGovernmentView::PARTY_COUNT] = {"military", "
 constexpr const char* SUCCESSOR_BUTTONS[3] = {"successor", "successor_2", "successor_3"};
 constexpr int32_t BLOCK_ROWS = 10;
 constexpr int32_t BLOCK_COLUMNS = 5;
-// The title type of the ruler.
+// The title type of the ruler, and the frame of the ruler's mark.
 constexpr int32_t RULER_TITLE_TYPE = 10;
+constexpr int16_t RULER_JOB_FRAME = 10;
 
 CId IdOf(const CCharacter& character)
 {
@@ -176,6 +179,23 @@ void CGovernmentView::CacheRulerAndSuccessors(CFixedWindow& panel, const char* r
     SetPortrait(&panel, rulerButton, ResolveCharacter(m_ruler));
     for (size_t i = 0; i < m_successors.size(); ++i)
         SetPortrait(&panel, SUCCESSOR_BUTTONS[i], ResolveCharacter(m_successors[i]));
+    const CCharacter& shownRuler = ResolveCharacter(m_ruler);
+    if (CIcon* mark = panel.GetIcon("ruler_icon")) {
+        mark->SetSecondFrame(RULER_JOB_FRAME);
+        if (shownRuler.IsValid())
+            mark->Show();
+        else
+            mark->Hide();
+    }
+    // The consul's party, in its seat's colour.
+    if (CIcon* party = panel.GetIcon("icon_consul")) {
+        if (shownRuler.IsValid() && shownRuler.GetParty() >= 0 && shownRuler.GetParty() < PARTY_COUNT) {
+            party->SetSecondFrame(static_cast<int16_t>(shownRuler.GetParty() + 1));
+            party->Show();
+        } else {
+            party->Hide();
+        }
+    }
     if (country != nullptr)
         if (const CCharacter& ruler = ResolveCharacter(m_ruler); ruler.IsValid()) {
             CInternationalizedText successor = GetText(TARN_SOURCE_LOCATION, "SUCCESSOR");
@@ -502,6 +522,19 @@ void CGovernmentView::OnPortrait(int32_t portrait)
         GetOwner().OpenDynasticView(character);
 }
 
+CTooltipText CGovernmentView::GetSuccessorTooltip(CCharacter& successor) const
+{
+    const CCountry* country = GetCountry();
+    if (country == nullptr || country->GetGovernment().GetKind() != GOVERNMENT_REPUBLIC)
+        return successor.GetInfoText();
+    // A consul is elected: who would back him, party by party.
+    CTooltipText tooltip;
+    tooltip.SetHeader(successor.GetDisplayName() + "\n" + ViewText("FRIENDLY_SENATORS") + ": \xA7G" +
+                      FixedPointToStringFixed(successor.CountFriendlySenators().GetThousandths(), 0) + "\xA7W");
+    tooltip.SetBody(successor.GetHeirScore(true));
+    return tooltip;
+}
+
 CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
 {
     CTooltipText tooltip;
@@ -547,12 +580,17 @@ CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
             return spouse.GetInfoText();
     for (int32_t i = 0; i < 3; ++i)
         if (name == SUCCESSOR_BUTTONS[i])
-            return ResolveCharacter(m_successors[static_cast<size_t>(i)]).GetInfoText();
-    if (name == "label_king" || name == "label_consul") {
+            return GetSuccessorTooltip(ResolveCharacter(m_successors[static_cast<size_t>(i)]));
+    if (name == "label_king" || name == "label_consul" || name == "ruler_icon") {
         tooltip.SetHeader(country != nullptr ? country->GetRulerTitle() : std::string());
         const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(RULER_TITLE_TYPE);
         if (title.IsValid())
             tooltip.SetBody(title.GetEffectsText());
+        return tooltip;
+    }
+    if (name == "icon_consul" && country != nullptr && ruler.IsValid() && ruler.GetParty() >= 0 &&
+        ruler.GetParty() < PARTY_COUNT) {
+        tooltip.SetHeader(PartyTooltipText(country, ruler.GetParty()));
         return tooltip;
     }
     if (name == "label_successor" && country != nullptr) {
@@ -569,7 +607,7 @@ CTooltipText CGovernmentView::GetTooltip(const CWidget& element) const
             tooltip.SetHeader(consort.GetNameForCountry(country->GetTag()));
             std::string body;
             if (const CCharacter& spouse = GetPortraitCharacter(SPOUSE); spouse.IsValid())
-                body = spouse.GetName() + "\n";
+                body = GetTitleHolderText(consort, &spouse) + "\n";
             tooltip.SetBody(body + consort.GetEffectsText());
         }
         return tooltip;

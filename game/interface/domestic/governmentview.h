@@ -51,6 +51,9 @@ public:
     void GetName(std::string& name) const override { name = "GOVERNMENT"; }
 
     void RefreshLaws();
+    // A successor's portrait: in a republic his name, the senators who
+    // would back him and why, party by party; elsewhere who he is.
+    CTooltipText GetSuccessorTooltip(CCharacter& successor) const;
 
     // The seats' parties as the chart colours them: for seats 0 to 97 the
     // party of each seat in order, -1 for a seat the colouring does not

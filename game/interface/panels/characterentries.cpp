@@ -38,13 +38,6 @@ void SetIconSprite(CIdler& owner, CFixedWindow* window, const char* icon, const 
     target->Show();
 }
 
-// The title's text for its holder: the text of "<key>_desc".
-std::string HolderDescription(const CTitle& title)
-{
-    const std::string key = title.GetKey() + "_desc";
-    return HasText(key) ? GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat()) : std::string();
-}
-
 const CCharacter* Resolve(const CId& id)
 {
     if (id.IsNull())
@@ -53,6 +46,16 @@ const CCharacter* Resolve(const CId& id)
     return character != nullptr && character->IsValid() ? character : nullptr;
 }
 } // namespace
+
+std::string GetTitleHolderText(const CTitle& title, const CCharacter* holder)
+{
+    const std::string key = title.GetKey() + "_desc";
+    if (!HasText(key))
+        return {};
+    CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+    text.AddVariable("CHAR", holder != nullptr ? holder->GetDisplayName() : std::string());
+    return text.GetString(GetSettings().GetTextFormat());
+}
 
 // --- Trait rows ------------------------------------------------------------------
 
@@ -84,7 +87,7 @@ CTooltipText CCharacterTitleEntry::GetTooltip() const
 {
     CTooltipText tooltip;
     tooltip.SetHeader(m_title.GetNameForCountry(m_country));
-    tooltip.SetBody(HolderDescription(m_title) + "\n\n" + m_title.GetEffectsText());
+    tooltip.SetBody(GetTitleHolderText(m_title, Resolve(m_holder)) + "\n\n" + m_title.GetEffectsText());
     return tooltip;
 }
 
@@ -176,7 +179,7 @@ CTooltipText CTitleEntry::GetTooltip(const CWidget& element) const
     const std::string& name = element.GetTypeName();
     const CCharacter* character = GetCharacter();
     if (name == "title_entry_name") {
-        tooltip.SetHeader(HolderDescription(m_title));
+        tooltip.SetHeader(GetTitleHolderText(m_title, character));
     } else if (name == "title_entry_select_button" && character != nullptr) {
         // What granting the title does to this character and his country.
         CScope scope(0);

@@ -69,6 +69,10 @@ private:
     CId m_holder;
 };
 
+// The title's text for its holder (the text of "<key>_desc", the holder's
+// name as CHAR; none without a holder); empty when the title has none.
+std::string GetTitleHolderText(const CTitle& title, const CCharacter* holder);
+
 // A character's boxes "traits" (one CTraitEntry a trait) and "titles" (one
 // CCharacterTitleEntry a held title) in the row window, filled afresh and
 // shown; a box the window lacks is passed over.

@@ -27,6 +27,11 @@
 #include "game/interface/domestic/governmentrows.h"
 #include "game/interface/domestic/governmentview.h"
 #include "game/interface/panels/characterselectionview.h"
+#include "game/interface/panels/characterentries.h"
+#include "game/interface/domestic/viewelements.h"
+#include "game/character/title.h"
+#include "engine/platform/strings.h"
+#include "engine/graphics/tests/screenshot.h"
 #include "game/interface/panels/colonizedprovinceview.h"
 #include "game/interface/messages/alertmanager.h"
 #include "game/definitions/governmentdatabase.h"
@@ -666,6 +671,140 @@ TEST_F(InGameGovernmentViewTest, PartyLabelsTellWhomTheRulerFavoursAndTheConsort
     EXPECT_EQ(screen.GetDomesticViewTooltip(*court.FindElement("label_spouse")).GetHeader(), "Consort");
     EXPECT_EQ(screen.GetDomesticViewTooltip(*court.FindElement("label_successor")).GetHeader().rfind("The throne passes", 0),
               0u);
+}
+
+// A court post's row shows the heir its holder backs, marked lawful when he
+// is the country's first heir; a click on him opens his dynasty, and his
+// tooltip names him in the mark's colour.
+TEST_F(InGameGovernmentViewTest, ACourtRowShowsTheHeirItsHolderBacks)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& country = *PlayerTag().GetCountry();
+    country.SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    CGovernmentView& view = View(screen);
+    ASSERT_TRUE(view.GetWindow()->GetWindow("court_window")->IsShown());
+    ASSERT_GE(country.GetHeirs().size(), 2u) << "the sample country has more than one heir";
+    std::vector<CCourtierEntry*> rows = Rows<CCourtierEntry>(view, "court_window", "magistrate_box");
+    for (CCourtierEntry* row : Rows<CCourtierEntry>(view, "court_window", "courtier_box"))
+        rows.push_back(row);
+    CCourtierEntry* backing = nullptr;
+    for (CCourtierEntry* row : rows) {
+        const CIcon* border = row->GetWindow()->GetIcon("heir_border");
+        ASSERT_NE(border, nullptr);
+        ASSERT_NE(row->GetWindow()->GetIcon("heir_portrait"), nullptr);
+        const CCharacter& heir = row->GetHolderHeir();
+        EXPECT_EQ(border->IsShown(), heir.IsValid());
+        if (!heir.IsValid())
+            continue;
+        backing = backing != nullptr ? backing : row;
+        EXPECT_EQ(border->GetSecondFrame(), country.GetPrimaryHeirId() == heir.GetId() ? 1 : 2);
+    }
+    ASSERT_NE(backing, nullptr) << "someone at court backs an heir";
+    CCharacter& heir = backing->GetHolderHeir();
+    const CWidget& portrait = *backing->GetWindow()->GetIcon("heir_portrait");
+
+    // Lawful and not: the heirs' order decides who is the first.
+    auto& heirs = country.GetHeirList();
+    for (const bool lawful : {true, false}) {
+        SCOPED_TRACE(lawful ? "lawful" : "another");
+        const auto at = std::find_if(heirs.begin(), heirs.end(), [&](const CIdRef& h) { return h.GetId() == heir.GetId(); });
+        ASSERT_NE(at, heirs.end());
+        if (lawful)
+            std::iter_swap(heirs.begin(), at);
+        else if (at == heirs.begin())
+            std::iter_swap(heirs.begin(), heirs.begin() + 1);
+        ASSERT_EQ(country.GetPrimaryHeirId() == heir.GetId(), lawful);
+        backing->Refresh();
+        if (!(backing->GetHolderHeir().GetId() == heir.GetId()))
+            continue; // the new order changed whom he backs: the table above covers it
+        EXPECT_EQ(backing->GetWindow()->GetIcon("heir_border")->GetSecondFrame(), lawful ? 1 : 2);
+        const CTooltipText tooltip = screen.GetDomesticViewTooltip(portrait);
+        std::string heading = std::string(lawful ? "\xA7G" : "\xA7R") + Text("PREFERRED_HEIR") + "\xA7W";
+        MakeUpper(heading);
+        EXPECT_EQ(tooltip.GetHeader(), heading + " " + heir.GetDisplayName());
+        EXPECT_NE(tooltip.GetBody().find(std::string(lawful ? "\xA7G" : "\xA7R") + heir.GetName() + "\xA7W"),
+                  std::string::npos)
+            << tooltip.GetBody();
+        EXPECT_NE(tooltip.GetBody().find(backing->GetHolder().GetName()), std::string::npos) << tooltip.GetBody();
+    }
+    screen.dynasticViews.clear();
+    Click(backing->GetWindow()->GetIcon("heir_portrait"));
+    EXPECT_EQ(screen.dynasticViews, std::vector<CId>{backing->GetHolderHeir().GetId()});
+}
+
+// The ruler's mark and the consul's party explain themselves; a republic's
+// successor tells how many senators would back him, and a monarchy's
+// consort label names the spouse as the title describes her.
+TEST_F(InGameGovernmentViewTest, TheRulersMarksTheSuccessorsSupportAndTheConsort)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& country = *PlayerTag().GetCountry();
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    CGovernmentView& view = View(screen);
+    CFixedWindow& senate = *view.GetWindow()->GetWindow("senate_window");
+    ASSERT_TRUE(senate.IsShown());
+    CCharacter& ruler = *country.GetMonarch().Get<CCharacter>();
+    const CTitle& rulerTitle = CTitleDatabase::GetInstance().GetTitleByType(10);
+    const CTooltipText mark = screen.GetDomesticViewTooltip(*senate.GetIcon("ruler_icon"));
+    EXPECT_EQ(mark.GetHeader(), country.GetRulerTitle());
+    EXPECT_EQ(mark.GetBody(), rulerTitle.IsValid() ? rulerTitle.GetEffectsText() : std::string());
+    EXPECT_TRUE(senate.GetIcon("ruler_icon")->IsShown());
+    EXPECT_EQ(senate.GetIcon("ruler_icon")->GetSecondFrame(), 10);
+    const CIcon* party = senate.GetIcon("icon_consul");
+    ASSERT_NE(party, nullptr);
+    ASSERT_GE(ruler.GetParty(), 0);
+    EXPECT_EQ(party->GetSecondFrame(), ruler.GetParty() + 1);
+    EXPECT_EQ(screen.GetDomesticViewTooltip(*party).GetHeader(), PartyTooltipText(&country, ruler.GetParty()));
+
+    // The first successor: his name, the senators who would back him, why.
+    ASSERT_FALSE(country.GetHeirs().empty());
+    CCharacter& successor = *FindObjectById<CCharacter>(country.GetHeirs().front().GetId());
+    const CTooltipText support = screen.GetDomesticViewTooltip(*senate.GetIcon("successor"));
+    const CFixedPoint friendly = successor.CountFriendlySenators();
+    EXPECT_GT(friendly.GetThousandths(), 0);
+    EXPECT_LE(friendly.GetThousandths(), 99000);
+    EXPECT_EQ(support.GetHeader(), successor.GetDisplayName() + "\n" + Text("FRIENDLY_SENATORS") + ": \xA7G" +
+                                       FixedPointToStringFixed(friendly.GetThousandths(), 0) + "\xA7W");
+    EXPECT_EQ(support.GetBody(), successor.GetHeirScore(true));
+    // The same count the ranking gives him.
+    successor.GetHeirScore(false);
+    EXPECT_EQ(int64_t{friendly.GetThousandths()}, successor.GetLastHeirScore());
+
+    // A kingdom: the successor is who he is, the consort as her title says.
+    country.SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
+    EXPECT_EQ(successor.CountFriendlySenators().GetThousandths(), 0);
+    CCharacter* spouse = nullptr;
+    for (const CIdRef& member : country.GetCharacters())
+        if (auto* woman = member.Get<CCharacter>(); spouse == nullptr && woman != nullptr && woman->IsFemale() &&
+                                                     ruler.CanMarry(*woman, GetToday()))
+            spouse = woman;
+    ASSERT_NE(spouse, nullptr) << "a woman of the sample country may marry the ruler";
+    ruler.Marry(*spouse, false);
+    ASSERT_EQ(ruler.GetLivingSpouse(GetToday()), spouse);
+    screen.HideDomesticViews();
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    CFixedWindow& court = *view.GetWindow()->GetWindow("court_window");
+    ASSERT_TRUE(court.IsShown());
+    CCharacter& first = *FindObjectById<CCharacter>(country.GetHeirs().front().GetId());
+    EXPECT_EQ(screen.GetDomesticViewTooltip(*court.GetIcon("successor")).GetHeader(), first.GetInfoText().GetHeader());
+    EXPECT_EQ(screen.GetDomesticViewTooltip(*court.GetIcon("ruler_icon")).GetHeader(), country.GetRulerTitle());
+    const CTooltipText consort = screen.GetDomesticViewTooltip(*court.FindElement("label_spouse"));
+    const CTitle& consortTitle = CTitleDatabase::GetInstance().GetTitle("title_consort");
+    EXPECT_EQ(consort.GetBody(), GetTitleHolderText(consortTitle, spouse) + "\n" + consortTitle.GetEffectsText());
+    EXPECT_NE(consort.GetBody().find(spouse->GetDisplayName()), std::string::npos) << consort.GetBody();
+}
+
+// Over a black screen: a kingdom's court, each post's holder with the heir
+// he backs.
+TEST_F(InGameGovernmentViewTest, TheCourtWithItsHeirsAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    PlayerTag().GetCountry()->SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    ASSERT_TRUE(View(screen).GetWindow()->GetWindow("court_window")->IsShown());
+    RunFrames(1);
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {0, 48, 860, 560}, "ingame_government_court", 8, 40);
 }
 
 // Every office's choice: the sample republic's censor places, then a
