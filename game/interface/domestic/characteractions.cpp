@@ -217,37 +217,12 @@ CTooltipText GetGrantTitleTooltip(const CButton* button, const CCharacter& chara
 
 CTooltipText GetCharacterJobTooltip(const CCharacter& character)
 {
-    // The title type whose description tells what a ruler does.
-    constexpr int32_t TITLE_TYPE_RULER = 10;
-    CTooltipText tooltip;
-    std::string header;
-    std::string body;
-    const bool ruler = character.IsRuler();
-    if (ruler) {
-        if (const CCountry* country = character.GetCountryTag().GetCountry())
-            header += country->GetRulerTitle();
-        const CTitle& title = CTitleDatabase::GetInstance().GetTitleByType(TITLE_TYPE_RULER);
-        if (title.IsValid())
-            body += title.GetEffectsText();
-    }
-    if (character.HasJob()) {
-        const CJob& job = character.GetJob();
-        const CTitle& title = job.GetTitle();
-        if (ruler) {
-            body += "\n\n" + job.GetOfficeTitleName();
-            if (title.IsValid())
-                body += "\n" + title.GetEffectsText();
-        } else {
-            header += job.GetOfficeTitleName();
-            if (title.IsValid())
-                body += title.GetEffectsText();
-        }
-    } else if (!ruler) {
-        header += ViewText("unemployed_adult_male");
+    CTooltipText tooltip = GetCharacterPostTooltip(character, false);
+    if (!character.HasJob() && !character.IsRuler()) {
+        std::string header = tooltip.GetHeader() + ViewText("unemployed_adult_male");
         if (const CStaticModifier* modifier = GetModifierDatabase().GetNamedModifier(NAMED_UNEMPLOYED_ADULT_MALE))
             header += "\n" + modifier->GetDescription();
+        tooltip.SetHeader(header);
     }
-    tooltip.SetHeader(header);
-    tooltip.SetBody(body);
     return tooltip;
 }

@@ -334,7 +334,7 @@ CTooltipText GetCharacterLoyaltyTooltip(const CCharacter& character)
     return tooltip;
 }
 
-CTooltipText GetSelectionJobTooltip(const CCharacter& character)
+CTooltipText GetCharacterPostTooltip(const CCharacter& character, bool aboutThePost)
 {
     // The title type of the ruler's title.
     constexpr int32_t TITLE_TYPE_RULER = 10;
@@ -359,9 +359,10 @@ CTooltipText GetSelectionJobTooltip(const CCharacter& character)
                 body += "\n" + title.GetEffectsText();
         } else {
             header += job.GetOfficeTitleName();
-            body += about;
+            if (aboutThePost)
+                body += about + (title.IsValid() ? "\n\n" : "");
             if (title.IsValid())
-                body += "\n\n" + title.GetEffectsText();
+                body += title.GetEffectsText();
         }
     }
     CTooltipText tooltip;
@@ -444,7 +445,7 @@ CTooltipText CCharacterEntry::GetTooltip(const CWidget& element) const
         return boxed;
     const std::string& name = element.GetTypeName();
     if (name == "jobicon")
-        return GetSelectionJobTooltip(*character);
+        return GetCharacterPostTooltip(*character, true);
     if (name == "portrait_button")
         return character->GetInfoText();
     static constexpr struct

@@ -109,10 +109,10 @@ std::string CharacterModifierText(const CCharacter& character, int32_t keyword);
 // His popularity's and his loyalty's making; nothing for a child.
 CTooltipText GetCharacterPopularityTooltip(const CCharacter& character);
 CTooltipText GetCharacterLoyaltyTooltip(const CCharacter& character);
-// The job icon of a selection row: a ruler's title and what it does, then
-// his post's name (in the body for a ruler, as heading for anyone else),
-// what the post is about and what its title does.
-CTooltipText GetSelectionJobTooltip(const CCharacter& character);
+// What the character does: a ruler's title and what it does, then his
+// post's name (in the body for a ruler, as heading for anyone else), with
+// `aboutThePost` what the post is about, and what its title does.
+CTooltipText GetCharacterPostTooltip(const CCharacter& character, bool aboutThePost);
 
 // A row: the character's portrait (a click chooses him), name and values,
 // his traits ("traits") and the titles he holds ("titles").

@@ -518,6 +518,16 @@ protected:
         EXPECT_NE(view, nullptr);
         return *view;
     }
+    // The player's country made a kingdom, its government view open on the
+    // court.
+    CGovernmentView& OpenTheCourt(CTestInGameIdler& screen) const
+    {
+        PlayerTag().GetCountry()->SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
+        screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+        CGovernmentView& view = View(screen);
+        EXPECT_TRUE(view.GetWindow()->GetWindow("court_window")->IsShown());
+        return view;
+    }
     template <typename T>
     static std::vector<T*> Rows(const CGovernmentView& view, const char* panel, const char* box)
     {
@@ -680,10 +690,7 @@ TEST_F(InGameGovernmentViewTest, ACourtRowShowsTheHeirItsHolderBacks)
 {
     CTestInGameIdler& screen = Enter();
     CCountry& country = *PlayerTag().GetCountry();
-    country.SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
-    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
-    CGovernmentView& view = View(screen);
-    ASSERT_TRUE(view.GetWindow()->GetWindow("court_window")->IsShown());
+    CGovernmentView& view = OpenTheCourt(screen);
     ASSERT_GE(country.GetHeirs().size(), 2u) << "the sample country has more than one heir";
     std::vector<CCourtierEntry*> rows = Rows<CCourtierEntry>(view, "court_window", "magistrate_box");
     for (CCourtierEntry* row : Rows<CCourtierEntry>(view, "court_window", "courtier_box"))
@@ -800,9 +807,7 @@ TEST_F(InGameGovernmentViewTest, TheRulersMarksTheSuccessorsSupportAndTheConsort
 TEST_F(InGameGovernmentViewTest, TheCourtWithItsHeirsAsThePlayerSeesIt)
 {
     CTestInGameIdler& screen = Enter();
-    PlayerTag().GetCountry()->SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
-    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
-    ASSERT_TRUE(View(screen).GetWindow()->GetWindow("court_window")->IsShown());
+    OpenTheCourt(screen);
     RunFrames(1);
     ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {0, 48, 860, 560}, "ingame_government_court", 8, 40);
 }
@@ -867,11 +872,7 @@ TEST_F(InGameGovernmentViewTest, AnOfficesChoiceListsTheAblestFirstAndNoPrisoner
 TEST_F(InGameGovernmentViewTest, AMagistratesPortraitAppointsThePick)
 {
     CTestInGameIdler& screen = Enter();
-    CCountry& country = *PlayerTag().GetCountry();
-    country.SetGovernment(*GetGovernmentDatabase().GetGovernment("kingdom"));
-    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
-    CGovernmentView& view = View(screen);
-    ASSERT_TRUE(view.GetWindow()->GetWindow("court_window")->IsShown());
+    CGovernmentView& view = OpenTheCourt(screen);
     std::vector<CCourtierEntry*> magistrates = Rows<CCourtierEntry>(view, "court_window", "magistrate_box");
     ASSERT_FALSE(magistrates.empty());
     CCourtierEntry& row = *magistrates.front();

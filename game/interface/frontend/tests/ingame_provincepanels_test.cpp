@@ -508,14 +508,14 @@ TEST_F(InGameProvincePanelsTest, TheJobIconOfASelectionRowNamesThePost)
     Enter();
     const CCharacter* governor = HolderOfAPost();
     ASSERT_NE(governor, nullptr) << "someone of the player's holds a post";
-    const CTooltipText post = GetSelectionJobTooltip(*governor);
+    const CTooltipText post = GetCharacterPostTooltip(*governor, true);
     const CJob& job = governor->GetJob();
     EXPECT_EQ(post.GetHeader(), job.GetOfficeTitleName());
     EXPECT_EQ(post.GetBody().rfind(job.GetOfficeName(Player().GetPrimaryCulture().GetName()), 0), 0u) << post.GetBody();
     if (job.GetTitle().IsValid())
         EXPECT_NE(post.GetBody().find("\n\n" + job.GetTitle().GetEffectsText()), std::string::npos);
     const CCharacter& ruler = *Player().GetMonarch().Get<CCharacter>();
-    const CTooltipText ruling = GetSelectionJobTooltip(ruler);
+    const CTooltipText ruling = GetCharacterPostTooltip(ruler, true);
     EXPECT_EQ(ruling.GetHeader().rfind(Player().GetRulerTitle(), 0), 0u) << ruling.GetHeader();
 }
 
