@@ -428,6 +428,12 @@ void CColonizedProvinceView::ShowActionList()
     CListBox* list = Box(m_window, "action_list");
     if (list == nullptr || !IsShown())
         return;
+    // As tall as its rows, up to the template's height; then it scrolls.
+    if (m_actionListHeight < 0)
+        m_actionListHeight = list->GetSize().y;
+    const int32_t height = std::min(m_actionListHeight, list->GetContentSize().y);
+    if (height > 0 && height != list->GetSize().y)
+        list->SetSize({list->GetSize().x, height});
     // The town's window stands where the actions do.
     if (list->GetRowCount() > 0 && !GetScreen().IsCityViewShown())
         list->Show();

@@ -131,4 +131,6 @@ private:
     CMemberCallback m_governorHandler;
     CMemberCallback m_dynastyHandler;
     CId m_governor;
+    // The height "action_list" has in the template: the most it takes.
+    int32_t m_actionListHeight = -1;
 };

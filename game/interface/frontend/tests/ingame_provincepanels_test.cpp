@@ -958,6 +958,8 @@ TEST_F(InGameProvincePanelsTest, AnotherCountrysProvinceListsTheActionsTowardIts
     EXPECT_LE(first.x + 264 + 12, width);
     EXPECT_GE(first.y, window->GetPosition().y);
     EXPECT_LE(first.y + 318, height);
+    // As tall as its rows, up to its most: then it scrolls.
+    EXPECT_EQ(list->GetSize().y, std::min(318, list->GetContentSize().y));
 
     // The governor, or the ruler in the capital's region: his dynasty.
     const CCharacter* governor = panel.GetGovernor();
@@ -990,6 +992,7 @@ TEST_F(InGameProvincePanelsTest, AnotherCountrysProvinceListsTheActionsTowardIts
     for (size_t i = 0; i < actions.size() && i < list->GetRows().size(); ++i)
         EXPECT_TRUE(dynamic_cast<const CDiplomaticActionEntry&>(*list->GetRows()[i]).Matches(*actions[i])) << i;
     EXPECT_EQ(TextOf(window, "country_reputation"), Player().GetBadboyText());
+    EXPECT_EQ(list->GetSize().y, list->GetContentSize().y) << "a few rows take no more room than they need";
 }
 
 TEST_F(InGameProvincePanelsTest, AnotherCountrysProvinceAsThePlayerSeesIt)
