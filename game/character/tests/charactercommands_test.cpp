@@ -335,7 +335,7 @@ TEST_F(CourtReactionsTest, PreviewsOfExecutionBanishmentAndPrisonListWhatChanges
     m_marcus->SetHoldings(7);
     const std::string execution = CExecuteCharacterCommand(m_marcus, m_rome).GetPreviewText();
     EXPECT_EQ(execution, "Country:\n   Tyranny: \xA7" "Y4\xA7" "W\nMarcus:\n   The character loses every holding.\n"
-                         "   Gold confiscated: \xA7" "Y12.3\xA7" "W\n   STAT_FAMILY_PRESTIGE: \xA7" "Y-10\xA7" "W\n"
+                         "   Gold confiscated: \xA7" "Y12.3\xA7" "W\n   Family prestige: \xA7" "Y-10\xA7" "W\n"
                          "The court reacts:   Courtier0 (\xA7" "G40\xA7" "W)");
     EXPECT_NE(CBanishCharacterCommand(m_marcus, m_rome).GetPreviewText().find("Y6.2\xA7"), std::string::npos);
 

@@ -359,7 +359,9 @@ CTooltipText GetCharacterPostTooltip(const CCharacter& character, bool aboutTheP
                 body += "\n" + title.GetEffectsText();
         } else {
             header += job.GetOfficeTitleName();
-            if (aboutThePost)
+            // What the post is about, where it says more than its name (a
+            // governor's region, a commander's unit).
+            if (aboutThePost && about != job.GetOfficeTitleName())
                 body += about + (title.IsValid() ? "\n\n" : "");
             if (title.IsValid())
                 body += title.GetEffectsText();

@@ -511,9 +511,14 @@ TEST_F(InGameProvincePanelsTest, TheJobIconOfASelectionRowNamesThePost)
     const CTooltipText post = GetCharacterPostTooltip(*governor, true);
     const CJob& job = governor->GetJob();
     EXPECT_EQ(post.GetHeader(), job.GetOfficeTitleName());
-    EXPECT_EQ(post.GetBody().rfind(job.GetOfficeName(Player().GetPrimaryCulture().GetName()), 0), 0u) << post.GetBody();
-    if (job.GetTitle().IsValid())
-        EXPECT_NE(post.GetBody().find("\n\n" + job.GetTitle().GetEffectsText()), std::string::npos);
+    // What the post is about where that says more than its name, then what
+    // its title does.
+    const std::string about = job.GetOfficeName(Player().GetPrimaryCulture().GetName());
+    const std::string effects = job.GetTitle().IsValid() ? job.GetTitle().GetEffectsText() : std::string();
+    if (about != job.GetOfficeTitleName())
+        EXPECT_EQ(post.GetBody(), about + (effects.empty() && !job.GetTitle().IsValid() ? "" : "\n\n") + effects);
+    else
+        EXPECT_EQ(post.GetBody(), effects);
     const CCharacter& ruler = *Player().GetMonarch().Get<CCharacter>();
     const CTooltipText ruling = GetCharacterPostTooltip(ruler, true);
     EXPECT_EQ(ruling.GetHeader().rfind(Player().GetRulerTitle(), 0), 0u) << ruling.GetHeader();
