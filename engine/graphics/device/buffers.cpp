@@ -13,7 +13,7 @@ CDeviceBuffer::CDeviceBuffer(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE 
                  (usage & D3DUSAGE_DYNAMIC) != 0 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (!m_keepsCopy)
-        m_bytes = {};
+        FreeBytes();
 }
 
 CDeviceBuffer::~CDeviceBuffer()
@@ -56,6 +56,13 @@ HRESULT CDeviceBuffer::Lock(uint32_t offset, uint32_t size, void** data, uint32_
     return D3D_OK;
 }
 
+void CDeviceBuffer::FreeBytes()
+{
+    // Assigning an empty list would keep the capacity: the memory goes only
+    // with the vector that held it.
+    std::vector<uint8_t>().swap(m_bytes);
+}
+
 void CDeviceBuffer::ReadBack(uint32_t offset, uint32_t length, uint8_t* target) const
 {
     if (length == 0)
@@ -85,7 +92,7 @@ HRESULT CDeviceBuffer::Unlock()
         m_written = true;
     }
     if (!m_keepsCopy)
-        m_bytes = {};
+        FreeBytes();
     return D3D_OK;
 }
 

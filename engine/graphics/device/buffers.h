@@ -34,6 +34,8 @@ public:
 
     // The device's view.
     GLuint GetGlName() const { return m_buffer; }
+    // The memory the buffer holds beside OpenGL's, in bytes.
+    size_t GetHeldBytes() const { return m_bytes.capacity(); }
 
 protected:
     CDeviceBuffer(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE type, uint32_t length, uint32_t usage,
@@ -42,6 +44,7 @@ protected:
 private:
     bool IsDynamic() const { return (m_usage & D3DUSAGE_DYNAMIC) != 0; }
     void ReadBack(uint32_t offset, uint32_t length, uint8_t* target) const;
+    void FreeBytes();
 
     GLuint m_buffer = 0;
     uint32_t m_usage;

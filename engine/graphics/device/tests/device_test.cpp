@@ -357,7 +357,8 @@ TEST_F(DeviceDrawTest, IndexedDrawsFromBuffersReadColoursBlueFirst)
 // the buffer keeps a copy of its own (dynamic) or not (static, until it is
 // written a second time): zeroes as made, a whole fill, of a static buffer a
 // read-only lock that sends nothing, and ranges written over the fill that
-// see what it left there.
+// see what it left there. A static buffer holds no memory of its own while
+// it is not locked.
 TEST_F(GlDeviceTest, LocksReadWhatTheUnlocksBeforeSentOfStaticAndDynamicBuffers)
 {
     for (const uint32_t usage : {uint32_t{D3DUSAGE_WRITEONLY}, uint32_t{D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY}}) {
@@ -365,6 +366,8 @@ TEST_F(GlDeviceTest, LocksReadWhatTheUnlocksBeforeSentOfStaticAndDynamicBuffers)
         std::shared_ptr<CIndexBuffer> buffer;
         ASSERT_EQ(m_device->CreateIndexBuffer(16, usage, D3DFMT_INDEX16, D3DPOOL_MANAGED, buffer), D3D_OK);
         EXPECT_EQ(buffer->GetLength(), 16u);
+        const bool dynamic = (usage & D3DUSAGE_DYNAMIC) != 0;
+        EXPECT_EQ(buffer->GetHeldBytes() > 0, dynamic) << "as made";
         const auto lock = [&buffer](uint32_t offset, uint32_t size, uint32_t flags) {
             void* data = nullptr;
             EXPECT_EQ(buffer->Lock(offset, size, &data, flags), D3D_OK);
@@ -381,6 +384,7 @@ TEST_F(GlDeviceTest, LocksReadWhatTheUnlocksBeforeSentOfStaticAndDynamicBuffers)
         for (uint8_t i = 0; i < 16; ++i)
             data[i] = i;
         EXPECT_EQ(buffer->Unlock(), D3D_OK);
+        EXPECT_EQ(buffer->GetHeldBytes() > 0, dynamic) << "after the fill";
         std::vector<uint8_t> expected = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
         if ((usage & D3DUSAGE_DYNAMIC) == 0) {
             lock(0, 0, D3DLOCK_READONLY)[0] = 0xEE;
