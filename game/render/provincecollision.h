@@ -1,11 +1,15 @@
 // The collision mesh of a land province: two triangles over each of its
 // pixels on the terrain heights, relative to the province's anchor pixel,
-// against which the mouse's rays are tested.
+// against which the mouse's rays are tested. Each pixel keeps its place and
+// its four corners' heights, and its triangles are made from them when they
+// are asked for: a large world's provinces hold a third of the memory six
+// vertices a pixel took.
 #pragma once
 
 #include "engine/graphics/device/vector3.h"
 #include "engine/platform/point.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +22,7 @@ public:
                            const float* heights, int32_t stride);
 
     // Six vertices a pixel, listed as triangles.
-    const std::vector<CVector3>& GetVertices() const { return m_vertices; }
+    std::vector<CVector3> GetVertices() const;
     const CVector3& GetCentre() const { return m_centre; }
     float GetRadius() const { return m_radius; }
     // The distance along the ray to the nearest triangle hit, or -1. The
@@ -26,7 +30,18 @@ public:
     float IntersectRay(const CVector3& origin, const CVector3& direction) const;
 
 private:
-    std::vector<CVector3> m_vertices;
+    // A pixel: its top-left corner relative to the anchor, and the heights
+    // of its corners top-left, top-right, bottom-left, bottom-right.
+    struct SCell
+    {
+        int32_t x;
+        int32_t z;
+        float heights[4];
+    };
+    // The pixel's two triangles.
+    static std::array<CVector3, 6> Triangles(const SCell& cell);
+
+    std::vector<SCell> m_cells;
     CVector3 m_centre;
     float m_radius = 0.0f;
 };
