@@ -17,7 +17,8 @@
 // rendering bit switches (the frame with the bit masked off, taken from the
 // whole frame), and the same camera's buffers are drawn once more with
 // plain OpenGL: the same vertex and index buffers of the visible quads'
-// province surfaces, PTI meshes, water planes, waves and border strips and
+// province surfaces (of a distant province its coarse surface, as the frame
+// draws it), PTI meshes, water planes, waves and border strips and
 // the tree buffers the frame keeps after its culling, through one trivial
 // shader of a single colour, with nothing bound between draws but the
 // buffers ("x plain": the frame over that). The map objects' models are
@@ -262,7 +263,7 @@ public:
     // true.
     void Draw(const CProvinceManager& manager,
               const std::vector<std::pair<const CPrimitivesContainer*, int32_t>>& trees,
-              const CMatrix4& viewProjection)
+              const CMatrix4& viewProjection, const CVector3& eye, float pixelsPerUnit)
     {
         GLint program = 0;
         GLint vertexArray = 0;
@@ -289,8 +290,17 @@ public:
         const std::vector<CMapQuad>& quads = manager.GetQuads();
         for (const int32_t q : manager.GetVisibleQuads()) {
             const CMapQuad& quad = quads[static_cast<size_t>(q)];
-            for (const auto& mesh : quad.provinceMeshes)
-                DrawMesh(*mesh);
+            for (size_t slot = 0; slot < quad.provinceMeshes.size(); ++slot) {
+                // A distant province's coarse surface, as the frame draws it.
+                const CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
+                const int32_t coarse = slot < quad.coarseTriangles.size() ? quad.coarseTriangles[slot] : 0;
+                if (coarse > 0 && slot < quad.homeProvinces.size() &&
+                    CProvinceManager::DrawsCoarseTerrain(
+                        DistanceToBox(quad.homeProvinces[slot]->GetTemplate(), eye), pixelsPerUnit))
+                    DrawMesh(mesh, coarse, mesh.GetPrimitiveCount());
+                else
+                    DrawMesh(mesh);
+            }
             DrawMesh(quad.ptiMesh);
             DrawMesh(quad.waterPlane);
             DrawMesh(quad.waves);
@@ -320,8 +330,19 @@ private:
         return shader;
     }
 
-    // The whole mesh, or of an indexed one its first `faces` triangles.
-    static void DrawMesh(const CPrimitivesContainer& mesh, int32_t faces = -1)
+    // The distance from the eye to the province's box on the map's plane.
+    static float DistanceToBox(const CProvinceTemplate& province, const CVector3& eye)
+    {
+        const float lowX = static_cast<float>(province.GetBoxX());
+        const float lowZ = static_cast<float>(province.GetBoxY());
+        const float dx = std::max({lowX - eye.x, 0.0f, eye.x - lowX - static_cast<float>(province.GetBoxWidth())});
+        const float dz = std::max({lowZ - eye.z, 0.0f, eye.z - lowZ - static_cast<float>(province.GetBoxHeight())});
+        return std::sqrt(dx * dx + eye.y * eye.y + dz * dz);
+    }
+
+    // The whole mesh, or of an indexed one `faces` triangles from the first
+    // given on.
+    static void DrawMesh(const CPrimitivesContainer& mesh, int32_t faces = -1, int32_t first = 0)
     {
         if (mesh.GetVertexCount() == 0 || mesh.GetVertexBuffer() == nullptr)
             return;
@@ -338,7 +359,8 @@ private:
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.GetIndexBuffer()->GetGlName());
             const GLenum type = mesh.GetIndexBuffer()->GetFormat() == D3DFMT_INDEX32 ? GL_UNSIGNED_INT
                                                                                      : GL_UNSIGNED_SHORT;
-            glDrawElements(mode, indices, type, nullptr);
+            const size_t offset = static_cast<size_t>(first) * 3 * (type == GL_UNSIGNED_INT ? 4 : 2);
+            glDrawElements(mode, indices, type, reinterpret_cast<const void*>(offset));
         } else {
             const GLsizei vertices = mode == GL_TRIANGLES ? mesh.GetVertexCount() - mesh.GetVertexCount() % 3
                                                           : mesh.GetVertexCount();
@@ -515,12 +537,14 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     if (plain.IsReady()) {
         const CMatrix4 viewProjection =
             scene.viewport->GetCamera().GetViewMatrix() * scene.viewport->GetCamera().GetProjectionMatrix();
+        const float pixelsPerUnit = static_cast<float>(ScreenHeight) /
+                                    (2.0f * std::tan(scene.viewport->GetCamera().GetFieldOfView() / 2.0f));
         double plainSeconds = 0.0;
         for (int32_t i = 0; i < kPassFrames; ++i) {
             device.BeginScene();
             device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
             const auto start = std::chrono::steady_clock::now();
-            plain.Draw(*scene.manager, trees, viewProjection);
+            plain.Draw(*scene.manager, trees, viewProjection, scene.viewport->GetCamera().GetEye(), pixelsPerUnit);
             glFinish();
             plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             device.EndScene();

@@ -86,6 +86,7 @@ void CPrimitivesContainer::CreateIndexBuffer(CDevice& device, int32_t indexCount
     m_sixteenBitIndices = sixteenBit;
     // Indexed strips and fans count their triangles from the indices too.
     m_primitiveCount = TrianglesOf(m_primitiveType, indexCount);
+    m_indexedPrimitives = m_primitiveCount;
     const int64_t length = static_cast<int64_t>(indexCount) * (sixteenBit ? 2 : 4);
     HRESULT result = D3DERR_INVALIDCALL;
     std::shared_ptr<CIndexBuffer> buffer;
@@ -161,6 +162,27 @@ void CPrimitivesContainer::DrawFirst(CDevice& device, int32_t primitives)
     }
 }
 
+void CPrimitivesContainer::DrawRange(CDevice& device, int32_t first, int32_t primitives)
+{
+    if (m_vertexCount == 0 || !m_vertexBuffer || !m_indexBuffer || m_primitiveType != PRIMITIVE_TRIANGLE_LIST ||
+        first < 0 || primitives <= 0 || first >= m_indexedPrimitives)
+        return;
+    const int32_t drawn = std::min(primitives, m_indexedPrimitives - first);
+    if (m_fvf != 0)
+        device.SetFVF(m_fvf);
+    if (m_declaration)
+        device.SetVertexDeclaration(m_declaration);
+    device.SetStreamSource(0, m_vertexBuffer, 0, static_cast<uint32_t>(m_stride));
+    device.SetIndices(m_indexBuffer);
+    device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<uint32_t>(m_vertexCount),
+                                static_cast<uint32_t>(first) * 3, static_cast<uint32_t>(drawn));
+}
+
+void CPrimitivesContainer::LimitPrimitives(int32_t primitives)
+{
+    m_primitiveCount = std::clamp(primitives, 0, m_indexedPrimitives);
+}
+
 void CPrimitivesContainer::Release()
 {
     m_vertexBuffer.reset();
@@ -168,5 +190,6 @@ void CPrimitivesContainer::Release()
     m_declaration.reset();
     m_vertexCount = 0;
     m_primitiveCount = 0;
+    m_indexedPrimitives = 0;
     m_fvf = 0;
 }

@@ -60,6 +60,12 @@ public:
     // Draws the first `primitives` primitives (at most all), as Draw does
     // the whole; a container without indices is drawn whole.
     void DrawFirst(CDevice& device, int32_t primitives);
+    // Of an indexed triangle list, the primitives from the first given on,
+    // as many as asked, within the index buffer; nothing otherwise.
+    void DrawRange(CDevice& device, int32_t first, int32_t primitives);
+    // The primitives Draw draws, at most those the indices hold: the index
+    // buffer may hold more after them, that DrawRange draws.
+    void LimitPrimitives(int32_t primitives);
 
     // Releases the buffers and the declaration; counts and FVF become 0.
     void Release();
@@ -82,6 +88,8 @@ private:
     std::shared_ptr<CVertexDeclaration> m_declaration;
     int32_t m_vertexCount = 0;
     int32_t m_primitiveCount = 0;
+    // The primitives the index buffer holds.
+    int32_t m_indexedPrimitives = 0;
     bool m_managed;
     bool m_dynamic = false;
     bool m_noDiscard = false;

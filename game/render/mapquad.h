@@ -132,6 +132,9 @@ struct CMapQuad
     std::vector<CProvinceMapNode*> visitingProvinces;
     // One entry per home province; empty containers for sea provinces.
     std::vector<std::unique_ptr<CPrimitivesContainer>> provinceMeshes;
+    // Per home province, the triangles of its coarse surface, which follow
+    // the fine surface's in its mesh; 0 for none.
+    std::vector<int32_t> coarseTriangles;
     std::vector<SProvinceTextureSlot> provinceTextures;
     // Land borders (1, 2) and water borders (3, 4), one entry per home province.
     std::array<std::vector<std::unique_ptr<CPrimitivesContainer>>, 4> borderStrips;

@@ -441,8 +441,8 @@ void CProvinceManager::BuildLandProvince(CMapQuad& quad, size_t slot, CProvinceM
                                         return other != nullptr && other->IsLand() ? other->GetId() : 0;
                                     });
     builder.Prepare();
-    BuildProvinceSurfaceMesh(*quad.provinceMeshes[slot], builder, *m_cache, texture.u, texture.v,
-                             m_graphics.GetDevice(), m_provinceDeclaration);
+    quad.coarseTriangles[slot] = BuildProvinceSurfaceMesh(*quad.provinceMeshes[slot], builder, *m_cache, texture.u,
+                                                          texture.v, m_graphics.GetDevice(), m_provinceDeclaration);
 }
 
 int32_t CProvinceManager::FindCacheEntry(int32_t quad, int32_t provinceId) const

@@ -153,6 +153,13 @@ public:
     static float WaterTime(double seconds);
     static float WaveTime(double seconds, float height);
     static float TerrainLodBias(int32_t mapMode);
+    // Below this many screen pixels to a map pixel the terrain draws a
+    // province's coarse surface, its squares of two by two pixels: a square
+    // then spans less than three pixels of the screen, where the heights of
+    // its middle make no difference the eye sees.
+    static constexpr float COARSE_TERRAIN_PIXELS = 1.5f;
+    // Whether a map pixel at the distance is below COARSE_TERRAIN_PIXELS.
+    static bool DrawsCoarseTerrain(float distance, float pixelsPerUnit);
 
     // The per-frame update and picking ---------------------------------------
 

@@ -265,6 +265,11 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
     device.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
 }
 
+bool CProvinceManager::DrawsCoarseTerrain(float distance, float pixelsPerUnit)
+{
+    return pixelsPerUnit > 0.0f && pixelsPerUnit < COARSE_TERRAIN_PIXELS * distance;
+}
+
 void CProvinceManager::DrawTerrain()
 {
     CShaderEffect* effect = m_terrainEffect;
@@ -290,6 +295,17 @@ void CProvinceManager::DrawTerrain()
     BindFog(*effect);
     device.SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatToState(TerrainLodBias(m_mapMode)));
 
+    // The eye and the screen pixels to a unit at distance 1, for the
+    // distant provinces' coarse surfaces; none without a perspective view.
+    CVector3 eye;
+    float pixelsPerUnit = 0.0f;
+    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
+    if (frustum != nullptr && m_viewport != nullptr && !frustum->IsOrthographic()) {
+        eye = frustum->GetEye();
+        pixelsPerUnit = static_cast<float>(m_viewport->GetViewport().height) /
+                        (2.0f * std::tan(frustum->GetFieldOfView() / 2.0f));
+    }
+
     for (uint32_t pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
         const CEffectParameter* tex1 = effect->GetParameterByName("tex1");
@@ -309,8 +325,23 @@ void CProvinceManager::DrawTerrain()
             }
             effect->CommitChanges();
             CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
-            if (HoldsSomething(mesh))
-                mesh.Draw(device);
+            if (!HoldsSomething(mesh))
+                return;
+            const int32_t coarse = slot < quad.coarseTriangles.size() ? quad.coarseTriangles[slot] : 0;
+            if (coarse > 0 && pixelsPerUnit > 0.0f) {
+                // The distance to the province's box on the map's plane.
+                const CProvinceTemplate& province = node.GetTemplate();
+                const float low[2] = {static_cast<float>(province.GetBoxX()), static_cast<float>(province.GetBoxY())};
+                const float high[2] = {low[0] + static_cast<float>(province.GetBoxWidth()),
+                                       low[1] + static_cast<float>(province.GetBoxHeight())};
+                const float dx = std::max({low[0] - eye.x, 0.0f, eye.x - high[0]});
+                const float dz = std::max({low[1] - eye.z, 0.0f, eye.z - high[1]});
+                if (DrawsCoarseTerrain(std::sqrt(dx * dx + eye.y * eye.y + dz * dz), pixelsPerUnit)) {
+                    mesh.DrawRange(device, mesh.GetPrimitiveCount(), coarse);
+                    return;
+                }
+            }
+            mesh.Draw(device);
         });
         effect->CommitChanges();
         effect->EndPass();

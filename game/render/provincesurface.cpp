@@ -254,50 +254,123 @@ void CProvinceSurfaceBuilder::Emit(const IMapHeights& heights, float u, float v)
         }
     }
 
-    for (int32_t r = 1; r <= m_height; ++r) {
-        for (int32_t c = 1; c <= m_width; ++c) {
-            const size_t at[4] = {CornerIndex(c - 1, r - 1), CornerIndex(c, r - 1), CornerIndex(c - 1, r),
-                                  CornerIndex(c, r)};
-            const auto s = [&](ECorner corner) { m_indices.push_back(static_cast<uint32_t>(m_surface[at[corner]] - 1)); };
-            const int32_t value = m_cells[Index(c, r)];
-            if (value == CELL_OWN) {
-                s(TL), s(TR), s(BR), s(BR), s(BL), s(TL);
-            } else if (value == CELL_UPPER_LEFT) {
-                s(TL), s(BL), s(TR);
-            } else if (value == CELL_UPPER_RIGHT) {
-                s(TL), s(TR), s(BR);
-            } else if (value == CELL_LOWER_LEFT) {
-                s(TL), s(BR), s(BL);
-            } else if (value == CELL_LOWER_RIGHT) {
-                s(BL), s(TR), s(BR);
-            }
-        }
-    }
+    for (int32_t r = 1; r <= m_height; ++r)
+        for (int32_t c = 1; c <= m_width; ++c)
+            EmitCell(m_indices, c, r);
+    for (int32_t r = 1; r <= m_height; ++r)
+        for (int32_t c = 1; c <= m_width; ++c)
+            EmitWall(m_indices, c, r);
+}
 
-    for (int32_t r = 1; r <= m_height; ++r) {
-        for (int32_t c = 1; c <= m_width; ++c) {
-            if (!m_coast[Index(c, r)])
+void CProvinceSurfaceBuilder::EmitCell(std::vector<uint32_t>& out, int32_t c, int32_t r) const
+{
+    const size_t at[4] = {CornerIndex(c - 1, r - 1), CornerIndex(c, r - 1), CornerIndex(c - 1, r), CornerIndex(c, r)};
+    const auto s = [&](ECorner corner) { out.push_back(static_cast<uint32_t>(m_surface[at[corner]] - 1)); };
+    const int32_t value = m_cells[Index(c, r)];
+    if (value == CELL_OWN) {
+        s(TL), s(TR), s(BR), s(BR), s(BL), s(TL);
+    } else if (value == CELL_UPPER_LEFT) {
+        s(TL), s(BL), s(TR);
+    } else if (value == CELL_UPPER_RIGHT) {
+        s(TL), s(TR), s(BR);
+    } else if (value == CELL_LOWER_LEFT) {
+        s(TL), s(BR), s(BL);
+    } else if (value == CELL_LOWER_RIGHT) {
+        s(BL), s(TR), s(BR);
+    }
+}
+
+void CProvinceSurfaceBuilder::EmitWall(std::vector<uint32_t>& out, int32_t c, int32_t r) const
+{
+    if (!m_coast[Index(c, r)])
+        return;
+    const size_t at[4] = {CornerIndex(c - 1, r - 1), CornerIndex(c, r - 1), CornerIndex(c - 1, r), CornerIndex(c, r)};
+    const auto s = [&](ECorner corner) { out.push_back(static_cast<uint32_t>(m_surface[at[corner]] - 1)); };
+    const auto w = [&](ECorner corner) { out.push_back(static_cast<uint32_t>(m_wall[at[corner]] - 1)); };
+    switch (m_cells[Index(c, r)]) {
+    case CELL_OWN:
+        switch (WallEdge(c, r)) {
+        case 0: s(BL), s(TL), w(TL), w(TL), w(BL), s(BL); break;
+        case 1: w(TR), s(TR), s(BR), s(BR), w(BR), w(TR); break;
+        case 2: s(TR), s(TL), w(TL), w(TL), w(TR), s(TR); break;
+        case 3: w(BL), s(BL), s(BR), s(BR), w(BR), w(BL); break;
+        default: break;
+        }
+        break;
+    case CELL_UPPER_LEFT: w(TR), s(TR), s(BL), s(BL), w(BL), w(TR); break;
+    case CELL_UPPER_RIGHT: w(BR), s(BR), s(TL), s(TL), w(TL), w(BR); break;
+    case CELL_LOWER_LEFT: s(TL), s(BR), w(BR), w(BR), w(TL), s(TL); break;
+    case CELL_LOWER_RIGHT: s(BL), s(TR), w(TR), w(TR), w(BL), s(BL); break;
+    default: break;
+    }
+}
+
+bool CProvinceSurfaceBuilder::IsWholeSquare(int32_t column, int32_t row) const
+{
+    const int32_t c = 1 + 2 * column;
+    const int32_t r = 1 + 2 * row;
+    if (column < 0 || row < 0 || c + 1 > m_width || r + 1 > m_height)
+        return false;
+    for (int32_t j = r; j <= r + 1; ++j)
+        for (int32_t i = c; i <= c + 1; ++i)
+            if (m_cells[Index(i, j)] != CELL_OWN)
+                return false;
+    return true;
+}
+
+void CProvinceSurfaceBuilder::EmitCoarse()
+{
+    m_coarseIndices.clear();
+    m_coarseIndices.reserve(m_indices.size() / 2);
+    const auto corner = [this](int32_t i, int32_t j) { return static_cast<uint32_t>(m_surface[CornerIndex(i, j)] - 1); };
+    const int32_t across = (m_width + 1) / 2;
+    const int32_t down = (m_height + 1) / 2;
+    for (int32_t row = 0; row < down; ++row) {
+        for (int32_t column = 0; column < across; ++column) {
+            const int32_t c = 1 + 2 * column;
+            const int32_t r = 1 + 2 * row;
+            if (!IsWholeSquare(column, row)) {
+                for (int32_t j = r; j <= std::min(r + 1, m_height); ++j)
+                    for (int32_t i = c; i <= std::min(c + 1, m_width); ++i)
+                        EmitCell(m_coarseIndices, i, j);
                 continue;
-            const size_t at[4] = {CornerIndex(c - 1, r - 1), CornerIndex(c, r - 1), CornerIndex(c - 1, r),
-                                  CornerIndex(c, r)};
-            const auto s = [&](ECorner corner) { m_indices.push_back(static_cast<uint32_t>(m_surface[at[corner]] - 1)); };
-            const auto w = [&](ECorner corner) { m_indices.push_back(static_cast<uint32_t>(m_wall[at[corner]] - 1)); };
-            switch (m_cells[Index(c, r)]) {
-            case CELL_OWN:
-                switch (WallEdge(c, r)) {
-                case 0: s(BL), s(TL), w(TL), w(TL), w(BL), s(BL); break;
-                case 1: w(TR), s(TR), s(BR), s(BR), w(BR), w(TR); break;
-                case 2: s(TR), s(TL), w(TL), w(TL), w(TR), s(TR); break;
-                case 3: w(BL), s(BL), s(BR), s(BR), w(BR), w(BL); break;
-                default: break;
-                }
-                break;
-            case CELL_UPPER_LEFT: w(TR), s(TR), s(BL), s(BL), w(BL), w(TR); break;
-            case CELL_UPPER_RIGHT: w(BR), s(BR), s(TL), s(TL), w(TL), w(BR); break;
-            case CELL_LOWER_LEFT: s(TL), s(BR), w(BR), w(BR), w(TL), s(TL); break;
-            case CELL_LOWER_RIGHT: s(BL), s(TR), w(TR), w(TR), w(BL), s(BL); break;
-            default: break;
             }
+            // The square's corners run from (c - 1, r - 1) to (c + 1, r + 1).
+            const int32_t x = c - 1;
+            const int32_t y = r - 1;
+            const bool up = IsWholeSquare(column, row - 1);
+            const bool right = IsWholeSquare(column + 1, row);
+            const bool below = IsWholeSquare(column, row + 1);
+            const bool left = IsWholeSquare(column - 1, row);
+            if (up && right && below && left) {
+                const uint32_t tl = corner(x, y), tr = corner(x + 2, y), bl = corner(x, y + 2),
+                               br = corner(x + 2, y + 2);
+                m_coarseIndices.insert(m_coarseIndices.end(), {tl, tr, br, br, bl, tl});
+                continue;
+            }
+            // Round the border clockwise on the map, from the top-left
+            // corner, with the middle of each side that meets no whole
+            // square.
+            uint32_t ring[8];
+            size_t count = 0;
+            ring[count++] = corner(x, y);
+            if (!up)
+                ring[count++] = corner(x + 1, y);
+            ring[count++] = corner(x + 2, y);
+            if (!right)
+                ring[count++] = corner(x + 2, y + 1);
+            ring[count++] = corner(x + 2, y + 2);
+            if (!below)
+                ring[count++] = corner(x + 1, y + 2);
+            ring[count++] = corner(x, y + 2);
+            if (!left)
+                ring[count++] = corner(x, y + 1);
+            const uint32_t middle = corner(x + 1, y + 1);
+            for (size_t k = 0; k < count; ++k)
+                m_coarseIndices.insert(m_coarseIndices.end(), {middle, ring[k], ring[(k + 1) % count]});
         }
     }
+    for (int32_t r = 1; r <= m_height; ++r)
+        for (int32_t c = 1; c <= m_width; ++c)
+            EmitWall(m_coarseIndices, c, r);
 }

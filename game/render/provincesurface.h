@@ -44,6 +44,14 @@ public:
     // Writes the vertices and indices; u and v are the province texture's
     // scales. Prepare must have run.
     void Emit(const IMapHeights& heights, float u, float v);
+    // Writes the coarse indices, into Emit's vertices: the surface for a
+    // distant eye. The grid's squares of two by two whole pixels become two
+    // triangles where the squares beside them are whole too, and a fan round
+    // their middle corner, keeping the corners on the sides that meet other
+    // squares, where not; every other pixel, and the coast's wall, stay as
+    // Emit wrote them. The outline is the same and no gap opens beside a
+    // fine mesh. Emit must have run.
+    void EmitCoarse();
 
     // The grid's cell of map pixel (corner.x - 1 + column, corner.y - 1 + row).
     int32_t GetCell(int32_t column, int32_t row) const { return m_cells[Index(column, row)]; }
@@ -52,6 +60,7 @@ public:
     int32_t GetIndexCount() const { return 3 * m_triangleCount; }
     const std::vector<SProvinceVertex>& GetVertices() const { return m_vertices; }
     const std::vector<uint32_t>& GetIndices() const { return m_indices; }
+    const std::vector<uint32_t>& GetCoarseIndices() const { return m_coarseIndices; }
 
 private:
     size_t Index(int32_t column, int32_t row) const
@@ -71,6 +80,12 @@ private:
     // 2 top, 3 bottom, -1 none.
     int32_t WallEdge(int32_t column, int32_t row) const;
     void MarkAndCount();
+    // Whether the square of two by two pixels (block column, block row) lies
+    // in the grid and is whole pixels of the province.
+    bool IsWholeSquare(int32_t column, int32_t row) const;
+    // The surface or wall indices of one cell, as Emit writes them.
+    void EmitCell(std::vector<uint32_t>& out, int32_t column, int32_t row) const;
+    void EmitWall(std::vector<uint32_t>& out, int32_t column, int32_t row) const;
 
     int32_t m_id;
     CPoint m_corner;
@@ -88,4 +103,5 @@ private:
     int32_t m_triangleCount = 0;
     std::vector<SProvinceVertex> m_vertices;
     std::vector<uint32_t> m_indices;
+    std::vector<uint32_t> m_coarseIndices;
 };

@@ -56,14 +56,28 @@ void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels,
              vertices.size(), static_cast<int32_t>(sizeof(CVector3)), indices);
 }
 
-void BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
-                              const IMapHeights& heights, float u, float v, CDevice& device,
-                              const std::shared_ptr<CVertexDeclaration>& declaration)
+int32_t BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
+                                 const IMapHeights& heights, float u, float v, CDevice& device,
+                                 const std::shared_ptr<CVertexDeclaration>& declaration)
 {
     builder.Emit(heights, u, v);
+    builder.EmitCoarse();
     const std::vector<SProvinceVertex>& vertices = builder.GetVertices();
+    const std::vector<uint32_t>& fine = builder.GetIndices();
+    const std::vector<uint32_t>& coarse = builder.GetCoarseIndices();
+    const bool coarser = !fine.empty() && coarse.size() * 4 <= fine.size() * 3;
+    std::vector<uint32_t> both;
+    if (coarser) {
+        both.reserve(fine.size() + coarse.size());
+        both.insert(both.end(), fine.begin(), fine.end());
+        both.insert(both.end(), coarse.begin(), coarse.end());
+    }
     mesh.SetManaged(true);
     FillMesh(mesh, device, declaration, 0,
              {reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(SProvinceVertex)},
-             vertices.size(), static_cast<int32_t>(sizeof(SProvinceVertex)), builder.GetIndices());
+             vertices.size(), static_cast<int32_t>(sizeof(SProvinceVertex)), coarser ? both : fine);
+    if (!coarser || !mesh.HasIndices())
+        return 0;
+    mesh.LimitPrimitives(static_cast<int32_t>(fine.size() / 3));
+    return static_cast<int32_t>(coarse.size() / 3);
 }

@@ -75,6 +75,11 @@ class CPoint;
 void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels, const IMapHeights& heights,
                   CDevice& device);
 // The province's surface mesh from a prepared builder, in the managed pool.
-void BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
-                              const IMapHeights& heights, float u, float v, CDevice& device,
-                              const std::shared_ptr<CVertexDeclaration>& declaration);
+// When its coarse surface (CProvinceSurfaceBuilder::EmitCoarse) takes at
+// most three quarters of the triangles, its indices follow the fine ones in
+// the index buffer: Draw draws the fine surface, DrawRange from the fine
+// count on the coarse one. Returns the coarse surface's triangles, 0 when
+// it has none.
+int32_t BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
+                                 const IMapHeights& heights, float u, float v, CDevice& device,
+                                 const std::shared_ptr<CVertexDeclaration>& declaration);

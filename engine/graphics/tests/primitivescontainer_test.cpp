@@ -94,6 +94,41 @@ TEST_F(PrimitivesContainerTest, StripsListsAndIndexedListsDrawWholeTriangles)
     EXPECT_EQ(PixelAt(pixels, 56, 20), 0xFF000000u);
 }
 
+// An index buffer that holds two meshes over one vertex buffer: Draw draws
+// the first, limited to its primitives, DrawRange the one after it, within
+// what the indices hold.
+TEST_F(PrimitivesContainerTest, LimitedDrawsTakeTheFirstMeshAndRangesTheOneAfterIt)
+{
+    CPrimitivesContainer both(true, PRIMITIVE_TRIANGLE_LIST);
+    both.CreateVertexBuffer(*m_device, 8, sizeof(SVertex), FVF, false, false);
+    std::vector<SVertex> vertices = Corners(0, 16, 0xFFFF0000);
+    for (const SVertex& vertex : Corners(16, 32, 0xFF00FF00))
+        vertices.push_back(vertex);
+    Fill(both, vertices);
+    both.CreateIndexBuffer(*m_device, 12, true);
+    const uint16_t indices[12] = {0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6};
+    std::memcpy(both.LockIndices(), indices, sizeof(indices));
+    both.UnlockIndices();
+    both.LimitPrimitives(2);
+    EXPECT_EQ(both.GetPrimitiveCount(), 2);
+
+    both.Draw(*m_device);
+    std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 8, 40), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(pixels, 24, 40), 0xFF000000u);
+
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    both.DrawRange(*m_device, both.GetPrimitiveCount(), 5);
+    both.DrawRange(*m_device, 4, 1);
+    pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 8, 40), 0xFF000000u);
+    EXPECT_EQ(PixelAt(pixels, 24, 40), 0xFF00FF00u);
+
+    // No limit past what the indices hold.
+    both.LimitPrimitives(9);
+    EXPECT_EQ(both.GetPrimitiveCount(), 4);
+}
+
 TEST_F(PrimitivesContainerTest, DynamicBuffersAreRefilledByDiscardingLocks)
 {
     CPrimitivesContainer container(false, PRIMITIVE_TRIANGLE_STRIP);

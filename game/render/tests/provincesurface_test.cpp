@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 
 namespace
@@ -231,4 +233,104 @@ TEST(ProvinceSurface, VerticesTakeTheGridAndTheTextureScales)
         EXPECT_EQ(vertex.normal[2], -32767);
         EXPECT_EQ(vertex.normal[3], 32767);
     }
+}
+
+namespace
+{
+
+// The triangles of an index list as corners on the map's plane (x, z).
+using SCorner = std::pair<float, float>;
+std::vector<std::array<SCorner, 3>> Triangles(const CProvinceSurfaceBuilder& builder,
+                                              const std::vector<uint32_t>& indices)
+{
+    std::vector<std::array<SCorner, 3>> triangles;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        std::array<SCorner, 3> triangle;
+        for (size_t k = 0; k < 3; ++k) {
+            const SProvinceVertex& vertex = builder.GetVertices()[indices[i + k]];
+            triangle[k] = {vertex.x, vertex.z};
+        }
+        triangles.push_back(triangle);
+    }
+    return triangles;
+}
+
+// The area the triangles cover on the map's plane (the wall's stand on
+// edges and cover none).
+double Area(const std::vector<std::array<SCorner, 3>>& triangles)
+{
+    double area = 0.0;
+    for (const auto& [a, b, c] : triangles)
+        area += std::fabs((b.first - a.first) * (c.second - a.second) - (c.first - a.first) * (b.second - a.second)) /
+                2.0;
+    return area;
+}
+
+// The corners of `others` that lie inside an edge of `triangles`, between
+// its ends: where the two meshes meet, a gap would open there.
+std::vector<SCorner> CornersInsideEdges(const std::vector<std::array<SCorner, 3>>& triangles,
+                                        const std::vector<std::array<SCorner, 3>>& others)
+{
+    std::vector<SCorner> found;
+    for (const auto& triangle : triangles)
+        for (size_t k = 0; k < 3; ++k) {
+            const SCorner& a = triangle[k];
+            const SCorner& b = triangle[(k + 1) % 3];
+            for (const auto& other : others)
+                for (const SCorner& p : other) {
+                    const float cross = (b.first - a.first) * (p.second - a.second) -
+                                        (b.second - a.second) * (p.first - a.first);
+                    const float along = (p.first - a.first) * (b.first - a.first) +
+                                        (p.second - a.second) * (b.second - a.second);
+                    const float length = (b.first - a.first) * (b.first - a.first) +
+                                         (b.second - a.second) * (b.second - a.second);
+                    if (cross == 0.0f && along > 0.0f && along < length)
+                        found.push_back(p);
+                }
+        }
+    return found;
+}
+
+} // namespace
+
+// The coarse surface covers what the fine one covers with fewer triangles,
+// and meets its own squares, the neighbour's surface, fine or coarse, and
+// the coast's wall without a corner in the middle of an edge.
+TEST(ProvinceSurface, CoarseSurfaceCoversTheSameGroundWithoutGaps)
+{
+    // A wide province with a ragged coast and a lake, beside a narrow one
+    // whose border with it runs crooked.
+    STextMap map;
+    for (int32_t y = 0; y < 20; ++y) {
+        std::string row(30, '.');
+        if (y > 0 && y < 19)
+            for (int32_t x = 1; x < 29; ++x) {
+                const int32_t border = 22 + (y * 7 % 5) / 2;
+                row[static_cast<size_t>(x)] = x < border ? 'A' : 'B';
+            }
+        map.rows.push_back(row);
+    }
+    map.rows[1][1] = map.rows[1][2] = map.rows[2][1] = map.rows[18][28] = '.';
+    map.rows[9][9] = map.rows[9][10] = map.rows[10][9] = '.';
+    map.rows[5][0] = 'A';
+    const SBuilt a = Build(map, 1);
+    const SBuilt b = Build(map, 2);
+    for (const SBuilt* built : {&a, &b})
+        built->builder->EmitCoarse();
+    const auto fineA = Triangles(*a.builder, a.builder->GetIndices());
+    const auto coarseA = Triangles(*a.builder, a.builder->GetCoarseIndices());
+    const auto fineB = Triangles(*b.builder, b.builder->GetIndices());
+    const auto coarseB = Triangles(*b.builder, b.builder->GetCoarseIndices());
+    for (const uint32_t index : a.builder->GetCoarseIndices())
+        ASSERT_LT(index, a.builder->GetVertices().size());
+    EXPECT_DOUBLE_EQ(Area(coarseA), Area(fineA));
+    EXPECT_DOUBLE_EQ(Area(coarseB), Area(fineB));
+    EXPECT_LE(coarseA.size() * 4, fineA.size() * 3);
+    EXPECT_LE(coarseB.size(), fineB.size());
+    EXPECT_EQ(CornersInsideEdges(coarseA, coarseA).size(), 0u);
+    for (const auto* neighbour : {&fineB, &coarseB}) {
+        EXPECT_EQ(CornersInsideEdges(coarseA, *neighbour).size(), 0u);
+        EXPECT_EQ(CornersInsideEdges(*neighbour, coarseA).size(), 0u);
+    }
+    EXPECT_EQ(CornersInsideEdges(fineA, coarseB).size(), 0u);
 }
