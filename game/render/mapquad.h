@@ -121,6 +121,9 @@ struct SProvinceText
     CVector3 position;
     float angle = 0.0f;
     float size = 1.0f;
+    // The glyphs' vertices as last written into the mesh (five floats each,
+    // at most the mesh's), for the names drawn together in one batch.
+    std::vector<float> glyphs;
 };
 
 // One quad of the world mesh.

@@ -236,6 +236,9 @@ public:
         SProvinceText* text = nullptr;
     };
     const std::array<STextSlot, TEXT_SLOTS>& GetTextSlots() const { return m_textSlots; }
+    // The names drawn whole in the last frame's batch, in its order: one
+    // draw for them all; the names still fading in draw one each after it.
+    const std::vector<const SProvinceText*>& GetBatchedTexts() const { return m_batchedTexts; }
     // The clock the names fade by (tests give their own).
     void SetClock(std::unique_ptr<CClock> clock);
 
@@ -399,6 +402,14 @@ private:
     // was at the last update.
     std::array<STextSlot, TEXT_SLOTS> m_textSlots{};
     bool m_textsAppearAtOnce = false;
+    // The opaque names' glyphs one after another, as many vertices as all
+    // slots' meshes hold, rewritten when the names in it change.
+    std::unique_ptr<CPrimitivesContainer> m_textBatch;
+    std::vector<const SProvinceText*> m_batchedTexts;
+    int32_t m_batchVertices = 0;
+    // Counts the texts' glyph writes; the batch holds those up to its own.
+    uint64_t m_textsWritten = 0;
+    uint64_t m_batchWritten = 0;
 
     std::vector<int32_t> m_visibleQuads;
     bool m_updated = false;

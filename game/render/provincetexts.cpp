@@ -1,7 +1,9 @@
 // The province names on the map: a text record per home province of every
 // quad, 300 render slots shared by the texts of the visible quads, one text
 // given a slot (and its glyphs written) per frame, each fading in over 0.8
-// seconds.
+// seconds. The names that have faded in are drawn together: their glyphs
+// one after another in one buffer, written anew only when the names in it
+// change, in one draw.
 
 #include "game/render/provincemanager.h"
 
@@ -61,6 +63,11 @@ void CProvinceManager::CreateTextBuffers()
             text.mesh->SetManaged(false);
             text.mesh->CreateVertexBuffer(device, TEXT_VERTICES, TEXT_STRIDE, D3DFVF_XYZ | D3DFVF_TEX1, true, false);
         }
+    m_textBatch = std::make_unique<CPrimitivesContainer>(false, PRIMITIVE_TRIANGLE_LIST);
+    m_textBatch->CreateVertexBuffer(device, TEXT_SLOTS * TEXT_VERTICES, TEXT_STRIDE, D3DFVF_XYZ | D3DFVF_TEX1, true,
+                                    false);
+    m_batchedTexts.clear();
+    m_batchVertices = 0;
 }
 
 void CProvinceManager::ReleaseTextBuffers()
@@ -72,6 +79,10 @@ void CProvinceManager::ReleaseTextBuffers()
             text.mesh->Release();
             text.slot = -1;
         }
+    if (m_textBatch != nullptr)
+        m_textBatch->Release();
+    m_batchedTexts.clear();
+    m_batchVertices = 0;
 }
 
 void CProvinceManager::UpdateProvinceTexts()
@@ -101,11 +112,15 @@ void CProvinceManager::UpdateProvinceTexts()
             if (auto* bytes = static_cast<uint8_t*>(text.mesh->LockVertices())) {
                 const size_t size = static_cast<size_t>(TEXT_VERTICES) * TEXT_STRIDE;
                 std::memset(bytes, 0, size);
+                text.glyphs.clear();
+                ++m_textsWritten;
                 if (font != nullptr) {
-                    std::vector<float> glyphs;
-                    font->BuildWorldTextGeometry(glyphs, MapTextName(text.name), text.position, up, along,
+                    font->BuildWorldTextGeometry(text.glyphs, MapTextName(text.name), text.position, up, along,
                                                  text.size * 0.5f);
-                    std::memcpy(bytes, glyphs.data(), std::min(size, glyphs.size() * sizeof(float)));
+                    // Whole vertices, no more than the mesh holds.
+                    constexpr size_t FLOATS = TEXT_STRIDE / sizeof(float);
+                    text.glyphs.resize(std::min(text.glyphs.size() / FLOATS, size_t{TEXT_VERTICES}) * FLOATS);
+                    std::memcpy(bytes, text.glyphs.data(), text.glyphs.size() * sizeof(float));
                 }
                 text.mesh->UnlockVertices();
             }
@@ -137,16 +152,46 @@ void CProvinceManager::DrawProvinceNames()
     device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
     device.SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     device.SetTexture(0, m_graphics.GetTextureByIndex(font->GetTextureIndex()));
+    // The names that have faded in, in the order of the quads and their
+    // texts, in one draw; the batch is written anew when they or their
+    // glyphs change. Those still fading in draw one each after it.
+    std::vector<SProvinceText*> drawn;
+    std::vector<const SProvinceText*> opaque;
     for (const int32_t q : m_visibleQuads)
         for (SProvinceText& text : m_quads[static_cast<size_t>(q)].texts) {
-            if (!text.shown || text.slot < 0)
+            if (!text.shown || text.slot < 0 || m_textSlots[static_cast<size_t>(text.slot)].alpha == 0)
                 continue;
-            const int32_t alpha = m_textSlots[static_cast<size_t>(text.slot)].alpha;
-            if (alpha == 0)
-                continue;
-            device.SetRenderState(D3DRS_TEXTUREFACTOR, static_cast<uint32_t>(alpha) << 24 | 0xffffffu);
-            text.mesh->Draw(device);
+            drawn.push_back(&text);
+            if (m_textSlots[static_cast<size_t>(text.slot)].alpha >= 255)
+                opaque.push_back(&text);
         }
+    const bool batched = m_textBatch != nullptr && m_textBatch->GetVertexBuffer() != nullptr;
+    if (batched && (opaque != m_batchedTexts || m_batchWritten != m_textsWritten)) {
+        m_batchedTexts = opaque;
+        m_batchWritten = m_textsWritten;
+        m_batchVertices = 0;
+        if (auto* bytes = static_cast<uint8_t*>(m_textBatch->LockVertices())) {
+            for (const SProvinceText* text : opaque) {
+                const size_t length = text->glyphs.size() * sizeof(float);
+                std::memcpy(bytes + static_cast<size_t>(m_batchVertices) * TEXT_STRIDE, text->glyphs.data(), length);
+                m_batchVertices += static_cast<int32_t>(length / TEXT_STRIDE);
+            }
+            m_textBatch->UnlockVertices();
+        }
+    }
+    if (batched && m_batchVertices >= 3) {
+        device.SetRenderState(D3DRS_TEXTUREFACTOR, 0xffffffffu);
+        device.SetFVF(m_textBatch->GetFvf());
+        device.SetStreamSource(0, m_textBatch->GetVertexBuffer(), 0, TEXT_STRIDE);
+        device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<uint32_t>(m_batchVertices / 3));
+    }
+    for (SProvinceText* text : drawn) {
+        const int32_t alpha = m_textSlots[static_cast<size_t>(text->slot)].alpha;
+        if (batched && alpha >= 255)
+            continue;
+        device.SetRenderState(D3DRS_TEXTUREFACTOR, static_cast<uint32_t>(alpha) << 24 | 0xffffffu);
+        text->mesh->Draw(device);
+    }
     device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
     device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);
     device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);

@@ -759,6 +759,55 @@ TEST_F(MapDrawTest, NamesTakeOneSlotAFrameAndFadeIn)
     EXPECT_EQ(slotted(), before);
 }
 
+// The names that have faded in draw together, in one draw, and a moved name
+// is drawn where it now lies.
+TEST_F(MapDrawTest, NamesThatHaveFadedInDrawInOneBatch)
+{
+    auto clock = std::make_unique<CHandClock>();
+    CHandClock& hand = *clock;
+    m_manager->SetClock(std::move(clock));
+    const CMap& map = *GetMap();
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f);
+    Options().SetUserFlags(MAP_NAMES);
+    const auto slotted = [this] {
+        std::vector<const SProvinceText*> texts;
+        for (const int32_t q : m_manager->GetVisibleQuads())
+            for (const SProvinceText& text : m_manager->GetQuads()[static_cast<size_t>(q)].texts)
+                if (text.slot >= 0)
+                    texts.push_back(&text);
+        return texts;
+    };
+    for (int32_t frame = 0; frame < CProvinceManager::TEXT_SLOTS; ++frame) {
+        const size_t before = slotted().size();
+        DrawFrame();
+        if (slotted().size() == before)
+            break;
+    }
+    ASSERT_GE(slotted().size(), 3u);
+    hand.seconds = 10.0;
+    DrawFrame();
+    EXPECT_EQ(m_manager->GetBatchedTexts(), slotted());
+
+    CDevice& device = m_game->GetDevice();
+    const auto draws = [&] {
+        const uint64_t before = device.GetDrawCount();
+        DrawFrame();
+        return device.GetDrawCount() - before;
+    };
+    const uint64_t named = draws();
+    Options().SetUserFlags(0);
+    EXPECT_EQ(named - draws(), 1u);
+    Options().SetUserFlags(MAP_NAMES);
+
+    const std::vector<uint32_t> before = DrawFrame();
+    const SProvinceText& first = *slotted().front();
+    m_manager->MoveProvinceText(first.provinceId, CFloatPoint(first.position.x + 3.0f, first.position.z), 0.5f,
+                                first.size * 2.0f);
+    DrawFrame();
+    ASSERT_EQ(m_manager->GetBatchedTexts(), slotted());
+    EXPECT_NE(DrawFrame(), before);
+}
+
 TEST(MapOverlayTables, TheTablesHoldAColumnForEveryProvinceId)
 {
     struct SCase
