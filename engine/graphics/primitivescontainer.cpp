@@ -139,16 +139,21 @@ void CPrimitivesContainer::Draw(CDevice& device)
     DrawFirst(device, m_primitiveCount);
 }
 
-void CPrimitivesContainer::DrawFirst(CDevice& device, int32_t primitives)
+void CPrimitivesContainer::Bind(CDevice& device) const
 {
-    if (m_vertexCount == 0 || !m_vertexBuffer || !IsKnownType(m_primitiveType))
-        return;
     if (m_fvf != 0)
         device.SetFVF(m_fvf);
     if (m_declaration)
         device.SetVertexDeclaration(m_declaration);
     device.SetStreamSource(0, m_vertexBuffer, 0, static_cast<uint32_t>(m_stride));
     device.SetIndices(m_indexBuffer);
+}
+
+void CPrimitivesContainer::DrawFirst(CDevice& device, int32_t primitives)
+{
+    if (m_vertexCount == 0 || !m_vertexBuffer || !IsKnownType(m_primitiveType))
+        return;
+    Bind(device);
     const D3DPRIMITIVETYPE type = DeviceType(m_primitiveType);
     if (m_indexBuffer) {
         const int32_t drawn = std::min(primitives, m_primitiveCount);
@@ -168,12 +173,7 @@ void CPrimitivesContainer::DrawRange(CDevice& device, int32_t first, int32_t pri
         first < 0 || primitives <= 0 || first >= m_indexedPrimitives)
         return;
     const int32_t drawn = std::min(primitives, m_indexedPrimitives - first);
-    if (m_fvf != 0)
-        device.SetFVF(m_fvf);
-    if (m_declaration)
-        device.SetVertexDeclaration(m_declaration);
-    device.SetStreamSource(0, m_vertexBuffer, 0, static_cast<uint32_t>(m_stride));
-    device.SetIndices(m_indexBuffer);
+    Bind(device);
     device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<uint32_t>(m_vertexCount),
                                 static_cast<uint32_t>(first) * 3, static_cast<uint32_t>(drawn));
 }

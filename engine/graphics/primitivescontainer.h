@@ -83,6 +83,9 @@ public:
     const std::shared_ptr<CIndexBuffer>& GetIndexBuffer() const { return m_indexBuffer; }
 
 private:
+    // Sets the FVF or declaration, the stream and the indices for a draw.
+    void Bind(CDevice& device) const;
+
     std::shared_ptr<CVertexBuffer> m_vertexBuffer;
     std::shared_ptr<CIndexBuffer> m_indexBuffer;
     std::shared_ptr<CVertexDeclaration> m_declaration;

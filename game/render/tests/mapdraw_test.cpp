@@ -176,6 +176,15 @@ protected:
         return CPoint(static_cast<int32_t>(std::lround(sx)), static_cast<int32_t>(std::lround(sy)));
     }
 
+    // The map's clock, from now on moved by hand.
+    CHandClock& HoldClock()
+    {
+        auto clock = std::make_unique<CHandClock>();
+        CHandClock& hand = *clock;
+        m_manager->SetClock(std::move(clock));
+        return hand;
+    }
+
     // Updates and draws one frame and reads it back.
     std::vector<uint32_t> DrawFrame()
     {
@@ -711,9 +720,7 @@ TEST(MapTextNames, NamesBeyondFiftyCharactersAreCut)
 
 TEST_F(MapDrawTest, NamesTakeOneSlotAFrameAndFadeIn)
 {
-    auto clock = std::make_unique<CHandClock>();
-    CHandClock& hand = *clock;
-    m_manager->SetClock(std::move(clock));
+    CHandClock& hand = HoldClock();
     const CMap& map = *GetMap();
     LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f);
 
@@ -763,9 +770,7 @@ TEST_F(MapDrawTest, NamesTakeOneSlotAFrameAndFadeIn)
 // is drawn where it now lies.
 TEST_F(MapDrawTest, NamesThatHaveFadedInDrawInOneBatch)
 {
-    auto clock = std::make_unique<CHandClock>();
-    CHandClock& hand = *clock;
-    m_manager->SetClock(std::move(clock));
+    CHandClock& hand = HoldClock();
     const CMap& map = *GetMap();
     LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f);
     Options().SetUserFlags(MAP_NAMES);
