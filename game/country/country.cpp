@@ -208,6 +208,11 @@ void CCountry::Reset()
     m_diplomats.clear();
     m_clanChiefs.clear();
     m_rulersByDate.clear();
+    // The provinces it held and claimed in the game that ends: a reset
+    // province forgets its owner, controller and cores without telling.
+    m_ownedProvinces.Clear();
+    m_controlledProvinces.Clear();
+    m_coreProvinces.Clear();
     m_baseForceLimitStamp = CCountryEconomyStamp();
     m_ownedPorts.clear();
     m_ownedPortsStamp = CCountryEconomyStamp();

@@ -510,4 +510,41 @@ TEST_F(WorldTest, ANewGameAfterAnotherInOneProcessIsTheSameGame)
     EXPECT_EQ(std::vector<std::string>(errors.begin() + static_cast<std::ptrdiff_t>(loadErrors), errors.end()),
               std::vector<std::string>());
 }
+
+// Owners and cores a game handed on, recorded in the provinces' history or
+// not, are gone from the provinces and the countries' lists when the next
+// game starts.
+TEST_F(WorldTest, ANewGameTakesTheOwnersOfItsHistoryWhateverTheLastGameHandedOn)
+{
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    CGameState* game = GetGameState();
+    game->StartNewGame(start);
+    const CCountryTag aldmoor = Tag("ALD");
+    ASSERT_EQ(FindProvince(1)->GetOwner(), aldmoor);
+    const CCountryTag other = Tag("RED");
+    for (const bool record : {false, true}) {
+        SCOPED_TRACE(record);
+        game->StartNewGame(start);
+        FindProvince(1)->ChangeOwner(other, game->GetDate(), record, true);
+        FindProvince(1)->AddCore(other, record);
+        ASSERT_EQ(FindProvince(1)->GetOwner(), other);
+        ASSERT_TRUE(other.GetCountry()->GetCoreProvinces().Contains(1));
+        game->StartNewGame(start);
+        const CProvince& again = *FindProvince(1);
+        EXPECT_EQ(again.GetOwner(), aldmoor);
+        EXPECT_EQ(again.GetController(), aldmoor);
+        EXPECT_TRUE(aldmoor.GetCountry()->GetOwnedProvinces().Contains(1));
+        EXPECT_FALSE(other.GetCountry()->GetOwnedProvinces().Contains(1));
+        EXPECT_FALSE(other.GetCountry()->GetControlledProvinces().Contains(1));
+        EXPECT_FALSE(other.GetCountry()->GetCoreProvinces().Contains(1));
+        EXPECT_FALSE(again.IsCore(other));
+        EXPECT_TRUE(aldmoor.GetCountry()->GetControlledProvinces().Contains(1));
+    }
+    // A province the history leaves to nobody stays nobody's.
+    GetMap()->GetProvince(10)->ChangeOwner(other, game->GetDate(), false, true);
+    game->StartNewGame(start);
+    EXPECT_FALSE(GetMap()->GetProvince(10)->GetOwner().IsValid());
+    EXPECT_FALSE(other.GetCountry()->GetOwnedProvinces().Contains(10));
+}
 } // namespace
