@@ -35,6 +35,22 @@ CIdler::~CIdler()
     DeleteViewport();
 }
 
+void CIdler::NoteWidgetsOnEntering()
+{
+    m_widgetsOnEntering = m_gui.GetObjects();
+    std::sort(m_widgetsOnEntering.begin(), m_widgetsOnEntering.end());
+}
+
+void CIdler::CloseWidgetsMadeSinceEntering()
+{
+    for (CWidget* widget : m_gui.GetObjects())
+        if (!std::binary_search(m_widgetsOnEntering.begin(), m_widgetsOnEntering.end(), widget)) {
+            widget->Hide();
+            widget->Close();
+        }
+    m_widgetsOnEntering.clear();
+}
+
 void CIdler::AddPopup(std::unique_ptr<CDialogInterface> dialog)
 {
     if (dialog != nullptr)

@@ -209,6 +209,13 @@ protected:
     void AddPolledMouseRecords();
     void SetHasUpdated(bool updated) { m_hasUpdated = updated; }
 
+    // The interface's widgets as the screen finds it on entering; leaving,
+    // the screen hides and closes every widget made since (the next
+    // dispatch deletes them), so that the next screen, or the next game's,
+    // finds the interface as this one found it.
+    void NoteWidgetsOnEntering();
+    void CloseWidgetsMadeSinceEntering();
+
     // The screen's world (the map), drawn after its 3D objects and before
     // the interface; nothing in the base.
     virtual void DrawWorld() {}
@@ -244,4 +251,5 @@ private:
     std::vector<CDialogInterface*> m_tracked;
     std::string m_tooltipText;
     CTextBox* m_tooltipWindow = nullptr;
+    std::vector<CWidget*> m_widgetsOnEntering;
 };

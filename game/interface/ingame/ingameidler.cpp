@@ -205,6 +205,7 @@ void CInGameIdler::Enter()
     if (m_entered)
         return;
     m_entered = true;
+    NoteWidgetsOnEntering();
     ShowLoadingText("LOAD_GFX");
     GetGraphics().UnloadObjectTypeSet(1);
     GetGraphics().LoadObjectTypeSet(2);
@@ -540,6 +541,8 @@ void CInGameIdler::Leave()
     if (CMapObjects* objects = GetMapObjects(); objects != nullptr && objects->GetCamera() == &m_camera)
         objects->SetCamera(nullptr);
     DeleteViewport();
+    // Whatever else the screen made (the views' and dialogs' windows) goes.
+    CloseWidgetsMadeSinceEntering();
 }
 
 // --- The frame ----------------------------------------------------------------

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iostream>
@@ -36,6 +37,7 @@
 #include <set>
 #include <sstream>
 #include <functional>
+#include <typeinfo>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -426,6 +428,37 @@ TEST_F(InGameScreenTest, MapModesMinimapClicksAndNavigation)
     const CProvinceTemplate* place = GetMap()->GetProvinceTemplate(1);
     EXPECT_FLOAT_EQ(screen.GetMapCamera().GetTargetPoint().x,
                     ClampedX(static_cast<float>(place->GetDefaultPosition().x)));
+}
+
+// What the screen built once entered goes with it: the next screen, or the
+// next game's, finds the interface as the screen found it.
+TEST_F(InGameScreenTest, LeavingTakesTheScreensWidgetsOutOfTheInterface)
+{
+    CGuiManager& gui = *m_application->GetGuiManager();
+    const std::vector<CWidget*> before = gui.GetObjects();
+    CTestInGameIdler& screen = Enter();
+    screen.OpenMenu();
+    screen.OpenSettingsMenu();
+    screen.OpenMessageSettingsMenu();
+    screen.OpenSaveDialog();
+    for (int32_t view = 0; view < 9; ++view)
+        screen.OpenDomesticView(view);
+    screen.OpenRulerView();
+    screen.OpenDiplomacyViewOn(GetCountryDatabase().FindTag("RED"));
+    RunFrames(1);
+    ASSERT_GT(gui.GetObjects().size(), before.size());
+    screen.holdLeave = false;
+    screen.Leave();
+    // Closed widgets go at the next frame's dispatch.
+    std::vector<CGuiEvent> none;
+    gui.DispatchEvents(nullptr, nullptr, none);
+    const std::vector<CWidget*> after = gui.GetObjects();
+    std::vector<std::string> left;
+    for (CWidget* widget : after)
+        if (std::find(before.begin(), before.end(), widget) == before.end())
+            left.push_back(typeid(*widget).name() + std::string(" ") + widget->GetName());
+    EXPECT_EQ(left, std::vector<std::string>());
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(InGameScreenTest, LeavingDeletesTheMenuAndEachPopupOnce)
