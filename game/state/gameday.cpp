@@ -136,6 +136,10 @@ void CGameState::SetUpCountriesForPlay()
                 country.RecalculateModifier();
                 country.RecalculateMaxManpower();
             }
+            // The share of its home ports under blockade, which a save does
+            // not hold: a loaded game's triggers read it before its first
+            // month.
+            country.UpdateBlockadeShare();
             country.UpdateWarStatus();
             // Units that stand where their country may not are to leave.
             country.GetUnits().ExpelUnits();

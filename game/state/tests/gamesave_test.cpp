@@ -720,6 +720,26 @@ TEST_F(GameSaveTest, ALoadedGameThatIsEnteredGivesTheCourtPostsBackToTheirHolder
     EXPECT_EQ(posts(), held);
 }
 
+// A save does not hold the share of a country's home ports under blockade:
+// entering the loaded game reckons it from the ports before the first month.
+TEST_F(GameSaveTest, ALoadedGameThatIsEnteredKnowsItsBlockadedHomePorts)
+{
+    RunGame(40);
+    CByteBuffer buffer = WriteGame(false);
+    ASSERT_TRUE(ReadGame(buffer, false));
+    CCountry& country = *GetCountryDatabase().FindTag("ALD").GetCountry();
+    EXPECT_EQ(country.GetBlockadeShare(), CFixedPoint());
+    int32_t ports = 0;
+    for (const int32_t id : country.GetOwnedProvinces())
+        if (CProvince* province = GetGameState()->GetProvince(id); province != nullptr && province->HasOwnedPort()) {
+            province->SetBlockaded(true);
+            ++ports;
+        }
+    ASSERT_GT(ports, 0);
+    GetGameState()->EnterGame();
+    EXPECT_EQ(country.GetBlockadeShare(), CFixedPoint::FromThousandths(1000));
+}
+
 TEST_F(GameSaveTest, ACountryWithoutProvincesKeepsTheRelationValuesItSharesThroughASave)
 {
     // A save writes no record about a country without provinces, but that
