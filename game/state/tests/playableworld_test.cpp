@@ -269,6 +269,10 @@ TEST_F(PlayableWorldTest, EveryMessageKindAndEveryPostedMessageHasItsTexts)
                           "_LOG");
     }
     EXPECT_EQ(MissingKeys(*m_log), std::vector<std::string>{});
+    // Kinds that only a player's own orders post, which the computer
+    // players' months below need not reach.
+    for (const char* kind : {"APPOINT", "APPOINTCOURTIER", "WEIMPRISON", "CHARESCAPE", "WEBRIBE", "WEEXILE"})
+        EXPECT_NE(handler.FindMessageType(kind), nullptr) << kind;
 
     InstallGameCommandTypes();
     CHeadlessHost host;
