@@ -220,8 +220,12 @@ void CCountry::Reset()
     m_ownedRegionsStamp = CCountryEconomyStamp();
     std::fill(m_techLeaders.begin(), m_techLeaders.end(), CIdRef());
     std::fill(m_techLeaderModifiers.begin(), m_techLeaderModifiers.end(), CNamedModifier());
-    m_hardAIStrategy.Clear();
-    m_aiStrategy.Clear();
+    // The plans of a new game are made afresh as it is entered: the flags
+    // and the date of a new strategy, not only its lists emptied.
+    m_hardAIStrategy = CAIStrategy();
+    m_hardAIStrategy.SetOwner(m_tag);
+    m_aiStrategy = CAIStrategy();
+    m_aiStrategy.SetOwner(m_tag);
     m_governorsByRegion.clear();
     m_governors.clear();
     m_pendingActions.clear();

@@ -547,4 +547,35 @@ TEST_F(WorldTest, ANewGameTakesTheOwnersOfItsHistoryWhateverTheLastGameHandedOn)
     EXPECT_FALSE(GetMap()->GetProvince(10)->GetOwner().IsValid());
     EXPECT_FALSE(other.GetCountry()->GetOwnedProvinces().Contains(10));
 }
+// What entering a game and its first days leave behind (the computer
+// players' plans made at the entry, the numbers given out) is not in the
+// next new game: it saves as the first did.
+TEST_F(WorldTest, ANewGameAfterAnEnteredOneSavesAsTheFirstDid)
+{
+    LoadWorld();
+    const CDate start = GetDefines().GetStartDate();
+    CGameState* game = GetGameState();
+    const auto saved = [&](const char* file) {
+        game->SaveGameFile(file);
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    PrepareHeadlessGame(start, 17);
+    const std::string first = saved("first.tarn");
+    ASSERT_FALSE(first.empty());
+    game->EnterGame();
+    const CCountry& aldmoor = *Tag("ALD").GetCountry();
+    ASSERT_TRUE(aldmoor.GetAIStrategy().IsInitialized());
+    for (int32_t day = 0; day < 40; ++day)
+        game->AdvanceDay();
+    PrepareHeadlessGame(start, 17);
+    EXPECT_FALSE(aldmoor.GetAIStrategy().IsInitialized());
+    EXPECT_TRUE(aldmoor.GetAIStrategy().IsConsolidating());
+    const std::string again = saved("again.tarn");
+    const auto at = static_cast<size_t>(
+        std::mismatch(first.begin(), first.end(), again.begin(), again.end()).first - first.begin());
+    const size_t from = at < 200 ? 0 : at - 200;
+    EXPECT_TRUE(first == again) << "the games part at byte " << at << ":\n"
+                                << first.substr(from, 400) << "\n----\n" << again.substr(from, 400);
+}
 } // namespace
