@@ -63,8 +63,15 @@ bool CanAttachToRegion(const CUnit& unit, const CCountryTag& player)
 CSubunitEntry::CSubunitEntry(CGuiManager& gui, const CSubunit& subunit)
     : CListEntry(gui, nullptr, "subunit_entry"), m_subunit(subunit.GetId())
 {
-    if (CFixedWindow* window = GetWindow())
+    if (CFixedWindow* window = GetWindow()) {
+        unitpanel::ShowIf(window->GetIcon("band_regiment"), !subunit.IsMercenary());
         unitpanel::ShowIf(window->GetIcon("band_mercenary_regiment"), subunit.IsMercenary());
+        // The row and its parts carry the regiment's id ("type_number"),
+        // by which the screen finds the regiment that a tooltip explains;
+        // the window still finds them by the names they were made with.
+        window->SetName(std::to_string(subunit.GetId().GetType()) + "_" +
+                        std::to_string(subunit.GetId().GetNumber()));
+    }
     Refresh();
 }
 
@@ -73,6 +80,7 @@ void CSubunitEntry::ShowMarks(const CSubunit& subunit)
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
+    unitpanel::ShowIf(window->GetIcon("band_regiment"), !subunit.IsMercenary());
     unitpanel::ShowIf(window->GetIcon("band_mercenary_regiment"), subunit.IsMercenary());
     unitpanel::ShowIf(window->GetIcon("icon_loyal"), subunit.HasPersonalLoyalty());
 }

@@ -219,6 +219,16 @@ std::string CBuildingBuildView::JoinGoodsNames(const std::vector<std::string>& n
     return text;
 }
 
+std::string CBuildingBuildView::BuildingNames(const CList<const CBuilding*>& buildings, const CProvince& province,
+                                              bool standing)
+{
+    std::string names;
+    for (const CBuilding* building : buildings)
+        if (building != nullptr && province.HasBuilding(*building) == standing)
+            names += (names.empty() ? "" : ", ") + building->GetName();
+    return names;
+}
+
 CTooltipText CBuildingBuildView::GetAvailabilityTooltip(const CBuilding& type, bool row) const
 {
     CTooltipText tooltip;
@@ -253,6 +263,16 @@ CTooltipText CBuildingBuildView::GetAvailabilityTooltip(const CBuilding& type, b
         tooltip.SetHeader(BuildViewText("PORT_ONLY"));
     } else if (owner != nullptr && !owner->GetTechnology().CanBuild(type)) {
         tooltip.SetHeader(BuildViewText("RESEARCH_NEEDED"));
+    } else if (const std::string missing = BuildingNames(type.GetPrerequisites(), *province, false);
+               !missing.empty()) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "BUILDING_NEEDS_FIRST");
+        text.AddVariable("BUILDINGS", missing);
+        tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
+    } else if (const std::string standing = BuildingNames(type.GetNotIfXExists(), *province, true);
+               !standing.empty()) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "BUILDING_EXCLUDED_BY");
+        text.AddVariable("BUILDINGS", standing);
+        tooltip.SetHeader(text.GetString(GetSettings().GetTextFormat()));
     } else if (player->GetTreasury().GetThousandths() < player->GetBuildingCost(type).GetThousandths()) {
         tooltip.SetHeader(BuildViewText("CANNOT_AFFORD"));
     } else {

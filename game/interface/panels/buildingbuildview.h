@@ -11,6 +11,7 @@
 // Thread use: the main thread only.
 #pragma once
 
+#include "engine/platform/list.h"
 #include "game/interface/panels/buildview.h"
 
 #include <functional>
@@ -47,6 +48,10 @@ public:
     // The names of the goods the type is limited to, joined as the
     // "REQUIRES_GOODS" text shows them.
     static std::string JoinGoodsNames(const std::vector<std::string>& names);
+    // The names, joined by commas, of the buildings of the list that stand
+    // in the province (standing set) or that it lacks.
+    static std::string BuildingNames(const CList<const CBuilding*>& buildings, const CProvince& province,
+                                     bool standing);
 
     // The build button and a double click: the confirmation opens when the
     // type is affordable, can be built here, nothing is under way and no

@@ -69,7 +69,7 @@ bool RowHoldsElement(const CListEntry& row, const CWidget& element)
     if (row.OwnsWidget(&element))
         return true;
     const CFixedWindow* window = row.GetWindow();
-    return window != nullptr && window->FindElement(element.GetTypeName()) == &element;
+    return window != nullptr && window->HoldsElement(&element);
 }
 
 std::string GetUnitTypeName(const CSubunitType& type, const CCountry* country)
@@ -421,8 +421,21 @@ CBuildUnitEntry::CBuildUnitEntry(CUnitBuildView& panel, const CSubunitType& type
         return;
     if (CButton* banner = GetBanner())
         banner->AddListener(&m_recruitHandler);
+    // The type's picture stands on the banner and takes the click itself:
+    // it raises the regiment as the banner around it does.
+    if (CIcon* icon = window->GetIcon("icon_type"))
+        icon->AddListener(&m_recruitHandler);
     if (CButton* other = window->GetButton(mercenary ? "build_unit_banner" : "build_merc_banner"))
         other->Hide();
+    // A hired regiment of a type the province also raises reads the same
+    // name: the label tells the two rows apart.
+    if (CWidget* label = window->FindElement("unit_merc_label")) {
+        SetElementText(window, "unit_merc_label", mercenary ? BuildViewText("PV_MERCENARIES") : std::string());
+        if (mercenary)
+            label->Show();
+        else
+            label->Hide();
+    }
     SetElementText(window, "unit_name", GetUnitTypeName(type, panel.GetPlayerCountry()));
     SetIconImage(window, "icon_type", type.GetCategory() + 1);
     SetElementText(window, "unit_cost", FixedPointToStringFixed(cost.GetThousandths(), 1));
@@ -434,6 +447,8 @@ CBuildUnitEntry::~CBuildUnitEntry()
 {
     if (CButton* banner = GetBanner())
         banner->RemoveListener(&m_recruitHandler);
+    if (CIcon* icon = GetWindow() != nullptr ? GetWindow()->GetIcon("icon_type") : nullptr)
+        icon->RemoveListener(&m_recruitHandler);
     m_recruitHandler.Reset();
 }
 
@@ -502,8 +517,14 @@ CTooltipText CBuildUnitEntry::GetTooltip(const CWidget& element) const
             if (country != nullptr && province != nullptr)
                 tooltip.SetBody(country->GetRegimentCostText(m_type, *province, m_mercenary));
         }
-    } else if (element.GetTypeName() == "icon_type" && &element == window->FindElement("icon_type")) {
-        tooltip.SetHeader(GetUnitTypeName(m_type, m_panel.GetPlayerCountry()));
+    } else if (element.GetTypeName() == "icon_type" && &element == window->GetIcon("icon_type")) {
+        // The name, then what the type is worth against each kind of
+        // regiment; its description below when it has one.
+        const std::string against = m_type.GetTooltip();
+        tooltip.SetHeader(GetUnitTypeName(m_type, m_panel.GetPlayerCountry()) +
+                          (against.empty() ? std::string() : "\n" + against));
+        if (const std::string description = m_type.GetName() + "_desc"; HasText(description))
+            tooltip.SetBody(BuildViewText(description.c_str()));
     }
     return tooltip;
 }

@@ -5,6 +5,7 @@
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/tests/guitest.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
@@ -17,6 +18,7 @@
 #include "game/country/country.h"
 #include "game/country/countrycommands.h"
 #include "game/definitions/building.h"
+#include "game/definitions/technologydatabase.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/tradegoods.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
@@ -314,6 +316,57 @@ TEST_F(InGameBuildPanelsTest, ADisabledBannerNamesTheFirstReason)
     EXPECT_TRUE(Posted<CBuildUnitCommand>(screen).empty());
 }
 
+// The capital's army panel offers the levy twice, raised and hired: the type
+// picture on either banner takes a click as the banner does, the hired row
+// says it is one, and the picture explains the type.
+TEST_F(InGameBuildPanelsTest, TheTypePictureRaisesAndTheHiredRowSaysSo)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    Player().SetTreasury(CFixedPoint::FromThousandths(500000));
+    Player().SetManpower(CFixedPoint::FromThousandths(20000));
+    screen.ShowProvincePanel(capital);
+    screen.ToggleArmyBuildView();
+    CArmyBuildView& panel = *screen.GetArmyBuildView();
+    screen.Update();
+    CBuildUnitEntry* raised = nullptr;
+    CBuildUnitEntry* hired = nullptr;
+    for (CListEntry* row : panel.GetWindow()->GetListBox("unit_list")->GetRows())
+        if (auto* entry = dynamic_cast<CBuildUnitEntry*>(row))
+            (entry->IsMercenary() ? hired : raised) = entry;
+    ASSERT_NE(raised, nullptr);
+    ASSERT_NE(hired, nullptr) << "the capital's neighbours offer mercenaries";
+    EXPECT_EQ(TextOf(raised->GetWindow(), "unit_name"), TextOf(hired->GetWindow(), "unit_name"));
+    EXPECT_EQ(TextOf(hired->GetWindow(), "unit_merc_label"), Text("PV_MERCENARIES"));
+    EXPECT_EQ(TextOf(raised->GetWindow(), "unit_merc_label"), "");
+
+    guitest::CFakeMouse mouse;
+    screen.SetContext(&mouse, m_application->GetKeyboard());
+    screen.Update();
+    size_t posted = 0;
+    // Each raise queues a regiment and the panel makes its rows anew.
+    for (const bool mercenary : {false, true}) {
+        CBuildUnitEntry* row = nullptr;
+        for (CListEntry* entry : panel.GetWindow()->GetListBox("unit_list")->GetRows())
+            if (auto* unit = dynamic_cast<CBuildUnitEntry*>(entry); unit != nullptr && unit->IsMercenary() == mercenary)
+                row = unit;
+        ASSERT_NE(row, nullptr);
+        CIcon* picture = row->GetWindow()->GetIcon("icon_type");
+        ASSERT_NE(picture, nullptr);
+        const CTooltipText about = screen.GetTooltip(*picture);
+        EXPECT_EQ(about.GetHeader(), GetUnitTypeName(row->GetType(), &Player()) + "\n" + row->GetType().GetTooltip());
+        mouse.cursor = {picture->GetScreenPosition().x + 8, picture->GetScreenPosition().y + 8};
+        for (int32_t action : {MOUSE_ACTION_PRESS, MOUSE_ACTION_RELEASE}) {
+            screen.GetInputEvents().PushBack(CGuiEvent(&mouse, action, MOUSE_BUTTON_LEFT));
+            screen.Update();
+        }
+        const std::vector<const CBuildUnitCommand*> built = Posted<CBuildUnitCommand>(screen);
+        ASSERT_EQ(built.size(), ++posted) << (mercenary ? "hired" : "raised");
+        EXPECT_EQ(built.back()->IsMercenary(), mercenary);
+    }
+    screen.SetContext(nullptr, nullptr);
+}
+
 TEST_F(InGameBuildPanelsTest, TheGoodsAJointListsAndTheFortRule)
 {
     CTestInGameIdler& screen = Enter();
@@ -351,6 +404,68 @@ TEST_F(InGameBuildPanelsTest, TheGoodsAJointListsAndTheFortRule)
     capital.SetOwner(CCountryTag(), CDate(), false, false);
     ASSERT_EQ(capital.GetFortLevel(), 0);
     EXPECT_TRUE(panel.IsFortLevelMissing(fort2));
+}
+
+// A type that waits for another building, or that another building keeps
+// out, names that building where it would otherwise show only its cost.
+TEST_F(InGameBuildPanelsTest, ALockedBuildingNamesTheBuildingsItWaitsForOrIsKeptOutBy)
+{
+    CTestInGameIdler& screen = Enter();
+    CBuildingBuildView& panel = *screen.GetBuildingsView();
+    CProvince& capital = *Player().GetCapitalProvince();
+    panel.SetProvince(&capital);
+    Player().SetTreasury(CFixedPoint::FromThousandths(5000000));
+    const CBuilding* forum = GetBuildingDatabase().GetBuilding("forum");
+    const CBuilding* temple = GetBuildingDatabase().GetBuilding("temple");
+    const CBuilding* palace = GetBuildingDatabase().GetBuilding("palace");
+    const CBuilding* barracks = GetBuildingDatabase().GetBuilding("barracks");
+    const CBuilding* academy = GetBuildingDatabase().GetBuilding("academy");
+    ASSERT_TRUE(forum && temple && palace && barracks && academy);
+    for (const CBuilding* type : {forum, temple, palace, barracks, academy})
+        if (capital.HasBuilding(*type))
+            capital.RemoveBuilding(*type, false);
+    // Land technology 2 allows the palace.
+    Player().GetTechnology().SetLevel(*GetTechnologyDatabase().GetTechnology("land_tech"), 2, false);
+    Player().GetTechnology().RebuildAllowed();
+    for (const CBuilding* type : {palace, barracks})
+        ASSERT_TRUE(Player().GetTechnology().CanBuild(*type)) << type->GetKey();
+    const auto reason = [](const char* key, const std::string& names) {
+        CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, key);
+        text.AddVariable("BUILDINGS", names);
+        return text.GetString(GetSettings().GetTextFormat());
+    };
+    EXPECT_FALSE(panel.CanBuildHere(*palace));
+    EXPECT_EQ(panel.GetAvailabilityTooltip(*palace, true).GetHeader(),
+              reason("BUILDING_NEEDS_FIRST", forum->GetName() + ", " + temple->GetName()));
+    capital.SetBuilding(*forum, false);
+    EXPECT_EQ(panel.GetAvailabilityTooltip(*palace, true).GetHeader(),
+              reason("BUILDING_NEEDS_FIRST", temple->GetName()));
+    // With what it needs, the type shows what it costs.
+    capital.SetBuilding(*temple, false);
+    EXPECT_TRUE(panel.CanBuildHere(*palace));
+    EXPECT_EQ(panel.GetAvailabilityTooltip(*palace, true).GetHeader(),
+              Player().GetBuildingCostText(*palace) + "\n" + Player().GetBuildingTimeText(*palace));
+    EXPECT_TRUE(panel.CanBuildHere(*barracks));
+    capital.SetBuilding(*academy, false);
+    EXPECT_FALSE(panel.CanBuildHere(*barracks));
+    EXPECT_EQ(panel.GetAvailabilityTooltip(*barracks, true).GetHeader(),
+              reason("BUILDING_EXCLUDED_BY", academy->GetName()));
+
+    // The lock on the row says it, as the banner does.
+    screen.ShowProvincePanel(capital);
+    screen.ToggleBuildingsView();
+    screen.Update();
+    bool seen = false;
+    for (CListEntry* entry : panel.GetWindow()->GetListBox("building_list")->GetRows())
+        if (auto* row = dynamic_cast<CBuildBuildingEntry*>(entry); row != nullptr && &row->GetType() == barracks) {
+            ASSERT_EQ(row->GetStatus(), CBuildBuildingEntry::STATUS_UNAVAILABLE);
+            const CIcon* lock = row->GetWindow()->GetIcon("icon_building_status");
+            ASSERT_NE(lock, nullptr);
+            EXPECT_EQ(screen.GetTooltip(*const_cast<CIcon*>(lock)).GetHeader(),
+                      reason("BUILDING_EXCLUDED_BY", academy->GetName()));
+            seen = true;
+        }
+    EXPECT_TRUE(seen) << "the capital's goods allow barracks";
 }
 
 TEST_F(InGameBuildPanelsTest, TheBuildingsPanelAsksOnceAndItsAgreementPostsOneConstruction)

@@ -22,6 +22,7 @@
 #include "game/country/countrycommands.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
+#include "game/interface/tooltipbuilders.h"
 #include "game/interface/ingame/combatview.h"
 #include "game/interface/ingame/reorgview.h"
 #include "game/interface/ingame/selection.h"
@@ -972,6 +973,37 @@ TEST_F(InGameUnitPanelTest, TheSingleUnitPanelListsTheSubunitsAndStepsThroughThe
     screen.Update();
     ASSERT_EQ(screen.GetUnitPanel().GetEntries().size(), 1u);
     EXPECT_EQ(View(0).GetUnitId(), units.back()->GetId());
+}
+
+// Each row of the single unit panel explains its own regiment: the type
+// picture the category and the type, the row and a hired regiment's band
+// the regiment and its upkeep.
+TEST_F(InGameUnitPanelTest, TheSingleUnitPanelsRowsExplainTheirRegiments)
+{
+    CTestInGameIdler& screen = Enter();
+    CSingleUnitView& single = *screen.GetUnitPanel().GetSingleUnitView();
+    m_army->GetSubunits()[1]->SetMercenary(true);
+    Select({m_army});
+    screen.Update();
+    ASSERT_TRUE(single.IsShown());
+    CListBox& rows = *single.GetWindow()->GetListBox("subunitlist");
+    ASSERT_EQ(rows.GetRowCount(), 3);
+    for (CListEntry* row : rows.GetRows()) {
+        const auto& entry = dynamic_cast<const CSubunitEntry&>(*row);
+        const CSubunit* regiment = FindObjectById<CSubunit>(entry.GetSubunitId());
+        ASSERT_NE(regiment, nullptr);
+        CFixedWindow& window = *entry.GetWindow();
+        CIcon& type = *window.GetIcon("icon_type");
+        EXPECT_EQ(screen.GetTooltip(type).GetHeader(), tooltips::RegimentType(*regiment).GetHeader());
+        EXPECT_EQ(screen.GetTooltip(type).GetBody(), regiment->GetType()->GetTooltip());
+        const std::string upkeep = tooltips::RegimentMaintenance(*regiment).GetHeader();
+        EXPECT_EQ(upkeep.rfind(regiment->GetTooltip(), 0), 0u) << upkeep;
+        // A raised and a hired regiment lie on bands of their own.
+        CIcon& band = *window.GetIcon(regiment->IsMercenary() ? "band_mercenary_regiment" : "band_regiment");
+        EXPECT_TRUE(band.IsShown());
+        EXPECT_FALSE(window.GetIcon(regiment->IsMercenary() ? "band_regiment" : "band_mercenary_regiment")->IsShown());
+        EXPECT_EQ(screen.GetTooltip(band).GetHeader(), upkeep);
+    }
 }
 
 TEST_F(InGameUnitPanelTest, AnArmyMayNotBeAttachedInTheCapitalsRegionNorWithAGeneralOfItsOwn)
