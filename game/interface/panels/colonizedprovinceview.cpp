@@ -23,6 +23,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/government.h"
+#include "game/definitions/modifierkind.h"
 #include "game/definitions/tradegoods.h"
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"

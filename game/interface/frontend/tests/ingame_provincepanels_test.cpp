@@ -40,6 +40,8 @@
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/viewport.h"
 #include "game/definitions/building.h"
+#include "game/definitions/gamesettings.h"
+#include "game/definitions/modifierkind.h"
 #include "game/interface/diplomacy/diplomaticactionview.h"
 #include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/characterselectionview.h"
@@ -55,6 +57,7 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/map/region.h"
+#include "game/military/unit.h"
 #include "game/military/unitcommands.h"
 #include "game/render/cityview.h"
 #include "game/render/gamegraphics.h"
@@ -863,6 +866,37 @@ TEST_F(InGameProvincePanelsTest, ShieldsShowTheirCountriesAndRowIconsTheirToolti
     EXPECT_TRUE(occupier.IsShown());
     EXPECT_EQ(occupier.GetIndex(), other.GetIndex());
     EXPECT_EQ(panel.GetTooltip(occupier).GetHeader(), other.GetName());
+}
+
+// The manpower figure's tooltip holds its base and every modifier between
+// the base and the figure: a plague's quarter less shows as a line of its
+// own.
+TEST_F(InGameProvincePanelsTest, TheManpowerTooltipExplainsTheFigureFromItsBase)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince& capital = *Player().GetCapitalProvince();
+    capital.AddTimedModifier("plague", 30);
+    screen.ShowProvincePanel(capital);
+    CColonizedProvinceView& panel = *screen.GetColonizedPanel();
+    const CWidget* figure = panel.GetWindow()->GetTextBox("manpower");
+    ASSERT_NE(figure, nullptr);
+    const int64_t base = capital.GetBaseManpower().GetThousandths();
+    ASSERT_GT(base, 0);
+    const CModifier& modifiers = capital.GetModifiers();
+    const int64_t added = modifiers.GetKeywordValue(KEYWORD_LOCAL_MANPOWER).GetThousandths();
+    const int64_t share = modifiers.GetKeywordValue(KEYWORD_LOCAL_MANPOWER_MODIFIER).GetThousandths();
+    ASSERT_EQ(share, -250) << "the plague takes a quarter";
+    EXPECT_EQ(capital.GetManpower().GetThousandths(), (base + added) * (1000 + share) / 1000);
+    // Base, the men added, the shares: each line of the figure's making.
+    const std::string body = panel.GetTooltip(*figure).GetBody();
+    const std::string lines = Text("BASE") + ": \xA7Y" + FormatAmount(capital.GetBaseManpower()) + "\xA7W\n" +
+                              modifiers.GetBreakdownText(FindModifierKindIndex(KEYWORD_LOCAL_MANPOWER),
+                                                         CFixedPoint::FromThousandths(1000000)) +
+                              modifiers.GetBreakdownText(FindModifierKindIndex(KEYWORD_LOCAL_MANPOWER_MODIFIER),
+                                                         CFixedPoint::FromThousandths(1000));
+    EXPECT_EQ(body.rfind(lines, 0), 0u) << body;
+    const std::string plague = GetText(TARN_SOURCE_LOCATION, "plague").GetString(GetSettings().GetTextFormat());
+    EXPECT_NE(body.find(plague), std::string::npos) << body;
 }
 
 // The strait icon stands on the panel of a province with a sea crossing and
