@@ -269,6 +269,11 @@ CDiplomaticActionEntry::CDiplomaticActionEntry(CGuiManager& manager, CGraphicalO
 
 CDiplomaticActionEntry::~CDiplomaticActionEntry()
 {
+    // The button may run its frame's update before the manager deletes it:
+    // it must not call the row's handler any more.
+    if (CFixedWindow* window = GetWindow())
+        if (CButton* button = window->GetButton("action_button"))
+            button->RemoveListener(&m_click);
     m_click.Reset();
 }
 
@@ -496,8 +501,17 @@ CTooltipText CDiplomaticActionView::GetTooltip(const CWidget& element) const
     }
     if (CListBox* list = GetActionList())
         for (CListEntry* row : list->GetRows())
-            if (auto* entry = dynamic_cast<CDiplomaticActionEntry*>(row); entry != nullptr && entry->OwnsElement(element))
-                return entry->GetTooltip(element);
+            if (auto* entry = dynamic_cast<CDiplomaticActionEntry*>(row); entry != nullptr && entry->OwnsElement(element)) {
+                // Beside the window, level with the row: below it the box
+                // would hide the next actions of the list.
+                CTooltipText tooltip = entry->GetTooltip(element);
+                if (const CButton* close = m_window->GetButton("cancel_button")) {
+                    const int32_t right = close->GetScreenPosition().x - close->GetPosition().x + m_window->GetSize().x;
+                    tooltip.SetFirstValue(static_cast<int16_t>(right + 4 - element.GetScreenPosition().x));
+                    tooltip.SetSecondValue(static_cast<int16_t>(-CTooltipText::BELOW_ELEMENT));
+                }
+                return tooltip;
+            }
     if (m_envoySelection != nullptr) {
         CTooltipText tooltip = m_envoySelection->GetTooltip(element);
         if (!tooltip.IsEmpty())

@@ -476,6 +476,7 @@ TEST_F(InGameCountryViewsTest, TheActionsWindowOpensOverTheDiplomacyView)
     ASSERT_NE(other, nullptr);
     press(other->GetWindow()->GetButton("name"));
     ASSERT_EQ(view.GetSelectedNation().GetIndex(), other->GetNation().GetIndex());
+    const int32_t first = other->GetNation().GetIndex();
     press(view.GetWindow()->GetButton("button_diplomaticaction"));
     ASSERT_NE(view.GetActionView(), nullptr);
     ASSERT_NE(view.GetActionView()->GetWindow(), nullptr);
@@ -500,6 +501,26 @@ TEST_F(InGameCountryViewsTest, TheActionsWindowOpensOverTheDiplomacyView)
     press(cancel);
     EXPECT_FALSE(view.GetActionView() != nullptr && view.GetActionView()->GetWindow()->IsShown())
         << "the window's cancel button took the click";
+
+    // Open again, then another nation chosen: the actions are made anew for
+    // it within the click, and the old rows' buttons, which run the rest of
+    // that frame before the interface deletes them, call no handler of the
+    // rows gone with them.
+    press(view.GetWindow()->GetButton("button_diplomaticaction"));
+    ASSERT_NE(view.GetActionView(), nullptr);
+    CNationEntry* third = nullptr;
+    for (CListEntry* row : view.GetNationList()->GetRows())
+        if (auto* entry = dynamic_cast<CNationEntry*>(row); third == nullptr && entry != nullptr &&
+                                                             entry->GetNation().GetIndex() != PlayerTag().GetIndex() &&
+                                                             entry->GetNation().GetIndex() != first)
+            third = entry;
+    ASSERT_NE(third, nullptr);
+    const CCountryTag chosen = third->GetNation();
+    press(third->GetWindow()->GetButton("name"));
+    EXPECT_EQ(view.GetSelectedNation().GetIndex(), chosen.GetIndex());
+    ASSERT_NE(view.GetActionView(), nullptr);
+    EXPECT_EQ(view.GetActionView()->GetTarget().GetIndex(), chosen.GetIndex());
+    frame();
 }
 
 TEST_F(InGameCountryViewsTest, TheEconomyViewShowsTheBudgetAndCancelsATradeRoute)

@@ -558,6 +558,31 @@ TEST_F(InGameDiplomacyTest, TheNextEnvoyTakesTheWindowWhenTheLastOneMayNoLongerG
         << row->GetBlockedReason();
 }
 
+// An action's tooltip stands beside the window, level with its row, so that
+// it hides none of the actions below.
+TEST_F(InGameDiplomacyTest, AnActionsTooltipStandsBesideTheListLevelWithItsRow)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    const CButton& close = *view->GetWindow()->GetButton("cancel_button");
+    const int32_t right = close.GetScreenPosition().x - close.GetPosition().x + view->GetWindow()->GetSize().x;
+    const CPoint screenSize{static_cast<int32_t>(screen.GetGui().GetResolution().first),
+                            static_cast<int32_t>(screen.GetGui().GetResolution().second)};
+    for (int32_t keyword : {KEYWORD_ALLIANCEACTION, KEYWORD_DECLAREWAR}) {
+        const CDiplomaticActionEntry* row = FindRow(*view, keyword);
+        ASSERT_NE(row, nullptr);
+        for (const CWidget* element : {static_cast<const CWidget*>(row->GetWindow()->GetButton("action_button")),
+                                       static_cast<const CWidget*>(row->GetWindow()->GetIcon("senate_approval"))}) {
+            CTooltipText tooltip = view->GetTooltip(*element);
+            ASSERT_FALSE(tooltip.IsEmpty()) << keyword;
+            screen.AnchorTooltip(tooltip, *element);
+            const CPoint at = CIdler::PlaceTooltip(tooltip, {200, 40}, screenSize);
+            EXPECT_GE(at.x, right) << keyword;
+            EXPECT_EQ(at.y, element->GetScreenPosition().y) << keyword;
+        }
+    }
+}
+
 // A click or a turn of the wheel over the window of the actions never
 // reaches the map below it, also where what the mouse is over does nothing
 // with it (a row that cannot be sent, the senate's vote): no press on the
