@@ -67,6 +67,15 @@ protected:
         CFixedWindow* right = screen.GetHudWindow()->GetWindow("toolpane_right");
         return right != nullptr ? right->GetButton(name) : nullptr;
     }
+    // The army panel on the capital, with money and men enough to raise.
+    CArmyBuildView& OpenArmyPanel(CTestInGameIdler& screen)
+    {
+        Player().SetTreasury(CFixedPoint::FromThousandths(500000));
+        Player().SetManpower(CFixedPoint::FromThousandths(20000));
+        screen.ShowProvincePanel(*Player().GetCapitalProvince());
+        screen.ToggleArmyBuildView();
+        return *screen.GetArmyBuildView();
+    }
     // What the interface does for a click on an enabled button.
     static void Click(CButton* button)
     {
@@ -182,12 +191,8 @@ TEST_F(InGameBuildPanelsTest, StepsThroughTheProvincesAndWrapsOnlyToAnAcceptable
 TEST_F(InGameBuildPanelsTest, TheBannerRaisesARegimentAndTheQueueRowCancelsIt)
 {
     CTestInGameIdler& screen = Enter();
+    CArmyBuildView& panel = OpenArmyPanel(screen);
     CProvince& capital = *Player().GetCapitalProvince();
-    Player().SetTreasury(CFixedPoint::FromThousandths(500000));
-    Player().SetManpower(CFixedPoint::FromThousandths(20000));
-    screen.ShowProvincePanel(capital);
-    screen.ToggleArmyBuildView();
-    CArmyBuildView& panel = *screen.GetArmyBuildView();
     CListBox& units = *panel.GetWindow()->GetListBox("unit_list");
     CListBox& queue = *panel.GetWindow()->GetListBox("unit_queue_list");
     ASSERT_GT(units.GetRowCount(), 0);
@@ -322,12 +327,7 @@ TEST_F(InGameBuildPanelsTest, ADisabledBannerNamesTheFirstReason)
 TEST_F(InGameBuildPanelsTest, TheTypePictureRaisesAndTheHiredRowSaysSo)
 {
     CTestInGameIdler& screen = Enter();
-    CProvince& capital = *Player().GetCapitalProvince();
-    Player().SetTreasury(CFixedPoint::FromThousandths(500000));
-    Player().SetManpower(CFixedPoint::FromThousandths(20000));
-    screen.ShowProvincePanel(capital);
-    screen.ToggleArmyBuildView();
-    CArmyBuildView& panel = *screen.GetArmyBuildView();
+    CArmyBuildView& panel = OpenArmyPanel(screen);
     screen.Update();
     CBuildUnitEntry* raised = nullptr;
     CBuildUnitEntry* hired = nullptr;
@@ -588,12 +588,7 @@ TEST_F(InGameBuildPanelsTest, AConfirmationWithoutAPanelPostsOnlyOnAgreement)
 TEST_F(InGameBuildPanelsTest, TheArmyAndBuildingsPanelsAsThePlayerSeesThem)
 {
     CTestInGameIdler& screen = Enter();
-    CProvince& capital = *Player().GetCapitalProvince();
-    Player().SetTreasury(CFixedPoint::FromThousandths(500000));
-    Player().SetManpower(CFixedPoint::FromThousandths(20000));
-    screen.ShowProvincePanel(capital);
-    screen.ToggleArmyBuildView();
-    CArmyBuildView& army = *screen.GetArmyBuildView();
+    CArmyBuildView& army = OpenArmyPanel(screen);
     auto* row = dynamic_cast<CBuildUnitEntry*>(army.GetWindow()->GetListBox("unit_list")->GetRows().front());
     ASSERT_NE(row, nullptr);
     screen.Update();
