@@ -400,6 +400,9 @@ SLedgerTablePage BuildSubunitsTable(const CCountry& country, bool ships)
     page.headerRects = LedgerHeaderRects({{0, ships ? 150 : 145}, {150, 230}, {230, 360}, {360, 480}, {480, 510}, {510, 540},
                                 {540, 570}, {570, 620}});
     page.cellRects = FirstRow(page.headerRects);
+    // Four number columns of 30 under headers twice as wide: the table
+    // takes the room beside it, as the province page does.
+    page.extraWidth = 30;
     return page;
 }
 

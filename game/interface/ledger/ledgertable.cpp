@@ -172,9 +172,82 @@ void CLedgerTable::WidenColumn(size_t column, int32_t extra)
         widen(m_cellRects);
 }
 
+namespace
+{
+// The width in which the text takes at most two lines: its own, or the
+// longer part of its best break at a space.
+int32_t TwoLineWidth(CFont& font, const std::string& text)
+{
+    int32_t best = font.GetTextWidth(text);
+    for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1))
+        best = std::min(best, std::max(font.GetTextWidth(text.substr(0, at)), font.GetTextWidth(text.substr(at + 1))));
+    return best;
+}
+} // namespace
+
+void CLedgerTable::MakeRoomForHeaders(CFont& font)
+{
+    const std::vector<CTableColumn>& columns = m_data->GetColumns();
+    const size_t count = std::min(columns.size(), m_headerRects.size());
+    int32_t right = 0;
+    for (const CLedgerRect& rect : m_headerRects)
+        right = std::max(right, rect.right);
+    int32_t shortfall = right - m_widthLimit;
+    // What each column can give up with its cells on one line, and with
+    // them on up to two lines (a row is two lines high).
+    std::vector<int32_t> oneLine(count, 0);
+    std::vector<int32_t> twoLines(count, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t width = m_headerRects[i].right - m_headerRects[i].left;
+        const int32_t header = columns[i].text.empty() ? 0 : font.GetTextWidth(columns[i].text) + HEADER_GAP;
+        if (columns[i].keyFlag)
+            continue;
+        shortfall += std::max(0, header - width);
+        int32_t wide = header;
+        int32_t wrapped = header;
+        bool pictures = false;
+        for (const CTableData::Row& row : m_data->GetSortedRows()) {
+            if (i >= row.size())
+                continue;
+            const CTableCell& cell = row[i];
+            pictures = pictures || !cell.GetGraphic().empty() || cell.HasShields() || cell.GetFlagCountry() != -1;
+            wide = std::max(wide, font.GetTextWidth(cell.GetText()) + 3 + HEADER_GAP);
+            wrapped = std::max(wrapped, TwoLineWidth(font, cell.GetText()) + 3 + HEADER_GAP);
+        }
+        // A column that shows pictures keeps its width.
+        if (pictures || i >= m_cellRects.size() || m_cellRects[i].right - m_cellRects[i].left != width)
+            continue;
+        oneLine[i] = std::max(0, width - wide);
+        twoLines[i] = std::max(0, width - wrapped);
+    }
+    // First what keeps every cell on its line, then what wraps some.
+    for (const std::vector<int32_t>* slack : {&oneLine, &twoLines})
+        for (size_t i = 0; i < count && shortfall > 0; ++i) {
+            const int32_t take = std::min((*slack)[i] - (slack == &twoLines ? oneLine[i] : 0), shortfall);
+            if (take <= 0)
+                continue;
+            shortfall -= take;
+            const auto narrow = [i, take](std::vector<CLedgerRect>& rects) {
+                for (size_t j = i; j < rects.size(); ++j) {
+                    if (j > i)
+                        rects[j].left -= take;
+                    rects[j].right -= take;
+                }
+            };
+            narrow(m_headerRects);
+            narrow(m_cellRects);
+        }
+}
+
 void CLedgerTable::BuildHeader()
 {
     const std::vector<CTableColumn>& columns = m_data->GetColumns();
+    if (CInstantTextBox* probe = MakeText("TableHeaderText", std::string(), -10000, -10000, 1, 1)) {
+        if (probe->GetVisual()->GetFont() != nullptr)
+            MakeRoomForHeaders(*probe->GetVisual()->GetFont());
+        probe->Hide();
+        probe->Close();
+    }
     const CCountry* player = (m_window != nullptr ? m_window->GetPlayerCountry() : nullptr);
     const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();
     int32_t iconColumns = 0;

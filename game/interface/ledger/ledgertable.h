@@ -28,6 +28,7 @@
 
 class CCharacter;
 class CGraphics;
+class CFont;
 class CGuiManager;
 class CIcon;
 class CInstantTextBox;
@@ -88,12 +89,16 @@ public:
 
 private:
     // Pixels after a header's text before the next column.
-    static constexpr int32_t HEADER_GAP = 6;
+    static constexpr int32_t HEADER_GAP = 10;
 
     void BuildHeader();
     // Widens a column by up to `extra` pixels, as far as the width limit
     // allows, and moves the later columns' headers and cells on.
     void WidenColumn(size_t column, int32_t extra);
+    // When the headers that outgrow their columns need more than the width
+    // limit leaves, narrows the text columns whose header and every cell
+    // fit in less than their width, so that the widening finds room.
+    void MakeRoomForHeaders(CFont& font);
     CIcon* MakeIcon(const std::string& type, int32_t x, int32_t y);
     CInstantTextBox* MakeText(const std::string& type, const std::string& text, int32_t x, int32_t y, int32_t width,
                               int32_t height);

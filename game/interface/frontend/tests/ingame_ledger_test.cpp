@@ -720,3 +720,27 @@ TEST_F(InGameLedgerTest, AGovernorClickThroughTheScreenOpensTheChoiceAboveTheLed
     EXPECT_FALSE(ledger.GetPendingChoice() != nullptr && ledger.GetPendingChoice()->IsShown())
         << "the choice's button took the click";
 }
+
+// The regiments page as the player sees it: each header of the narrow
+// number columns stands apart from the next.
+TEST_F(InGameLedgerTest, TheRegimentsPageAsThePlayerSeesIt)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    ledger.ShowPage(14);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    const std::vector<CInstantTextBox*>& headers = ledger.GetTable()->GetHeaderTexts();
+    ASSERT_EQ(headers.size(), 8u);
+    for (size_t i = 0; i + 1 < headers.size(); ++i)
+        EXPECT_LE(headers[i]->GetPosition().x + TextWidth(*headers[i]) + 8, headers[i + 1]->GetPosition().x)
+            << headers[i]->GetText() << " runs into " << headers[i + 1]->GetText();
+    Frame(screen);
+    // The window's upper part, right to the last header: the map's tooltip
+    // may stand over its lower right corner.
+    const CPoint at = ledger.GetWindow()->GetPosition();
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 680u, 470u}, "ingame_ledger_regiments",
+                     8, 60);
+}
