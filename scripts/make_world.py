@@ -1243,7 +1243,18 @@ def province_names(rng, w):
         names.append(f"{rng.pick(SEA_WORDS)} of {seas[i]}")
     for i in range(w.lake_count):
         names.append(f"Lake {seas[w.sea_count + i]}")
+    check_unique_names(names[1:])
     return names
+
+
+def check_unique_names(names):
+    """Stops the generator when two provinces would share a name: a player
+    could not tell them apart on the map, in the panels or in the messages."""
+    seen = {}
+    for number, name in enumerate(names, start=1):
+        if name.lower() in seen:
+            raise SystemExit(f"provinces {seen[name.lower()]} and {number} are both named {name!r}")
+        seen[name.lower()] = number
 
 
 def generate(out, seed):

@@ -136,6 +136,10 @@ class WorldTest(unittest.TestCase):
                 country = read(os.path.join(self.folder, "history", "countries", f"{c['tag']} - {c['name']}.txt"))
                 for number in re.findall(r"(?:ruler|_region(?:_\d+)?) = (\d+)", country):
                     self.assertIn(int(number), characters)
+        # No two provinces share a name, in the texts the game shows.
+        shown = re.findall(r"\nPROV\d+;([^;]*);", texts)
+        self.assertEqual(len(shown), w.count - 1)
+        self.assertEqual(len({name.lower() for name in shown}), len(shown), "a province name repeats")
         # Every port lies in a sea zone beside its province.
         for p, sea in w.ports.items():
             self.assertGreater(sea, w.land_count)
@@ -201,6 +205,12 @@ class SizedWorldTest(unittest.TestCase):
         for small, large in ((1504, 3008), (3008, 6016)):
             self.assertAlmostEqual(sizes[large][0] / sizes[small][0], 2.0, delta=0.25)
             self.assertAlmostEqual(sizes[large][1] / sizes[small][1], 2.0, delta=0.1)
+
+    def test_a_repeated_province_name_stops_the_generator(self):
+        make_world.check_unique_names(["Sardor", "Corum", "Sea of Sardor"])
+        with self.assertRaises(SystemExit) as stop:
+            make_world.check_unique_names(["Sardor", "Corum", "sardor"])
+        self.assertIn("provinces 1 and 3", str(stop.exception))
 
     def test_sizes_outside_the_range_are_refused(self):
         for args in (["999"], ["20001"], ["many"], []):
