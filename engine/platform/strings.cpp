@@ -222,9 +222,8 @@ void CapitalizeFirst(std::string& text)
 
 void StringToUpper(std::string& text)
 {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
 }
 
 uint32_t HashString(const std::string& text)

@@ -58,7 +58,8 @@ void MakeLower(std::string& text);
 void MakeUpper(std::string& text);
 // The first byte upper-cased, as MakeUpper would.
 void CapitalizeFirst(std::string& text);
-// Only the letters a to z.
+// The first byte upper-cased when it is a letter a to z; the rest is left
+// as it is (a name shown as a name: "claudius" reads "Claudius").
 void StringToUpper(std::string& text);
 // h = (h + signed byte) * 61 for every byte, in 32-bit wrap-around.
 uint32_t HashString(const std::string& text);

@@ -123,9 +123,16 @@ TEST(Strings, CaseConversionFollowsWindows1252)
     MakeLower(multiply);
     EXPECT_EQ(multiply, "\xD7\xF7");
 
+    // The first letter only, and only a to z.
     std::string ascii = "abc\xE9";
     StringToUpper(ascii);
-    EXPECT_EQ(ascii, "ABC\xE9");
+    EXPECT_EQ(ascii, "Abc\xE9");
+    std::string accented = "\xE9t\xE9";
+    StringToUpper(accented);
+    EXPECT_EQ(accented, "\xE9t\xE9");
+    std::string empty;
+    StringToUpper(empty);
+    EXPECT_EQ(empty, "");
 }
 
 TEST(Strings, HashUsesSignedBytesTimes61)

@@ -281,6 +281,11 @@ TEST_F(InGameDynasticViewTest, StatRowTooltipsGivePrestigeAndNothingOfAChildsPop
     Open(screen, character);
     CCharacterStatEntry* family = row(CCharacterStatEntry::FAMILY);
     ASSERT_NE(family, nullptr);
+    // The family's name as a name reads: its first letter upper-cased, the
+    // rest as the family keeps it.
+    const std::string name = character.GetFamilyDisplayName();
+    ASSERT_GT(name.size(), 1u);
+    EXPECT_EQ(family->GetWindow()->GetInstantTextBox("value")->GetText(), name);
     const std::string prestige =
         Text("FAMILY_PRESTIGE") + ": \xA7Y" + std::to_string(character.GetFamily().GetPrestige()) + "\xA7W";
     for (const char* element : {"name", "value"}) {
