@@ -62,6 +62,9 @@
 #include "game/render/cityview.h"
 #include "game/render/gamegraphics.h"
 #include "game/country/countrycommands.h"
+#include "game/country/countrydatabase.h"
+#include "engine/gui/instanttextbox.h"
+#include "engine/gui/listbox.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
@@ -1056,6 +1059,49 @@ TEST_F(InGameProvincePanelsTest, AnotherCountrysProvinceAsThePlayerSeesIt)
                      {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(right - at.x),
                       static_cast<uint32_t>(size.y)},
                      "ingame_foreign_province_panel", 8, 60);
+}
+
+// An owner with many ties: the info list's rows stand inside the panel, the
+// lowest whole above its lower edge, and the list scrolls to the others.
+TEST_F(InGameProvincePanelsTest, TheInfoListsLowestLineStandsWholeInsideThePanel)
+{
+    PrepareGame();
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry* other = countries.GetCountry(index);
+        if (other == nullptr || !other->Exists() || other->GetTag() == PlayerTag())
+            continue;
+        Player().GetRelation(index).SetMilitaryAccess(true);
+        other->GetRelation(PlayerTag()).SetMilitaryAccess(true);
+    }
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    screen.ShowProvincePanel(*Player().GetCapitalProvince());
+    RunFrames(1);
+    CFixedWindow* window = screen.GetColonizedPanel()->GetWindow();
+    ASSERT_TRUE(window->IsShown());
+    CListBox* list = window->GetListBox("info_list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetRows().size(), 3u) << "the access lines wrap";
+    const CPoint at = window->GetPosition();
+    const CPoint size = window->GetSize();
+    int32_t shown = 0;
+    for (CListEntry* row : list->GetRows()) {
+        CFixedWindow* entry = row->GetWindow();
+        if (entry == nullptr || !entry->IsShown())
+            continue;
+        ++shown;
+        const CPoint place = entry->GetScreenPosition();
+        EXPECT_LE(place.y + entry->GetSize().y, at.y + size.y - 2) << entry->GetInstantTextBox("text")->GetText();
+    }
+    EXPECT_GE(shown, 2);
+    ASSERT_NE(list->GetScrollbar(), nullptr);
+    EXPECT_TRUE(list->GetScrollbar()->IsShown()) << "more rows than fit";
+    const auto [width, height] = screen.GetGui().GetResolution();
+    ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y + size.y - 100),
+                      static_cast<uint32_t>(size.x), 100u},
+                     "ingame_province_panel_info_list", 8, 30);
 }
 
 TEST_F(InGameProvincePanelsTest, AFreeSlotOfAnotherCountrysProvinceProposesTheRouteThroughAnEnvoy)
