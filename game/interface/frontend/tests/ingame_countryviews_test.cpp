@@ -555,6 +555,16 @@ TEST_F(InGameCountryViewsTest, TheEconomyViewShowsTheBudgetAndCancelsATradeRoute
     screen.Update();
     screen.Update();
     EXPECT_EQ(view.GetRebuildCount(), rebuilds);
+    // Every header button names its own column: the goods of the route's
+    // start apart from those of its end.
+    std::vector<std::string> labels;
+    for (const char* name :
+         {"sortbutton_from", "sortbutton_to", "sortbutton_resource1", "sortbutton_resource2", "sortbutton_income"}) {
+        ASSERT_NE(window->GetWindow("trade")->GetButton(name), nullptr) << name;
+        labels.push_back(window->GetWindow("trade")->GetButton(name)->GetText());
+    }
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(std::adjacent_find(labels.begin(), labels.end()), labels.end()) << "two header buttons read alike";
     ExpectView(view, "ingame_economy");
 
     // The income sort starts from the highest on a second click; the
