@@ -7,7 +7,9 @@
 
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
+#include "engine/gui/dialogwindow.h"
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/widget.h"
 #include "engine/session/session.h"
@@ -15,6 +17,7 @@
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/gameenddialogs.h"
 #include "game/interface/ingame/playerlostwindow.h"
+#include "game/render/flagobjects.h"
 
 #include <gtest/gtest.h>
 
@@ -231,5 +234,30 @@ TEST_F(PlayerLostTest, ALostHostStopsTheGameAndLeavesOnlySavingOrLeaving)
     screen.Leave();
     EXPECT_EQ(screen.GetPlayerLostWindow(), nullptr);
     Session().NotifyListeners(SESSION_NOTIFY_SERVER_LOST);
+}
+// The question whether to resign shows the player's shield on both sides.
+TEST_F(InGameScreenTest, TheResignQuestionShowsThePlayersShieldOnBothSides)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.OpenResignDialog();
+    ASSERT_EQ(screen.GetPopupCount(), 1u);
+    auto* resign = dynamic_cast<CLeaveGameDialog*>(screen.GetPopups().front().get());
+    ASSERT_NE(resign, nullptr);
+    const auto* window = dynamic_cast<const CTq3DialogWindow*>(resign->GetWindow());
+    ASSERT_NE(window, nullptr);
+    for (const char* name : {"LeftShield", "RightShield"}) {
+        CIcon* shield = window->GetShield(name);
+        ASSERT_NE(shield, nullptr) << name;
+        const auto* flag = dynamic_cast<const CMaskedShield*>(shield->GetVisual());
+        ASSERT_NE(flag, nullptr) << name << " shows no country";
+        EXPECT_EQ(flag->GetCountryIndex(), PlayerTag().GetIndex()) << name;
+    }
+    screen.CInGameIdler::Update();
+    const CPoint at = resign->GetWindow()->GetPosition();
+    const CPoint size = resign->GetWindow()->GetSize();
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024,
+                     {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
+                      static_cast<uint32_t>(size.y)},
+                     "ingame_resign_question", 8, 40);
 }
 } // namespace
