@@ -481,10 +481,25 @@ TEST_F(FrontEndSettingsTest, TheMenuAndTheCreditsAsThePlayerSeesThem)
     ASSERT_EQ(m_frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_CREDITS);
     auto& credits = dynamic_cast<CCreditsWindow&>(*m_frontEnd->GetPanel(CFrontEnd::PANEL_CREDITS));
     ASSERT_GT(credits.GetLines().size(), 35u) << "the sample credits fill the pool";
+    // A shown line's box (24 high) ends a few pixels above the Back
+    // button, from the first line's entry on.
+    CButton* back = credits.GetWindow()->GetButton("back_button");
+    ASSERT_NE(back, nullptr);
+    const int32_t buttonTop = credits.GetWindow()->GetPosition().y + back->GetPosition().y;
+    const int32_t middle = height / 2;
+    for (int32_t step = 0; step < 40; ++step) {
+        credits.Scroll(0.25f);
+        for (int32_t i = 0; i < CCreditsWindow::ELEMENTS; ++i) {
+            const CTextBox* line = credits.GetElement(i);
+            if (line == nullptr || !line->IsShown())
+                continue;
+            EXPECT_LE(middle + static_cast<int32_t>(credits.GetElementY(i)) + 24 + 6, buttonTop)
+                << line->GetText() << " over the Back button";
+        }
+    }
     // Ten seconds of scrolling bring the first lines into the band.
-    credits.Scroll(10.0f);
     Frames(1);
-    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {292, 184, 440, 410}, "credits", 8, 60);
+    ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {292, 184, 440, 424}, "credits", 8, 60);
     Click(credits.GetWindow(), "back_button");
     EXPECT_EQ(m_frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
     EXPECT_FALSE(credits.GetWindow()->IsShown());
