@@ -349,6 +349,16 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
                   std::to_string(GetDefines().GetStartDate().GetYear()));
         EXPECT_TRUE(lobby->GetWindow("no_player")->IsShown());
         EXPECT_FALSE(lobby->GetWindow("singleplayer")->IsShown());
+        // The tabs' labels fit their buttons whole.
+        auto* font = dynamic_cast<CFont*>(m_application->GetGraphics()->FindObjectType("sans_14"));
+        ASSERT_NE(font, nullptr);
+        for (const char* tab : {"newgame_tab", "savedgame_tab"}) {
+            CButton* button = lobby->GetButton(tab);
+            ASSERT_NE(button, nullptr) << tab;
+            ASSERT_NE(button->GetVisual(), nullptr) << tab;
+            EXPECT_LE(font->GetTextWidth(button->GetText()) + 8, static_cast<int32_t>(button->GetVisual()->GetSize().width))
+                << button->GetText() << " is cut";
+        }
         // Play without a country does nothing: the button is disabled.
         EXPECT_TRUE(lobby->GetButton("play_button")->IsDisabled());
         Click(lobby, "play_button");
