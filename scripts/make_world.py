@@ -901,6 +901,11 @@ def build_courts(rng, w):
         if monarchy:
             c["history"].append(((old["born"][0] + 25, 3, 1), f"ruler = {old['id']}"))
             c["history"].append((old["died"], f"ruler = {ruler['id']}"))
+        else:
+            # The republic's first man, chosen two years before the start:
+            # the set-up's summary names him, and the game's elections
+            # follow him.
+            c["history"].append(((year - 2, 2, 1), f"ruler = {ruler['id']}"))
         c["courtiers"] = courtiers
         c["ruler"] = ruler
     # Men of each court who hold no post when the game starts: the envoys

@@ -136,6 +136,8 @@ class WorldTest(unittest.TestCase):
                 country = read(os.path.join(self.folder, "history", "countries", f"{c['tag']} - {c['name']}.txt"))
                 for number in re.findall(r"(?:ruler|_region(?:_\d+)?) = (\d+)", country):
                     self.assertIn(int(number), characters)
+                # Someone rules every country, a republic too, at the start.
+                self.assertIn(f"ruler = {c['ruler']['id']}", country)
         # No two provinces share a name, in the texts the game shows.
         shown = re.findall(r"\nPROV\d+;([^;]*);", texts)
         self.assertEqual(len(shown), w.count - 1)
