@@ -128,8 +128,15 @@ std::unique_ptr<CGraphData> BuildStatisticsGraph(const CStatisticsSet& set, cons
         graph->AddSeries(line);
     }
     graph->Finish();
-    const int64_t left = graph->GetXLeft();
-    const int64_t years = int64_t{graph->GetXRight()} - left;
+    int64_t left = graph->GetXLeft();
+    int64_t years = int64_t{graph->GetXRight()} - left;
+    // A single year's points stand in the middle of the plot: the axis
+    // reads the years around it, that year in the middle, rather than the
+    // one year four times.
+    if (years == 0) {
+        left -= 2;
+        years = 4;
+    }
     for (const double fraction : {0.25, 0.5, 0.75, 1.0})
         graph->AddXLabel(IntToString(static_cast<int32_t>(left + static_cast<int64_t>(std::trunc(years * fraction)))));
     const float bottom = static_cast<float>(graph->GetYBottom());

@@ -623,6 +623,24 @@ TEST_F(InGameLedgerTest, AFirstYearGameOpensBothGraphsWithTheirPointsInThePlot)
     for (const int32_t page : {2, 19}) {
         ledger.ShowPage(page);
         ASSERT_NE(ledger.GetGraphData(), nullptr) << page;
+        // One year's points in the middle: the axis reads the years around
+        // that year, in the middle of four that differ.
+        const std::vector<std::string>& years = ledger.GetGraphData()->GetXLabels();
+        const std::string today = std::to_string(GetToday().GetYear());
+        EXPECT_EQ(years, (std::vector<std::string>{std::to_string(GetToday().GetYear() - 1), today,
+                                                   std::to_string(GetToday().GetYear() + 1),
+                                                   std::to_string(GetToday().GetYear() + 2)}))
+            << page;
+        // The years stand above the legend.
+        CFixedWindow* graphs = ledger.GetWindow()->GetWindow("graph_background");
+        ASSERT_NE(graphs, nullptr);
+        ASSERT_NE(graphs->GetTextBox("horizontal_2"), nullptr);
+        ASSERT_NE(ledger.GetGraph(), nullptr);
+        ASSERT_FALSE(ledger.GetGraph()->GetLegendEntries().empty());
+        const CTextBox& year = *graphs->GetTextBox("horizontal_2");
+        EXPECT_LE(year.GetPosition().y + year.GetSize().y + 2,
+                  ledger.GetGraph()->GetLegendEntries().front()->GetPosition().y)
+            << page;
         for (const CGraphSeries& series : ledger.GetGraphData()->GetSeries())
             for (const auto& [x, y] : series.screenPoints) {
                 EXPECT_TRUE(x >= 0 && x <= CLedgerWindow::GRAPH_WIDTH) << page << " " << x;
