@@ -653,6 +653,9 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
             bool monthEnd;
         };
         std::vector<SOverFrame> laterOverFrameDays;
+        // The slowest later day on the processor, with its steps.
+        SDay slowestLater;
+        int32_t slowestLaterDay = 0;
         size_t posted = 0;
         size_t refused = 0;
         // The refused commands by type.
@@ -688,7 +691,11 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
                 firstDay = whole;
                 firstDayProcessor = spent.processor;
             } else {
-                slowestLaterProcessor = std::max(slowestLaterProcessor, spent.processor);
+                if (spent.processor > slowestLaterProcessor) {
+                    slowestLaterProcessor = spent.processor;
+                    slowestLater = spent;
+                    slowestLaterDay = day;
+                }
                 laterOverFrame += spent.processor > kFrameMs ? 1 : 0;
                 if (spent.processor > kFrameMs)
                     laterOverFrameDays.push_back({day + 1, spent.processor, !spent.month.empty()});
@@ -751,6 +758,14 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
                             entry.processor, entry.monthEnd ? " (a month's end)" : "");
             std::printf("\n");
         }
+        std::printf("the slowest later day on the processor, day %d: %.3f ms (countries' refresh %.3f): %s",
+                    slowestLaterDay + 1, slowestLater.Total(), slowestLater.refresh,
+                    StepsText("the day's", slowestLater.day, daySteps).c_str());
+        for (const std::string& text : {StepsText("the month's", slowestLater.month, monthSteps),
+                                        StepsText("the year's", slowestLater.year, CGameState::GetYearSteps())})
+            if (!text.empty())
+                std::printf(", %s", text.c_str());
+        std::printf("\n");
         std::printf("%s run by the computer players: state digest %016llx\n", world.name.c_str(),
                     static_cast<unsigned long long>(digest));
         PrintFigures((world.name + " run by the computer players").c_str(), tally, players, posted - refused, refused);

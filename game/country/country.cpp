@@ -458,9 +458,11 @@ void CCountry::CreateRelations()
     for (size_t i = 0; i < count; ++i) {
         m_relations.emplace_back(database.GetTagAt(static_cast<int32_t>(i)));
         m_relations.back().SetOwnerWarChanges(&m_warRecordChanges);
+        m_relations.back().SetOwnerTieChanges(&m_tieRecordChanges);
     }
-    // The war status is built from these records alone.
+    // The war status and the ties are built from these records alone.
     ++m_warRecordChanges;
+    ++m_tieRecordChanges;
     m_status.neighbourFlags.assign(count, 0);
     m_status.borderShares.assign(count, CFixedPoint());
 }

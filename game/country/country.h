@@ -1470,6 +1470,16 @@ private:
     mutable uint64_t m_recordsAtWarChanges = 0;
     mutable int32_t m_recordsAtWarCount = -1;
     mutable std::vector<int32_t> m_recordsAtWar;
+    // The changes of the records' ties (alliance, union or tribute,
+    // marriage, core claim), counted by the records. Refresh walks every
+    // record when the count, the number of records or the countries'
+    // places moved since its last walk, and else only the records it found
+    // tied or claimed then, in rising order of index.
+    uint64_t m_tieRecordChanges = 0;
+    uint64_t m_tieWalkChanges = 0;
+    int32_t m_tieWalkRecords = -1;
+    std::vector<int32_t> m_tiedRecords;
+    std::vector<int32_t> m_claimedRecords;
     bool m_tributary = false;
     bool m_subject = false;
     bool m_unionJunior = false;

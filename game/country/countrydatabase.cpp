@@ -151,6 +151,20 @@ void CCountryDatabase::SwapCountries(const CCountryTag& a, const CCountryTag& b)
 {
     if (GetCountry(a) != nullptr && GetCountry(b) != nullptr)
         std::swap(m_countries[static_cast<size_t>(a.GetIndex())], m_countries[static_cast<size_t>(b.GetIndex())]);
+    NoteCountriesMoved();
+}
+
+bool CCountryDatabase::EveryCountryAtOwnIndex() const
+{
+    if (m_placesCheckedMoves != s_countryMoves || m_placesCheckedCount != m_countries.size()) {
+        m_everyCountryAtOwnIndex = true;
+        for (size_t i = 0; i < m_countries.size(); ++i)
+            if (m_countries[i] == nullptr || m_countries[i]->GetTag().GetIndex() != static_cast<int32_t>(i))
+                m_everyCountryAtOwnIndex = false;
+        m_placesCheckedMoves = s_countryMoves;
+        m_placesCheckedCount = m_countries.size();
+    }
+    return m_everyCountryAtOwnIndex;
 }
 
 void CCountryDatabase::Clear()
@@ -158,6 +172,7 @@ void CCountryDatabase::Clear()
     EndCountryTies();
     countrytag_detail::g_countries = {};
     m_countries.clear();
+    NoteCountriesMoved();
     for (auto& bucket : m_buckets)
         bucket.clear();
 }

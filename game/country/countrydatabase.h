@@ -15,6 +15,7 @@
 #include "game/definitions/countrytagfinder.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -80,6 +81,12 @@ public:
     // Exchanges the countries at the two tags' indices; the tag index and
     // the countries' own tags stay.
     void SwapCountries(const CCountryTag& a, const CCountryTag& b);
+    // True when every country stands at the index its own tag carries, as
+    // after a load; checked again after a country moved or took another
+    // tag (NoteCountriesMoved).
+    bool EveryCountryAtOwnIndex() const;
+    // Called where a country's place or its own tag changes.
+    static void NoteCountriesMoved() { ++s_countryMoves; }
 
     // The bucket of a name: the sum of its first three characters, each a
     // signed byte, as a remainder from 0 to 63.
@@ -108,6 +115,12 @@ private:
 
     std::vector<std::unique_ptr<CCountry>> m_countries;
     std::array<std::vector<CCountryTag>, BUCKET_COUNT> m_buckets;
+    // What EveryCountryAtOwnIndex found, for the count of moves and the
+    // number of countries it looked at.
+    inline static uint64_t s_countryMoves = 0;
+    mutable uint64_t m_placesCheckedMoves = 0;
+    mutable size_t m_placesCheckedCount = SIZE_MAX;
+    mutable bool m_everyCountryAtOwnIndex = false;
 };
 
 // The country database, made on first use.

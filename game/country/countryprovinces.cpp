@@ -304,6 +304,7 @@ void CCountry::ChangeTag(const CCountryTag& tag)
         if (CProvince* province = FindProvince(id); province != nullptr && !province->IsCore(tag))
             province->AddCore(tag);
     m_tag = tag;
+    CCountryDatabase::NoteCountriesMoved();
 }
 
 CFixedPoint CCountry::GetCapitalDistanceTo(const CCountryTag& other) const

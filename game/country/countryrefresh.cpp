@@ -179,13 +179,7 @@ void CCountry::Refresh()
         static const CCountryTag none;
         const int32_t records = std::min(database.GetCount(), GetRelationCount());
         const int32_t own = m_tag.GetIndex();
-        for (int32_t i = 0; i < records; ++i) {
-            if (i == own)
-                continue;
-            // The tag as GetTagAt gives it, without a copy.
-            const CCountry* at = database.GetCountry(i);
-            const CCountryTag& other = at != nullptr ? at->GetTag() : none;
-            CCountryRelation& relation = m_relations[static_cast<size_t>(i)];
+        const auto countTies = [&](const CCountryTag& other, const CCountryRelation& relation) {
             if (relation.HasAlliance()) {
                 ++m_status.alliances;
                 allies.Add(other);
@@ -197,10 +191,49 @@ void CCountry::Refresh()
                 ++m_status.vassals;
                 tributaries.Add(other);
             }
-            // Written only when it changes: most records stay untouched.
-            if (const bool claim = ownsOurCore(other.GetIndex()); relation.HasCoreClaim() != claim)
-                relation.SetCoreClaim(claim);
+        };
+        if (m_tieWalkRecords != records || m_tieWalkChanges != m_tieRecordChanges ||
+            !database.EveryCountryAtOwnIndex()) {
+            // Every record, noting the tied and the claimed ones.
+            m_tiedRecords.clear();
+            m_claimedRecords.clear();
+            for (int32_t i = 0; i < records; ++i) {
+                if (i == own)
+                    continue;
+                // The tag as GetTagAt gives it, without a copy.
+                const CCountry* at = database.GetCountry(i);
+                const CCountryTag& other = at != nullptr ? at->GetTag() : none;
+                CCountryRelation& relation = m_relations[static_cast<size_t>(i)];
+                countTies(other, relation);
+                if (relation.HasAlliance() || relation.HasRoyalMarriage() || relation.HasUnionOrTribute())
+                    m_tiedRecords.push_back(i);
+                // Written only when it changes: most records stay untouched.
+                if (const bool claim = ownsOurCore(other.GetIndex()); relation.HasCoreClaim() != claim)
+                    relation.SetCoreClaim(claim);
+                if (relation.HasCoreClaim())
+                    m_claimedRecords.push_back(i);
+            }
+        } else {
+            // No tie changed since the last walk and every country stands at
+            // its own index: the ties lie where that walk found them, and the
+            // claims are those records' and the present core owners'.
+            for (const int32_t i : m_tiedRecords)
+                countTies(database.GetCountry(i)->GetTag(), m_relations[static_cast<size_t>(i)]);
+            for (const int32_t i : m_claimedRecords)
+                if (!ownsOurCore(i))
+                    m_relations[static_cast<size_t>(i)].SetCoreClaim(false);
+            m_claimedRecords.clear();
+            for (const int32_t owner : coreOwners)
+                if (owner >= 0 && owner < records && owner != own) {
+                    CCountryRelation& relation = m_relations[static_cast<size_t>(owner)];
+                    if (!relation.HasCoreClaim())
+                        relation.SetCoreClaim(true);
+                    m_claimedRecords.push_back(owner);
+                }
         }
+        // The claims written here are this walk's own.
+        m_tieWalkRecords = records;
+        m_tieWalkChanges = m_tieRecordChanges;
     }
 
     m_monthlyTaxIncome =
@@ -221,8 +254,13 @@ void CCountry::Refresh()
     thread_local std::vector<const CRegion*> regions;
     regions.clear();
     int64_t borderTotal = 0;
+    // The border per owner, 0 between refreshes: only the owners met are
+    // set, and set back after.
     thread_local std::vector<int64_t> borders;
-    borders.assign(countryCount, 0);
+    thread_local std::vector<size_t> bordered;
+    if (borders.size() != countryCount)
+        borders.assign(countryCount, 0);
+    bordered.clear();
     int64_t population = 0;
     CListRefill<CCountryTag> neighbours(m_status.neighbours);
     for (const int32_t id : m_ownedProvinces) {
@@ -269,8 +307,10 @@ void CCountry::Refresh()
             const auto owner = static_cast<size_t>(neighbourOwner.GetIndex());
             if (owner >= countryCount)
                 continue;
-            if (m_status.neighbourFlags[owner] == 0)
+            if (m_status.neighbourFlags[owner] == 0) {
                 neighbours.Add(neighbourOwner);
+                bordered.push_back(owner);
+            }
             m_status.neighbourFlags[owner] = 1;
             borders[owner] += 1000;
             borderTotal += 1000;
@@ -278,11 +318,11 @@ void CCountry::Refresh()
     }
     m_totalPopulation = CFixedPoint::FromThousandths(static_cast<int32_t>(std::min<int64_t>(population, INT32_MAX)));
     // The countries we share no border with keep the share of none.
-    if (borderTotal > 0)
-        for (size_t i = 0; i < countryCount; ++i)
-            if (borders[i] != 0)
-                m_status.borderShares[i] =
-                    CFixedPoint::FromThousandths(static_cast<int32_t>(borders[i] * 1000 / borderTotal));
+    for (const size_t owner : bordered) {
+        m_status.borderShares[owner] =
+            CFixedPoint::FromThousandths(static_cast<int32_t>(borders[owner] * 1000 / borderTotal));
+        borders[owner] = 0;
+    }
     std::sort(regions.begin(), regions.end());
     m_status.governedRegions =
         static_cast<int32_t>(std::unique(regions.begin(), regions.end()) - regions.begin());

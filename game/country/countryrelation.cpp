@@ -34,6 +34,7 @@ void CCountryRelation::Reset()
     m_war = nullptr;
     ++s_warChanges;
     m_ownerWarChanges.Count();
+    m_ownerTieChanges.Count();
     m_value = CFixedPoint();
     m_casusBelli.Clear();
     m_coreClaim = false;

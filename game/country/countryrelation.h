@@ -61,9 +61,23 @@ public:
     // The war between the two; null at peace.
     CWar* GetWar() const { return m_war; }
     const CList<CCasusBelliRelation*>& GetCasusBelli() const { return m_casusBelli; }
-    void SetAlliance(CDiplomaticRelation* relation) { m_alliance = relation; }
-    void SetUnionOrTribute(CDiplomaticRelation* relation) { m_unionOrTribute = relation; }
-    void SetRoyalMarriage(CDiplomaticRelation* relation) { m_royalMarriage = relation; }
+    // The alliance, union or tribute and marriage, and the core claim: each
+    // change is counted for the owner (SetOwnerTieChanges).
+    void SetAlliance(CDiplomaticRelation* relation)
+    {
+        m_alliance = relation;
+        m_ownerTieChanges.Count();
+    }
+    void SetUnionOrTribute(CDiplomaticRelation* relation)
+    {
+        m_unionOrTribute = relation;
+        m_ownerTieChanges.Count();
+    }
+    void SetRoyalMarriage(CDiplomaticRelation* relation)
+    {
+        m_royalMarriage = relation;
+        m_ownerTieChanges.Count();
+    }
     void SetGuarantee(CDiplomaticRelation* relation) { m_guarantee = relation; }
     void SetWarning(CDiplomaticRelation* relation) { m_warning = relation; }
     void SetWar(CWar* war)
@@ -79,6 +93,10 @@ public:
     // the whole run's is, and on every assignment of a record too; a record
     // without one counts only in the whole run's.
     void SetOwnerWarChanges(uint64_t* changes) { m_ownerWarChanges.changes = changes; }
+    // The owner's count of changes to the ties of its records (alliance,
+    // union or tribute, marriage, core claim), raised by every setter of
+    // them, by Reset and by assigning a record; null counts nothing.
+    void SetOwnerTieChanges(uint64_t* changes) { m_ownerTieChanges.changes = changes; }
     void AddCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.PushBack(relation); }
     void RemoveCasusBelli(CCasusBelliRelation* relation) { m_casusBelli.RemoveItem(relation); }
     void ClearCasusBelli() { m_casusBelli.Clear(); }
@@ -119,7 +137,11 @@ public:
     const CDate& GetLastSendDiplomat() const { return m_lastSendDiplomat; }
     const CDate& GetLastWar() const { return m_lastWar; }
 
-    void SetCoreClaim(bool value) { m_coreClaim = value; }
+    void SetCoreClaim(bool value)
+    {
+        m_coreClaim = value;
+        m_ownerTieChanges.Count();
+    }
     // Redraws the in-game screen while it is up.
     void SetMilitaryAccess(bool value);
     void SetWarAlly(bool value) { m_warAlly = value; }
@@ -147,11 +169,13 @@ private:
 
     // Points at the owner's count. A copy points at the same count; a
     // record assigned another keeps its own owner, and counts the change.
-    struct SOwnerWarChanges
+    // A count of the owner's that a record raises; assigning a record
+    // raises it too and keeps the pointer.
+    struct SOwnerChanges
     {
-        SOwnerWarChanges() = default;
-        SOwnerWarChanges(const SOwnerWarChanges&) = default;
-        SOwnerWarChanges& operator=(const SOwnerWarChanges&)
+        SOwnerChanges() = default;
+        SOwnerChanges(const SOwnerChanges&) = default;
+        SOwnerChanges& operator=(const SOwnerChanges&)
         {
             Count();
             return *this;
@@ -177,7 +201,8 @@ private:
     CDiplomaticRelation* m_warning = nullptr;
     CWar* m_war = nullptr;
     inline static uint64_t s_warChanges = 0;
-    SOwnerWarChanges m_ownerWarChanges;
+    SOwnerChanges m_ownerWarChanges;
+    SOwnerChanges m_ownerTieChanges;
     CFixedPoint m_value;
     CList<CCasusBelliRelation*> m_casusBelli;
     bool m_coreClaim = false;

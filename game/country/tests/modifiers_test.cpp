@@ -358,6 +358,72 @@ TEST_F(ModifiersTest, EachRefreshListsWhatHoldsNowAndNothingFromBefore)
     EXPECT_EQ(letters(country.GetAllies()), (std::vector<std::string>{"NOR"}));
 }
 
+TEST_F(ModifiersTest, ARefreshFindsEveryTieAndClaimMadeOrEndedSinceTheLast)
+{
+    // Most refreshes walk only the records tied or claimed at the last full
+    // walk: every tie made or ended in between, and every core changing
+    // hands, must still show at the next refresh.
+    const auto letters = [](const CList<CCountryTag>& list) {
+        std::vector<std::string> tags;
+        for (const CCountryTag& tag : list)
+            tags.push_back(tag.GetLetters());
+        return tags;
+    };
+    using Tags = std::vector<std::string>;
+    CCountry& country = Country("ALD");
+    country.Refresh();
+    country.Refresh();
+    EXPECT_EQ(letters(country.GetAllies()), Tags{});
+
+    CAllianceRelation& northern = Make<CAllianceRelation>("ALD", "NOR", countrytest::Date("480.1.1"));
+    country.Refresh();
+    EXPECT_EQ(letters(country.GetAllies()), Tags{"NOR"});
+    Make<CAllianceRelation>("ALD", "EAS", countrytest::Date("480.1.1"));
+    Make<CRoyalMarriageRelation>("ALD", "WES", countrytest::Date("480.1.1"));
+    country.Refresh();
+    EXPECT_EQ(letters(country.GetAllies()), (Tags{"EAS", "NOR"}));
+    EXPECT_EQ(country.GetNumOfAlliances(), 2);
+    EXPECT_EQ(country.GetNumOfRoyalMarriages(), 1);
+    Make<CTributeRelation>("ALD", "WES", countrytest::Date("480.1.1"));
+    country.Refresh();
+    EXPECT_EQ(letters(country.GetTributaries()), Tags{"WES"});
+    EXPECT_EQ(country.GetNumOfVassals(), 1);
+
+    GetDiplomacy().EndRelation(&northern);
+    country.Refresh();
+    EXPECT_EQ(letters(country.GetAllies()), Tags{"EAS"});
+    // A record started again holds no tie.
+    Record("ALD", "WES").Reset();
+    country.Refresh();
+    EXPECT_EQ(letters(country.GetTributaries()), Tags{});
+    EXPECT_EQ(country.GetNumOfRoyalMarriages(), 0);
+
+    // A core of ours held by another gives a claim on it, and the claim
+    // follows the core's owner.
+    CProvince& core = Province(1);
+    if (!core.IsCore(Tag("ALD")))
+        core.AddCore(Tag("ALD"));
+    Hold(1, "NOR");
+    country.Refresh();
+    EXPECT_TRUE(Record("ALD", "NOR").HasCoreClaim());
+    Hold(1, "EAS");
+    country.Refresh();
+    EXPECT_FALSE(Record("ALD", "NOR").HasCoreClaim());
+    EXPECT_TRUE(Record("ALD", "EAS").HasCoreClaim());
+    Hold(1, "ALD");
+    country.Refresh();
+    EXPECT_FALSE(Record("ALD", "EAS").HasCoreClaim());
+    EXPECT_FALSE(Record("ALD", "ALD").HasCoreClaim());
+
+    // Two countries that change places are found where they stand now.
+    CCountryDatabase& database = GetCountryDatabase();
+    ASSERT_TRUE(database.EveryCountryAtOwnIndex());
+    database.SwapCountries(Tag("NOR"), Tag("EAS"));
+    EXPECT_FALSE(database.EveryCountryAtOwnIndex());
+    database.SwapCountries(Tag("NOR"), Tag("EAS"));
+    EXPECT_TRUE(database.EveryCountryAtOwnIndex());
+}
+
 TEST_F(ModifiersTest, AScaledCopyFollowsItsFactorThroughRebuilds)
 {
     // Ossory's local revolt risk is 4 (see above): with the revolt risk

@@ -11,6 +11,8 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/map/gamelink.h"
+#include "game/map/province.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/military/war.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -40,6 +43,54 @@ std::set<std::string> Alliances()
                 pairs.insert(country.GetTag().GetLetters() + "-" + ally.GetLetters());
     }
     return pairs;
+}
+
+// What differs between each country's refreshed ties (its allies, marriages,
+// tributaries and the core claims of its records) and a walk of every one of
+// its records; empty when nothing does. A claim on a record is held when the
+// record's country owns one of our cores.
+std::string TiesUnlikeTheRecords()
+{
+    std::string differences;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        std::set<int32_t> coreOwners;
+        for (const int32_t id : country.GetCoreProvinces())
+            if (const CProvince* province = FindProvince(id))
+                coreOwners.insert(province->GetOwner().GetIndex());
+        std::vector<std::string> allies;
+        std::vector<std::string> tributaries;
+        int32_t marriages = 0;
+        const int32_t records = std::min(countries.GetCount(), country.GetRelationCount());
+        for (int32_t i = 0; i < records; ++i) {
+            if (i == country.GetTag().GetIndex())
+                continue;
+            const CCountryTag other = countries.GetTagAt(i);
+            const CCountryRelation& relation = country.GetRelation(i);
+            if (relation.HasAlliance())
+                allies.push_back(other.GetLetters());
+            marriages += relation.HasRoyalMarriage() ? 1 : 0;
+            if (relation.HasUnionOrTribute() && relation.OtherPaysTribute())
+                tributaries.push_back(other.GetLetters());
+            if (relation.HasCoreClaim() != (coreOwners.count(other.GetIndex()) != 0))
+                differences += " " + country.GetTag().GetLetters() + " claim on " + other.GetLetters();
+        }
+        const auto letters = [](const CList<CCountryTag>& tags) {
+            std::vector<std::string> all;
+            for (const CCountryTag& tag : tags)
+                all.push_back(tag.GetLetters());
+            return all;
+        };
+        if (letters(country.GetAllies()) != allies || country.GetNumOfAlliances() != static_cast<int32_t>(allies.size()))
+            differences += " " + country.GetTag().GetLetters() + " allies";
+        if (letters(country.GetTributaries()) != tributaries ||
+            country.GetNumOfVassals() != static_cast<int32_t>(tributaries.size()))
+            differences += " " + country.GetTag().GetLetters() + " tributaries";
+        if (country.GetNumOfRoyalMarriages() != marriages)
+            differences += " " + country.GetTag().GetLetters() + " marriages";
+    }
+    return differences;
 }
 
 using DiplomacySoakTest = statetest::WorldCommandsTest;
@@ -68,8 +119,18 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     // Diplomatic actions carried out, by keyword and type.
     std::map<std::pair<int32_t, int32_t>, int32_t> actions;
     const std::set<std::string> before = Alliances();
+    // The days whose refreshed ties differ from their records, with the
+    // first difference.
+    int32_t untrueTieDays = 0;
+    std::string firstUntrueTies;
     for (int32_t day = 1; day <= 3 * 365; ++day) {
         game.AdvanceDay();
+        // The day ends with every country refreshed: its ties are those of
+        // its records, though most days no refresh walks them all.
+        if (const std::string differences = TiesUnlikeTheRecords(); !differences.empty()) {
+            if (untrueTieDays++ == 0)
+                firstUntrueTies = GetToday().ToString() + ":" + differences;
+        }
         for (const CHeadlessHost::SPosted& posted : host.TakePosted()) {
             const std::unique_ptr<CCommand>& command = posted.command;
             const auto* diplomatic = dynamic_cast<const CDiplomaticActionCommand*>(command.get());
@@ -121,6 +182,7 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     std::string summary;
     for (const auto& [key, count] : actions)
         summary += " " + std::to_string(key.first) + "/" + std::to_string(key.second) + "x" + std::to_string(count);
+    EXPECT_EQ(untrueTieDays, 0) << firstUntrueTies;
     EXPECT_FALSE(alliancesMade.empty()) << summary;
     EXPECT_GE(declarations, 1) << summary;
     EXPECT_GE(peaces, 1) << summary;
