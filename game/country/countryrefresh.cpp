@@ -137,11 +137,20 @@ void CCountry::Refresh()
     m_status.alliances = 0;
     m_status.royalMarriages = 0;
     m_status.vassals = 0;
+    // Only the last refresh's neighbours hold a flag or a border share.
+    if (m_status.neighbourFlags.size() == countryCount && m_status.borderShares.size() == countryCount) {
+        for (const CCountryTag& neighbour : m_status.neighbours)
+            if (const auto index = static_cast<size_t>(neighbour.GetIndex()); index < countryCount) {
+                m_status.neighbourFlags[index] = 0;
+                m_status.borderShares[index] = CFixedPoint();
+            }
+    } else {
+        m_status.neighbourFlags.assign(countryCount, 0);
+        m_status.borderShares.assign(countryCount, CFixedPoint());
+    }
     PrepareRefill(m_status.neighbours);
     PrepareRefill(m_status.allies);
     PrepareRefill(m_status.tributaries);
-    m_status.neighbourFlags.assign(countryCount, 0);
-    m_status.borderShares.assign(countryCount, CFixedPoint());
     const std::vector<CBuilding*>& buildingTypes = GetBuildingDatabase().GetElements();
     m_status.buildings.assign(buildingTypes.size(), 0);
     m_status.tradeGoods.assign(GetTradeGoodsDatabase().GetElements().size(), 0);
@@ -157,13 +166,20 @@ void CCountry::Refresh()
     // that of a country.
     thread_local std::vector<int32_t> coreOwners;
     thread_local std::vector<uint8_t> coreOwnerFlags;
+    // Only the owners of the last refresh's cores are marked.
+    if (coreOwnerFlags.size() == countryCount) {
+        for (const int32_t owner : coreOwners)
+            if (owner >= 0 && static_cast<size_t>(owner) < countryCount)
+                coreOwnerFlags[static_cast<size_t>(owner)] = 0;
+    } else {
+        coreOwnerFlags.assign(countryCount, 0);
+    }
     coreOwners.clear();
     for (const int32_t id : m_coreProvinces)
         if (const CProvince* province = FindProvince(id))
             coreOwners.push_back(province->GetOwner().GetIndex());
     std::sort(coreOwners.begin(), coreOwners.end());
     coreOwners.erase(std::unique(coreOwners.begin(), coreOwners.end()), coreOwners.end());
-    coreOwnerFlags.assign(countryCount, 0);
     for (const int32_t owner : coreOwners)
         if (owner >= 0 && static_cast<size_t>(owner) < countryCount)
             coreOwnerFlags[static_cast<size_t>(owner)] = 1;
