@@ -44,6 +44,14 @@ protected:
         return keys;
     }
     static int32_t Value(const CModifier& sum, int32_t keywordId) { return sum.GetKeywordValue(keywordId).GetThousandths(); }
+    // A list of tags as their letters, in its order.
+    static std::vector<std::string> Letters(const CList<CCountryTag>& list)
+    {
+        std::vector<std::string> tags;
+        for (const CCountryTag& tag : list)
+            tags.push_back(tag.GetLetters());
+        return tags;
+    }
 };
 
 TEST_F(ModifiersTest, AProvinceSumsItsSourcesInOrder)
@@ -318,22 +326,15 @@ TEST_F(ModifiersTest, TheRefreshCountsProvincesNeighboursAndBorders)
 }
 TEST_F(ModifiersTest, EachRefreshListsWhatHoldsNowAndNothingFromBefore)
 {
-    // The lists as tags' letters, in their order.
-    const auto letters = [](const CList<CCountryTag>& list) {
-        std::vector<std::string> tags;
-        for (const CCountryTag& tag : list)
-            tags.push_back(tag.GetLetters());
-        return tags;
-    };
     CCountry& country = Country("ALD");
     CAllianceRelation& eastern = Make<CAllianceRelation>("ALD", "EAS", countrytest::Date("470.1.1"));
     Make<CAllianceRelation>("ALD", "NOR", countrytest::Date("470.1.1"));
     Make<CTributeRelation>("ALD", "WES", countrytest::Date("470.1.1"));
     country.Refresh();
-    const std::vector<std::string> before = letters(country.GetNeighbours());
+    const std::vector<std::string> before = Letters(country.GetNeighbours());
     EXPECT_THAT(before, ::testing::Contains("EAS"));
-    EXPECT_EQ(letters(country.GetAllies()), (std::vector<std::string>{"EAS", "NOR"}));
-    EXPECT_EQ(letters(country.GetTributaries()), (std::vector<std::string>{"WES"}));
+    EXPECT_EQ(Letters(country.GetAllies()), (std::vector<std::string>{"EAS", "NOR"}));
+    EXPECT_EQ(Letters(country.GetTributaries()), (std::vector<std::string>{"WES"}));
     EXPECT_EQ(country.GetNumOfAlliances(), 2);
 
     // Eastfold loses its provinces to Northmark and its alliance: the next
@@ -345,17 +346,17 @@ TEST_F(ModifiersTest, EachRefreshListsWhatHoldsNowAndNothingFromBefore)
     country.Refresh();
     std::vector<std::string> after = before;
     after.erase(std::remove(after.begin(), after.end(), "EAS"), after.end());
-    EXPECT_EQ(letters(country.GetNeighbours()), after);
+    EXPECT_EQ(Letters(country.GetNeighbours()), after);
     EXPECT_FALSE(country.IsNeighbour(Tag("EAS")));
     EXPECT_EQ(country.GetBorderShare(Tag("EAS")).GetThousandths(), 0);
-    EXPECT_EQ(letters(country.GetAllies()), (std::vector<std::string>{"NOR"}));
-    EXPECT_EQ(letters(country.GetTributaries()), (std::vector<std::string>{"WES"}));
+    EXPECT_EQ(Letters(country.GetAllies()), (std::vector<std::string>{"NOR"}));
+    EXPECT_EQ(Letters(country.GetTributaries()), (std::vector<std::string>{"WES"}));
     EXPECT_EQ(country.GetNumOfAlliances(), 1);
 
     // A refresh that finds the same gives the same lists.
     country.Refresh();
-    EXPECT_EQ(letters(country.GetNeighbours()), after);
-    EXPECT_EQ(letters(country.GetAllies()), (std::vector<std::string>{"NOR"}));
+    EXPECT_EQ(Letters(country.GetNeighbours()), after);
+    EXPECT_EQ(Letters(country.GetAllies()), (std::vector<std::string>{"NOR"}));
 }
 
 TEST_F(ModifiersTest, ARefreshFindsEveryTieAndClaimMadeOrEndedSinceTheLast)
@@ -363,39 +364,33 @@ TEST_F(ModifiersTest, ARefreshFindsEveryTieAndClaimMadeOrEndedSinceTheLast)
     // Most refreshes walk only the records tied or claimed at the last full
     // walk: every tie made or ended in between, and every core changing
     // hands, must still show at the next refresh.
-    const auto letters = [](const CList<CCountryTag>& list) {
-        std::vector<std::string> tags;
-        for (const CCountryTag& tag : list)
-            tags.push_back(tag.GetLetters());
-        return tags;
-    };
     using Tags = std::vector<std::string>;
     CCountry& country = Country("ALD");
     country.Refresh();
     country.Refresh();
-    EXPECT_EQ(letters(country.GetAllies()), Tags{});
+    EXPECT_EQ(Letters(country.GetAllies()), Tags{});
 
     CAllianceRelation& northern = Make<CAllianceRelation>("ALD", "NOR", countrytest::Date("480.1.1"));
     country.Refresh();
-    EXPECT_EQ(letters(country.GetAllies()), Tags{"NOR"});
+    EXPECT_EQ(Letters(country.GetAllies()), Tags{"NOR"});
     Make<CAllianceRelation>("ALD", "EAS", countrytest::Date("480.1.1"));
     Make<CRoyalMarriageRelation>("ALD", "WES", countrytest::Date("480.1.1"));
     country.Refresh();
-    EXPECT_EQ(letters(country.GetAllies()), (Tags{"EAS", "NOR"}));
+    EXPECT_EQ(Letters(country.GetAllies()), (Tags{"EAS", "NOR"}));
     EXPECT_EQ(country.GetNumOfAlliances(), 2);
     EXPECT_EQ(country.GetNumOfRoyalMarriages(), 1);
     Make<CTributeRelation>("ALD", "WES", countrytest::Date("480.1.1"));
     country.Refresh();
-    EXPECT_EQ(letters(country.GetTributaries()), Tags{"WES"});
+    EXPECT_EQ(Letters(country.GetTributaries()), Tags{"WES"});
     EXPECT_EQ(country.GetNumOfVassals(), 1);
 
     GetDiplomacy().EndRelation(&northern);
     country.Refresh();
-    EXPECT_EQ(letters(country.GetAllies()), Tags{"EAS"});
+    EXPECT_EQ(Letters(country.GetAllies()), Tags{"EAS"});
     // A record started again holds no tie.
     Record("ALD", "WES").Reset();
     country.Refresh();
-    EXPECT_EQ(letters(country.GetTributaries()), Tags{});
+    EXPECT_EQ(Letters(country.GetTributaries()), Tags{});
     EXPECT_EQ(country.GetNumOfRoyalMarriages(), 0);
 
     // A core of ours held by another gives a claim on it, and the claim
