@@ -28,8 +28,8 @@
 // whole frame, the draws and triangles of the whole frame ("draws", "k
 // tris"), the triangles of each switched pass (the frame's over the frame
 // without it, "k tris water" ...) and the triangles of the trees it draws
-// ("k tree tris"); the plain draw draws of each tree buffer as many trees
-// as the frame does.
+// ("k tree tris"); the plain draw draws of each tree buffer the same faces
+// as the frame does (its far figure where the frame draws that).
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -79,6 +79,13 @@
 
 namespace
 {
+// A tree buffer the frame draws and the faces it draws of it.
+struct SDrawnTrees
+{
+    const CPrimitivesContainer* buffer = nullptr;
+    STreeFaces faces;
+};
+
 namespace fs = std::filesystem;
 
 constexpr uint32_t ScreenWidth = 1280;
@@ -262,7 +269,7 @@ public:
     // the device left them afterwards, so that its record of them stays
     // true.
     void Draw(const CProvinceManager& manager,
-              const std::vector<std::pair<const CPrimitivesContainer*, int32_t>>& trees,
+              const std::vector<SDrawnTrees>& trees,
               const CMatrix4& viewProjection, const CVector3& eye, float pixelsPerUnit)
     {
         GLint program = 0;
@@ -308,8 +315,8 @@ public:
                 for (const auto& strip : strips)
                     DrawMesh(*strip);
         }
-        for (const auto& [buffer, faces] : trees)
-            DrawMesh(*buffer, faces);
+        for (const SDrawnTrees& drawn : trees)
+            DrawMesh(*drawn.buffer, drawn.faces.count, drawn.faces.first);
         const auto restore = [](GLenum capability, GLboolean on) { on ? glEnable(capability) : glDisable(capability); };
         restore(GL_DEPTH_TEST, depthTest);
         restore(GL_BLEND, blend);
@@ -421,12 +428,12 @@ SScene& Scene(EWorld world)
     return *scene;
 }
 
-// The tree buffers the frame draws, with the triangles it draws of each:
-// those of the provinces in view whose box the frustum reaches, of each the
-// trees the eye tells apart at its distance.
-std::vector<std::pair<const CPrimitivesContainer*, int32_t>> DrawnTreeBuffers(const SScene& scene)
+// The tree buffers the frame draws, with the faces it draws of each: those
+// of the provinces in view whose box the frustum reaches, of each the trees
+// the eye tells apart at its distance, whole or as their far figure.
+std::vector<SDrawnTrees> DrawnTreeBuffers(const SScene& scene)
 {
-    std::vector<std::pair<const CPrimitivesContainer*, int32_t>> drawn;
+    std::vector<SDrawnTrees> drawn;
     const CTreeSet* trees = scene.manager->GetTrees();
     if (trees == nullptr)
         return drawn;
@@ -448,11 +455,10 @@ std::vector<std::pair<const CPrimitivesContainer*, int32_t>> DrawnTreeBuffers(co
             const float dx = std::max({box.low.x - eye.x, 0.0f, eye.x - box.high.x});
             const float dy = std::max({box.low.y - eye.y, 0.0f, eye.y - box.high.y});
             const float dz = std::max({box.low.z - eye.z, 0.0f, eye.z - box.high.z});
-            const STreeDetail& detail = details[i];
-            const size_t count = CTreeSet::TreesToDraw(detail.faceEnds.size(), detail.treeHeight,
-                                                       std::sqrt(dx * dx + dy * dy + dz * dz), pixelsPerUnit);
-            if (count > 0)
-                drawn.emplace_back(buffers[i].get(), static_cast<int32_t>(detail.faceEnds[count - 1]));
+            const STreeFaces faces =
+                CTreeSet::FacesToDraw(details[i], std::sqrt(dx * dx + dy * dy + dz * dz), pixelsPerUnit);
+            if (faces.count > 0)
+                drawn.push_back({buffers[i].get(), faces});
         }
     }
     return drawn;
@@ -530,7 +536,7 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     options.SetMask(mask);
 
     // The plain draw of the same buffers.
-    const std::vector<std::pair<const CPrimitivesContainer*, int32_t>> trees = DrawnTreeBuffers(scene);
+    const std::vector<SDrawnTrees> trees = DrawnTreeBuffers(scene);
     if (scene.plain == nullptr)
         scene.plain = std::make_unique<CPlainDrawer>();
     CPlainDrawer& plain = *scene.plain;
@@ -563,8 +569,8 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     // The triangles of the trees the frame draws, in thousands.
     if (scene.manager->GetTrees() != nullptr) {
         double triangles = 0.0;
-        for (const auto& [buffer, faces] : trees)
-            triangles += faces;
+        for (const SDrawnTrees& drawn : trees)
+            triangles += drawn.faces.count;
         state.counters["k tree tris"] = triangles / 1000.0;
     }
     state.counters["world s"] = scene.creationSeconds;

@@ -44,6 +44,37 @@ float DistanceToBox(const CVector3& point, const STreeBounds& box)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// A tree type's vertices as a submesh lays them out: those of its far
+// figure in the block of the batch's far vertices, the others after it,
+// each in the mesh's order.
+struct STreeFigure
+{
+    std::vector<uint32_t> farFaces;
+    // Per vertex of the mesh: 1 when a far face uses it, and its place in
+    // its block.
+    std::vector<uint8_t> far;
+    std::vector<uint32_t> slot;
+    uint32_t farVertices = 0;
+};
+
+STreeFigure FigureOf(const STreeMesh& mesh)
+{
+    STreeFigure figure;
+    figure.farFaces = CTreeSet::FarFigureFaces(mesh);
+    figure.far.assign(mesh.vertices.size(), 0);
+    for (uint32_t face : figure.farFaces)
+        for (size_t corner = 0; corner < 3; ++corner) {
+            const uint32_t vertex = mesh.indices[static_cast<size_t>(face) * 3 + corner];
+            if (vertex < figure.far.size())
+                figure.far[vertex] = 1;
+        }
+    figure.slot.assign(mesh.vertices.size(), 0);
+    uint32_t rest = 0;
+    for (size_t vertex = 0; vertex < mesh.vertices.size(); ++vertex)
+        figure.slot[vertex] = figure.far[vertex] != 0 ? figure.farVertices++ : rest++;
+    return figure;
+}
+
 STreeBounds BoundsOf(const std::vector<SXVertex>& vertices)
 {
     if (vertices.empty())
@@ -258,6 +289,48 @@ size_t CTreeSet::TreesToDraw(size_t count, float treeHeight, float distance, flo
     return std::min(count, static_cast<size_t>(std::ceil(static_cast<float>(count) * share)));
 }
 
+STreeFaces CTreeSet::FacesToDraw(const STreeDetail& detail, float distance, float pixelsPerUnit)
+{
+    const size_t count = detail.faceEnds.size();
+    if (count == 0)
+        return {};
+    const int32_t whole = static_cast<int32_t>(detail.faceEnds.back());
+    const float pixels = detail.treeHeight * pixelsPerUnit / std::max(distance, 1e-3f);
+    const bool far = detail.farFaceEnds.size() == count && pixels < FAR_FIGURE_PIXELS;
+    const size_t trees = TreesToDraw(count, detail.treeHeight, distance, pixelsPerUnit);
+    if (trees == 0)
+        return {far ? whole : 0, 0};
+    if (far)
+        return {whole, static_cast<int32_t>(detail.farFaceEnds[trees - 1])};
+    return {0, static_cast<int32_t>(detail.faceEnds[trees - 1])};
+}
+
+std::vector<uint32_t> CTreeSet::FarFigureFaces(const STreeMesh& mesh)
+{
+    std::vector<uint32_t> faces;
+    const size_t faceCount = mesh.indices.size() / 3;
+    for (size_t face = 0; face < faceCount; ++face) {
+        CVector3 normal{0.0f, 0.0f, 0.0f};
+        bool known = true;
+        for (size_t corner = 0; corner < 3; ++corner) {
+            const uint32_t index = mesh.indices[face * 3 + corner];
+            if (index >= mesh.vertices.size()) {
+                known = false;
+                break;
+            }
+            const CVector3& n = mesh.vertices[index].normal;
+            normal = {normal.x + n.x, normal.y + n.y, normal.z + n.z};
+        }
+        const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+        if (known && length > 0.0f && normal.y > FAR_FACE_RISE * length)
+            faces.push_back(static_cast<uint32_t>(face));
+    }
+    if (faces.empty())
+        for (size_t face = 0; face < faceCount; ++face)
+            faces.push_back(static_cast<uint32_t>(face));
+    return faces;
+}
+
 void CTreeSet::MergeTrees(const std::vector<STreeMesh>& meshes)
 {
     m_submeshes.assign(static_cast<size_t>(m_provinceCount), {});
@@ -268,31 +341,69 @@ void CTreeSet::MergeTrees(const std::vector<STreeMesh>& meshes)
 std::vector<STreeSubmesh> CTreeSet::MergeProvince(int32_t province, const std::vector<STreeMesh>& meshes) const
 {
     std::vector<STreeSubmesh> submeshes;
-    for (const std::vector<size_t>& batch : GetBatches(province)) {
+    const std::vector<std::vector<size_t>>& batches = GetBatches(province);
+    if (batches.empty())
+        return submeshes;
+    std::vector<STreeFigure> figures;
+    figures.reserve(meshes.size());
+    for (const STreeMesh& mesh : meshes)
+        figures.push_back(FigureOf(mesh));
+    const auto known = [&meshes](const STreeInstance& tree) {
+        return tree.type >= 0 && static_cast<size_t>(tree.type) < meshes.size();
+    };
+    for (const std::vector<size_t>& batch : batches) {
         STreeSubmesh submesh;
+        // The far figures' vertices of all the batch's trees come first, so
+        // that a draw of the far figure reaches only them.
+        uint32_t farTotal = 0;
+        uint32_t total = 0;
         for (size_t index : batch) {
             const STreeInstance& tree = m_instances[index];
-            if (tree.type < 0 || static_cast<size_t>(tree.type) >= meshes.size())
+            if (!known(tree))
+                continue;
+            farTotal += figures[static_cast<size_t>(tree.type)].farVertices;
+            total += static_cast<uint32_t>(meshes[static_cast<size_t>(tree.type)].vertices.size());
+        }
+        submesh.vertices.resize(total);
+        uint32_t farNext = 0;
+        uint32_t restNext = farTotal;
+        for (size_t index : batch) {
+            const STreeInstance& tree = m_instances[index];
+            if (!known(tree))
                 continue;
             const STreeMesh& mesh = meshes[static_cast<size_t>(tree.type)];
+            const STreeFigure& figure = figures[static_cast<size_t>(tree.type)];
             const CMatrix4 world = MatrixScaling(tree.size, tree.size, tree.size) * MatrixRotationY(tree.angle) *
                                    MatrixTranslation(tree.position.x, tree.position.y, tree.position.z);
             const CMatrix4 turn = MatrixRotationY(tree.angle);
-            const uint32_t base = static_cast<uint32_t>(submesh.vertices.size());
+            // Where the tree's vertex goes in the submesh.
+            const auto place = [&figure, farBase = farNext, restBase = restNext](uint32_t vertex) {
+                if (vertex >= figure.slot.size())
+                    return farBase;
+                return (figure.far[vertex] != 0 ? farBase : restBase) + figure.slot[vertex];
+            };
             float low = tree.position.y;
             float high = tree.position.y;
-            for (SXVertex vertex : mesh.vertices) {
+            for (size_t v = 0; v < mesh.vertices.size(); ++v) {
+                SXVertex vertex = mesh.vertices[v];
                 vertex.position = Vec3TransformCoord(vertex.position, world);
                 const CVector4 normal = Vec3Transform(vertex.normal, turn);
                 vertex.normal = {normal.x, normal.y, normal.z};
                 low = std::min(low, vertex.position.y);
                 high = std::max(high, vertex.position.y);
-                submesh.vertices.push_back(vertex);
+                submesh.vertices[place(static_cast<uint32_t>(v))] = vertex;
             }
             for (uint32_t index16 : mesh.indices)
-                submesh.indices.push_back(static_cast<uint16_t>(base + index16));
+                submesh.indices.push_back(static_cast<uint16_t>(place(index16)));
             submesh.faceEnds.push_back(static_cast<uint32_t>(submesh.indices.size() / 3));
+            for (uint32_t face : figure.farFaces)
+                for (size_t corner = 0; corner < 3; ++corner)
+                    submesh.farIndices.push_back(
+                        static_cast<uint16_t>(place(mesh.indices[static_cast<size_t>(face) * 3 + corner])));
+            submesh.farFaceEnds.push_back(static_cast<uint32_t>(submesh.farIndices.size() / 3));
             submesh.treeHeight = std::max(submesh.treeHeight, high - low);
+            farNext += figure.farVertices;
+            restNext += static_cast<uint32_t>(mesh.vertices.size()) - figure.farVertices;
         }
         submeshes.push_back(std::move(submesh));
     }
@@ -418,7 +529,7 @@ void CTreeSet::RecordProvince(int32_t province, const std::vector<STreeSubmesh>&
     std::vector<STreeDetail>& details = m_details[static_cast<size_t>(province)];
     for (const STreeSubmesh& submesh : submeshes) {
         bounds.push_back(BoundsOf(submesh.vertices));
-        details.push_back({submesh.treeHeight, submesh.faceEnds});
+        details.push_back({submesh.treeHeight, submesh.faceEnds, submesh.farFaceEnds});
     }
 }
 
@@ -431,7 +542,7 @@ void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vect
     int64_t bytes = 0;
     for (const STreeSubmesh& submesh : submeshes) {
         bytes += static_cast<int64_t>(submesh.vertices.size() * sizeof(SXVertex) +
-                                      submesh.indices.size() * sizeof(uint16_t));
+                                      (submesh.indices.size() + submesh.farIndices.size()) * sizeof(uint16_t));
         auto buffer = std::make_unique<CPrimitivesContainer>(true, PRIMITIVE_TRIANGLE_LIST);
         if (!submesh.vertices.empty() && !submesh.indices.empty()) {
             buffer->CreateVertexBuffer(device, static_cast<int32_t>(submesh.vertices.size()),
@@ -440,11 +551,18 @@ void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vect
                 std::memcpy(memory, submesh.vertices.data(), submesh.vertices.size() * sizeof(SXVertex));
                 buffer->UnlockVertices();
             }
-            buffer->CreateIndexBuffer(device, static_cast<int32_t>(submesh.indices.size()), true);
-            if (void* memory = buffer->LockIndices()) {
+            // The whole trees' faces, then the far figure's; a plain draw
+            // draws the whole trees.
+            buffer->CreateIndexBuffer(device, static_cast<int32_t>(submesh.indices.size() + submesh.farIndices.size()),
+                                      true);
+            if (auto* memory = static_cast<uint16_t*>(buffer->LockIndices())) {
                 std::memcpy(memory, submesh.indices.data(), submesh.indices.size() * sizeof(uint16_t));
+                if (!submesh.farIndices.empty())
+                    std::memcpy(memory + submesh.indices.size(), submesh.farIndices.data(),
+                                submesh.farIndices.size() * sizeof(uint16_t));
                 buffer->UnlockIndices();
             }
+            buffer->LimitPrimitives(static_cast<int32_t>(submesh.indices.size() / 3));
         }
         buffers.push_back(std::move(buffer));
     }
@@ -490,19 +608,15 @@ int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera*
     const std::vector<STreeDetail>& details = GetDetails(province);
     // The faces to draw of each submesh, from its box and detail alone, so
     // that a province none of whose trees are drawn is not loaded.
-    std::vector<int32_t> faces(bounds.size(), 0);
+    std::vector<STreeFaces> faces(bounds.size());
     bool any = false;
     for (size_t i = 0; i < bounds.size(); ++i) {
         if (frustum != nullptr && frustum->ClassifyBox(bounds[i].low, bounds[i].high) == FRUSTUM_OUTSIDE)
             continue;
-        faces[i] = std::numeric_limits<int32_t>::max();
-        if (view != nullptr && i < details.size() && !details[i].faceEnds.empty()) {
-            const STreeDetail& detail = details[i];
-            const size_t trees = TreesToDraw(detail.faceEnds.size(), detail.treeHeight,
-                                             DistanceToBox(view->eye, bounds[i]), view->pixelsPerUnit);
-            faces[i] = trees == 0 ? 0 : static_cast<int32_t>(detail.faceEnds[trees - 1]);
-        }
-        any = any || faces[i] > 0;
+        faces[i] = {0, std::numeric_limits<int32_t>::max()};
+        if (view != nullptr && i < details.size() && !details[i].faceEnds.empty())
+            faces[i] = FacesToDraw(details[i], DistanceToBox(view->eye, bounds[i]), view->pixelsPerUnit);
+        any = any || faces[i].count > 0;
     }
     if (!any)
         return 0;
@@ -512,11 +626,17 @@ int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera*
     int64_t triangles = 0;
     for (size_t i = 0; i < buffers.size() && i < faces.size(); ++i) {
         CPrimitivesContainer& buffer = *buffers[i];
-        const int32_t drawn = std::min(faces[i], buffer.GetPrimitiveCount());
-        if (buffer.GetVertexCount() == 0 || drawn <= 0)
+        const STreeFaces& drawn = faces[i];
+        if (buffer.GetVertexCount() == 0 || drawn.count <= 0)
             continue;
-        buffer.DrawFirst(device, drawn);
-        triangles += drawn;
+        if (drawn.first == 0) {
+            const int32_t whole = std::min(drawn.count, buffer.GetPrimitiveCount());
+            buffer.DrawFirst(device, whole);
+            triangles += whole;
+        } else {
+            buffer.DrawRange(device, drawn.first, drawn.count);
+            triangles += drawn.count;
+        }
     }
     return triangles;
 }

@@ -27,8 +27,11 @@
 //    loaded ones pass the budget (EndFrame). CreateTreeBuffers uploads the
 //    submeshes MergeTrees left, every one at once.
 //
-// A frame draws only the buffers its frustum reaches, and of a distant
-// submesh only as many trees as the eye tells apart there (TreesToDraw).
+// A frame draws only the buffers its frustum reaches; a submesh whose trees
+// stand a few pixels tall as its far figure (the faces of each tree that
+// look up, kept after the whole trees' faces in the same index buffer), and
+// of a distant submesh only as many trees as the eye tells apart there
+// (TreesToDraw, FacesToDraw).
 //
 // A terrain that names a tree no definition gives, and a tree whose model
 // names no mesh type, is logged once and has no trees.
@@ -101,6 +104,10 @@ struct STreeSubmesh
     std::vector<uint32_t> faceEnds;
     // The height of its tallest tree, root to top.
     float treeHeight = 0.0f;
+    // The far figure of the same trees in the same order, into the same
+    // vertices: of each tree only the faces of its mesh that look up.
+    std::vector<uint16_t> farIndices;
+    std::vector<uint32_t> farFaceEnds;
 };
 
 // What a frame's tree pass knows of its camera: the eye, and the pixels that
@@ -125,6 +132,18 @@ struct STreeDetail
 {
     float treeHeight = 0.0f;
     std::vector<uint32_t> faceEnds;
+    // The far figure's faces of the first trees, after the whole trees'
+    // faces in the index buffer; empty when the buffer has none.
+    std::vector<uint32_t> farFaceEnds;
+};
+
+// The faces a frame draws of a tree buffer: from the face `first` on (0 for
+// the whole trees, the whole trees' count for the far figure), `count` of
+// them.
+struct STreeFaces
+{
+    int32_t first = 0;
+    int32_t count = 0;
 };
 
 class CTreeSet
@@ -139,6 +158,15 @@ public:
     // the smallest height, and thinned in proportion between.
     static constexpr float WHOLE_TREE_PIXELS = 3.0f;
     static constexpr float SMALLEST_TREE_PIXELS = 1.5f;
+    // A submesh whose trees stand less than this many pixels tall is drawn
+    // as its far figure: of each tree the faces that look up (the crown as
+    // the map's camera sees it from above), without the trunk and the
+    // crown's underside, which hide beneath the crown at the map's viewing
+    // angles and would be a pixel or less at that size anyway.
+    static constexpr float FAR_FIGURE_PIXELS = 8.0f;
+    // A face belongs to the far figure when its normal rises above the
+    // horizontal by more than this share of its length.
+    static constexpr float FAR_FACE_RISE = 0.2f;
 
     // Of a batch of `count` trees, the order they are dealt in: every run
     // from the start spreads over the whole batch.
@@ -146,6 +174,16 @@ public:
     // The trees of a submesh of `count` trees, the tallest `treeHeight` high,
     // to draw when its nearest point stands `distance` from the eye.
     static size_t TreesToDraw(size_t count, float treeHeight, float distance, float pixelsPerUnit);
+    // The faces to draw of a buffer with the detail when its nearest point
+    // stands `distance` from the eye: its trees whole from
+    // FAR_FIGURE_PIXELS up, their far figure below (the trees TreesToDraw
+    // gives), the whole trees thinned so when the buffer has no far figure.
+    static STreeFaces FacesToDraw(const STreeDetail& detail, float distance, float pixelsPerUnit);
+    // The faces of a tree mesh in its far figure, by face index: those whose
+    // normal (the mean of its vertices') rises by more than FAR_FACE_RISE;
+    // every face when none does, so that a mesh without normals keeps its
+    // whole figure.
+    static std::vector<uint32_t> FarFigureFaces(const STreeMesh& mesh);
     // The bytes of tree buffers kept loaded across frames, unless a frame
     // draws more.
     static constexpr int64_t LOADED_BUDGET_BYTES = int64_t{256} << 20;
@@ -205,8 +243,8 @@ public:
 
     // Draws the province's tree buffers that hold vertices, with the
     // caller's effect and states; with a camera, only those whose box its
-    // frustum (as last updated) reaches; with a view, of each buffer only the
-    // trees TreesToDraw gives for the distance of its box from the eye. The
+    // frustum (as last updated) reaches; with a view, of each buffer the
+    // faces FacesToDraw gives for the distance of its box from the eye. The
     // province's buffers are loaded when it draws any. Returns the triangles
     // drawn.
     int64_t DrawProvince(CDevice& device, int32_t province, const CCamera* frustum = nullptr,

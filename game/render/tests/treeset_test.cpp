@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -340,6 +341,169 @@ TEST(TreeMergeTest, DistantSubmeshesDrawOnlyTheTreesTheEyeTellsApart)
     // At the eye itself, whole; no trees, none.
     EXPECT_EQ(CTreeSet::TreesToDraw(49, 1.5f, 0.0f, 100.0f), 49u);
     EXPECT_EQ(CTreeSet::TreesToDraw(0, 1.5f, 1.0f, 100.0f), 0u);
+}
+
+// A tree as the map's models make it: a trunk (two upright faces), a
+// crown of four faces rising to its top, and the crown's underside; each
+// face with vertices of its own and their normal.
+STreeMesh CrownedTree()
+{
+    STreeMesh mesh;
+    const auto face = [&mesh](CVector3 a, CVector3 b, CVector3 c) {
+        const CVector3 u{b.x - a.x, b.y - a.y, b.z - a.z};
+        const CVector3 v{c.x - a.x, c.y - a.y, c.z - a.z};
+        CVector3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        n = {n.x / length, n.y / length, n.z / length};
+        for (const CVector3& corner : {a, b, c}) {
+            mesh.indices.push_back(static_cast<uint32_t>(mesh.vertices.size()));
+            SXVertex vertex;
+            vertex.position = corner;
+            vertex.normal = n;
+            mesh.vertices.push_back(vertex);
+        }
+    };
+    // The trunk, facing +z.
+    face({-0.2f, 0.0f, 0.2f}, {0.2f, 0.0f, 0.2f}, {0.2f, 1.0f, 0.2f});
+    face({-0.2f, 0.0f, 0.2f}, {0.2f, 1.0f, 0.2f}, {-0.2f, 1.0f, 0.2f});
+    // The crown, wound so that its normals point out and up.
+    const CVector3 top{0.0f, 3.0f, 0.0f};
+    const CVector3 corners[4] = {{-1.0f, 1.0f, -1.0f}, {-1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f}};
+    for (size_t k = 0; k < 4; ++k)
+        face(corners[k], corners[(k + 1) % 4], top);
+    // The underside, facing down.
+    face(corners[0], corners[2], corners[1]);
+    face(corners[0], corners[3], corners[2]);
+    return mesh;
+}
+
+// The far figure holds the faces that look up, the crown, and nothing of
+// the trunk or the underside; a mesh none of whose faces looks up keeps its
+// whole figure.
+TEST(TreeMergeTest, TheFarFigureIsTheFacesThatLookUp)
+{
+    const STreeMesh tree = CrownedTree();
+    for (size_t face = 0; face < 4; ++face)
+        ASSERT_GT(tree.vertices[tree.indices[(2 + face) * 3]].normal.y, 0.4f) << face;
+    EXPECT_EQ(CTreeSet::FarFigureFaces(tree), (std::vector<uint32_t>{2, 3, 4, 5}));
+    EXPECT_EQ(CTreeSet::FarFigureFaces(Triangle()), std::vector<uint32_t>{0});
+    EXPECT_TRUE(CTreeSet::FarFigureFaces(STreeMesh{}).empty());
+}
+
+// Merged, a submesh keeps its whole trees as before and adds their far
+// figure in the same tree order, into vertices at the submesh's front: a
+// draw of the far figure reaches no vertex past them. Seen from straight
+// above the far figure covers every point the whole trees cover: no gap
+// opens in a wood drawn so.
+TEST(TreeMergeTest, TheFarFigureSharesTheVerticesAndCoversTheTreesFromAbove)
+{
+    CTreeFixture fixture(50, 1, std::vector<int32_t>(50, 3));
+    CRandom random;
+    random.Seed(42);
+    CTreeSet trees = fixture.Place(random);
+    const STreeMesh tree = CrownedTree();
+    trees.ArrangeTrees(fixture.m_map, {static_cast<uint32_t>(tree.vertices.size())});
+    trees.MergeTrees({tree});
+    const std::vector<STreeSubmesh>& submeshes = trees.GetSubmeshes(3);
+    ASSERT_EQ(submeshes.size(), 2u);
+    const STreeSubmesh& submesh = submeshes[0];
+    const size_t faces = tree.indices.size() / 3;
+    const size_t farVertices = 4 * 3;
+    ASSERT_EQ(submesh.faceEnds.size(), 49u);
+    ASSERT_EQ(submesh.farFaceEnds.size(), 49u);
+    ASSERT_EQ(submesh.indices.size(), 49u * faces * 3);
+    for (size_t k = 0; k < 49; ++k) {
+        EXPECT_EQ(submesh.faceEnds[k], (k + 1) * faces);
+        EXPECT_EQ(submesh.farFaceEnds[k], (k + 1) * 4);
+    }
+    for (const uint16_t index : submesh.farIndices)
+        EXPECT_LT(index, 49u * farVertices);
+    // Each vertex is used by exactly one tree's whole faces.
+    std::vector<int32_t> uses(submesh.vertices.size(), 0);
+    for (const uint16_t index : submesh.indices)
+        ++uses[index];
+    EXPECT_TRUE(std::all_of(uses.begin(), uses.end(), [](int32_t n) { return n == 1; }));
+
+    // The triangles of faces [first, end) of an index list on the map's plane.
+    using STriangle = std::array<CVector3, 3>;
+    const auto triangles = [&submesh](const std::vector<uint16_t>& indices, size_t first, size_t end) {
+        std::vector<STriangle> out;
+        for (size_t face = first; face < end; ++face)
+            out.push_back({submesh.vertices[indices[face * 3]].position, submesh.vertices[indices[face * 3 + 1]].position,
+                           submesh.vertices[indices[face * 3 + 2]].position});
+        return out;
+    };
+    const auto covers = [](const std::vector<STriangle>& list, float x, float z) {
+        for (const STriangle& t : list) {
+            const auto side = [x, z](const CVector3& a, const CVector3& b) {
+                return (b.x - a.x) * (z - a.z) - (b.z - a.z) * (x - a.x);
+            };
+            const float s0 = side(t[0], t[1]);
+            const float s1 = side(t[1], t[2]);
+            const float s2 = side(t[2], t[0]);
+            if ((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))
+                return true;
+        }
+        return false;
+    };
+    size_t covered = 0;
+    for (size_t k = 0; k < 49; ++k) {
+        const std::vector<STriangle> whole =
+            triangles(submesh.indices, k == 0 ? 0 : submesh.faceEnds[k - 1], submesh.faceEnds[k]);
+        const std::vector<STriangle> far =
+            triangles(submesh.farIndices, k == 0 ? 0 : submesh.farFaceEnds[k - 1], submesh.farFaceEnds[k]);
+        const STreeInstance& instance = trees.GetInstances()[trees.GetBatches(3)[0][k]];
+        // The far figure's faces are the whole tree's.
+        for (const STriangle& t : far)
+            EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&t](const STriangle& w) { return w == t; }));
+        for (float dx = -0.61f; dx < 0.6f; dx += 0.0371f)
+            for (float dz = -0.61f; dz < 0.6f; dz += 0.0413f) {
+                const float x = instance.position.x + dx;
+                const float z = instance.position.z + dz;
+                if (!covers(whole, x, z))
+                    continue;
+                ++covered;
+                EXPECT_TRUE(covers(far, x, z)) << k << ": " << dx << ", " << dz;
+            }
+    }
+    EXPECT_GT(covered, 49u * 100u);
+}
+
+// The faces a frame draws of a buffer: its trees whole from eight pixels
+// tall up, whatever their distance would thin; below, their far figure,
+// every tree down to three pixels and thinned as the whole trees were under
+// that; a buffer without a far figure thins its whole trees as before.
+TEST(TreeMergeTest, NearTreesStayWholeAndSmallOnesDrawTheirFarFigure)
+{
+    STreeDetail detail;
+    detail.treeHeight = 1.5f;
+    for (uint32_t k = 1; k <= 49; ++k) {
+        detail.faceEnds.push_back(k * 8);
+        detail.farFaceEnds.push_back(k * 4);
+    }
+    STreeDetail plain = detail;
+    plain.farFaceEnds.clear();
+    struct Case
+    {
+        float pixels;
+        STreeFaces far;
+        STreeFaces whole;
+    };
+    // 1.5 units tall, 100 pixels a unit at one unit: pixels = 150 / distance.
+    const Case cases[] = {
+        {200.0f, {0, 392}, {0, 392}},    {8.0f, {0, 392}, {0, 392}},      {7.99f, {392, 196}, {0, 392}},
+        {3.0f, {392, 196}, {0, 392}},    {2.25f, {392, 100}, {0, 200}},  {1.5001f, {392, 4}, {0, 8}},
+        {1.4999f, {392, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const STreeFaces far = CTreeSet::FacesToDraw(detail, 150.0f / c.pixels, 100.0f);
+        EXPECT_EQ(far.first, c.far.first) << c.pixels;
+        EXPECT_EQ(far.count, c.far.count) << c.pixels;
+        const STreeFaces whole = CTreeSet::FacesToDraw(plain, 150.0f / c.pixels, 100.0f);
+        EXPECT_EQ(whole.first, c.whole.first) << c.pixels;
+        EXPECT_EQ(whole.count, c.whole.count) << c.pixels;
+    }
+    EXPECT_EQ(CTreeSet::FacesToDraw(STreeDetail{}, 1.0f, 100.0f).count, 0);
 }
 
 TEST(TreeCacheTest, EveryProvinceHasItsEntryAndProvincesWithoutTreesFourZeroBytes)
