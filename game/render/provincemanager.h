@@ -155,9 +155,11 @@ public:
     static float TerrainLodBias(int32_t mapMode);
     // Below this many screen pixels to a map pixel the terrain draws a
     // province's coarse surface, its squares of two by two pixels: a square
-    // then spans less than three pixels of the screen, where the heights of
-    // its middle make no difference the eye sees.
-    static constexpr float COARSE_TERRAIN_PIXELS = 1.5f;
+    // then spans less than eight pixels of the screen; its colours stay the
+    // province texture's, pixel by pixel, and only the heights of its middle
+    // go, which the eye does not see at that size (the camera's entering
+    // height is there).
+    static constexpr float COARSE_TERRAIN_PIXELS = 4.0f;
     // Whether a map pixel at the distance is below COARSE_TERRAIN_PIXELS.
     static bool DrawsCoarseTerrain(float distance, float pixelsPerUnit);
 

@@ -313,7 +313,7 @@ bool CProvinceSurfaceBuilder::IsWholeSquare(int32_t column, int32_t row) const
         return false;
     for (int32_t j = r; j <= r + 1; ++j)
         for (int32_t i = c; i <= c + 1; ++i)
-            if (m_cells[Index(i, j)] != CELL_OWN)
+            if (m_cells[Index(i, j)] != CELL_OWN || m_coast[Index(i, j)])
                 return false;
     return true;
 }

@@ -45,12 +45,13 @@ public:
     // scales. Prepare must have run.
     void Emit(const IMapHeights& heights, float u, float v);
     // Writes the coarse indices, into Emit's vertices: the surface for a
-    // distant eye. The grid's squares of two by two whole pixels become two
-    // triangles where the squares beside them are whole too, and a fan round
-    // their middle corner, keeping the corners on the sides that meet other
-    // squares, where not; every other pixel, and the coast's wall, stay as
-    // Emit wrote them. The outline is the same and no gap opens beside a
-    // fine mesh. Emit must have run.
+    // distant eye. The grid's squares of two by two whole inland pixels
+    // become two triangles where the squares beside them are whole too, and
+    // a fan round their middle corner, keeping the corners on the sides that
+    // meet other squares, where not; every other pixel (the coast's among
+    // them, where the waves and the shore lie on its heights), and the
+    // coast's wall, stay as Emit wrote them. The outline is the same and no
+    // gap opens beside a fine mesh. Emit must have run.
     void EmitCoarse();
 
     // The grid's cell of map pixel (corner.x - 1 + column, corner.y - 1 + row).
@@ -81,7 +82,7 @@ private:
     int32_t WallEdge(int32_t column, int32_t row) const;
     void MarkAndCount();
     // Whether the square of two by two pixels (block column, block row) lies
-    // in the grid and is whole pixels of the province.
+    // in the grid and is whole inland pixels of the province.
     bool IsWholeSquare(int32_t column, int32_t row) const;
     // The surface or wall indices of one cell, as Emit writes them.
     void EmitCell(std::vector<uint32_t>& out, int32_t column, int32_t row) const;

@@ -334,3 +334,49 @@ TEST(ProvinceSurface, CoarseSurfaceCoversTheSameGroundWithoutGaps)
     }
     EXPECT_EQ(CornersInsideEdges(fineA, coarseB).size(), 0u);
 }
+
+// Along the coast the coarse surface keeps the fine one: there the waves
+// and the shore meet the land at its own heights, and a coarse square's
+// middle would lift or sink the ground under them.
+TEST(ProvinceSurface, CoarseSurfaceKeepsTheCoastsPixelsFine)
+{
+    // A province of 12 x 10 pixels in the sea, with a bay cut into its top.
+    STextMap map;
+    for (int32_t y = 0; y < 12; ++y) {
+        std::string row(14, '.');
+        if (y > 0 && y < 11)
+            for (int32_t x = 1; x < 13; ++x)
+                row[static_cast<size_t>(x)] = 'A';
+        map.rows.push_back(row);
+    }
+    map.rows[1][6] = map.rows[1][7] = map.rows[2][6] = '.';
+    const SBuilt a = Build(map, 1);
+    a.builder->EmitCoarse();
+    const auto fine = Triangles(*a.builder, a.builder->GetIndices());
+    const auto coarse = Triangles(*a.builder, a.builder->GetCoarseIndices());
+    // The triangles of the fine surface on coast pixels, by the pixel under
+    // their middle.
+    const auto onCoast = [&a](const std::array<SCorner, 3>& triangle) {
+        const float x = (triangle[0].first + triangle[1].first + triangle[2].first) / 3.0f;
+        const float z = (triangle[0].second + triangle[1].second + triangle[2].second) / 3.0f;
+        return a.CoastAt(static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(z)));
+    };
+    const auto sameCorners = [](std::array<SCorner, 3> left, std::array<SCorner, 3> right) {
+        std::sort(left.begin(), left.end());
+        std::sort(right.begin(), right.end());
+        return left == right;
+    };
+    size_t coastal = 0;
+    for (const auto& triangle : fine) {
+        if (!onCoast(triangle))
+            continue;
+        ++coastal;
+        EXPECT_TRUE(std::any_of(coarse.begin(), coarse.end(),
+                                [&](const auto& other) { return sameCorners(triangle, other); }))
+            << triangle[0].first << "," << triangle[0].second;
+    }
+    EXPECT_GT(coastal, 0u);
+    // Inland the squares are still coarse.
+    EXPECT_LT(coarse.size(), fine.size());
+    EXPECT_DOUBLE_EQ(Area(coarse), Area(fine));
+}
