@@ -51,6 +51,7 @@ class CMapOverlay;
 class CObjectGroup;
 class CObjectType;
 class CProvinceMapNode;
+class CProvinceTemplate;
 class CRiverSet;
 class CTreeSet;
 class CShaderEffect;
@@ -132,7 +133,8 @@ public:
     // The map passes of one frame, in their fixed order.
     void Draw(IMapViewCamera& camera, CViewport& viewport);
     // The surface of one province with the highlight technique; with the
-    // bracket flag its own states and effect begin and end around it.
+    // bracket flag its own states and effect begin and end around it, and
+    // the surface is the one the terrain drew (coarse for a distant eye).
     void DrawHighlight(int32_t provinceId, bool bracket);
     // The terrain receiving the shadows of the map objects.
     void DrawShadowReceivers(IMapViewCamera& camera, CViewport& viewport);
@@ -303,6 +305,11 @@ private:
     double Seconds() const;
 
     void DrawTerrain();
+    // Draws the province's surface in the slot of the quad: its coarse
+    // surface when the eye stands so far that the terrain draws that, as
+    // the terrain pass and the highlight both do, so that they cover the
+    // same ground at the same depth.
+    void DrawProvinceSurface(CMapQuad& quad, size_t slot, const CProvinceTemplate& province);
     void DrawPtiMeshes();
     void DrawWater();
     void DrawWaves();

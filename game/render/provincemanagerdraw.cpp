@@ -270,6 +270,34 @@ bool CProvinceManager::DrawsCoarseTerrain(float distance, float pixelsPerUnit)
     return pixelsPerUnit > 0.0f && pixelsPerUnit < COARSE_TERRAIN_PIXELS * distance;
 }
 
+void CProvinceManager::DrawProvinceSurface(CMapQuad& quad, size_t slot, const CProvinceTemplate& province)
+{
+    CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
+    if (!HoldsSomething(mesh))
+        return;
+    CDevice& device = m_graphics.GetDevice();
+    // The eye and the screen pixels to a unit at distance 1, for the
+    // distant provinces' coarse surfaces; none without a perspective view.
+    const int32_t coarse = slot < quad.coarseTriangles.size() ? quad.coarseTriangles[slot] : 0;
+    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
+    if (coarse > 0 && frustum != nullptr && m_viewport != nullptr && !frustum->IsOrthographic()) {
+        const CVector3 eye = frustum->GetEye();
+        const float pixelsPerUnit = static_cast<float>(m_viewport->GetViewport().height) /
+                                    (2.0f * std::tan(frustum->GetFieldOfView() / 2.0f));
+        // The distance to the province's box on the map's plane.
+        const float low[2] = {static_cast<float>(province.GetBoxX()), static_cast<float>(province.GetBoxY())};
+        const float high[2] = {low[0] + static_cast<float>(province.GetBoxWidth()),
+                               low[1] + static_cast<float>(province.GetBoxHeight())};
+        const float dx = std::max({low[0] - eye.x, 0.0f, eye.x - high[0]});
+        const float dz = std::max({low[1] - eye.z, 0.0f, eye.z - high[1]});
+        if (DrawsCoarseTerrain(std::sqrt(dx * dx + eye.y * eye.y + dz * dz), pixelsPerUnit)) {
+            mesh.DrawRange(device, mesh.GetPrimitiveCount(), coarse);
+            return;
+        }
+    }
+    mesh.Draw(device);
+}
+
 void CProvinceManager::DrawTerrain()
 {
     CShaderEffect* effect = m_terrainEffect;
@@ -295,17 +323,6 @@ void CProvinceManager::DrawTerrain()
     BindFog(*effect);
     device.SetSamplerState(0, D3DSAMP_MIPMAPLODBIAS, FloatToState(TerrainLodBias(m_mapMode)));
 
-    // The eye and the screen pixels to a unit at distance 1, for the
-    // distant provinces' coarse surfaces; none without a perspective view.
-    CVector3 eye;
-    float pixelsPerUnit = 0.0f;
-    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
-    if (frustum != nullptr && m_viewport != nullptr && !frustum->IsOrthographic()) {
-        eye = frustum->GetEye();
-        pixelsPerUnit = static_cast<float>(m_viewport->GetViewport().height) /
-                        (2.0f * std::tan(frustum->GetFieldOfView() / 2.0f));
-    }
-
     for (uint32_t pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
         const CEffectParameter* tex1 = effect->GetParameterByName("tex1");
@@ -324,24 +341,7 @@ void CProvinceManager::DrawTerrain()
                 effect->SetVector("CountryColor2", ColourVector(node.GetSecondColour()));
             }
             effect->CommitChanges();
-            CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
-            if (!HoldsSomething(mesh))
-                return;
-            const int32_t coarse = slot < quad.coarseTriangles.size() ? quad.coarseTriangles[slot] : 0;
-            if (coarse > 0 && pixelsPerUnit > 0.0f) {
-                // The distance to the province's box on the map's plane.
-                const CProvinceTemplate& province = node.GetTemplate();
-                const float low[2] = {static_cast<float>(province.GetBoxX()), static_cast<float>(province.GetBoxY())};
-                const float high[2] = {low[0] + static_cast<float>(province.GetBoxWidth()),
-                                       low[1] + static_cast<float>(province.GetBoxHeight())};
-                const float dx = std::max({low[0] - eye.x, 0.0f, eye.x - high[0]});
-                const float dz = std::max({low[1] - eye.z, 0.0f, eye.z - high[1]});
-                if (DrawsCoarseTerrain(std::sqrt(dx * dx + eye.y * eye.y + dz * dz), pixelsPerUnit)) {
-                    mesh.DrawRange(device, mesh.GetPrimitiveCount(), coarse);
-                    return;
-                }
-            }
-            mesh.Draw(device);
+            DrawProvinceSurface(quad, slot, node.GetTemplate());
         });
         effect->CommitChanges();
         effect->EndPass();
@@ -604,7 +604,11 @@ void CProvinceManager::DrawHighlight(int32_t provinceId, bool bracket)
             if (quad.homeProvinces[slot]->GetTemplate().GetId() != provinceId)
                 continue;
             device.SetVertexDeclaration(m_provinceDeclaration);
-            if (HoldsSomething(*quad.provinceMeshes[slot]))
+            // Over the map's frame, on the surface the terrain drew; for
+            // another view, whole.
+            if (bracket)
+                DrawProvinceSurface(quad, slot, quad.homeProvinces[slot]->GetTemplate());
+            else if (HoldsSomething(*quad.provinceMeshes[slot]))
                 quad.provinceMeshes[slot]->Draw(device);
             found = true;
         }

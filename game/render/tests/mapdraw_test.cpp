@@ -41,6 +41,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -185,14 +186,17 @@ protected:
         return hand;
     }
 
-    // Updates and draws one frame and reads it back.
-    std::vector<uint32_t> DrawFrame()
+    // Updates and draws one frame and reads it back; what `after` draws
+    // goes over the map's passes.
+    std::vector<uint32_t> DrawFrame(const std::function<void()>& after = {})
     {
         m_manager->Update(*m_camera, *m_viewport, false);
         CDevice& device = m_game->GetDevice();
         device.BeginScene();
         device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
         m_manager->Draw(*m_camera, *m_viewport);
+        if (after)
+            after();
         device.EndScene();
         std::shared_ptr<CSurface> back;
         device.GetBackBuffer(back);
@@ -681,6 +685,56 @@ TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
     }
 }
 
+
+// The chosen province's highlight lies on the surface the terrain drew:
+// where a distant province is drawn coarse it brightens every pixel of it
+// the terrain shows, none hidden under the fine surface's other heights.
+TEST_F(MapDrawTest, TheHighlightCoversTheSurfaceTheTerrainDrew)
+{
+    const CMap& map = *GetMap();
+    m_manager->SetClock(std::make_unique<CHandClock>());
+    // The terrain alone, from the far pictures' camera, where the terrain is
+    // coarse.
+    Options().SetMask(0);
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f);
+    DrawFrame();
+    int32_t id = 0;
+    int32_t most = 0;
+    for (const int32_t q : m_manager->GetVisibleQuads()) {
+        const CMapQuad& quad = m_manager->GetQuads()[static_cast<size_t>(q)];
+        for (size_t slot = 0; slot < quad.homeProvinces.size() && slot < quad.coarseTriangles.size(); ++slot)
+            if (quad.coarseTriangles[slot] > most) {
+                most = quad.coarseTriangles[slot];
+                id = quad.homeProvinces[slot]->GetTemplate().GetId();
+            }
+    }
+    ASSERT_GT(most, 0);
+    CDevice& device = m_game->GetDevice();
+    const auto highlighted = [&](bool depth) {
+        return DrawFrame([&] {
+            device.SetRenderState(D3DRS_ZENABLE, depth ? 1 : 0);
+            m_manager->DrawHighlight(id, true);
+            device.SetRenderState(D3DRS_ZENABLE, 1);
+        });
+    };
+    const std::vector<uint32_t> plain = DrawFrame();
+    const std::vector<uint32_t> onSurface = highlighted(true);
+    // Without the depth test the highlight lights all of its surface.
+    const std::vector<uint32_t> overAll = highlighted(false);
+    ASSERT_EQ(plain.size(), onSurface.size());
+    ASSERT_EQ(plain.size(), overAll.size());
+    size_t lit = 0;
+    size_t missed = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (overAll[i] == plain[i])
+            continue;
+        ++lit;
+        if (onSurface[i] == plain[i])
+            ++missed;
+    }
+    EXPECT_GT(lit, 200u);
+    EXPECT_LE(missed, lit / 100) << lit << " pixels lit";
+}
 
 TEST_F(MapDrawTest, TheMapSetsItsOwnDepthStatesWhateverTheScreenLeft)
 {
