@@ -567,7 +567,7 @@ UNIT_PANEL_BUTTONS = [
     ("GFX_button_unit_embarked", "ferry", 28, 24), ("GFX_button_unit_reorganize", "swap-horizontal", 32, 24),
     ("GFX_button_transfer_right", "chevron-right", 28, 24), ("GFX_button_transfer_left", "chevron-left", 28, 24),
     ("GFX_button_unit_consolidate", "call-merge", 28, 24), ("GFX_button_unit_attach", "bank", 28, 24),
-    ("GFX_button_unit_detach", "flag", 28, 24),
+    ("GFX_button_unit_detach", "flag", 28, 24), ("GFX_button_unit_reinforce", "account-plus", 28, 24),
 ]
 # The unit's morale as a bar that fills from the bottom: one frame a
 # percent, 0 to 100.
@@ -801,6 +801,9 @@ PARTY_COLOURS = [(204, 54, 40), (226, 186, 100), (236, 236, 240), (40, 190, 70),
 # The combat modifiers' pictures: the dice, the shock and the fire, the
 # terrain, the crossing.
 COMBAT_MODIFIER_GLYPHS = ["dice-5", "fire", "terrain", "bridge"]
+# A commander's four figures by their frames 1 to 4: manoeuvre, siege, fire
+# and shock.
+LEADER_STAT_GLYPHS = ["run", "castle", "fire", "flash"]
 
 
 def combat_counters(width, height):
@@ -1243,13 +1246,18 @@ def draw_all():
     sprite("spriteType", "GFX_combat_counter", combat_counters(6, 10), frames=len(UNIT_CATEGORY_ICONS))
     sprite("spriteType", "GFX_combat_modifier", strip(icons, COMBAT_MODIFIER_GLYPHS, 18, "combat_modifier"),
            frames=len(COMBAT_MODIFIER_GLYPHS))
+    comment("A commander's figures (manoeuvre, siege, fire, shock) on the unit,")
+    comment("battle and siege panels.")
+    sprite("spriteType", "GFX_leader_stats", strip(icons, LEADER_STAT_GLYPHS, 16, "leader_stats"),
+           frames=len(LEADER_STAT_GLYPHS))
     sprite("spriteType", "GFX_combat_navy_icon", strip(icons, ["ferry"] * 8, 16, "combat_navy_icon"), frames=8)
     comment("The siege panel: the town by the siege's progress, the assault and")
-    comment("breach marks.")
+    comment("breach marks, the mark of the besiegers' attrition.")
     sprite("spriteType", "GFX_siege_town", strip(icons, SIEGE_TOWN_GLYPHS, 64, "siege_town"),
            frames=len(SIEGE_TOWN_GLYPHS))
     sprite("spriteType", "GFX_icon_siege_assault", emblem(icons, "sword", 24, "siege_assault"))
     sprite("spriteType", "GFX_icon_siege_breach", emblem(icons, "wrench", 24, "siege_breach"))
+    sprite("spriteType", "GFX_icon_siege_attrition", emblem(icons, "heart-broken", 18, "siege_attrition"))
 
     comment("Single pictures: the menu's emblem, the shield plate of dialogs,")
     comment("a dead character's mark, the strike over a player not addressed.")

@@ -379,6 +379,13 @@ CTooltipText CCombatView::GetTooltip(const CWidget& element) const
         }
         return {};
     }
+    // A commander's figure says what it is, on either side.
+    if (const char* figure = unitpanel::LeaderStatKey(name);
+        figure != nullptr && (attacker->HoldsElement(&element) || defender->HoldsElement(&element))) {
+        CTooltipText tooltip;
+        tooltip.SetHeader(unitpanel::Text(figure));
+        return tooltip;
+    }
     if (name == "counter")
         for (const bool ofAttacker : {true, false})
             for (const bool back : {false, true})
@@ -426,6 +433,7 @@ void CCombatView::RefreshSide(const CCombat& combat, const CCombatSide& side, co
     }
     if (CIcon* shield = window->GetIcon("shield"))
         shield->SetIndex(tag.GetIndex());
+    unitpanel::ShowLeaderStats(window, leader);
     unitpanel::SetText(window, "morale_label", unitpanel::Text("MORALE"));
     float scale = GetMoraleScale();
     const float morale = static_cast<float>(side.GetAverageMorale().GetThousandths()) / 1000.0f;

@@ -154,6 +154,11 @@ void CUnitPanelHost::ShowUnitCharacter(const CCharacter& character)
     m_screen.OpenDynasticView(character);
 }
 
+void CUnitPanelHost::ReinforceSelection()
+{
+    m_screen.ReinforceSelectedUnits();
+}
+
 bool CUnitPanelHost::IsLeavingScreen() const
 {
     return !m_screen.IsEnteredScreen();
@@ -306,8 +311,7 @@ void CInGameIdler::MergeSelectedUnits()
     for (const CMapItem* item : m_selection->selection.GetItems())
         if (const auto* unit = dynamic_cast<const CUnit*>(item))
             units.push_back(unit);
-    if (CSession* session = GetSession())
-        session->PostCommand(std::make_unique<CMergeUnitsCommand>(units));
+    PostCommand(std::make_unique<CMergeUnitsCommand>(units));
     GetSoundManager().PlaySound("mergearmynavy");
 }
 
@@ -320,8 +324,7 @@ void CInGameIdler::ReinforceSelectedUnits()
             units.push_back(unit);
             navy = navy || unit->IsNavy();
         }
-    if (CSession* session = GetSession())
-        session->PostCommand(std::make_unique<CReinforceCommand>(units));
+    PostCommand(std::make_unique<CReinforceCommand>(units));
     GetSoundManager().PlaySound(navy ? "reinforce_navy" : "reinforce_army");
 }
 

@@ -47,6 +47,7 @@ public:
     void DeselectAll() override { m_deselectAll = true; }
     void CenterOnUnitProvince(int32_t province) override;
     void ShowUnitCharacter(const CCharacter& character) override;
+    void ReinforceSelection() override;
     bool IsLeavingScreen() const override;
 
     // The deselections asked for since the last frame.

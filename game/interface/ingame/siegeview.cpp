@@ -141,6 +141,7 @@ void CSiegeView::Refresh()
         if (const CUnit* first = *attackers.GetUnits().begin())
             unitpanel::SetText(m_window, "attacker_attrition_value",
                          FixedPointToStringFixed(first->GetAttritionRate().GetThousandths(), 1) + "%");
+    unitpanel::ShowLeaderStats(m_window, attackers.GetHighestCommander());
     if (place != nullptr)
         unitpanel::SetText(m_window, "wall_size", std::to_string(place->GetFortLevel()));
     unitpanel::SetText(m_window, "attacker_morale_text", unitpanel::Text("MORALE"));

@@ -11,6 +11,7 @@
 #include "game/interface/ingame/singleunitview.h"
 #include "game/interface/tooltipbuilders.h"
 #include "game/interface/ingame/unitpanel.h"
+#include "game/interface/ingame/unitpanelparts.h"
 
 #include "engine/gui/popupdialog.h"
 #include "engine/gui/fixedwindow.h"
@@ -236,12 +237,8 @@ CTooltipText CInGameIdler::GetTooltip(CWidget& element)
     } else if (T == "domestictext_culture") {
         if (player != nullptr)
             tooltip = tooltips::PrimaryCulture(*player);
-    } else if (IsOneOf(T, {"leader_maneuever", "leader_siege", "leader_fire", "leader_shock"})) {
-        static constexpr std::array<std::array<const char*, 2>, 4> KEYS = {
-            {{"leader_maneuever", "MANEUEVER"}, {"leader_siege", "SIEGE"}, {"leader_fire", "FIRE"}, {"leader_shock", "SHOCK"}}};
-        for (const auto& [type, key] : KEYS)
-            if (T == type)
-                tooltip = Header(key);
+    } else if (const char* figure = unitpanel::LeaderStatKey(T)) {
+        tooltip = Header(figure);
     } else if (T == "counter") {
         const std::vector<std::string> parts = Split(S, '.');
         if (parts.size() >= 3)

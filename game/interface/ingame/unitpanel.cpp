@@ -119,6 +119,7 @@ CUnitView::CUnitView(CUnit& unit, IUnitPanelScreen& screen) : m_unit(unit.GetId(
         type->SetSecondFrame(unit.IsArmy() ? 1 : 7);
     Bind(m_window, "unit_type", m_typeCallback, &CUnitView::OnUnitTypeButton);
     Bind(m_window, "unit_leader_portrait", m_portraitCallback, &CUnitView::OnPortraitButton);
+    Bind(m_window, "reinforcebutton", m_reinforceCallback, &CUnitView::OnReinforceButton);
     UpdatePortrait(unit);
     if (CEditField* name = m_window->GetEditBox("unitname")) {
         name->SetText(unit.GetName());
@@ -214,6 +215,7 @@ void CUnitView::Refresh()
                        commander != nullptr ? commander->GetShortName(24) : unitpanel::Text("NO_LEADER"));
     if (CIcon* morale = m_window->GetIcon("unit_morale"))
         morale->SetSecondFrame(static_cast<int16_t>(UnitMoraleFrame(*unit)));
+    unitpanel::ShowLeaderStats(m_window, commander);
     if (army != nullptr && army->HasRegion()) {
         if (const CRegion* region = GetMap() != nullptr ? GetMap()->FindRegion(army->GetRegion()) : nullptr)
             unitpanel::SetText(m_window, "unitlocation", region->GetDisplayName() + " " + unitpanel::Text("REGIONAL"));
@@ -229,6 +231,8 @@ void CUnitView::Refresh()
     if (changeable || commander == nullptr)
         unitpanel::SetEnabled(m_window->GetButton("unit_leader_portrait"), changeable);
     unitpanel::SetEnabled(m_window->GetButton("disbandbutton"), !embarkedArmy && !disloyal && !unit->IsInCombat());
+    // A unit in a battle takes no reinforcements.
+    unitpanel::SetEnabled(m_window->GetButton("reinforcebutton"), !unit->IsInCombat());
     const bool mayNotSplit = (navy != nullptr && navy->HasCarriedArmies()) || embarkedArmy || unit->IsRetreating() ||
                              unit->IsInCombat() || disloyal;
     unitpanel::SetEnabled(m_window->GetButton("newunitbutton"),
@@ -377,6 +381,11 @@ void CUnitView::OnEmbarkedButton()
     for (const CId& id : carried)
         if (CUnit* army = FindObjectById<CUnit>(id))
             m_screen.AddUnitToSelection(*army);
+}
+
+void CUnitView::OnReinforceButton()
+{
+    m_screen.ReinforceSelection();
 }
 
 void CUnitView::OnNameEntered()

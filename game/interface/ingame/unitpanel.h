@@ -80,6 +80,9 @@ public:
     virtual void DeselectAll() = 0;
     virtual void CenterOnUnitProvince(int32_t province) = 0;
     virtual void ShowUnitCharacter(const CCharacter& character) = 0;
+    // The selected units fill up: "reinforce" for the selection, with the
+    // navy's or the army's sound.
+    virtual void ReinforceSelection() = 0;
     // The screen is leaving: no command goes out any more.
     virtual bool IsLeavingScreen() const = 0;
 };
@@ -137,6 +140,7 @@ public:
     void OnUnitTypeButton();
     void OnEmbarkedButton();
     void OnNameEntered();
+    void OnReinforceButton();
 
     // Asked when a split-off unit has joined the selection.
     std::function<void()> onSplitOff;
@@ -161,6 +165,7 @@ private:
     CMemberCallback m_embarkedCallback;
     CMemberCallback m_typeCallback;
     CMemberCallback m_portraitCallback;
+    CMemberCallback m_reinforceCallback;
     CEditCallback m_nameCallback;
 };
 

@@ -29,6 +29,7 @@
 #include "game/interface/ingame/siegeview.h"
 #include "game/interface/ingame/singleunitview.h"
 #include "game/interface/ingame/unitpanel.h"
+#include "game/interface/ingame/unitpanelparts.h"
 #include "game/map/map.h"
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
@@ -868,16 +869,130 @@ TEST_F(InGameBattlePanelTest, ANavalBattleListsEveryShipAndASunkShipLeavesItsLis
     EXPECT_EQ(TextOf(naval, "value_defender"), "2");
 }
 
+// A commander's four figures stand wherever he is shown (the unit's panel,
+// the siege's, a battle's side), each from his martial value, and tell the
+// player what they are; without a commander they are gone.
+TEST_F(InGameBattlePanelTest, ACommandersFiguresShowOnTheUnitSiegeAndBattlePanelsAndSayWhatTheyAre)
+{
+    CTestInGameIdler& screen = Enter();
+    CCharacter* general = Courtier();
+    ASSERT_NE(general, nullptr);
+    // Martial value -> manoeuvre, siege (a fifth), fire (at most 4), shock.
+    const std::pair<int32_t, std::array<int32_t, 4>> figures[] = {
+        {0, {0, 0, 0, 0}}, {4, {4, 0, 4, 4}}, {7, {7, 1, 4, 7}}, {12, {12, 2, 4, 12}}};
+    const auto setMartial = [&](int32_t value) {
+        general->SetMartial(value - (GetMartialValue(*general) - general->GetMartial()));
+    };
+    for (const auto& [martial, expected] : figures) {
+        setMartial(martial);
+        EXPECT_EQ(unitpanel::LeaderStats(*general), expected) << martial;
+    }
+    setMartial(7);
+    const char* const icons[] = {"leader_maneuever", "leader_siege", "leader_fire", "leader_shock"};
+    const char* const keys[] = {"MANEUEVER", "SIEGE", "FIRE", "SHOCK"};
+    const std::string values[] = {"7", "1", "4", "7"};
+    const auto tooltipOf = [&](CWidget* element) {
+        return element != nullptr ? screen.GetTooltip(*element).GetHeader() : std::string("<none>");
+    };
+    // Shown and filled with a commander, tooltips through the screen's own
+    // dispatch; hidden without one.
+    const auto expectFigures = [&](CFixedWindow* window, bool commanded) {
+        ASSERT_NE(window, nullptr);
+        for (size_t k = 0; k < 4; ++k) {
+            SCOPED_TRACE(icons[k]);
+            CWidget* icon = window->GetIcon(icons[k]);
+            CWidget* value = window->FindElement(std::string(icons[k]) + "_value");
+            ASSERT_NE(icon, nullptr);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(icon->IsShown(), commanded);
+            EXPECT_EQ(value->IsShown(), commanded);
+            if (!commanded)
+                continue;
+            EXPECT_EQ(TextOf(window, (std::string(icons[k]) + "_value").c_str()), values[k]);
+            EXPECT_EQ(tooltipOf(icon), Text(keys[k]));
+        }
+    };
+
+    Select({m_army});
+    screen.Update();
+    expectFigures(View(0).GetWindow(), false);
+    m_army->SetLeader(general);
+    screen.Update();
+    expectFigures(View(0).GetWindow(), true);
+
+    // The siege: the besiegers' commander; the attrition's mark and value
+    // both explain the first besieging army's supply.
+    CUnit* besieger = Besiege(2);
+    ASSERT_NE(besieger, nullptr);
+    besieger->SetLeader(general);
+    Select({besieger});
+    screen.Update();
+    CSiegeView* siege = screen.GetUnitPanel().GetSiegeView();
+    ASSERT_NE(siege, nullptr);
+    expectFigures(siege->GetWindow(), true);
+    ASSERT_NE(besieger->AsArmy(), nullptr);
+    const std::string supply = besieger->AsArmy()->GetSupplyText();
+    EXPECT_FALSE(supply.empty());
+    EXPECT_EQ(tooltipOf(siege->GetWindow()->GetIcon("attacker_attrition_icon")), supply);
+    EXPECT_EQ(tooltipOf(siege->GetWindow()->FindElement("attacker_attrition_value")), supply);
+    ASSERT_NE(siege->GetWindow()->GetIcon("attacker_attrition_icon"), nullptr);
+    EXPECT_TRUE(siege->GetWindow()->GetIcon("attacker_attrition_icon")->IsShown());
+
+    // A battle: the attacker's commander on his side, the defender has none.
+    const SBattle fought = StartBattle(2, 1);
+    ASSERT_NE(fought.province, nullptr);
+    fought.attacker->SetLeader(general);
+    Select({fought.attacker});
+    screen.Update();
+    CCombatView* battle = screen.GetUnitPanel().GetCombatView();
+    ASSERT_NE(battle, nullptr);
+    expectFigures(battle->GetWindow()->GetWindow("attacker"), true);
+    expectFigures(battle->GetWindow()->GetWindow("defender"), false);
+}
+
+// The reinforce button fills up the selected units, and takes no part in a
+// battle.
+TEST_F(InGameBattlePanelTest, TheReinforceButtonPostsReinforceForTheSelectionOutsideABattle)
+{
+    CTestInGameIdler& screen = Enter();
+    Select({m_army, m_small});
+    screen.Update();
+    CButton* reinforce = View(1).GetWindow()->GetButton("reinforcebutton");
+    ASSERT_NE(reinforce, nullptr);
+    EXPECT_FALSE(reinforce->IsDisabled());
+    EXPECT_EQ(screen.GetTooltip(*reinforce).GetHeader(), Text("REINFORCE_UNITS"));
+    EXPECT_EQ(screen.GetTooltip(*reinforce).GetBody(), Text("REINFORCE_UNITS_DRO"));
+    Click(reinforce);
+    const std::vector<const CReinforceCommand*> posted = Posted<CReinforceCommand>();
+    ASSERT_EQ(posted.size(), 1u);
+    std::vector<CId> units;
+    for (const CIdRef& unit : posted.front()->GetUnits())
+        units.push_back(unit.GetId());
+    EXPECT_EQ(units, (std::vector<CId>{m_army->GetId(), m_small->GetId()}));
+
+    const SBattle fought = StartBattle(2, 1);
+    ASSERT_NE(fought.province, nullptr);
+    Select({fought.attacker});
+    screen.Update();
+    ASSERT_TRUE(fought.attacker->IsInCombat());
+    EXPECT_TRUE(View(0).GetWindow()->GetButton("reinforcebutton")->IsDisabled());
+}
+
 // The panels as the player sees them: two army panels with the
 // reorganisation window, a siege, and a battle.
 TEST_F(InGameSiegePanelTest, ThePanelsPictures)
 {
     CTestInGameIdler& screen = Enter();
+    // A commander of martial 7 shows his figures.
+    CCharacter* general = Courtier();
+    ASSERT_NE(general, nullptr);
+    general->SetMartial(7 - (GetMartialValue(*general) - general->GetMartial()));
+    m_army->SetLeader(general);
     Select({m_army, m_small});
     screen.GetUnitPanel().OpenReorgWindow();
     screen.Update();
     const std::vector<uint32_t> reorg = ReadInterfaceOverBlack(false);
-    ExpectScreenshot(reorg, 1024, {0, 520, 340, 160}, "ingame_unit_panels", 8, 40);
+    ExpectScreenshot(reorg, 1024, {0, 496, 340, 204}, "ingame_unit_panels", 8, 40);
     ExpectScreenshot(reorg, 1024, {340, 120, 560, 420}, "ingame_reorg_window", 8, 40);
 
     CUnit* besieger = Besiege(2);
@@ -885,6 +1000,7 @@ TEST_F(InGameSiegePanelTest, ThePanelsPictures)
     const int32_t fort = m_fort;
     const CCountryTag owner = m_owner;
     CProvince& province = *GetGameState()->GetProvince(fort);
+    besieger->SetLeader(general);
     Select({besieger});
     screen.Update();
     ASSERT_NE(screen.GetUnitPanel().GetSiegeView(), nullptr);
@@ -895,6 +1011,7 @@ TEST_F(InGameSiegePanelTest, ThePanelsPictures)
     SetMorale(defender, 1000);
     SetMorale(attacker, 1000);
     attacker.GetSubunits()[0]->SetStrength(CFixedPoint::FromThousandths(400));
+    attacker.SetLeader(general);
     CCombatManager::GetInstance().StartCombat(province, COMBAT_LAND, attacker, &defender);
     // The battle line drawn and the day's modifiers rolled.
     auto& ours = dynamic_cast<CLandCombatSide&>(province.GetBattle()->GetAttacker());
