@@ -96,6 +96,8 @@ CShipEntry::CShipEntry(const CSubunit& ship, CGuiManager& gui)
     CFixedWindow* window = GetWindow();
     if (window == nullptr)
         return;
+    // The screen's tooltips ask the battle panel for the row's elements.
+    window->SetName("navy_option");
     unitpanel::SetText(window, "ship_name", ship.GetName());
     if (CIcon* icon = window->GetIcon("navy_icon"))
         icon->SetSecondFrame(static_cast<int16_t>(ship.GetType() != nullptr ? ship.GetType()->GetIndex() : 0));
@@ -140,6 +142,9 @@ CCombatView::CCombatView(const std::shared_ptr<CCombat>& combat, IUnitPanelScree
                     terrain->SetSprite("GFX_combatterrain_" + combat->GetTerrain()->GetName());
         SetUpSide(GetSide(true), true);
         SetUpSide(GetSide(false), false);
+        // Every element, the counters and modifiers just added too, has its
+        // tooltip from the panel.
+        m_window->SetName("combat_view");
         Refresh();
         if (m_naval)
             RefreshShipLists();

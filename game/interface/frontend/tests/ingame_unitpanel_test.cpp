@@ -7,6 +7,7 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/tests/guitest.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/layouttype.h"
 #include "engine/gui/icon.h"
@@ -854,6 +855,8 @@ TEST_F(InGameBattlePanelTest, ANavalBattleListsEveryShipAndASunkShipLeavesItsLis
         const std::string tooltip = TooltipOf(row.GetWindow()->GetIcon("navy_icon"));
         EXPECT_EQ(tooltip, GetCombatSubunitTooltip(ship).GetHeader());
         EXPECT_EQ(TooltipOf(row.GetWindow()->GetInstantTextBox("ship_name")), tooltip);
+        // The screen's own tooltip of the row is the panel's.
+        EXPECT_EQ(screen.GetTooltip(*row.GetWindow()->GetIcon("navy_icon")).GetHeader(), tooltip);
         EXPECT_NE(tooltip.find(ship.GetStrengthText()), std::string::npos) << tooltip;
     }
 
@@ -948,6 +951,81 @@ TEST_F(InGameBattlePanelTest, ACommandersFiguresShowOnTheUnitSiegeAndBattlePanel
     ASSERT_NE(battle, nullptr);
     expectFigures(battle->GetWindow()->GetWindow("attacker"), true);
     expectFigures(battle->GetWindow()->GetWindow("defender"), false);
+}
+
+// The pointer resting on each of the figures, the attrition's mark, a
+// modifier of the day and the reinforce button brings up its tooltip on the
+// screen, as the player reads it.
+TEST_F(InGameBattlePanelTest, ThePointerOnTheFiguresTheAttritionAndTheReinforceButtonShowsTheirTooltips)
+{
+    CTestInGameIdler& screen = Enter();
+    guitest::CFakeMouse mouse;
+    // Each pass of the main loop hands the screen the window's input first.
+    // (no keyboard: the camera stands still).
+    screen.beforeFrame = [&screen, &mouse](int32_t) {
+        screen.SetContext(&mouse, nullptr);
+    };
+    CCharacter* general = Courtier();
+    ASSERT_NE(general, nullptr);
+    // The element within its windows, the outermost first: where it lies
+    // on the screen.
+    const auto shownOver = [&](std::initializer_list<const CWidget*> windows, const CWidget* element) {
+        if (element == nullptr || !element->IsShown())
+            return std::string("<not shown>");
+        CPoint at = element->GetPosition();
+        for (const CWidget* window : windows) {
+            at.x = static_cast<int16_t>(at.x + window->GetPosition().x);
+            at.y = static_cast<int16_t>(at.y + window->GetPosition().y);
+        }
+        mouse.cursor = CPoint(static_cast<int16_t>(at.x + 6), static_cast<int16_t>(at.y + 6));
+        mouse.moved = true;
+        screen.Update();
+        mouse.moved = false;
+        screen.Update();
+        return screen.GetTooltipText();
+    };
+    const std::pair<const char*, const char*> figures[] = {
+        {"leader_maneuever", "MANEUEVER"}, {"leader_siege", "SIEGE"}, {"leader_fire", "FIRE"}, {"leader_shock", "SHOCK"}};
+
+    m_army->SetLeader(general);
+    Select({m_army});
+    RunFrames(2);
+    CFixedWindow* panel = View(0).GetWindow();
+    for (const auto& [icon, key] : figures)
+        EXPECT_EQ(shownOver({panel}, panel->GetIcon(icon)), Text(key)) << icon;
+    EXPECT_EQ(shownOver({panel}, panel->GetButton("reinforcebutton")).rfind(Text("REINFORCE_UNITS"), 0), 0u);
+
+    CUnit* besieger = Besiege(2);
+    ASSERT_NE(besieger, nullptr);
+    besieger->SetLeader(general);
+    Select({besieger});
+    RunFrames(2);
+    CSiegeView* siege = screen.GetUnitPanel().GetSiegeView();
+    ASSERT_NE(siege, nullptr);
+    EXPECT_EQ(shownOver({siege->GetWindow()}, siege->GetWindow()->GetIcon("attacker_attrition_icon")), besieger->AsArmy()->GetSupplyText());
+    EXPECT_EQ(shownOver({siege->GetWindow()}, siege->GetWindow()->GetIcon("leader_siege")), Text("SIEGE"));
+
+    const SBattle fought = StartBattle(2, 1);
+    ASSERT_NE(fought.province, nullptr);
+    fought.attacker->SetLeader(general);
+    auto& ours = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetAttacker());
+    auto& theirs = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetDefender());
+    if (!ours.IsDeployed())
+        ours.Deploy(theirs);
+    if (!theirs.IsDeployed())
+        theirs.Deploy(ours);
+    ours.BuildModifiers(theirs);
+    Select({fought.attacker});
+    RunFrames(2);
+    CCombatView* battle = screen.GetUnitPanel().GetCombatView();
+    ASSERT_NE(battle, nullptr);
+    CFixedWindow* side = battle->GetWindow()->GetWindow("attacker");
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(shownOver({battle->GetWindow(), side}, side->GetIcon("leader_fire")), Text("FIRE"));
+    EXPECT_EQ(shownOver({battle->GetWindow(), side, side->GetWindow("dice")}, side->GetWindow("dice")->GetIcon("modifier_icon")), Text("COMBAT_DICE"));
+    EXPECT_EQ(shownOver({battle->GetWindow(), side, side->GetWindow("fire")}, side->GetWindow("fire")->GetIcon("modifier_icon")), Text("COMBAT_FIRE"));
+    screen.beforeFrame = nullptr;
+    screen.SetContext(m_application->GetInputHandler(), m_application->GetKeyboard());
 }
 
 // The reinforce button fills up the selected units, and takes no part in a
