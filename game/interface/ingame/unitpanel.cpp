@@ -153,8 +153,13 @@ CUnitView::~CUnitView()
     if (windowThere) {
         if (CEditField* box = m_window->GetEditBox("unitname"))
             box->RemoveListener(&m_nameCallback);
+        // The window goes only at the manager's next pass; its buttons, which
+        // still update until then, no longer call this row.
+        for (const auto& [button, callback] : m_bound)
+            button->RemoveListener(callback);
         m_window->Close();
     }
+    m_bound.clear();
     m_window = nullptr;
     m_commanderSelection.reset();
     // The armies "button_embarked" selected are all gone: their fleet comes
@@ -169,8 +174,10 @@ void CUnitView::Bind(CFixedWindow* window, const char* name, CMemberCallback& ca
 {
     callback.onClick = [this, handler] { (this->*handler)(); };
     if (window != nullptr)
-        if (CButton* button = window->GetButton(name))
+        if (CButton* button = window->GetButton(name)) {
             button->AddListener(&callback);
+            m_bound.emplace_back(button, &callback);
+        }
 }
 
 CUnit* CUnitView::GetUnit() const

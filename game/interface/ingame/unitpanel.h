@@ -45,8 +45,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CButton;
 class CCharacter;
 class CCharacterSelectionView;
 class CCombat;
@@ -166,6 +168,8 @@ private:
     CMemberCallback m_typeCallback;
     CMemberCallback m_portraitCallback;
     CMemberCallback m_reinforceCallback;
+    // The buttons of the window and the callbacks bound to them.
+    std::vector<std::pair<CButton*, CMemberCallback*>> m_bound;
     CEditCallback m_nameCallback;
 };
 

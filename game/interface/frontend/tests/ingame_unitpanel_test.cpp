@@ -140,6 +140,33 @@ protected:
     CUnit* m_navy = nullptr;
 };
 
+// A row deleted while the interface handles its events (the outliner's
+// click deselects the unit) leaves its window until the manager's next pass;
+// the window's buttons, which still update, call the row no more.
+TEST_F(InGameUnitPanelTest, TheButtonsOfADeletedRowNoLongerCallIt)
+{
+    CTestInGameIdler& screen = Enter();
+    Select({m_army});
+    screen.Update();
+    ASSERT_EQ(screen.GetUnitPanel().GetCount(), 1u);
+    std::vector<CButton*> buttons;
+    for (const char* name : {"disbandbutton", "newunitbutton", "remove_unit_from_selection_button", "leader_button",
+                             "unit_type", "unit_leader_portrait", "reinforcebutton"}) {
+        CButton* button = View(0).GetWindow()->GetButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        buttons.push_back(button);
+    }
+    Select({m_small});
+    ASSERT_EQ(screen.GetUnitPanel().GetCount(), 1u);
+    const size_t posted = screen.posted.size();
+    for (CButton* button : buttons) {
+        button->GetListeners().NotifyRelease();
+        button->GetListeners().NotifyClick();
+    }
+    EXPECT_EQ(screen.posted.size(), posted);
+    EXPECT_TRUE(screen.GetPopups().empty());
+}
+
 TEST_F(InGameUnitPanelTest, ThePanelShowsTheUnitAndSplitsOnlyAUnitOfSeveralSelectedAlone)
 {
     CTestInGameIdler& screen = Enter();
