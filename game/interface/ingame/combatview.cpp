@@ -176,8 +176,15 @@ CCombatView::~CCombatView()
         if (sounds.IsPlaying(background))
             sounds.Stop(background);
     }
-    if (m_window != nullptr && m_gui.Contains(m_window))
+    if (m_window != nullptr && m_gui.Contains(m_window)) {
+        // The window goes only at the manager's next pass; the portraits,
+        // which still update until then, no longer call this panel.
+        for (const bool attacker : {true, false})
+            if (CFixedWindow* side = GetSide(attacker))
+                if (CIcon* portrait = side->GetIcon(attacker ? "attacker_portrait" : "defender_portrait"))
+                    portrait->RemoveListener(attacker ? &m_attackerPortrait : &m_defenderPortrait);
         m_window->Close();
+    }
     m_attackerPortrait.Reset();
     m_defenderPortrait.Reset();
 }

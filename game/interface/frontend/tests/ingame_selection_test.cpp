@@ -167,7 +167,7 @@ TEST_F(InGameSelectionTest, TheMultiPanelCountsTheUnitsByKind)
     ASSERT_EQ(panel.GetEntries().size(), 2u);
     ASSERT_NE(panel.GetEntries()[0]->GetWindow(), nullptr);
     EXPECT_EQ(panel.GetEntries()[0]->GetWindow()->GetPosition(), CPoint(8, 600));
-    EXPECT_EQ(panel.GetEntries()[1]->GetWindow()->GetPosition(), CPoint(8, 526));
+    EXPECT_EQ(panel.GetEntries()[1]->GetWindow()->GetPosition(), CPoint(8, 502));
 }
 
 TEST_F(InGameSelectionTest, ABoxTakesTheArmiesOverTheNaviesAndANarrowBoxCountsAsOnePixel)

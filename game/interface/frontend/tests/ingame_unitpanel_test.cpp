@@ -1009,6 +1009,7 @@ TEST_F(InGameBattlePanelTest, ThePointerOnTheFiguresTheAttritionAndTheReinforceB
         screen.Update();
         mouse.moved = false;
         screen.Update();
+
         return screen.GetTooltipText();
     };
     const std::pair<const char*, const char*> figures[] = {
@@ -1041,9 +1042,11 @@ TEST_F(InGameBattlePanelTest, ThePointerOnTheFiguresTheAttritionAndTheReinforceB
         ours.Deploy(theirs);
     if (!theirs.IsDeployed())
         theirs.Deploy(ours);
-    ours.BuildModifiers(theirs);
+    // The day's modifiers come after the panel opened, as in a running game.
     Select({fought.attacker});
-    RunFrames(2);
+    screen.Update();
+    ours.BuildModifiers(theirs);
+    screen.Update();
     CCombatView* battle = screen.GetUnitPanel().GetCombatView();
     ASSERT_NE(battle, nullptr);
     CFixedWindow* side = battle->GetWindow()->GetWindow("attacker");
@@ -1053,6 +1056,32 @@ TEST_F(InGameBattlePanelTest, ThePointerOnTheFiguresTheAttritionAndTheReinforceB
     EXPECT_EQ(shownOver({battle->GetWindow(), side, side->GetWindow("fire")}, side->GetWindow("fire")->GetIcon("modifier_icon")), Text("COMBAT_FIRE"));
     screen.beforeFrame = nullptr;
     screen.SetContext(m_application->GetInputHandler(), m_application->GetKeyboard());
+}
+
+// The battle panel deleted while the interface handles its events (the
+// unit deselected) leaves its window until the manager's next pass; the
+// portraits, which still update, call the panel no more.
+TEST_F(InGameBattlePanelTest, ThePortraitsOfADeletedBattlePanelNoLongerCallIt)
+{
+    CTestInGameIdler& screen = Enter();
+    const SBattle fought = StartBattle(2, 1);
+    ASSERT_NE(fought.province, nullptr);
+    Select({fought.attacker});
+    screen.Update();
+    CCombatView* battle = screen.GetUnitPanel().GetCombatView();
+    ASSERT_NE(battle, nullptr);
+    std::vector<CIcon*> portraits;
+    for (const char* side : {"attacker", "defender"}) {
+        CIcon* portrait = battle->GetWindow()->GetWindow(side)->GetIcon(std::string(side) + "_portrait");
+        ASSERT_NE(portrait, nullptr) << side;
+        portraits.push_back(portrait);
+    }
+    Select({m_army});
+    ASSERT_EQ(screen.GetUnitPanel().GetCombatView(), nullptr);
+    for (CIcon* portrait : portraits) {
+        portrait->GetListeners().NotifyRelease();
+        portrait->GetListeners().NotifyClick();
+    }
 }
 
 // The reinforce button fills up the selected units, and takes no part in a
