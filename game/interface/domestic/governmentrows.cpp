@@ -24,6 +24,7 @@
 #include "game/interface/domestic/domesticviewowner.h"
 #include "game/interface/domestic/viewelements.h"
 #include "game/interface/idler.h"
+#include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/portrait.h"
 #include "game/state/gamestate.h"
@@ -244,6 +245,7 @@ void CCourtierEntry::Refresh()
             dynastic->Hide();
     }
     RefreshHeir(*window);
+    RefreshTimeLeft(*window);
     if (portrait == nullptr)
         return;
     portrait->Enable();
@@ -270,11 +272,34 @@ void CCourtierEntry::RefreshHeir(CFixedWindow& window) const
     border->Show();
 }
 
+bool CCourtierEntry::IsTitleDue() const
+{
+    CCharacter& holder = GetHolder();
+    return holder.IsValid() && IsTitleDismissalDue(CTitleDatabase::GetInstance().GetTitle(GetTitleKey()),
+                                                   m_owner.GetPlayerTag(), holder);
+}
+
+void CCourtierEntry::RefreshTimeLeft(CFixedWindow& window) const
+{
+    // The mark goes with the holder it is about: a later holder of the post
+    // does not keep it.
+    CIcon* mark = window.GetIcon("timeleft_icon");
+    if (mark == nullptr)
+        return;
+    const bool shown = IsShown() && IsTitleDue();
+    if (shown && !mark->IsShown())
+        mark->Show();
+    else if (!shown && mark->IsShown())
+        mark->Hide();
+}
+
 void CCourtierEntry::Show()
 {
     CListEntry::Show();
-    if (CFixedWindow* window = GetWindow())
+    if (CFixedWindow* window = GetWindow()) {
         RefreshHeir(*window);
+        RefreshTimeLeft(*window);
+    }
     if (CButton* dynastic = FindClickable(GetWindow(), "portrait_dynastic_button"); dynastic != nullptr &&
                                                                                    !GetHolder().IsValid())
         dynastic->Hide();
@@ -307,6 +332,9 @@ void CCourtierEntry::Update()
     if (!(shown == m_holder)) {
         m_holder = shown;
         Refresh();
+    } else if (CFixedWindow* window = GetWindow()) {
+        // His title may come due while he holds the post.
+        RefreshTimeLeft(*window);
     }
 }
 
@@ -361,6 +389,8 @@ CTooltipText CCourtierEntry::GetTooltip(const CWidget& element) const
             tooltip.SetHeader(title.GetEffectsText());
     } else if (name == "portrait_dynastic_button" && holder.IsValid()) {
         return holder.GetInfoText();
+    } else if (name == "timeleft_icon" && holder.IsValid()) {
+        return holder.GetDismissalText(GetTitleKey());
     } else if (name == "label_title" && window != nullptr && title.IsValid()) {
         tooltip.SetHeader(title.GetNameForCountry(m_owner.GetPlayerTag()));
         tooltip.SetBody(title.GetEffectsText());

@@ -11,7 +11,8 @@
 //   click on "courtier_portrait" opens the character
 //   selection window; the choice posts "appoint_to_office" or
 //   "appoint_to_court". A holder may not be replaced before the minimum
-//   term of his post has run.
+//   term of his post has run; "timeleft_icon" marks a holder whose title
+//   is about to be withdrawn.
 // - CCensorEntry ("censor_entry"): one censor's place of a republic
 //   ("censor_box"), a court row on the title "title_censor" whose choice
 //   posts "appoint_to_court" with the place's index.
@@ -103,6 +104,9 @@ public:
     // The first day his post may be given to another; the default date
     // when no term binds him.
     CDate GetTermEnd() const;
+    // The holder's title is about to be withdrawn: "timeleft_icon" shows,
+    // for him only.
+    bool IsTitleDue() const;
 
 protected:
     // A censor's place: the row of `templateName` whose portrait is
@@ -118,6 +122,7 @@ protected:
 private:
     void Connect();
     void RefreshHeir(CFixedWindow& window) const;
+    void RefreshTimeLeft(CFixedWindow& window) const;
 
     CDomesticViewOwner& m_owner;
     CId m_holder;

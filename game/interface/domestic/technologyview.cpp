@@ -23,6 +23,7 @@
 #include "game/interface/domestic/domesticviewowner.h"
 #include "game/interface/domestic/viewelements.h"
 #include "game/interface/idler.h"
+#include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/portrait.h"
 #include "game/map/province.h"
@@ -166,12 +167,7 @@ bool CTechEntry::TimeLeftHolds() const
     CCharacter& leader = GetShownLeader();
     if (!leader.IsValid() || !leader.HasJob())
         return false;
-    CScope scope(0);
-    scope.SetThis(m_owner.GetPlayerTag());
-    scope.SetCharacter(&leader);
-    // A title without a dismissal rule is never due.
-    const CTitle& title = leader.GetJob().GetTitle();
-    return title.GetDismissalTrigger().HasConditions() && title.IsDismissalTriggered(scope);
+    return IsTitleDismissalDue(leader.GetJob().GetTitle(), m_owner.GetPlayerTag(), leader);
 }
 
 void CTechEntry::SetProgressImage()

@@ -289,3 +289,13 @@ CTooltipText CGrantTitleView::GetTooltip(const CWidget& element) const
                 return entry->GetTooltip(element);
     return {};
 }
+
+bool IsTitleDismissalDue(const CTitle& title, const CCountryTag& country, CCharacter& holder)
+{
+    if (!title.GetDismissalTrigger().HasConditions())
+        return false;
+    CScope scope(0);
+    scope.SetThis(country);
+    scope.SetCharacter(&holder);
+    return title.IsDismissalTriggered(scope);
+}

@@ -42,6 +42,11 @@ class CWidget;
 // How the rows send their commands: the screen's session.
 using CommandPoster = std::function<void(std::unique_ptr<CCommand>)>;
 
+// Whether the holder's title is about to be withdrawn (the rows' and the
+// panels' "timeleft_icon"): its dismissal rule holds in a scope of the
+// country and the holder. A title without such a rule is never due.
+bool IsTitleDismissalDue(const CTitle& title, const CCountryTag& country, CCharacter& holder);
+
 class CTraitEntry final : public CListEntry
 {
 public:

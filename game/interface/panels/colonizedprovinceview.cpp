@@ -28,6 +28,7 @@
 #include "game/economy/trademanager.h"
 #include "game/economy/traderoute.h"
 #include "game/interface/idler.h"
+#include "game/interface/panels/characterentries.h"
 #include "game/interface/panels/characterselectionview.h"
 #include "game/interface/panels/provincepanelscreen.h"
 #include "game/interface/diplomacy/diplomacyscreen.h"
@@ -392,12 +393,7 @@ bool CColonizedProvinceView::IsGovernorTitleDue() const
     const CCountryTag player = GetPlayerTag();
     if (governor == nullptr || !governor->HasJob() || governor->GetEmployerTag().GetIndex() != player.GetIndex())
         return false;
-    CScope scope(0);
-    scope.SetThis(player);
-    scope.SetCharacter(const_cast<CCharacter*>(governor));
-    // A title without a dismissal rule is never due.
-    const CTitle& title = governor->GetJob().GetTitle();
-    return title.GetDismissalTrigger().HasConditions() && title.IsDismissalTriggered(scope);
+    return IsTitleDismissalDue(governor->GetJob().GetTitle(), player, *const_cast<CCharacter*>(governor));
 }
 
 void CColonizedProvinceView::UpdateGovernorMarks()

@@ -902,6 +902,130 @@ TEST_F(InGameGovernmentViewTest, AMagistratesPortraitAppointsThePick)
     ASSERT_EQ(screen.posted.size(), 1u);
     EXPECT_TRUE(dynamic_cast<const CAppointToOfficeCommand*>(screen.posted.front().get())->GetCharacterRef().GetId().IsNull());
 }
+
+// The sample's rules with a high priest and a censor who lose their titles
+// once marked: the court's and the senate's rows show the mark of a title
+// about to be withdrawn.
+class InGameCourtTimeLeftTest : public InGameGovernmentViewTest
+{
+protected:
+    static constexpr const char* DUE = "probe_title_due";
+
+    InGameCourtTimeLeftTest() { m_delayStart = true; }
+
+    void SetUp() override
+    {
+        InGameGovernmentViewTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::ifstream in("common/titles.txt", std::ios::binary);
+        std::string titles((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        for (const char* title : {"title_high_priest = {\n", "title_censor = {\n"}) {
+            const size_t at = titles.find(title);
+            ASSERT_NE(at, std::string::npos) << title;
+            titles.insert(at + std::string(title).size(),
+                          std::string("\tdismissal_trigger = { has_character_flag = ") + DUE + " }\n");
+        }
+        std::ofstream("common/titles.txt", std::ios::binary) << titles;
+        StartApplication();
+    }
+
+    // Two characters the post's choice offers, the first first.
+    static std::array<CCharacter*, 2> Candidates(CCourtierEntry& row, CButton* portrait)
+    {
+        Click(portrait);
+        CCharacterSelectionView* selection = row.GetSelectionView();
+        EXPECT_NE(selection, nullptr);
+        if (selection == nullptr || selection->GetEntries().size() < 2)
+            return {nullptr, nullptr};
+        std::array<CCharacter*, 2> two = {FindObjectById<CCharacter>(selection->GetEntries()[0]->GetCharacter()->GetId()),
+                                          FindObjectById<CCharacter>(selection->GetEntries()[1]->GetCharacter()->GetId())};
+        selection->Hide();
+        return two;
+    }
+
+    // The row's mark: shown exactly when its holder's title is due, and
+    // then telling when he leaves it.
+    static void ExpectMark(CTestInGameIdler& screen, const CCourtierEntry& row, const std::string& title, bool due)
+    {
+        const CIcon* mark = row.GetWindow()->GetIcon("timeleft_icon");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(row.IsTitleDue(), due);
+        EXPECT_EQ(mark->IsShown(), due);
+        const CCharacter& holder = row.GetHolder();
+        const CTooltipText tooltip = screen.GetDomesticViewTooltip(*mark);
+        EXPECT_EQ(tooltip.GetHeader(), holder.IsValid() ? holder.GetDismissalText(title).GetHeader() : std::string());
+        EXPECT_EQ(tooltip.GetBody(), holder.IsValid() ? holder.GetDismissalText(title).GetBody() : std::string());
+    }
+};
+
+// A holder whose title is due carries the mark; the one who takes the post
+// after him does not, until his own title comes due while he holds it.
+TEST_F(InGameCourtTimeLeftTest, TheMarkGoesWithTheHolderWhoseTitleIsDue)
+{
+    CTestInGameIdler& screen = Enter();
+    struct SPost
+    {
+        const char* what;
+        const char* title;
+    };
+    for (const SPost& post : {SPost{"censor", "title_censor"}, SPost{"court", "title_high_priest"}}) {
+        SCOPED_TRACE(post.what);
+        CCourtierEntry* row = nullptr;
+        CButton* portrait = nullptr;
+        if (std::string(post.what) == "censor") {
+            screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+            ASSERT_TRUE(View(screen).GetWindow()->GetWindow("senate_window")->IsShown());
+            row = Rows<CCensorEntry>(View(screen), "senate_window", "censor_box").at(0);
+            portrait = row->GetWindow()->GetIcon("portrait");
+        } else {
+            screen.HideDomesticViews();
+            OpenTheCourt(screen);
+            for (CCourtierEntry* entry : Rows<CCourtierEntry>(View(screen), "court_window", "courtier_box"))
+                if (entry->GetTitleKey() == post.title)
+                    row = entry;
+            ASSERT_NE(row, nullptr);
+            portrait = row->GetWindow()->GetIcon("courtier_portrait");
+        }
+        ExpectMark(screen, *row, post.title, false);
+        const auto [first, second] = Candidates(*row, portrait);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+
+        first->GetFlags().SetFlag(DUE);
+        CAppointToCourtCommand(PlayerTag(), first, post.title, 0).Execute();
+        screen.UpdateDomesticViews();
+        ASSERT_EQ(row->GetHolder().GetId(), first->GetId());
+        ExpectMark(screen, *row, post.title, true);
+        EXPECT_FALSE(screen.GetDomesticViewTooltip(*row->GetWindow()->GetIcon("timeleft_icon")).GetHeader().empty());
+        if (std::string(post.what) == "court") {
+            // Under his dynasty's button, beside his heir.
+            RunFrames(1);
+            ExpectMark(screen, *row, post.title, true);
+            ExpectScreenshot(ReadInterfaceOverBlack(true), 1024, {270, 340, 270, 110}, "ingame_court_timeleft", 8, 40);
+        }
+
+        // He leaves; the next holder's title is not due.
+        first->RemoveCourtTitles();
+        screen.UpdateDomesticViews();
+        CAppointToCourtCommand(PlayerTag(), second, post.title, 0).Execute();
+        screen.UpdateDomesticViews();
+        screen.UpdateDomesticViews();
+        ASSERT_EQ(row->GetHolder().GetId(), second->GetId());
+        ExpectMark(screen, *row, post.title, false);
+
+        // His own comes due, and goes again.
+        second->GetFlags().SetFlag(DUE);
+        screen.UpdateDomesticViews();
+        ExpectMark(screen, *row, post.title, true);
+        second->GetFlags().ClearFlag(DUE);
+        screen.UpdateDomesticViews();
+        ExpectMark(screen, *row, post.title, false);
+        second->RemoveCourtTitles();
+        first->GetFlags().ClearFlag(DUE);
+    }
+}
 } // namespace
 
 namespace
