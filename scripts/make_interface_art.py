@@ -431,6 +431,15 @@ ICON_BUTTONS = [
     ("GFX_button_menu", "menu", 28, 24, False),
     ("GFX_button_toolpane_fold", "unfold-less", 28, 24, False),
     ("GFX_button_goto", "magnify", 28, 24, False),
+    ("GFX_button_toolpane_dynastic", "crown", 28, 24, False),
+    # The minimap's tools, over its map modes: the zoom, the capital, the
+    # go-to box, the ledger and the menu.
+    ("GFX_button_zoom_in", "magnify-plus", 30, 18, False),
+    ("GFX_button_zoom_out", "magnify-minus", 30, 18, False),
+    ("GFX_minimap_home", "castle", 30, 18, False),
+    ("GFX_minimap_goto", "magnify", 30, 18, False),
+    ("GFX_minimap_ledger", "book-open-variant", 30, 18, False),
+    ("GFX_minimap_menu", "menu", 30, 18, False),
     # The map modes.
     ("GFX_mapmode_terrain", "terrain", 30, 18, False),
     ("GFX_mapmode_political", "flag", 30, 18, False),

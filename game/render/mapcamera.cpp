@@ -119,8 +119,12 @@ void CMapCamera::CenterOn(float x, float z)
     Apply();
 }
 
+// Neither button moves a camera whose zoom a tutorial page holds, as the
+// wheel does not.
 void CMapCamera::ZoomIn()
 {
+    if (m_zoomLocked)
+        return;
     const float height = m_eyePoint.y;
     m_eyePoint.y = std::max(height - 0.2f * height, static_cast<float>(m_minHeight));
     ClampTarget();
@@ -129,6 +133,8 @@ void CMapCamera::ZoomIn()
 
 void CMapCamera::ZoomOut()
 {
+    if (m_zoomLocked)
+        return;
     const float height = m_eyePoint.y;
     m_eyePoint.y = std::min(height + 0.2f * height, static_cast<float>(m_maxHeight));
     ClampTarget();

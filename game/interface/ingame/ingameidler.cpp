@@ -359,6 +359,7 @@ void CInGameIdler::BuildDisplay()
     if (CIcon* barbarians = right != nullptr ? right->GetIcon(BARBARIAN_DIPLOMACY_BUTTON) : nullptr)
         barbarians->SetIndex(GetCountryDatabase().FindTag("BAR").GetIndex());
     BindButton(right, BARBARIAN_DIPLOMACY_BUTTON, [this] { OpenBarbarianDiplomacy(); });
+    BindButton(right, "icon_toolpane_dynastic", [this] { OpenRulerView(); });
     // The top bar's views (empty until the views come: each is logged once).
     const std::pair<const char*, int32_t> views[] = {
         {"icon_topbar_nation", CDomesticView::OVERVIEW},       {"icon_topbar_religion", CDomesticView::RELIGION},
@@ -396,6 +397,13 @@ void CInGameIdler::BuildDisplay()
     BindButton(minimapWindow, "mapmode_6", [this] { SetMapModeDiplomacy(); });
     BindButton(minimapWindow, "mapmode_7", [this] { SetMapModeRegion(); });
     SelectMapModeButton("mapmode_1");
+    // Its tools do what the toolpane's buttons and the keys do.
+    BindButton(minimapWindow, "zoom_in", [this] { m_camera.ZoomIn(); });
+    BindButton(minimapWindow, "zoom_out", [this] { m_camera.ZoomOut(); });
+    BindButton(minimapWindow, "button_home", [this] { GoToCapital(); });
+    BindButton(minimapWindow, "button_goto", [this] { ToggleGoToBox(); });
+    BindButton(minimapWindow, "ledger_button", [this] { ToggleLedger(); });
+    BindButton(minimapWindow, "menu_button", [this] { OpenMenu(); });
 
     // The menu, hidden until asked for.
     m_menuWindow = GetGui().CreateWindow("menu");

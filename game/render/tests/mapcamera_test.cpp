@@ -380,6 +380,14 @@ TEST_F(MapCameraTest, PlacementOperations)
     m_camera.ZoomIn();
     EXPECT_FLOAT_EQ(m_camera.GetEyeHeight(), 400.0f);
     EXPECT_FLOAT_EQ(m_camera.GetEyePoint().z - m_camera.GetTargetPoint().z, -150.0f);
+    // A tutorial page that holds the zoom holds the buttons' too.
+    m_camera.SetZoomLocked(true);
+    m_camera.ZoomIn();
+    m_camera.ZoomOut();
+    EXPECT_FLOAT_EQ(m_camera.GetEyeHeight(), 400.0f);
+    m_camera.SetZoomLocked(false);
+    m_camera.ZoomOut();
+    EXPECT_FLOAT_EQ(m_camera.GetEyeHeight(), 480.0f);
 }
 
 TEST_F(MapCameraTest, WithoutAMapNothingIsClamped)

@@ -414,7 +414,7 @@ TEST_F(FrontEndTest, FromTheMainMenuIntoAGameAndBack)
         ASSERT_EQ(width, 1024);
         ASSERT_EQ(height, 768);
         ExpectScreenshot(pixels, 1024, {0, 0, 1024, 60}, "launched_topbar", 8, 40);
-        ExpectScreenshot(pixels, 1024, {660, 580, 364, 188}, "launched_corner", 8, 40);
+        ExpectScreenshot(pixels, 1024, {360, 556, 664, 212}, "launched_corner", 8, 40);
 
         // "RESIGN" from the menu; declining plays on.
         game.OpenMenu();

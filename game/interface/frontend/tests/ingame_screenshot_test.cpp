@@ -1,6 +1,7 @@
 // What the entered in-game screen shows on the sample world: the map over
 // the player's capital with the top bar, the folded toolpane's buttons, the
-// map-mode buttons and the minimap; what it draws over the map: a dragged
+// minimap's tools and map-mode buttons and the minimap, each clear of the
+// others on the smallest and on a wide screen; what it draws over the map: a dragged
 // selection box and the notice of a screenshot; and the windows a player
 // opens: the menu, its message settings page, the unfolded message log, the
 // characters view and the government view.
@@ -22,11 +23,80 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace
 {
 using ingametest::CTestInGameIdler;
 using ingametest::InGameScreenTest;
+
+// What a player clicks along the bottom and in the corner: the toolpane's
+// buttons, its shield and the barbarians', the minimap's buttons and the
+// minimap itself. Each lies inside the screen and none over another, the
+// toolpane folded in and out.
+void ExpectTheToolsFit(CTestInGameIdler& screen, int32_t width, int32_t height)
+{
+    struct SPlace
+    {
+        std::string name;
+        CPoint at;
+        CPoint size;
+    };
+    CFixedWindow* main = screen.GetHudWindow();
+    ASSERT_NE(main, nullptr);
+    for (const bool expanded : {false, true}) {
+        SCOPED_TRACE(expanded ? "unfolded" : "folded");
+        if (screen.IsToolpaneExpanded() != expanded) {
+            screen.ToggleToolpane();
+            screen.CInGameIdler::Update();
+        }
+        ASSERT_EQ(screen.IsToolpaneExpanded(), expanded);
+        std::vector<SPlace> places;
+        for (const char* name : {"toolpane", "toolpane_right", "minimap"}) {
+            const CFixedWindow* window = main->GetWindow(name);
+            ASSERT_NE(window, nullptr) << name;
+            for (const CWidget* child : window->GetOrderedChildren()) {
+                const auto* button = dynamic_cast<const CButton*>(child);
+                if (button == nullptr || !button->IsShown() || button->GetVisual() == nullptr)
+                    continue;
+                const std::string& type = button->GetTypeName();
+                // Of the icons, the shields and the buttons; not the bands.
+                if (dynamic_cast<const CIcon*>(button) != nullptr && type != "shield" && type.rfind("icon_", 0) != 0)
+                    continue;
+                const SObjectSize size = button->GetVisual()->GetSize();
+                places.push_back({type, button->GetScreenPosition(), {size.width, size.height}});
+            }
+        }
+        ASSERT_NE(screen.GetMinimap(), nullptr);
+        places.push_back({"minimap_pic", screen.GetMinimap()->GetScreenPosition(), screen.GetMinimap()->GetSize()});
+        EXPECT_GE(places.size(), 24u);
+        for (size_t i = 0; i < places.size(); ++i) {
+            const SPlace& a = places[i];
+            EXPECT_GT(a.size.x, 0) << a.name;
+            EXPECT_GE(a.at.x, 0) << a.name;
+            EXPECT_GE(a.at.y, 0) << a.name;
+            EXPECT_LE(a.at.x + a.size.x, width) << a.name;
+            EXPECT_LE(a.at.y + a.size.y, height) << a.name;
+            for (size_t j = i + 1; j < places.size(); ++j) {
+                const SPlace& b = places[j];
+                const bool apart = a.at.x + a.size.x <= b.at.x || b.at.x + b.size.x <= a.at.x ||
+                                   a.at.y + a.size.y <= b.at.y || b.at.y + b.size.y <= a.at.y;
+                EXPECT_TRUE(apart) << a.name << " (" << a.at.x << "," << a.at.y << " " << a.size.x << "x" << a.size.y
+                                   << ") and " << b.name << " (" << b.at.x << "," << b.at.y << " " << b.size.x << "x"
+                                   << b.size.y << ")";
+            }
+        }
+    }
+}
+
+TEST_F(InGameScreenTest, TheToolsFitTheSmallestScreen)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    ExpectTheToolsFit(screen, 1024, 768);
+}
 
 TEST_F(InGameScreenTest, TheEnteredScreen)
 {
@@ -48,10 +118,10 @@ TEST_F(InGameScreenTest, TheEnteredScreen)
     std::vector<uint32_t> pixels;
     ASSERT_EQ(device.GetRenderTargetData(*backBuffer, pixels), D3D_OK);
     // The display against the stored pictures: the top bar with its figures,
-    // and the lower right corner with the toolpane's buttons, the map-mode
-    // buttons and the minimap.
+    // and the lower right corner with the toolpane's buttons, the minimap's
+    // tools and map-mode buttons and the minimap.
     ExpectScreenshot(pixels, static_cast<uint32_t>(width), {0, 0, 1024, 60}, "ingame_topbar", 8, 40);
-    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {660, 580, 364, 188}, "ingame_corner", 8, 40);
+    ExpectScreenshot(pixels, static_cast<uint32_t>(width), {360, 556, 664, 212}, "ingame_corner", 8, 40);
     // The map's water moves with the clock, so its picture is not stored:
     // the map fills the middle of the screen over the player's capital.
     size_t lit = 0;
@@ -202,6 +272,20 @@ protected:
     InGameLargeWindowTest() { m_delayStart = true; }
 };
 
+TEST_F(InGameLargeWindowTest, TheToolsFitAWideScreen)
+{
+    std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no size = { x = 1920 y = 1080 } }\n";
+    m_settings->Load("settings.txt");
+    StartApplication();
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    const auto [width, height] = m_application->GetGraphics()->GetResolution();
+    ASSERT_EQ(width, 1920);
+    ASSERT_EQ(height, 1080);
+    ExpectTheToolsFit(screen, 1920, 1080);
+}
+
 TEST_F(InGameLargeWindowTest, TheScreenFillsA1280By1024Window)
 {
     std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no size = { x = 1280 y = 1024 } }\n";
@@ -231,6 +315,9 @@ TEST_F(InGameLargeWindowTest, TheScreenFillsA1280By1024Window)
         {"toolpane", "toolpane_8", {1792, 1024 - 48}},
         {"toolpane_right", "icon_toolpane_home", {1280 - 340, 1024 - 40 + 8}},
         {"minimap", "mapmode_1", {1280 - 204, 1024 - 182 + 2}},
+        {"minimap", "zoom_in", {1280 - 204, 1024 - 206 + 2}},
+        {"minimap", "menu_button", {1280 - 204 + 170, 1024 - 206 + 2}},
+        {"toolpane_right", "icon_toolpane_dynastic", {1280 - 340 - 312, 1024 - 40 + 8}},
     };
     for (const SPlace& place : places) {
         CFixedWindow* window = main->GetWindow(place.window);
@@ -249,7 +336,7 @@ TEST_F(InGameLargeWindowTest, TheScreenFillsA1280By1024Window)
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(true);
     ExpectScreenshot(pixels, 1280, {0, 0, 1280, 60}, "ingame_large_topbar", 8, 40);
     ExpectScreenshot(pixels, 1280, {0, 1024 - 60, 1280, 60}, "ingame_large_toolpane", 8, 40);
-    ExpectScreenshot(pixels, 1280, {1280 - 364, 1024 - 188, 364, 188}, "ingame_large_corner", 8, 40);
+    ExpectScreenshot(pixels, 1280, {1280 - 664, 1024 - 212, 664, 212}, "ingame_large_corner", 8, 40);
     ExpectScreenshot(pixels, 1280, {540, 378, 200, 200}, "ingame_large_menu", 8, 40);
 }
 } // namespace

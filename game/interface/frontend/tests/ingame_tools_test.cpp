@@ -1,7 +1,7 @@
 // The in-game screen's tools on the sample world: the go-to box, the map
-// tooltips, the toolpane's places, the domestic view switches while the
-// views are not there, the selecting commands' bounds and the stability
-// blink.
+// tooltips, the toolpane's places, the minimap's and the toolpane's tool
+// buttons, the domestic view switches while the views are not there, the
+// selecting commands' bounds and the stability blink.
 #include "engine/gui/editfield.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -10,6 +10,9 @@
 #include "engine/graphics/graphicalobject.h"
 #include "game/country/country.h"
 #include "engine/platform/log.h"
+#include "engine/platform/localisation.h"
+#include "game/character/character.h"
+#include "game/interface/domestic/dynasticview.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
 #include "game/interface/ingame/gotobox.h"
 #include "game/interface/minimap.h"
@@ -23,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -260,6 +264,80 @@ TEST_F(InGameScreenTest, TheToolpaneTakesItsPlacesOncePerFrame)
     EXPECT_EQ(folded.left, entered.left);
     EXPECT_EQ(folded.right, entered.right);
     EXPECT_FALSE(afterCloseAll);
+}
+
+// Each tool button of the minimap and the toolpane says what it does and
+// does what its key or its twin does: the zoom steps the camera's height,
+// the capital goes where Home goes, the go-to box, the ledger and the menu
+// open and close, the dynasty opens on the ruler as the top bar's button.
+TEST_F(InGameScreenTest, TheMinimapsAndToolpanesToolsDoWhatTheyTell)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    CFixedWindow* main = screen.GetHudWindow();
+    ASSERT_NE(main, nullptr);
+    CMapCamera& camera = screen.GetMapCamera();
+    camera.SetEyeHeight(500.0f);
+    float height = 0.0f;
+    const int32_t capital = PlayerTag().GetCountry()->GetCapital();
+    const CId ruler = PlayerTag().GetCountry()->GetMonarch().GetId();
+    const auto dynastyShown = [&] {
+        const CDomesticView* view = screen.GetDomesticView(CDomesticView::DYNASTIC);
+        return view != nullptr && view->IsShown() && screen.GetCurrentViewIndex() == CDomesticView::DYNASTIC;
+    };
+    struct SCase
+    {
+        const char* window;
+        const char* element;
+        const char* header;
+        // Whether the first click did it; the second undoes what stays
+        // open.
+        std::function<bool()> done;
+    };
+    const SCase cases[] = {
+        // A fifth of the height, down and up.
+        {"minimap", "zoom_in", "ZOOM_IN", [&] { return camera.GetEyeHeight() == height * 0.8f; }},
+        {"minimap", "zoom_out", "ZOOM_OUT", [&] { return camera.GetEyeHeight() == height * 1.2f; }},
+        {"minimap", "button_home", "M_HOME_BUTTON",
+         [&] { return !screen.goneTo.empty() && screen.goneTo.back() == capital; }},
+        {"minimap", "button_goto", "M_GOTO_BUTTON", [&] { return screen.GetGoToBox()->IsShown(); }},
+        {"minimap", "ledger_button", "M_LEDGER_BUTTON", [&] { return screen.GetLedger() != nullptr; }},
+        {"minimap", "menu_button", "M_MENU_BUTTON", [&] { return screen.GetMenuWindow()->IsShown(); }},
+        {"toolpane_right", "icon_toolpane_dynastic", "DYNASTIC", dynastyShown},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.element);
+        CFixedWindow* window = main->GetWindow(c.window);
+        ASSERT_NE(window, nullptr);
+        CButton* button = window->GetButton(c.element);
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->IsShown());
+        const CTooltipText tooltip = screen.GetTooltip(*button);
+        EXPECT_EQ(tooltip.GetHeader(), GetText(TARN_SOURCE_LOCATION, c.header).GetString(GetSettings().GetTextFormat()));
+        EXPECT_EQ(tooltip.GetHeader().find('_'), std::string::npos) << tooltip.GetHeader();
+        screen.goneTo.clear();
+        height = camera.GetEyeHeight();
+        button->GetListeners().NotifyClick();
+        EXPECT_TRUE(c.done()) << height << " " << camera.GetEyeHeight();
+        button->GetListeners().NotifyClick();
+        screen.CInGameIdler::Update();
+    }
+    // Closed again by the second click.
+    EXPECT_FALSE(screen.GetGoToBox()->IsShown());
+    EXPECT_EQ(screen.GetLedger(), nullptr);
+    EXPECT_FALSE(screen.GetMenuWindow()->IsShown());
+    EXPECT_FALSE(dynastyShown());
+    // The home key's capital, the top bar's dynasty.
+    main->GetWindow("minimap")->GetButton("button_home")->GetListeners().NotifyClick();
+    screen.GoToCapital();
+    ASSERT_EQ(screen.goneTo.size(), 2u);
+    EXPECT_EQ(screen.goneTo[0], screen.goneTo[1]);
+    main->GetWindow("toolpane_right")->GetButton("icon_toolpane_dynastic")->GetListeners().NotifyClick();
+    const auto* dynasty = dynamic_cast<const CDynasticView*>(screen.GetDomesticView(CDomesticView::DYNASTIC));
+    ASSERT_NE(dynasty, nullptr);
+    EXPECT_TRUE(dynastyShown());
+    EXPECT_EQ(dynasty->GetCharacter().GetId(), ruler);
 }
 
 TEST_F(InGameScreenTest, ViewSwitchesAndSelectingCommandsStayInBounds)
