@@ -626,7 +626,7 @@ CFixedWindow* CGuiManager::CreateDialog(const std::string& typeName, void*)
 CWidget* CGuiManager::AddObject(std::unique_ptr<CWidget> widget)
 {
     CWidget* raw = widget.get();
-    m_objects.push_front(SEntry{std::move(widget)});
+    m_objects.push_front(SEntry{std::move(widget), m_addedCount++});
     return raw;
 }
 
@@ -692,6 +692,15 @@ std::vector<CWidget*> CGuiManager::GetObjects() const
     objects.reserve(m_objects.size());
     for (const SEntry& entry : m_objects)
         objects.push_back(entry.widget.get());
+    return objects;
+}
+
+std::vector<CWidget*> CGuiManager::GetObjectsAddedSince(uint64_t mark) const
+{
+    std::vector<CWidget*> objects;
+    for (const SEntry& entry : m_objects)
+        if (entry.serial >= mark)
+            objects.push_back(entry.widget.get());
     return objects;
 }
 

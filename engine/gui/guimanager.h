@@ -215,6 +215,10 @@ public:
     bool Contains(const CWidget* widget) const;
     // The widgets in list order.
     std::vector<CWidget*> GetObjects() const;
+    // How many widgets were ever added; a mark for GetObjectsAddedSince.
+    uint64_t GetAddedCount() const { return m_addedCount; }
+    // The widgets of the list added after the mark was taken, in list order.
+    std::vector<CWidget*> GetObjectsAddedSince(uint64_t mark) const;
 
     // Shared state ---------------------------------------------------------------
 
@@ -265,6 +269,9 @@ private:
     struct SEntry
     {
         std::unique_ptr<CWidget> widget;
+        // The count of widgets added before this one: unique for the
+        // manager's life, where an address may be taken again.
+        uint64_t serial = 0;
     };
 
     // The element `make` builds from the type of the name and kind, at the
@@ -285,6 +292,7 @@ private:
     // Every type read, replaced ones too: they live as long as the manager.
     std::vector<std::unique_ptr<CGuiType>> m_types;
     std::list<SEntry> m_objects;
+    uint64_t m_addedCount = 0;
     std::string m_clipboard;
     CWidget* m_hovered = nullptr;
     CWidget* m_topmost = nullptr;

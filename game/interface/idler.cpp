@@ -37,18 +37,17 @@ CIdler::~CIdler()
 
 void CIdler::NoteWidgetsOnEntering()
 {
-    m_widgetsOnEntering = m_gui.GetObjects();
-    std::sort(m_widgetsOnEntering.begin(), m_widgetsOnEntering.end());
+    m_widgetMarkOnEntering = m_gui.GetAddedCount();
 }
 
 void CIdler::CloseWidgetsMadeSinceEntering()
 {
-    for (CWidget* widget : m_gui.GetObjects())
-        if (!std::binary_search(m_widgetsOnEntering.begin(), m_widgetsOnEntering.end(), widget)) {
-            widget->Hide();
-            widget->Close();
-        }
-    m_widgetsOnEntering.clear();
+    // By the order of making, not by address: a widget made in the place of
+    // one deleted meanwhile is new all the same.
+    for (CWidget* widget : m_gui.GetObjectsAddedSince(m_widgetMarkOnEntering)) {
+        widget->Hide();
+        widget->Close();
+    }
 }
 
 void CIdler::AddPopup(std::unique_ptr<CDialogInterface> dialog)

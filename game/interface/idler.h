@@ -251,5 +251,6 @@ private:
     std::vector<CDialogInterface*> m_tracked;
     std::string m_tooltipText;
     CTextBox* m_tooltipWindow = nullptr;
-    std::vector<CWidget*> m_widgetsOnEntering;
+    // The GUI manager's count of widgets added, as the screen found it.
+    uint64_t m_widgetMarkOnEntering = 0;
 };

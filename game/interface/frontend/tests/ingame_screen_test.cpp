@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -459,6 +460,52 @@ TEST_F(InGameScreenTest, LeavingTakesTheScreensWidgetsOutOfTheInterface)
             left.push_back(typeid(*widget).name() + std::string(" ") + widget->GetName());
     EXPECT_EQ(left, std::vector<std::string>());
     EXPECT_EQ(after, before);
+}
+
+// A widget made in one slot of memory, always the same: the one made after
+// another's deletion takes its address.
+class CSlotWidget final : public CWidget
+{
+public:
+    explicit CSlotWidget(CGuiManager* manager) : CWidget(nullptr, manager) { m_shown = true; }
+
+    static void* operator new(size_t size)
+    {
+        EXPECT_LE(size, sizeof(s_slot));
+        EXPECT_FALSE(s_taken);
+        s_taken = true;
+        return s_slot;
+    }
+    static void operator delete(void*) { s_taken = false; }
+
+    void HandleInput(CGuiEvent&, CInputHandler*) override {}
+    void Update(CInputHandler*) override {}
+    void Show() override { m_shown = true; }
+    void Hide() override { m_shown = false; }
+
+private:
+    alignas(std::max_align_t) static inline unsigned char s_slot[1024];
+    static inline bool s_taken = false;
+};
+
+// A widget of the interface deleted while the screen is up, and one the
+// screen makes in its place at the same address: the new one is the
+// screen's, and goes when it leaves.
+TEST_F(InGameScreenTest, LeavingTakesAWidgetMadeAtADeletedOnesAddress)
+{
+    CGuiManager& gui = *m_application->GetGuiManager();
+    CWidget* older = gui.Adopt(std::make_unique<CSlotWidget>(&gui));
+    CTestInGameIdler& screen = Enter();
+    older->Close();
+    std::vector<CGuiEvent> none;
+    gui.DispatchEvents(nullptr, nullptr, none);
+    ASSERT_FALSE(gui.Contains(older));
+    CWidget* newer = gui.Adopt(std::make_unique<CSlotWidget>(&gui));
+    ASSERT_EQ(newer, older);
+    screen.holdLeave = false;
+    screen.Leave();
+    gui.DispatchEvents(nullptr, nullptr, none);
+    EXPECT_FALSE(gui.Contains(newer));
 }
 
 TEST_F(InGameScreenTest, LeavingDeletesTheMenuAndEachPopupOnce)
