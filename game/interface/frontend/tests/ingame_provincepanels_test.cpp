@@ -80,6 +80,9 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -952,6 +955,30 @@ TEST_F(InGameProvincePanelsTest, ThePanelOfTheCapitalAsThePlayerSeesIt)
     const CPoint size = window->GetSize();
     ASSERT_GE(at.y, 0);
     ASSERT_LE(at.y + size.y, height);
+    // The lower half's lines and boxes stand apart: the cores' shields beside
+    // the timed modifiers, above the ties, and all inside the frame.
+    const char* const lower[] = {"label_research", "label_buildings", "buildings_box1", "buildings_box2",
+                                 "traderoutes_box", "temp_mods_box",  "core_box",       "info_list"};
+    std::vector<std::pair<std::string, std::array<int32_t, 4>>> boxes;
+    for (const char* name : lower) {
+        const CTextBox* text = window->GetTextBox(name);
+        const CListBox* list = window->GetListBox(name);
+        const CWidget* element = text != nullptr ? static_cast<const CWidget*>(text) : list;
+        ASSERT_NE(element, nullptr) << name;
+        // Within the panel, from its corner.
+        const CPoint place = element->GetPosition();
+        const CPoint extent = text != nullptr ? text->GetSize() : list->GetSize();
+        EXPECT_GE(place.x, 0) << name;
+        EXPECT_LE(place.y + extent.y, size.y - 2) << name;
+        boxes.push_back({name, {place.x, place.y, place.x + extent.x, place.y + extent.y}});
+    }
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+            const auto& [a, ra] = boxes[i];
+            const auto& [b, rb] = boxes[j];
+            const bool apart = ra[2] <= rb[0] || rb[2] <= ra[0] || ra[3] <= rb[1] || rb[3] <= ra[1];
+            EXPECT_TRUE(apart) << a << " and " << b << " overlap";
+        }
     const std::vector<uint32_t> pixels = ReadInterfaceOverBlack(false);
     ExpectScreenshot(pixels, static_cast<uint32_t>(width),
                      {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), static_cast<uint32_t>(size.x),
