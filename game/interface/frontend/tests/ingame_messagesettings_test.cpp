@@ -5,7 +5,10 @@
 // tooltips.
 #include "ingamescreentest.h"
 
+#include "engine/graphics/graphicalobject.h"
 #include "engine/gui/checkbox.h"
+#include "engine/gui/dialogwindow.h"
+#include "engine/gui/icon.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/popupdialog.h"
@@ -20,6 +23,7 @@
 #include "game/interface/messages/messagepopup.h"
 #include "game/interface/messages/messagesettingwindow.h"
 #include "game/state/messagehandler.h"
+
 
 using namespace ingametest;
 
@@ -177,6 +181,30 @@ TEST_F(InGameMessageSettingsTest, APoppingTypeOpensAPopupThatPausesARunningGameO
     EXPECT_EQ(second->GetPosition().y - first->GetPosition().y, CMessagePopup::CASCADE_PIXELS);
     // Every text starts white.
     EXPECT_EQ(first->GetWindow()->GetTextBox("Header")->GetText().rfind("\xA7W", 0), 0u);
+    // The first line starts below the shields, the header between them (in
+    // the popup, from its corner).
+    const auto* dialog = dynamic_cast<const CTq3DialogWindow*>(first->GetWindow());
+    ASSERT_NE(dialog, nullptr);
+    const CTextBox* header = dialog->GetTextBox("Header");
+    const CTextBox* line = dialog->GetTextBox("Line1");
+    for (const char* name : {"LeftShield", "RightShield"}) {
+        SCOPED_TRACE(name);
+        const CIcon* shield = dialog->GetShield(name);
+        ASSERT_NE(shield, nullptr);
+        ASSERT_NE(shield->GetVisual(), nullptr);
+        const SObjectSize extent = shield->GetVisual()->GetSize();
+        ASSERT_GT(extent.height, 0);
+        // The right shield counts from the popup's right edge.
+        CPoint corner = shield->GetPosition();
+        if (corner.x < 0)
+            corner.x += dialog->GetSize().x;
+        // The drawn size, the icon's scale in it.
+        const int32_t right = corner.x + extent.width;
+        const int32_t bottom = corner.y + extent.height;
+        EXPECT_GE(line->GetPosition().y, bottom);
+        const bool beside = header->GetPosition().x >= right || header->GetPosition().x + header->GetSize().x <= corner.x;
+        EXPECT_TRUE(beside);
+    }
     EXPECT_FALSE(first->GetWindow()->GetButton("AgreeButton")->IsShown());
     EXPECT_FALSE(first->GetWindow()->GetButton("DeclineButton")->IsShown());
     CButton* ok = first->GetWindow()->GetButton("CenterOK");
