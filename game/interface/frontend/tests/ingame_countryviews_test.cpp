@@ -12,7 +12,9 @@
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
+#include "engine/gui/buttontooltip.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/scrollbar.h"
 #include "engine/gui/tests/guitest.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/textbox.h"
@@ -440,6 +442,16 @@ TEST_F(InGameCountryViewsTest, TheDiplomacyViewListsEveryNationAndActsOnTheChose
     CButton* nation = view.GetWindow()->GetWindow("nation_list")->GetButton("sortbutton_nation");
     EXPECT_EQ(view.GetTooltip(*nation).GetHeader(), ingametest::Text("NATION_IRO"));
     EXPECT_TRUE(view.GetTooltip(*nation).GetBody().empty());
+    // The list's arrows scroll nations, not messages: no tooltip of their own,
+    // and none from the screen.
+    CScrollbar* scrollbar = view.GetNationList()->GetScrollbar();
+    ASSERT_NE(scrollbar, nullptr);
+    for (CGuiButton* arrow : {scrollbar->GetLeftButton(), scrollbar->GetRightButton()}) {
+        ASSERT_NE(arrow, nullptr);
+        SCOPED_TRACE(arrow->GetName());
+        EXPECT_EQ(arrow->GetTooltip().GetBox(), nullptr);
+        EXPECT_TRUE(screen.GetTooltip(*arrow).GetHeader().empty());
+    }
 }
 
 // The player's clicks through the screen's input: the nation's row, then the
