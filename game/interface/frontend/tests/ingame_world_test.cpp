@@ -11,6 +11,7 @@
 // PPM pictures to look at.
 
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/graphics/viewport.h"
@@ -33,6 +34,7 @@
 #include "game/render/mapcamera.h"
 #include "game/render/mapinstance.h"
 #include "game/render/mapobjects.h"
+#include "game/render/mapquad.h"
 #include "game/render/provincemanager.h"
 #include "engine/platform/clock.h"
 #include "game/render/unitmapview.h"
@@ -75,9 +77,13 @@ protected:
         }
         SetTextDatabase(nullptr);
         CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        BeforeStart();
         StartApplication();
         m_worldKind = "playable";
     }
+
+    // What a test sets before the game starts (its screen's size).
+    virtual void BeforeStart() {}
 
     // The frame of the screen as the player sees it.
     std::vector<uint32_t> Frame(CTestInGameIdler& screen, const char* name)
@@ -184,6 +190,94 @@ TEST_F(PlayableWorldScreenTest, TheEnteredMapIsThePictureTheGameShows)
     EXPECT_LT(BlackShare(entered), 0.01);
     ExpectScreenshot(entered, 1024, {0, 0, 1024, 768}, "ingame_world_entered", 4, 20);
 }
+
+// The entered screen in a window of the size.
+class PlayableWorldSizeTest : public PlayableWorldScreenTest, public ::testing::WithParamInterface<CPoint>
+{
+protected:
+    PlayableWorldSizeTest() { m_delayStart = true; }
+    void BeforeStart() override
+    {
+        std::ofstream("settings.txt") << "master_volume = -1\ngraphics = { fullScreen = no size = { x = "
+                                      << GetParam().x << " y = " << GetParam().y << " } }\n";
+        m_settings->Load("settings.txt");
+    }
+};
+
+// Over the capital as the game enters, every province whose name point lies
+// on the map's band of the screen has its name placed and faded in, on a
+// screen wider than the pictures' (one name a frame: on a slow frame they
+// take their time).
+TEST_P(PlayableWorldSizeTest, EveryNameOnTheEnteredScreenIsPlaced)
+{
+    const CPoint size = GetParam();
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    double mapNow = 100.0;
+    screen.beforeFrame = [&](int32_t frame) {
+        if (frame == 0)
+            screen.GetMapObjects()->GetProvinceManager()->SetClock(std::make_unique<CHeldClock>(mapNow));
+    };
+    RunFrames(2);
+    const auto [width, height] = m_application->GetGraphics()->GetResolution();
+    ASSERT_EQ(width, size.x);
+    ASSERT_EQ(height, size.y);
+    const CProvinceManager& manager = *screen.GetMapObjects()->GetProvinceManager();
+    const auto placed = [&manager] {
+        const auto& slots = manager.GetTextSlots();
+        return std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot.used; });
+    };
+    for (int32_t frame = 0; frame < CProvinceManager::TEXT_SLOTS; ++frame) {
+        const auto before = placed();
+        screen.Update();
+        if (placed() == before)
+            break;
+    }
+    mapNow += 2.0 * CProvinceManager::TEXT_FADE_SECONDS;
+    screen.Update();
+    CGraphics& graphics = *m_application->GetGraphics();
+    graphics.BeginScene(false);
+    screen.DrawScene();
+    graphics.EndScene();
+    if (const char* folder = std::getenv("TARN_WORLD_SCREENSHOTS")) {
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        const uint32_t w = static_cast<uint32_t>(width);
+        const uint32_t h = static_cast<uint32_t>(height);
+        const std::vector<uint8_t> rgb = CropToRgb(pixels, w, {0, 0, w, h});
+        std::ofstream out(fs::path(folder) / ("world_entered_" + std::to_string(w) + "x" + std::to_string(h) + ".ppm"),
+                          std::ios::binary);
+        out << "P6\n" << w << " " << h << "\n255\n";
+        out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    }
+    CViewport* viewport = screen.GetViewport();
+    ASSERT_NE(viewport, nullptr);
+    const CMatrix4 transform = viewport->GetCamera().GetViewMatrix() * viewport->GetCamera().GetProjectionMatrix();
+    std::vector<std::string> missing;
+    int32_t onScreen = 0;
+    for (const CMapQuad& quad : manager.GetQuads())
+        for (const SProvinceText& text : quad.texts) {
+            const CVector3 at = Vec3TransformCoord(text.position, transform);
+            const float x = (at.x + 1.0f) * 0.5f * static_cast<float>(width);
+            const float y = (1.0f - at.y) * 0.5f * static_cast<float>(height);
+            // The map's band: below the top bar, above the bottom bar.
+            if (at.z < 0.0f || at.z > 1.0f || x < 0.0f || x >= static_cast<float>(width) || y < 40.0f ||
+                y >= static_cast<float>(height) - 60.0f)
+                continue;
+            ++onScreen;
+            const bool shown = text.slot >= 0 && manager.GetTextSlots()[static_cast<size_t>(text.slot)].alpha == 255;
+            if (!shown)
+                missing.push_back(text.name + " at " + std::to_string(static_cast<int32_t>(x)) + "," +
+                                  std::to_string(static_cast<int32_t>(y)));
+        }
+    EXPECT_GT(onScreen, 10);
+    EXPECT_EQ(missing, std::vector<std::string>()) << onScreen << " names on the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayableWorldSizeTest,
+                         ::testing::Values(CPoint{1920, 1080}),
+                         [](const ::testing::TestParamInfo<CPoint>& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 TEST_F(PlayableWorldScreenTest, TheMapFillsTheScreenOverTheCapitalAndAtTheClosestZoom)
 {
