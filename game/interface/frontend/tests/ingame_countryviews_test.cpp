@@ -13,6 +13,7 @@
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/buttontooltip.h"
+#include "engine/gui/buttontype.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/scrollbar.h"
 #include "engine/gui/tests/guitest.h"
@@ -442,14 +443,19 @@ TEST_F(InGameCountryViewsTest, TheDiplomacyViewListsEveryNationAndActsOnTheChose
     CButton* nation = view.GetWindow()->GetWindow("nation_list")->GetButton("sortbutton_nation");
     EXPECT_EQ(view.GetTooltip(*nation).GetHeader(), ingametest::Text("NATION_IRO"));
     EXPECT_TRUE(view.GetTooltip(*nation).GetBody().empty());
-    // The list's arrows scroll nations, not messages: no tooltip of their own,
-    // and none from the screen.
+    // The list's arrows scroll nations, not messages: tooltips of their own,
+    // and none from the screen over them.
     CScrollbar* scrollbar = view.GetNationList()->GetScrollbar();
     ASSERT_NE(scrollbar, nullptr);
-    for (CGuiButton* arrow : {scrollbar->GetLeftButton(), scrollbar->GetRightButton()}) {
+    const std::pair<CGuiButton*, const char*> arrows[] = {{scrollbar->GetLeftButton(), "TIP_NATION_LIST_DOWN"},
+                                                          {scrollbar->GetRightButton(), "TIP_NATION_LIST_UP"}};
+    for (const auto& [arrow, key] : arrows) {
         ASSERT_NE(arrow, nullptr);
         SCOPED_TRACE(arrow->GetName());
-        EXPECT_EQ(arrow->GetTooltip().GetBox(), nullptr);
+        const auto* type = dynamic_cast<const CGuiButtonType*>(arrow->GetType());
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->GetTooltipTextKey(), key);
+        EXPECT_NE(arrow->GetTooltip().GetBox(), nullptr);
         EXPECT_TRUE(screen.GetTooltip(*arrow).GetHeader().empty());
     }
 }
