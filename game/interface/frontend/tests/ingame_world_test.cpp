@@ -94,12 +94,36 @@ protected:
         graphics.EndScene();
         const std::vector<uint32_t> pixels = ReadBackBuffer();
         if (const char* folder = std::getenv("TARN_WORLD_SCREENSHOTS")) {
-            const std::vector<uint8_t> rgb = CropToRgb(pixels, 1024, {0, 0, 1024, 768});
+            const auto [width, height] = graphics.GetResolution();
+            const uint32_t w = static_cast<uint32_t>(width);
+            const uint32_t h = static_cast<uint32_t>(height);
+            const std::vector<uint8_t> rgb = CropToRgb(pixels, w, {0, 0, w, h});
             std::ofstream out(fs::path(folder) / (std::string(name) + ".ppm"), std::ios::binary);
-            out << "P6\n1024 768\n255\n";
+            out << "P6\n" << w << " " << h << "\n255\n";
             out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
         }
         return pixels;
+    }
+
+    // The frames that give the names in view their places, one a frame, until
+    // no more takes one; then the map's clock past their fading. Gives the
+    // number placed.
+    static int64_t PlaceTheNames(CTestInGameIdler& screen, double& mapNow)
+    {
+        const CProvinceManager& manager = *screen.GetMapObjects()->GetProvinceManager();
+        const auto placed = [&manager] {
+            const auto& slots = manager.GetTextSlots();
+            return std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot.used; });
+        };
+        for (int32_t frame = 0; frame < CProvinceManager::TEXT_SLOTS; ++frame) {
+            const auto before = placed();
+            screen.Update();
+            if (placed() == before)
+                break;
+        }
+        mapNow += 2.0 * CProvinceManager::TEXT_FADE_SECONDS;
+        screen.Update();
+        return placed();
     }
 };
 
@@ -172,20 +196,7 @@ TEST_F(PlayableWorldScreenTest, TheEnteredMapIsThePictureTheGameShows)
     // A frame places one name of the quads in view, which fades in over its
     // own time. The main loop ran its course: the next frames are the
     // screen's own, until every name in view has its place.
-    const CProvinceManager& manager = *screen.GetMapObjects()->GetProvinceManager();
-    const auto placed = [&manager] {
-        const auto& slots = manager.GetTextSlots();
-        return std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot.used; });
-    };
-    for (int32_t frame = 0; frame < CProvinceManager::TEXT_SLOTS; ++frame) {
-        const auto before = placed();
-        screen.Update();
-        if (placed() == before)
-            break;
-    }
-    EXPECT_GT(placed(), 0);
-    mapNow += 2.0 * CProvinceManager::TEXT_FADE_SECONDS;
-    screen.Update();
+    EXPECT_GT(PlaceTheNames(screen, mapNow), 0);
     const std::vector<uint32_t> entered = Frame(screen, "world_entered");
     EXPECT_LT(BlackShare(entered), 0.01);
     ExpectScreenshot(entered, 1024, {0, 0, 1024, 768}, "ingame_world_entered", 4, 20);
@@ -222,33 +233,9 @@ TEST_P(PlayableWorldSizeTest, EveryNameOnTheEnteredScreenIsPlaced)
     const auto [width, height] = m_application->GetGraphics()->GetResolution();
     ASSERT_EQ(width, size.x);
     ASSERT_EQ(height, size.y);
+    PlaceTheNames(screen, mapNow);
+    Frame(screen, ("world_entered_" + std::to_string(width) + "x" + std::to_string(height)).c_str());
     const CProvinceManager& manager = *screen.GetMapObjects()->GetProvinceManager();
-    const auto placed = [&manager] {
-        const auto& slots = manager.GetTextSlots();
-        return std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot.used; });
-    };
-    for (int32_t frame = 0; frame < CProvinceManager::TEXT_SLOTS; ++frame) {
-        const auto before = placed();
-        screen.Update();
-        if (placed() == before)
-            break;
-    }
-    mapNow += 2.0 * CProvinceManager::TEXT_FADE_SECONDS;
-    screen.Update();
-    CGraphics& graphics = *m_application->GetGraphics();
-    graphics.BeginScene(false);
-    screen.DrawScene();
-    graphics.EndScene();
-    if (const char* folder = std::getenv("TARN_WORLD_SCREENSHOTS")) {
-        const std::vector<uint32_t> pixels = ReadBackBuffer();
-        const uint32_t w = static_cast<uint32_t>(width);
-        const uint32_t h = static_cast<uint32_t>(height);
-        const std::vector<uint8_t> rgb = CropToRgb(pixels, w, {0, 0, w, h});
-        std::ofstream out(fs::path(folder) / ("world_entered_" + std::to_string(w) + "x" + std::to_string(h) + ".ppm"),
-                          std::ios::binary);
-        out << "P6\n" << w << " " << h << "\n255\n";
-        out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    }
     CViewport* viewport = screen.GetViewport();
     ASSERT_NE(viewport, nullptr);
     const CMatrix4 transform = viewport->GetCamera().GetViewMatrix() * viewport->GetCamera().GetProjectionMatrix();
