@@ -51,6 +51,11 @@ void CColormapDefinition::OnReadEnd()
     m_bitmap = std::make_unique<CBitmap>(file);
 }
 
+void CColormapDefinition::ReleaseBitmap()
+{
+    m_bitmap.reset();
+}
+
 void CColormapDefinition::SetBitmap(std::unique_ptr<CBitmap> bitmap, int32_t multiplier)
 {
     m_bitmap = std::move(bitmap);

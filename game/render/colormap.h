@@ -30,6 +30,8 @@ public:
     const CBitmap* GetBitmap() const { return m_bitmap.get(); }
     // For the tests and the tools: a picture made in memory.
     void SetBitmap(std::unique_ptr<CBitmap> bitmap, int32_t multiplier);
+    // Lets go of the picture once the textures are cut from it.
+    void ReleaseBitmap();
 
 private:
     std::string m_name;

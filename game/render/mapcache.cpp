@@ -9,6 +9,7 @@
 #include "engine/platform/log.h"
 #include "engine/platform/path.h"
 #include "engine/platform/safefile.h"
+#include "engine/platform/thread.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
 
@@ -81,6 +82,13 @@ public:
         value = static_cast<int32_t>(static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
                                      static_cast<uint32_t>(b[2]) << 16 | static_cast<uint32_t>(b[3]) << 24);
         m_position += 4;
+        return true;
+    }
+    bool Skip(size_t size)
+    {
+        if (Remaining() < size)
+            return false;
+        m_position += size;
         return true;
     }
     bool Data(void* destination, size_t size)
@@ -248,8 +256,6 @@ void CMapCache::ReleaseBuildData()
 {
     m_riverMarks.clear();
     m_riverMarks.shrink_to_fit();
-    m_normals.clear();
-    m_normals.shrink_to_fit();
     for (std::vector<CMeshData>* meshes : {&m_reservedMeshes, &m_waveMeshes}) {
         for (CMeshData& mesh : *meshes) {
             mesh.vertices.clear();
@@ -347,9 +353,7 @@ float CMapCache::GetHighestCornerHeight(float x, float z) const
 
 CVector3 CMapCache::GetNormal(int32_t c, int32_t r) const
 {
-    if (c < 0 || r < 0 || c >= m_cornersAcross || r >= m_cornersDown || m_normals.empty())
-        return {0.0f, 1.0f, 0.0f};
-    return m_normals[static_cast<size_t>(r) * static_cast<size_t>(m_cornersAcross) + static_cast<size_t>(c)];
+    return ComputeNormal(c, r);
 }
 
 float CMapCache::GetGridHeight(int32_t column, int32_t row) const
@@ -370,14 +374,30 @@ CVector3 CMapCache::GetNormalAt(int32_t column, int32_t row) const
 void CMapCache::WriteMapFile() const
 {
     CByteWriter out;
+    const size_t corners = static_cast<size_t>(m_cornersAcross) * static_cast<size_t>(m_cornersDown);
+    // The file's size, so that the bytes are not copied as they grow.
+    size_t meshBytes = 0;
+    for (size_t block = 0; block < m_waveMeshes.size(); ++block)
+        for (const CMeshData* mesh : {&m_reservedMeshes[block], &m_waveMeshes[block]})
+            meshBytes += 8 + static_cast<size_t>(mesh->vertexBytes) + static_cast<size_t>(mesh->indexBytes);
+    out.bytes.reserve(HEADER_BYTES + 28 + 17 * corners + 8 * m_riverMarks.size() + meshBytes);
     AppendHeader(out.bytes);
     for (const int32_t value : {m_blockWidth, m_blockHeight, m_blocksAcross, m_blocksDown})
         out.Int(value);
-    const size_t corners = static_cast<size_t>(m_cornersAcross) * static_cast<size_t>(m_cornersDown);
     out.Int(static_cast<int32_t>(4 * corners));
     out.Data(m_heights.data(), 4 * corners);
     out.Int(static_cast<int32_t>(12 * corners));
-    out.Data(m_normals.data(), 12 * corners);
+    // The normals a band of rows at a time, the rows on the build's threads.
+    constexpr int32_t BAND_ROWS = 64;
+    std::vector<CVector3> band;
+    for (int32_t first = 0; first < m_cornersDown; first += BAND_ROWS) {
+        const int32_t rows = std::min(BAND_ROWS, m_cornersDown - first);
+        band.resize(static_cast<size_t>(rows) * static_cast<size_t>(m_cornersAcross));
+        RunInParallel(rows, GetBuildWorkers(), [&](int32_t index, int32_t) {
+            GetNormalRow(first + index, band.data() + static_cast<size_t>(index) * static_cast<size_t>(m_cornersAcross));
+        });
+        out.Data(band.data(), band.size() * sizeof(CVector3));
+    }
     out.Int(static_cast<int32_t>(m_riverMarks.size()));
     for (const std::pair<int32_t, int32_t>& mark : m_riverMarks) {
         out.Int(mark.first);
@@ -451,10 +471,9 @@ bool CMapCache::ReadMapFile()
         return false;
     m_heights.resize(corners);
     in.Data(m_heights.data(), 4 * corners);
-    if (!in.Int(size) || static_cast<size_t>(size) != 12 * corners || in.Remaining() < 12 * corners)
+    // The normals follow from the heights: they are passed over.
+    if (!in.Int(size) || static_cast<size_t>(size) != 12 * corners || !in.Skip(12 * corners))
         return false;
-    m_normals.resize(corners);
-    in.Data(m_normals.data(), 12 * corners);
     int32_t marks = 0;
     const int64_t pixels = static_cast<int64_t>(m_width) * m_height;
     if (!in.Int(marks) || marks < 0 || marks > pixels || in.Remaining() / 8 < static_cast<size_t>(marks))

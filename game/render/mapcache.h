@@ -135,8 +135,8 @@ public:
     CMapCache(const CMapCache&) = delete;
     CMapCache& operator=(const CMapCache&) = delete;
 
-    // Frees the normals, the river marks and the wave bytes (their counts
-    // stay); GetNormal and FillWaveBuffers are not to be used afterwards.
+    // Frees the river marks and the wave bytes (their counts stay);
+    // FillWaveBuffers is not to be used afterwards.
     void ReleaseBuildData();
 
     // The bilinear height at a map position; corner (c, r) stands at
@@ -144,7 +144,11 @@ public:
     float GetHeightAt(float x, float z) const;
     // The largest of the four corner heights around the position.
     float GetHighestCornerHeight(float x, float z) const;
+    // A corner's normal, from the four faces round it (straight up on the
+    // grid's outer corners and off it), worked out from the heights.
     CVector3 GetNormal(int32_t c, int32_t r) const;
+    // The normals of a row of corners, GetCornersAcross of them.
+    void GetNormalRow(int32_t r, CVector3* normals) const;
 
     // IMapHeights: the corner tables as the world's geometry reads them,
     // corners outside the grid clamped to it.
@@ -155,7 +159,6 @@ public:
 
     // The corner tables, row-major, GetCornersAcross entries a row.
     const std::vector<float>& GetHeights() const { return m_heights; }
-    const std::vector<CVector3>& GetNormals() const { return m_normals; }
     const std::vector<uint8_t>& GetCornerMarks() const { return m_cornerMarks; }
     const std::vector<std::pair<int32_t, int32_t>>& GetRiverMarks() const { return m_riverMarks; }
     int32_t GetCornersAcross() const { return m_cornersAcross; }
@@ -227,7 +230,12 @@ private:
     // mapcachecompute.cpp
     void Compute(bool bordersOnly);
     void ComputeHeights();
-    void ComputeNormals();
+    // The normal of the face whose bottom-right corner is (c, r), from the
+    // heights; the normal of a corner from its four faces'. The normals are
+    // kept nowhere: each is worked out from the heights when asked for.
+    CVector3 FaceNormal(int32_t c, int32_t r) const;
+    static CVector3 CornerNormal(const CVector3& a, const CVector3& b, const CVector3& c, const CVector3& d);
+    CVector3 ComputeNormal(int32_t c, int32_t r) const;
     void ComputeRiverMarks();
     void ComputeCornerMarks();
     void BuildBlockStrips(int32_t block, bool land);
@@ -272,7 +280,6 @@ private:
 
     const CMap* m_map = nullptr;
     std::vector<float> m_heights;
-    std::vector<CVector3> m_normals;
     std::vector<uint8_t> m_cornerMarks;
     JunctionLists m_landJunctions;
     JunctionLists m_seaJunctions;

@@ -20,7 +20,6 @@ void CMapCache::Compute(bool bordersOnly)
 
     if (!bordersOnly) {
         ComputeHeights();
-        ComputeNormals();
         ComputeRiverMarks();
         ComputeCornerMarks();
     }
@@ -86,43 +85,50 @@ void CMapCache::ComputeHeights()
     });
 }
 
-void CMapCache::ComputeNormals()
+void CMapCache::GetNormalRow(int32_t r, CVector3* normals) const
 {
-    const int32_t w = m_width;
-    const int32_t h = m_height;
     const CVector3 up{0.0f, 1.0f, 0.0f};
-    m_normals.assign(static_cast<size_t>(m_cornersAcross) * static_cast<size_t>(m_cornersDown), up);
-    const size_t rowLength = static_cast<size_t>(w) + 2;
-    std::vector<CVector3> faces(rowLength * (static_cast<size_t>(h) + 2), up);
-    const auto face = [&faces, rowLength](int32_t c, int32_t r) -> CVector3& {
-        return faces[static_cast<size_t>(r) * rowLength + static_cast<size_t>(c)];
-    };
-    // Each face reads the heights alone, each corner the faces alone: the
-    // rows of each run on the build's threads.
-    const int32_t workers = GetBuildWorkers();
-    RunInParallel(h, workers, [&](int32_t index, int32_t) {
-        const int32_t r = index + 1;
-        for (int32_t c = 1; c <= w; ++c) {
-            const float a = CornerHeight(c - 1, r - 1);
-            const float b = CornerHeight(c - 1, r);
-            const float cc = CornerHeight(c, r);
-            const CVector3 e1 = Vec3Normalize({0.0f, a - b, -1.0f});
-            const CVector3 e2 = Vec3Normalize({-1.0f, b - cc, 0.0f});
-            face(c, r) = Vec3Normalize(Cross(e1, e2));
-        }
-    });
-    RunInParallel(h - 1, workers, [&](int32_t index, int32_t) {
-        const int32_t r = index + 1;
-        for (int32_t c = 1; c < w; ++c) {
-            CVector3 sum;
-            sum += face(c, r + 1);
-            sum += face(c + 1, r + 1);
-            sum += face(c, r);
-            sum += face(c + 1, r);
-            m_normals[static_cast<size_t>(r) * static_cast<size_t>(m_cornersAcross) + static_cast<size_t>(c)] =
-                Vec3Normalize(sum);
-        }
-    });
+    std::fill_n(normals, m_cornersAcross, up);
+    if (r < 1 || r >= m_height || m_heights.empty())
+        return;
+    // The faces of the rows the corners lie between.
+    std::vector<CVector3> below(static_cast<size_t>(m_width) + 2, up);
+    std::vector<CVector3> above(static_cast<size_t>(m_width) + 2, up);
+    for (int32_t c = 1; c <= m_width; ++c) {
+        below[static_cast<size_t>(c)] = FaceNormal(c, r);
+        above[static_cast<size_t>(c)] = FaceNormal(c, r + 1);
+    }
+    for (int32_t c = 1; c < m_width; ++c) {
+        const size_t i = static_cast<size_t>(c);
+        normals[i] = CornerNormal(above[i], above[i + 1], below[i], below[i + 1]);
+    }
+}
+
+CVector3 CMapCache::FaceNormal(int32_t c, int32_t r) const
+{
+    const float a = CornerHeight(c - 1, r - 1);
+    const float b = CornerHeight(c - 1, r);
+    const float cc = CornerHeight(c, r);
+    const CVector3 e1 = Vec3Normalize({0.0f, a - b, -1.0f});
+    const CVector3 e2 = Vec3Normalize({-1.0f, b - cc, 0.0f});
+    return Vec3Normalize(Cross(e1, e2));
+}
+
+CVector3 CMapCache::CornerNormal(const CVector3& a, const CVector3& b, const CVector3& c, const CVector3& d)
+{
+    CVector3 sum;
+    sum += a;
+    sum += b;
+    sum += c;
+    sum += d;
+    return Vec3Normalize(sum);
+}
+
+CVector3 CMapCache::ComputeNormal(int32_t c, int32_t r) const
+{
+    if (c < 1 || r < 1 || c >= m_width || r >= m_height || m_heights.empty())
+        return {0.0f, 1.0f, 0.0f};
+    return CornerNormal(FaceNormal(c, r + 1), FaceNormal(c + 1, r + 1), FaceNormal(c, r), FaceNormal(c + 1, r));
 }
 
 void CMapCache::ComputeRiverMarks()

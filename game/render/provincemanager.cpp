@@ -1,6 +1,7 @@
 #include "game/render/provincemanager.h"
 
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/device/texture.h"
 #include "engine/graphics/effecthandler.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/texturehandler.h"
@@ -316,6 +317,8 @@ void CProvinceManager::CreateMesh()
     }
 
     m_quads = std::vector<CMapQuad>(static_cast<size_t>(m_grid.GetCount()));
+    m_surfaces.assign(m_nodes.size(), SSurfaceEntry{});
+    m_surfaceBytes = 0;
 
     m_treeNames.clear();
     int32_t treeIndex = 0;
@@ -350,8 +353,12 @@ void CProvinceManager::CreateMesh()
                                                    std::max(m_colormap.GetMultiplier(), 1)),
                             corner.x, corner.y});
     }
-    if (PrepareProvinceTextureFiles(textures, m_rebuildTextures, m_colormap, &m_graphics) >= 0)
+    // Once every file is there the colour map is not read again: a file
+    // lost later leaves its province without a texture, as after a reset.
+    if (PrepareProvinceTextureFiles(textures, m_rebuildTextures, m_colormap, &m_graphics) >= 0) {
         m_rebuildTextures = false;
+        m_colormap.ReleaseBitmap();
+    }
     for (size_t i = 0; i < placed.size(); ++i)
         placed[i]->SetHomeQuad(homeQuads[i]);
     for (size_t q = 0; q < assigned.size(); ++q)
@@ -390,7 +397,10 @@ void CProvinceManager::CreateMesh()
             CProvinceMapNode& node = *quad.homeProvinces[slot];
             CProvinceTemplate& province = node.GetTemplate();
             if (province.IsLand()) {
-                BuildLandProvince(quad, slot, node);
+                // Its surface is made when a frame first draws it.
+                SSurfaceEntry& entry = m_surfaces[static_cast<size_t>(province.GetId())];
+                entry.quad = q;
+                entry.slot = static_cast<int32_t>(slot);
                 continue;
             }
             bool landNeighbour = false;
@@ -420,20 +430,43 @@ void CProvinceManager::CreateMesh()
     TARN_LOG(LOG_MEMORY) << "Create mesh end RAM [" << UsedKB() << " KB]\n\n";
 }
 
-void CProvinceManager::BuildLandProvince(CMapQuad& quad, size_t slot, CProvinceMapNode& node)
+namespace
+{
+// The bytes the device holds for a texture of DXT blocks: one a texel, or
+// four where it keeps them decoded.
+int64_t TextureBytes(const CDevice& device, const CTexture* texture)
+{
+    if (texture == nullptr)
+        return 0;
+    const int64_t texels = int64_t{texture->GetWidth()} * int64_t{texture->GetHeight()};
+    return device.HasCompressedTextures() ? texels : texels * 4;
+}
+} // namespace
+
+int64_t CProvinceManager::BuildLandProvince(CMapQuad& quad, size_t slot, CProvinceMapNode& node)
 {
     const CProvinceTemplate& province = node.GetTemplate();
     // The pixels lie relative to the template's origin, the top-left corner
     // of its box.
     const CPoint corner = province.GetOrigin();
     const std::vector<CPoint>& pixels = province.GetPixels();
+    CDevice& device = m_graphics.GetDevice();
 
-    // The box counts its pixels: it is the area the texture covers.
+    // The box counts its pixels: it is the area the texture covers. The
+    // world's creation made the files; a colour map that could not give
+    // them is tried again province by province.
     SProvinceTextureSlot& texture = quad.provinceTextures[slot];
-    texture.texture =
-        CreateProvinceTexture(m_graphics.GetDevice(), province.GetId(), province.GetBoxHeight(),
-                              province.GetBoxWidth(), corner.x, corner.y, texture.u, texture.v, m_rebuildTextures,
-                              m_colormap, &m_graphics);
+    if (m_rebuildTextures) {
+        texture.texture = CreateProvinceTexture(device, province.GetId(), province.GetBoxHeight(),
+                                                province.GetBoxWidth(), corner.x, corner.y, texture.u, texture.v,
+                                                true, m_colormap, nullptr);
+    } else {
+        const SProvinceTextureSize size = GetProvinceTextureSize(province.GetBoxWidth(), province.GetBoxHeight(),
+                                                                 std::max(m_colormap.GetMultiplier(), 1));
+        texture.u = size.u;
+        texture.v = size.v;
+        texture.texture = OpenProvinceTexture(device, province.GetId());
+    }
 
     CProvinceSurfaceBuilder builder(province.GetId(), corner, province.GetBoxWidth(), province.GetBoxHeight(), pixels,
                                     [this](int32_t x, int32_t y) {
@@ -441,8 +474,70 @@ void CProvinceManager::BuildLandProvince(CMapQuad& quad, size_t slot, CProvinceM
                                         return other != nullptr && other->IsLand() ? other->GetId() : 0;
                                     });
     builder.Prepare();
-    quad.coarseTriangles[slot] = BuildProvinceSurfaceMesh(*quad.provinceMeshes[slot], builder, *m_cache, texture.u,
-                                                          texture.v, m_graphics.GetDevice(), m_provinceDeclaration);
+    CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
+    quad.coarseTriangles[slot] =
+        BuildProvinceSurfaceMesh(mesh, builder, *m_cache, texture.u, texture.v, device, m_provinceDeclaration);
+    const int64_t indices =
+        int64_t{mesh.GetPrimitiveCount()} * 3 + int64_t{quad.coarseTriangles[slot]} * 3;
+    return int64_t{mesh.GetVertexCount()} * mesh.GetStride() + indices * int64_t{sizeof(uint32_t)} +
+           TextureBytes(device, texture.texture.get());
+}
+
+bool CProvinceManager::IsSurfaceLoaded(int32_t provinceId) const
+{
+    return provinceId > 0 && static_cast<size_t>(provinceId) < m_surfaces.size() &&
+           m_surfaces[static_cast<size_t>(provinceId)].loaded;
+}
+
+bool CProvinceManager::LoadProvinceSurface(int32_t provinceId)
+{
+    if (provinceId <= 0 || static_cast<size_t>(provinceId) >= m_surfaces.size())
+        return false;
+    SSurfaceEntry& entry = m_surfaces[static_cast<size_t>(provinceId)];
+    if (entry.quad < 0 || static_cast<size_t>(entry.quad) >= m_quads.size())
+        return false;
+    CMapQuad& quad = m_quads[static_cast<size_t>(entry.quad)];
+    const size_t slot = static_cast<size_t>(entry.slot);
+    if (slot >= quad.homeProvinces.size() || slot >= quad.provinceMeshes.size())
+        return false;
+    entry.drawnFrame = m_surfaceFrame;
+    if (!entry.loaded) {
+        entry.bytes = BuildLandProvince(quad, slot, *quad.homeProvinces[slot]);
+        entry.loaded = true;
+        m_surfaceBytes += entry.bytes;
+    }
+    return true;
+}
+
+void CProvinceManager::ReleaseSurface(int32_t provinceId)
+{
+    SSurfaceEntry& entry = m_surfaces[static_cast<size_t>(provinceId)];
+    CMapQuad& quad = m_quads[static_cast<size_t>(entry.quad)];
+    const size_t slot = static_cast<size_t>(entry.slot);
+    quad.provinceMeshes[slot]->Release();
+    quad.provinceTextures[slot].texture.reset();
+    quad.coarseTriangles[slot] = 0;
+    m_surfaceBytes -= entry.bytes;
+    entry.bytes = 0;
+    entry.loaded = false;
+}
+
+void CProvinceManager::EndSurfaceFrame()
+{
+    if (m_surfaceBytes > m_surfaceBudget) {
+        // Those drawn longest ago first, then by id; never this frame's.
+        std::vector<std::pair<uint64_t, int32_t>> loaded;
+        for (size_t id = 1; id < m_surfaces.size(); ++id)
+            if (m_surfaces[id].loaded && m_surfaces[id].drawnFrame != m_surfaceFrame)
+                loaded.emplace_back(m_surfaces[id].drawnFrame, static_cast<int32_t>(id));
+        std::sort(loaded.begin(), loaded.end());
+        for (const auto& [frame, id] : loaded) {
+            if (m_surfaceBytes <= m_surfaceBudget)
+                break;
+            ReleaseSurface(id);
+        }
+    }
+    ++m_surfaceFrame;
 }
 
 int32_t CProvinceManager::FindCacheEntry(int32_t quad, int32_t provinceId) const
@@ -506,7 +601,7 @@ void CProvinceManager::ReopenProvinceTextures()
     for (CMapQuad& quad : m_quads)
         for (size_t slot = 0; slot < quad.homeProvinces.size() && slot < quad.provinceTextures.size(); ++slot) {
             const CProvinceTemplate& province = quad.homeProvinces[slot]->GetTemplate();
-            if (province.IsLand())
+            if (province.IsLand() && IsSurfaceLoaded(province.GetId()))
                 quad.provinceTextures[slot].texture = OpenProvinceTexture(m_graphics.GetDevice(), province.GetId());
         }
 }

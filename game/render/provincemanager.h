@@ -109,9 +109,29 @@ public:
     // go, and come back from their caches.
     void OnLostDevice() override;
     void OnResetDevice() override;
-    // Opens every land province's texture from its cache file again; the
-    // scales stay as world creation found them.
+    // Opens the texture of every land province whose surface is loaded
+    // from its cache file again; the scales stay as they were.
     void ReopenProvinceTextures();
+
+    // A land province's surface, its texture and its mesh, is made when a
+    // frame first draws the province (or LoadProvinceSurface asks for it),
+    // and the surfaces no frame drew for longest are let go once those
+    // loaded take more than the budget (EndSurfaceFrame). A surface counts
+    // the bytes the device holds for it: its vertices and indices, and its
+    // texture's DXT blocks, or 4 bytes a texel where the device decodes
+    // them (a software renderer).
+    static constexpr int64_t SURFACE_BUDGET_BYTES = int64_t{256} << 20;
+    // Makes the province's surface when it has none and counts it drawn
+    // this frame. False for an id without a land province's node.
+    bool LoadProvinceSurface(int32_t provinceId);
+    // Lets go of the surfaces no frame drew for longest, never this
+    // frame's, until those loaded take no more than the budget; then
+    // counts the next frame.
+    void EndSurfaceFrame();
+    void SetSurfaceBudget(int64_t bytes) { m_surfaceBudget = bytes; }
+    // The bytes of the surfaces loaded now.
+    int64_t GetSurfaceBytes() const { return m_surfaceBytes; }
+    bool IsSurfaceLoaded(int32_t provinceId) const;
 
     const CQuadGrid& GetQuadGrid() const { return m_grid; }
     const std::vector<CMapQuad>& GetQuads() const { return m_quads; }
@@ -297,7 +317,11 @@ private:
     void LoadTerrainTextures();
     void ReadColormap();
     void CreateVertexDeclarations();
-    void BuildLandProvince(CMapQuad& quad, size_t slot, CProvinceMapNode& node);
+    // The province's texture and surface mesh into its slot; the bytes the
+    // device holds for them.
+    int64_t BuildLandProvince(CMapQuad& quad, size_t slot, CProvinceMapNode& node);
+    // The slot's surface goes.
+    void ReleaseSurface(int32_t provinceId);
     void FillBorderStrips(int32_t quad);
     void FillBorderStrip(int32_t quad, size_t slot, int32_t strip);
     // The cache's entry of a province in a block's list; -1 when absent.
@@ -358,6 +382,20 @@ private:
     std::unique_ptr<CTreeSet> m_trees;
     std::unique_ptr<CRiverSet> m_rivers;
     CColormapDefinition m_colormap;
+    // Per province id: where its surface lives (quad -1 for none), the
+    // frame that last drew it and its bytes while loaded.
+    struct SSurfaceEntry
+    {
+        int32_t quad = -1;
+        int32_t slot = 0;
+        uint64_t drawnFrame = 0;
+        int64_t bytes = 0;
+        bool loaded = false;
+    };
+    std::vector<SSurfaceEntry> m_surfaces;
+    int64_t m_surfaceBytes = 0;
+    int64_t m_surfaceBudget = SURFACE_BUDGET_BYTES;
+    uint64_t m_surfaceFrame = 1;
     bool m_rebuildTextures = false;
     bool m_registered = false;
 

@@ -252,6 +252,8 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
     // The woods no frame drew for longest let go of their buffers.
     if (m_trees != nullptr)
         m_trees->EndFrame();
+    // And so do the province surfaces.
+    EndSurfaceFrame();
 
     if (Options().GetShowNames() && (flags & MAP_NAMES) != 0)
         DrawProvinceNames();
@@ -332,6 +334,7 @@ void CProvinceManager::DrawTerrain()
         effect->CommitChanges();
         device.SetVertexDeclaration(m_provinceDeclaration);
         ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
+            LoadProvinceSurface(node.GetTemplate().GetId());
             if (slot >= quad.provinceTextures.size() || quad.provinceTextures[slot].texture == nullptr)
                 return;
             if (tex4 != nullptr)
@@ -603,6 +606,7 @@ void CProvinceManager::DrawHighlight(int32_t provinceId, bool bracket)
         for (size_t slot = 0; slot < quad.homeProvinces.size() && !found; ++slot) {
             if (quad.homeProvinces[slot]->GetTemplate().GetId() != provinceId)
                 continue;
+            LoadProvinceSurface(provinceId);
             device.SetVertexDeclaration(m_provinceDeclaration);
             // Over the map's frame, on the surface the terrain drew; for
             // another view, whole.

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/device/imagefile.h"
+#include "engine/graphics/device/texture.h"
 #include "engine/graphics/device/textureloader.h"
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/discfile.h"
@@ -198,6 +199,9 @@ std::shared_ptr<CTexture> OpenProvinceTexture(CDevice& device, int32_t provinceI
     const HRESULT result = CreateTextureFromFile(device, GetProvinceTexturePath(provinceId), &info, texture);
     if (result != D3D_OK || info.format != D3DFMT_DXT3)
         TARN_LOG(LOG_ERROR) << "Failed to open province " << provinceId << " with compressed texture \n";
+    // Nothing locks it again: the device's copy is the only one.
+    if (texture != nullptr)
+        texture->ReleaseLevelBytes();
     return texture;
 }
 

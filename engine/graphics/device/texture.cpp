@@ -171,7 +171,7 @@ HRESULT CTexture::GetLevelDesc(uint32_t level, SSurfaceDesc& desc) const
 
 HRESULT CTexture::LockRect(uint32_t level, SLockedRect& locked, const SRect* rect, uint32_t flags)
 {
-    if (level >= GetLevelCount() || IsRenderTarget() || m_locked[level])
+    if (level >= GetLevelCount() || level >= m_levels.size() || IsRenderTarget() || m_locked[level])
         return D3DERR_INVALIDCALL;
     const uint32_t w = GetLevelSide(m_width, level);
     const uint32_t h = GetLevelSide(m_height, level);
@@ -205,6 +205,15 @@ HRESULT CTexture::UnlockRect(uint32_t level)
     if ((m_lockFlags[level] & D3DLOCK_READONLY) == 0)
         UploadLevel(level, GetLevelSide(m_width, level), GetLevelSide(m_height, level), 1, m_levels[level].data());
     return D3D_OK;
+}
+
+void CTexture::ReleaseLevelBytes()
+{
+    // A level locked now keeps its bytes until the unlock.
+    for (const bool locked : m_locked)
+        if (locked)
+            return;
+    std::vector<std::vector<uint8_t>>().swap(m_levels);
 }
 
 std::shared_ptr<CSurface> CTexture::GetSurfaceLevel(uint32_t level)

@@ -75,10 +75,15 @@ public:
     // The level as a surface (a render target when the texture is one).
     std::shared_ptr<CSurface> GetSurfaceLevel(uint32_t level);
 
+    // Lets go of the copy of the levels' bytes that locking reads and
+    // writes, for a texture filled once: OpenGL keeps its own. The texture
+    // cannot be locked afterwards.
+    void ReleaseLevelBytes();
+
 private:
     uint32_t m_width;
     uint32_t m_height;
-    std::vector<std::vector<uint8_t>> m_levels; // empty for render targets
+    std::vector<std::vector<uint8_t>> m_levels; // empty for render targets and once released
     std::vector<uint32_t> m_lockFlags;          // per level; 0 = not locked
     std::vector<bool> m_locked;
 };

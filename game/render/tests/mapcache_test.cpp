@@ -100,7 +100,11 @@ protected:
             text.append(static_cast<const char*>(data), size);
         };
         add(cache.GetHeights().data(), cache.GetHeights().size() * sizeof(float));
-        add(cache.GetNormals().data(), cache.GetNormals().size() * sizeof(CVector3));
+        for (int32_t r = 0; r < cache.GetCornersDown(); ++r)
+            for (int32_t c = 0; c < cache.GetCornersAcross(); ++c) {
+                const CVector3 normal = cache.GetNormal(c, r);
+                add(&normal, sizeof(normal));
+            }
         add(cache.GetCornerMarks().data(), cache.GetCornerMarks().size());
         for (int32_t block = 0; block < cache.GetBlockCount(); ++block) {
             add(cache.GetWaveMesh(block).vertices.data(), cache.GetWaveMesh(block).vertices.size());
@@ -531,6 +535,29 @@ TEST_F(MapCacheTest, BorderMeshesIndexTheirOwnVertices)
     EXPECT_GT(meshes, 10);
 }
 
+// The normals are kept nowhere: each worked out from the heights is the
+// bits the map file holds, on a first start and on one that reads the file.
+TEST_F(MapCacheTest, NormalsFromTheHeightsAreThoseOfTheMapFile)
+{
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second);
+        const CMapCache& cache = Build();
+        const std::string file = ReadMapFile("cache/map.bin");
+        const size_t across = static_cast<size_t>(cache.GetCornersAcross());
+        const size_t corners = across * static_cast<size_t>(cache.GetCornersDown());
+        const size_t first = 44 + 4 * corners;
+        ASSERT_GE(file.size(), first + 12 * corners);
+        int32_t tilted = 0;
+        for (size_t corner = 0; corner < corners; ++corner) {
+            const CVector3 normal =
+                cache.GetNormal(static_cast<int32_t>(corner % across), static_cast<int32_t>(corner / across));
+            ASSERT_EQ(std::memcmp(&normal, file.data() + first + 12 * corner, sizeof(CVector3)), 0) << corner;
+            tilted += normal.y < 0.999f ? 1 : 0;
+        }
+        EXPECT_GT(tilted, 0);
+    }
+}
+
 TEST_F(MapCacheTest, ReleasingTheBuildDataKeepsHeightsAndBorders)
 {
     CMapCache& cache = Build();
@@ -539,7 +566,6 @@ TEST_F(MapCacheTest, ReleasingTheBuildDataKeepsHeightsAndBorders)
     const int32_t waveBytes = cache.GetWaveMesh(0).vertexBytes;
     const int32_t stripBytes = cache.GetBorderMesh(CMapCache::GROUP_LAND_STRIPS, 0, 0).vertexBytes;
     cache.ReleaseBuildData();
-    EXPECT_TRUE(cache.GetNormals().empty());
     EXPECT_TRUE(cache.GetRiverMarks().empty());
     EXPECT_TRUE(cache.GetWaveMesh(0).vertices.empty());
     EXPECT_EQ(cache.GetWaveMesh(0).vertexBytes, waveBytes);

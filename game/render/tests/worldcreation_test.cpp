@@ -219,7 +219,17 @@ TEST_F(WorldCreationTest, SampleWorldIsCreatedWithItsLinesInOrder)
     }
     EXPECT_GT(land, 0);
 
-    // Each province at home in one quad, with a mesh, a texture and borders.
+    // Each province at home in one quad with its borders; a land province
+    // with a mesh and a texture once its surface is asked for, none before.
+    EXPECT_EQ(manager.GetSurfaceBytes(), 0);
+    for (const CMapQuad& quad : manager.GetQuads())
+        for (size_t slot = 0; slot < quad.homeProvinces.size(); ++slot) {
+            EXPECT_EQ(quad.provinceMeshes[slot]->GetVertexCount(), 0);
+            EXPECT_EQ(quad.provinceTextures[slot].texture, nullptr);
+            const CProvinceTemplate& province = quad.homeProvinces[slot]->GetTemplate();
+            EXPECT_EQ(manager.LoadProvinceSurface(province.GetId()), province.IsLand()) << province.GetId();
+        }
+    EXPECT_GT(manager.GetSurfaceBytes(), 0);
     int32_t homes = 0;
     int32_t borders = 0;
     for (const CMapQuad& quad : manager.GetQuads()) {
@@ -284,9 +294,72 @@ TEST_F(WorldCreationTest, SecondStartBuildsTheSameWorldFromTheCaches)
     EXPECT_GT(fs::last_write_time(TextureFile(someLand)), textureTime - std::chrono::hours(1));
 }
 
+// The surfaces no frame drew for longest go once those loaded pass the
+// budget, this frame's kept; one let go comes back as it was.
+TEST_F(WorldCreationTest, ProvinceSurfacesPastTheBudgetAreLetGoAndComeBack)
+{
+    CProvinceManager& manager = CreateWorld();
+    std::vector<int32_t> land;
+    for (const auto& node : manager.GetProvinceNodes())
+        if (node != nullptr && node->GetTemplate().IsLand())
+            land.push_back(node->GetTemplate().GetId());
+    ASSERT_GE(land.size(), 3u);
+    const auto meshOf = [&manager](int32_t id) -> const CPrimitivesContainer& {
+        const CProvinceMapNode& node = *manager.GetProvinceNodes()[static_cast<size_t>(id)];
+        const CMapQuad& quad = manager.GetQuads()[static_cast<size_t>(node.GetHomeQuad())];
+        const size_t slot = static_cast<size_t>(
+            std::find(quad.homeProvinces.begin(), quad.homeProvinces.end(), &node) - quad.homeProvinces.begin());
+        return *quad.provinceMeshes[slot];
+    };
+
+    // Frame 1 draws them all: nothing goes, even past the budget.
+    manager.SetSurfaceBudget(0);
+    for (const int32_t id : land)
+        ASSERT_TRUE(manager.LoadProvinceSurface(id));
+    const int64_t all = manager.GetSurfaceBytes();
+    const int32_t firstVertices = meshOf(land[0]).GetVertexCount();
+    const int32_t firstTriangles = meshOf(land[0]).GetPrimitiveCount();
+    manager.EndSurfaceFrame();
+    EXPECT_EQ(manager.GetSurfaceBytes(), all);
+
+    // Frame 2 draws the second alone: the others go.
+    manager.LoadProvinceSurface(land[1]);
+    manager.EndSurfaceFrame();
+    EXPECT_TRUE(manager.IsSurfaceLoaded(land[1]));
+    for (const int32_t id : land)
+        if (id != land[1]) {
+            EXPECT_FALSE(manager.IsSurfaceLoaded(id)) << id;
+            EXPECT_EQ(meshOf(id).GetVertexCount(), 0) << id;
+        }
+    const int64_t second = manager.GetSurfaceBytes();
+    EXPECT_GT(second, 0);
+    EXPECT_LT(second, all);
+
+    // Within a budget of the two, the older one stays a frame later.
+    manager.LoadProvinceSurface(land[0]);
+    EXPECT_EQ(meshOf(land[0]).GetVertexCount(), firstVertices);
+    EXPECT_EQ(meshOf(land[0]).GetPrimitiveCount(), firstTriangles);
+    const int64_t budget = manager.GetSurfaceBytes();
+    manager.SetSurfaceBudget(budget);
+    manager.EndSurfaceFrame();
+    EXPECT_TRUE(manager.IsSurfaceLoaded(land[0]));
+    EXPECT_TRUE(manager.IsSurfaceLoaded(land[1]));
+    // A third passes it: the second, drawn longest ago, goes first, and
+    // the first only when that is not enough.
+    manager.LoadProvinceSurface(land[2]);
+    manager.EndSurfaceFrame();
+    EXPECT_FALSE(manager.IsSurfaceLoaded(land[1]));
+    EXPECT_TRUE(manager.IsSurfaceLoaded(land[2]));
+    EXPECT_TRUE(!manager.IsSurfaceLoaded(land[0]) || manager.GetSurfaceBytes() <= budget);
+    EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
 TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
 {
     CProvinceManager& manager = CreateWorld();
+    for (const auto& node : manager.GetProvinceNodes())
+        if (node != nullptr)
+            manager.LoadProvinceSurface(node->GetTemplate().GetId());
     struct SSlot
     {
         std::array<int32_t, 4> borderVertices;
@@ -370,6 +443,8 @@ TEST_F(WorldCreationWithoutMapTypesTest, MissingMapTypesAreReportedOnceAndSkippe
         ASSERT_NE(nodes[id], nullptr) << id;
         EXPECT_EQ(nodes[id]->GetObject(), nullptr) << id;
     }
+    for (size_t id = 1; id < nodes.size(); ++id)
+        manager.LoadProvinceSurface(static_cast<int32_t>(id));
     for (const CMapQuad& quad : manager.GetQuads())
         for (const auto& mesh : quad.provinceMeshes)
             meshes += mesh->GetVertexCount() > 0 ? 1 : 0;

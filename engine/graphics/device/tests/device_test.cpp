@@ -158,6 +158,15 @@ TEST_F(DeviceDrawTest, DxtTexturesShowTheTexelsTheirBlocksDecodeTo)
             EXPECT_TRUE(ColourNear(actual | 0xFF000000u, expected))
                 << x << "," << y << ": " << std::hex << actual << " instead of " << expected;
         }
+
+    // Without its own copy of the blocks it draws the same texels and can
+    // no longer be locked.
+    texture->ReleaseLevelBytes();
+    EXPECT_EQ(texture->LockRect(0, locked, nullptr, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(texture->UnlockRect(0), D3DERR_INVALIDCALL);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
+    Draw(Quad(0, 0, WIDTH, HEIGHT, 0.5f, OPAQUE_WHITE));
+    EXPECT_EQ(ReadBackBuffer(), pixels);
 }
 
 TEST(DeviceUpload, DxtLevelsGoCompressedOnlyToDriversThatSampleThemInHardware)
