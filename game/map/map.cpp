@@ -153,7 +153,7 @@ void CMap::OnReadEnd()
     LoadTopologyBitmap();
     CheckBitmapSizes();
 
-    m_grid.assign(static_cast<size_t>(GetWidth()) * static_cast<size_t>(GetHeight()), nullptr);
+    m_grid.assign(static_cast<size_t>(GetWidth()) * static_cast<size_t>(GetHeight()), 0);
     for (int32_t id = 0; id < m_provinceCount; ++id) {
         m_templates.push_back(std::make_unique<CProvinceTemplate>(id, m_colorTable[static_cast<size_t>(id)]));
         m_ownedProvinces.push_back(std::make_unique<CMapProvince>(id, m_templates.back()->GetName()));
@@ -226,7 +226,8 @@ CProvinceTemplate* CMap::GetProvinceTemplateAt(const CPoint& pixel) const
 {
     if (!m_provinceBitmap.Contains(pixel.x, pixel.y) || m_grid.empty())
         return nullptr;
-    return m_grid[static_cast<size_t>(pixel.y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(pixel.x)];
+    return TemplateOfCell(
+        m_grid[static_cast<size_t>(pixel.y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(pixel.x)]);
 }
 
 CFixedPoint CMap::ToDistance(float pixels)

@@ -64,8 +64,9 @@ class CColor;
 class CMap final : public CPersistent
 {
 public:
-    // Bounds on what the map file may ask for.
-    static constexpr int32_t MaxProvinces = 65536;
+    // Bounds on what the map file may ask for: each map pixel keeps its
+    // province in 16 bits, 0 for none.
+    static constexpr int32_t MaxProvinces = 65535;
 
     CMap();
     ~CMap() override;
@@ -275,7 +276,13 @@ private:
     std::vector<std::unique_ptr<CContinent>> m_continents;
     std::vector<std::unique_ptr<CRegion>> m_regions;
     std::vector<std::unique_ptr<CProvinceTemplate>> m_templates;
-    std::vector<CProvinceTemplate*> m_grid;
+    // Per map pixel, row by row, its province's index plus one; 0 where the
+    // province bitmap's colour names none.
+    std::vector<uint16_t> m_grid;
+    CProvinceTemplate* TemplateOfCell(uint16_t cell) const
+    {
+        return cell == 0 ? nullptr : m_templates[cell - 1u].get();
+    }
     IMapScreen* m_screen = nullptr;
     int32_t m_portCount = 0;
     std::vector<float> m_navalDistances;

@@ -156,10 +156,12 @@ void CMap::CalculateBoundingBoxes()
                 continue;
             CProvinceTemplate* province = m_templates[static_cast<size_t>(index)].get();
             province->AddPixel(CPoint(x, y));
-            m_grid[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = province;
+            m_grid[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                static_cast<uint16_t>(index + 1);
         }
     }
     for (const std::unique_ptr<CProvinceTemplate>& province : m_templates) {
+        province->FitPixels();
         TARN_LOG(LOG_SETUP) << "Bounding Box of " << province->GetId() << " => (" << province->GetBoxX() << ","
                             << province->GetBoxY() << ") - (" << province->GetBoxX() + province->GetBoxWidth()
                             << "," << province->GetBoxY() + province->GetBoxHeight() << ")\n";
@@ -183,8 +185,8 @@ void CMap::BuildAdjacencies()
                     continue;
                 if (next.x >= width)
                     next.x -= width;
-                const CProvinceTemplate* other =
-                    m_grid[static_cast<size_t>(next.y) * static_cast<size_t>(width) + static_cast<size_t>(next.x)];
+                const CProvinceTemplate* other = TemplateOfCell(
+                    m_grid[static_cast<size_t>(next.y) * static_cast<size_t>(width) + static_cast<size_t>(next.x)]);
                 if (other == nullptr || other->GetId() == 0 || other->GetId() == id)
                     continue;
                 const int32_t otherId = other->GetId();

@@ -187,6 +187,8 @@ public:
 
     // Pixels and bounding box, filled by the map's bitmap scan.
     void AddPixel(const CPoint& pixel);
+    // Gives back what the list holds beyond its pixels, once all are added.
+    void FitPixels() { m_pixels.shrink_to_fit(); }
     const std::vector<CPoint>& GetPixels() const { return m_pixels; }
     void ClearPixels();
     int32_t GetBoxX() const { return m_boxX; }

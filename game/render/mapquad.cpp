@@ -72,17 +72,15 @@ void PlaceTerrainObjects(const CQuadGrid& grid, int32_t quad, const STerrainObje
                 if (random.NextFloat() > chance)
                     continue;
                 const float angle = random.NextFloat() * FULL_TURN;
-                const CMatrix4 rotation = MatrixRotationY(angle);
-                const CMatrix4 translation =
-                    MatrixTranslation(static_cast<float>(column - origin.x - QUAD_SIZE / 2),
-                                      heights.GetGridHeight(column, row),
-                                      static_cast<float>(row - origin.y - QUAD_SIZE / 2));
                 const int32_t kind = kinds.try_emplace(name, 0).first->second;
-                objects.push_back({kind, rotation * translation});
+                objects.push_back({kind, angle, static_cast<float>(column - origin.x - QUAD_SIZE / 2),
+                                   heights.GetGridHeight(column, row),
+                                   static_cast<float>(row - origin.y - QUAD_SIZE / 2)});
                 break;
             }
         }
     }
+    objects.shrink_to_fit();
 }
 
 CMapQuad::CMapQuad()

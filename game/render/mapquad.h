@@ -70,12 +70,19 @@ struct SQuadProvinces
 std::vector<SQuadProvinces> AssignQuads(const CQuadGrid& grid, const std::vector<SProvincePlace>& provinces,
                                         std::vector<int32_t>& homeQuads);
 
-// A terrain object: its kind (the index of its name) and its world matrix
-// relative to the quad's centre.
+// A terrain object: its kind (the index of its name), its turn about the
+// upright and where it stands relative to the quad's centre, from which its
+// world matrix relative to the quad's centre is made (a large map scatters
+// millions of them).
 struct STerrainObject
 {
     int32_t kind = 0;
-    CMatrix4 world;
+    float angle = 0.0f;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+
+    CMatrix4 GetWorld() const { return MatrixRotationY(angle) * MatrixTranslation(x, y, z); }
 };
 
 // What the placement reads of the map: the terrain's object names and

@@ -415,6 +415,18 @@ TEST_F(MapTest, AMapWithoutProvincesIsRefused)
     }
 }
 
+// A map pixel keeps its province in 16 bits: more ids than they hold are
+// refused, the count left without a value.
+TEST_F(MapTest, MoreProvincesThanAPixelCanNameAreRefused)
+{
+    std::string text = ReadMapFile("default.map");
+    const size_t start = text.find("max_provinces = 43\n");
+    ASSERT_NE(start, std::string::npos);
+    WriteMapFile("default.map", std::string(text).replace(start, 19, "max_provinces = 65536\n"));
+    EXPECT_THROW(Load(), CDatabaseException);
+    EXPECT_TRUE(Logged(LOG_ERROR, "max_provinces 65536 outside 0 to 65535"));
+}
+
 TEST_F(MapTest, AFileNameGivenAsABlockNamesItsKey)
 {
     const std::string text = ReadMapFile("default.map");

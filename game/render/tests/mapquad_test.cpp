@@ -98,8 +98,9 @@ TEST(TerrainObjects, PlacementsFromTheWorldSeed)
     std::vector<std::string> placed;
     for (const STerrainObject& object : objects) {
         char line[96];
-        std::snprintf(line, sizeof line, "%d %.0f %.2f %.0f %.4f", object.kind, object.world.m[3][0],
-                      object.world.m[3][1], object.world.m[3][2], object.world.m[0][0]);
+        const CMatrix4 world = object.GetWorld();
+        std::snprintf(line, sizeof line, "%d %.0f %.2f %.0f %.4f", object.kind, world.m[3][0], world.m[3][1],
+                      world.m[3][2], world.m[0][0]);
         placed.emplace_back(line);
     }
     const std::vector<std::string> expected = {

@@ -279,8 +279,11 @@ TEST_F(WorldCreationTest, SecondStartBuildsTheSameWorldFromTheCaches)
     for (size_t q = 0; q < placements.size(); ++q) {
         const std::vector<STerrainObject>& objects = again.GetQuads()[q].terrainObjects;
         ASSERT_EQ(objects.size(), placements[q].size()) << q;
-        for (size_t i = 0; i < objects.size(); ++i)
-            EXPECT_EQ(std::memcmp(&objects[i].world, &placements[q][i].world, sizeof(CMatrix4)), 0) << q << " " << i;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const CMatrix4 world = objects[i].GetWorld();
+            const CMatrix4 first = placements[q][i].GetWorld();
+            EXPECT_EQ(std::memcmp(&world, &first, sizeof(CMatrix4)), 0) << q << " " << i;
+        }
     }
 
     // Without the time stamp every texture is built again and the stamp is
