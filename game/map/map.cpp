@@ -208,8 +208,8 @@ CMapProvince* CMap::GetMissingProvince(int32_t id) const
 
 void CMap::ReleaseLoadingData()
 {
-    for (const std::unique_ptr<CProvinceTemplate>& province : m_templates)
-        province->ClearPixels();
+    // The pixel lists stay: a province's surface is made from them when the
+    // map first draws it.
     m_scratch.clear();
     m_scratch.shrink_to_fit();
 }

@@ -305,6 +305,10 @@ void CProvinceManager::DrawTerrain()
     CShaderEffect* effect = m_terrainEffect;
     if (effect == nullptr)
         return;
+    // The surfaces in view are made before the effect binds its textures:
+    // making a texture or a buffer changes the device's bindings.
+    ForEachVisibleProvince(
+        [this](CProvinceMapNode& node, CMapQuad&, size_t) { LoadProvinceSurface(node.GetTemplate().GetId()); });
     CDevice& device = m_graphics.GetDevice();
     const bool natural = m_mapMode == 0;
     device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
@@ -334,7 +338,6 @@ void CProvinceManager::DrawTerrain()
         effect->CommitChanges();
         device.SetVertexDeclaration(m_provinceDeclaration);
         ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
-            LoadProvinceSurface(node.GetTemplate().GetId());
             if (slot >= quad.provinceTextures.size() || quad.provinceTextures[slot].texture == nullptr)
                 return;
             if (tex4 != nullptr)
