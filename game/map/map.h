@@ -107,8 +107,8 @@ public:
     }
     const std::vector<CMapProvince*>& GetProvinces() const { return m_provinces; }
 
-    // After the graphical map is built: the pixel lists and the search's
-    // scratch memory go.
+    // After the graphical map is built: the search's scratch memory goes
+    // (the pixel lists stay, the map's surfaces are made from them).
     void ReleaseLoadingData();
 
     // Bitmaps and colours.
