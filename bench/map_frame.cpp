@@ -18,7 +18,8 @@
 // whole frame), and the same camera's buffers are drawn once more with
 // plain OpenGL: the same vertex and index buffers of the visible quads'
 // province surfaces (of a distant province its coarse surface, as the frame
-// draws it), PTI meshes, water planes, waves and border strips and
+// draws it), PTI meshes, water planes, waves and border strips (of a distant
+// province their coarse form) and
 // the tree buffers the frame keeps after its culling, through one trivial
 // shader of a single colour, with nothing bound between draws but the
 // buffers ("x plain": the frame over that). The map objects' models are
@@ -51,6 +52,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
+#include "game/render/borderdetail.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcamera.h"
 #include "game/render/mapquad.h"
@@ -311,9 +313,19 @@ public:
             DrawMesh(quad.ptiMesh);
             DrawMesh(quad.waterPlane);
             DrawMesh(quad.waves);
-            for (const auto& strips : quad.borderStrips)
-                for (const auto& strip : strips)
-                    DrawMesh(*strip);
+            for (size_t group = 0; group < quad.borderStrips.size(); ++group)
+                for (size_t slot = 0; slot < quad.borderStrips[group].size(); ++slot) {
+                    // A distant province's coarse border strips, as the
+                    // frame draws them.
+                    const CPrimitivesContainer& strip = *quad.borderStrips[group][slot];
+                    const int32_t coarse = CoarseBorderTriangles(strip);
+                    if (coarse > 0 && slot < quad.homeProvinces.size() &&
+                        CProvinceManager::DrawsCoarseBorders(
+                            DistanceToBox(quad.homeProvinces[slot]->GetTemplate(), eye), pixelsPerUnit))
+                        DrawMesh(strip, coarse, strip.GetPrimitiveCount());
+                    else
+                        DrawMesh(strip);
+                }
         }
         for (const SDrawnTrees& drawn : trees)
             DrawMesh(*drawn.buffer, drawn.faces.count, drawn.faces.first);

@@ -72,6 +72,8 @@ public:
 
     int32_t GetVertexCount() const { return m_vertexCount; }
     int32_t GetPrimitiveCount() const { return m_primitiveCount; }
+    // The primitives the index buffer holds, Draw's and any after them.
+    int32_t GetIndexedPrimitives() const { return m_indexedPrimitives; }
     int32_t GetStride() const { return m_stride; }
     uint32_t GetFvf() const { return m_fvf; }
     bool IsDynamic() const { return m_dynamic; }

@@ -19,6 +19,7 @@
 #include "game/definitions/terrain.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
+#include "game/render/borderdetail.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcache.h"
 #include "game/render/mapoverlay.h"
@@ -558,15 +559,16 @@ void CProvinceManager::FillBorderStrip(int32_t quad, size_t slot, int32_t strip)
     if (entry < 0)
         return;
     CDevice& device = m_graphics.GetDevice();
+    // The strips get their coarse form beside the fine one.
     switch (strip) {
     case 0:
-        m_cache->FillLandStripBuffers(quad, entry, device, *container);
+        FillBorderStripBuffers(m_cache->GetBorderMesh(CMapCache::GROUP_LAND_STRIPS, quad, entry), device, *container);
         break;
     case 1:
         m_cache->FillLandCapBuffers(quad, entry, device, *container);
         break;
     case 2:
-        m_cache->FillSeaStripBuffers(quad, entry, device, *container);
+        FillBorderStripBuffers(m_cache->GetBorderMesh(CMapCache::GROUP_SEA_STRIPS, quad, entry), device, *container);
         break;
     default:
         m_cache->FillSeaCapBuffers(quad, entry, device, *container);

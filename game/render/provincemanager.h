@@ -184,6 +184,11 @@ public:
     static constexpr float COARSE_TERRAIN_PIXELS = 4.0f;
     // Whether a map pixel at the distance is below COARSE_TERRAIN_PIXELS.
     static bool DrawsCoarseTerrain(float distance, float pixelsPerUnit);
+    // Below this many screen pixels to a map pixel a province's border
+    // strips draw their coarse form (borderdetail.h): the fine quads, a map
+    // pixel long, are then under a pixel and a half long on the screen.
+    static constexpr float COARSE_BORDER_PIXELS = 1.5f;
+    static bool DrawsCoarseBorders(float distance, float pixelsPerUnit);
 
     // The per-frame update and picking ---------------------------------------
 
@@ -334,6 +339,9 @@ private:
     // the terrain pass and the highlight both do, so that they cover the
     // same ground at the same depth.
     void DrawProvinceSurface(CMapQuad& quad, size_t slot, const CProvinceTemplate& province);
+    // The eye of the frame's camera and its screen pixels to a unit at
+    // distance 1; 0 (and the eye untouched) without a perspective view.
+    float DetailView(CVector3& eye) const;
     void DrawPtiMeshes();
     void DrawWater();
     void DrawWaves();

@@ -15,6 +15,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
+#include "game/render/borderdetail.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapoverlay.h"
 #include "game/render/provincemapnode.h"
@@ -57,6 +58,27 @@ void BlendByAlpha(CDevice& device)
 bool HoldsSomething(const CPrimitivesContainer& mesh)
 {
     return mesh.GetVertexCount() > 0 || mesh.GetPrimitiveCount() > 0;
+}
+
+// The distance from the eye to the province's box on the map's plane.
+float DistanceToProvince(const CProvinceTemplate& province, const CVector3& eye)
+{
+    const float low[2] = {static_cast<float>(province.GetBoxX()), static_cast<float>(province.GetBoxY())};
+    const float high[2] = {low[0] + static_cast<float>(province.GetBoxWidth()),
+                           low[1] + static_cast<float>(province.GetBoxHeight())};
+    const float dx = std::max({low[0] - eye.x, 0.0f, eye.x - high[0]});
+    const float dz = std::max({low[1] - eye.z, 0.0f, eye.z - high[1]});
+    return std::sqrt(dx * dx + eye.y * eye.y + dz * dz);
+}
+
+// A border strip, of a distant province its coarse form.
+void DrawBorderStrip(CDevice& device, CPrimitivesContainer& strip, bool coarse)
+{
+    const int32_t coarseTriangles = coarse ? CoarseBorderTriangles(strip) : 0;
+    if (coarseTriangles > 0)
+        strip.DrawRange(device, strip.GetPrimitiveCount(), coarseTriangles);
+    else
+        strip.Draw(device);
 }
 } // namespace
 
@@ -278,26 +300,30 @@ void CProvinceManager::DrawProvinceSurface(CMapQuad& quad, size_t slot, const CP
     if (!HoldsSomething(mesh))
         return;
     CDevice& device = m_graphics.GetDevice();
-    // The eye and the screen pixels to a unit at distance 1, for the
-    // distant provinces' coarse surfaces; none without a perspective view.
     const int32_t coarse = slot < quad.coarseTriangles.size() ? quad.coarseTriangles[slot] : 0;
-    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
-    if (coarse > 0 && frustum != nullptr && m_viewport != nullptr && !frustum->IsOrthographic()) {
-        const CVector3 eye = frustum->GetEye();
-        const float pixelsPerUnit = static_cast<float>(m_viewport->GetViewport().height) /
-                                    (2.0f * std::tan(frustum->GetFieldOfView() / 2.0f));
-        // The distance to the province's box on the map's plane.
-        const float low[2] = {static_cast<float>(province.GetBoxX()), static_cast<float>(province.GetBoxY())};
-        const float high[2] = {low[0] + static_cast<float>(province.GetBoxWidth()),
-                               low[1] + static_cast<float>(province.GetBoxHeight())};
-        const float dx = std::max({low[0] - eye.x, 0.0f, eye.x - high[0]});
-        const float dz = std::max({low[1] - eye.z, 0.0f, eye.z - high[1]});
-        if (DrawsCoarseTerrain(std::sqrt(dx * dx + eye.y * eye.y + dz * dz), pixelsPerUnit)) {
+    if (coarse > 0) {
+        CVector3 eye;
+        const float pixelsPerUnit = DetailView(eye);
+        if (pixelsPerUnit > 0.0f && DrawsCoarseTerrain(DistanceToProvince(province, eye), pixelsPerUnit)) {
             mesh.DrawRange(device, mesh.GetPrimitiveCount(), coarse);
             return;
         }
     }
     mesh.Draw(device);
+}
+
+bool CProvinceManager::DrawsCoarseBorders(float distance, float pixelsPerUnit)
+{
+    return pixelsPerUnit > 0.0f && pixelsPerUnit < COARSE_BORDER_PIXELS * distance;
+}
+
+float CProvinceManager::DetailView(CVector3& eye) const
+{
+    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
+    if (frustum == nullptr || m_viewport == nullptr || frustum->IsOrthographic())
+        return 0.0f;
+    eye = frustum->GetEye();
+    return static_cast<float>(m_viewport->GetViewport().height) / (2.0f * std::tan(frustum->GetFieldOfView() / 2.0f));
 }
 
 void CProvinceManager::DrawTerrain()
@@ -447,15 +473,18 @@ void CProvinceManager::DrawWaterBorders()
     effect->SetMatrix("ViewMatrix", m_view);
     effect->SetMatrix("ProjectionMatrix", m_projection);
     effect->CommitChanges();
+    CVector3 eye;
+    const float pixelsPerUnit = DetailView(eye);
     effect->BeginPass(0);
-    ForEachVisibleProvince([&](CProvinceMapNode&, CMapQuad& quad, size_t slot) {
+    ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
+        const bool coarse = DrawsCoarseBorders(DistanceToProvince(node.GetTemplate(), eye), pixelsPerUnit);
         // Strips 4 and 3 are the sea strips and their caps.
         for (const size_t strip : {size_t{3}, size_t{2}}) {
             if (slot >= quad.borderStrips[strip].size() || quad.borderStrips[strip][slot] == nullptr)
                 continue;
             CPrimitivesContainer& mesh = *quad.borderStrips[strip][slot];
             if (HoldsSomething(mesh))
-                mesh.Draw(device);
+                DrawBorderStrip(device, mesh, coarse);
         }
     });
     effect->CommitChanges();
@@ -482,16 +511,19 @@ void CProvinceManager::DrawBorders()
     if (m_handles.projection != nullptr)
         effect->SetMatrix(m_handles.projection, m_projection);
     effect->CommitChanges();
+    CVector3 eye;
+    const float pixelsPerUnit = DetailView(eye);
     for (uint32_t pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
-        ForEachVisibleProvince([&](CProvinceMapNode&, CMapQuad& quad, size_t slot) {
+        ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
+            const bool coarse = DrawsCoarseBorders(DistanceToProvince(node.GetTemplate(), eye), pixelsPerUnit);
             // Strips 2 and 1 are the land strips and their caps.
             for (const size_t strip : {size_t{1}, size_t{0}}) {
                 if (slot >= quad.borderStrips[strip].size() || quad.borderStrips[strip][slot] == nullptr)
                     continue;
                 CPrimitivesContainer& mesh = *quad.borderStrips[strip][slot];
                 if (HoldsSomething(mesh))
-                    mesh.Draw(device);
+                    DrawBorderStrip(device, mesh, coarse);
             }
         });
         effect->CommitChanges();

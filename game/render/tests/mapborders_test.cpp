@@ -4,7 +4,9 @@
 // and no strip or cap joins points farther apart than a few pixels.
 #include "game/map/tests/mapsupport.h"
 #include "game/map/provincetemplate.h"
+#include "game/render/borderdetail.h"
 #include "game/render/mapcache.h"
+#include "game/render/provincemanager.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,73 @@ TEST_P(MapBordersTest, NoStripOrCapJoinsFarPointsOrHangsBeyondTheMap)
                     }
                 });
     EXPECT_GT(triangles, 100);
+}
+
+// The coarse strips of distant borders: each coarse quad stands for a run
+// of fine quads of one strip (pairs joined one after another, none of
+// another run), every fine quad is stood for by exactly one, and where the
+// coarse form is drawn (a map pixel under COARSE_BORDER_PIXELS screen
+// pixels) the line of the pairs it skips lies within a pixel of it on the
+// screen. Together they draw far fewer triangles.
+TEST_P(MapBordersTest, TheCoarseStripsCoverEveryFineQuadWithinAPixel)
+{
+    const float pixelsPerUnit = CProvinceManager::COARSE_BORDER_PIXELS;
+    size_t fineTriangles = 0;
+    size_t coarseTriangles = 0;
+    float widest = 0.0f;
+    ForEachMesh({CMapCache::GROUP_LAND_STRIPS, CMapCache::GROUP_SEA_STRIPS}, [&](const CMeshData& mesh) {
+        const std::vector<CBorderVertex> vertices = Records<CBorderVertex>(mesh.vertices);
+        const std::vector<uint16_t> fine = Records<uint16_t>(mesh.indices);
+        const std::vector<uint16_t> coarse = CoarseBorderIndices(fine, vertices);
+        fineTriangles += fine.size() / 3;
+        coarseTriangles += coarse.size() / 3;
+        // The fine quads by their first pair, and how often a coarse quad
+        // stands for each.
+        // A quad flattened beyond the map's edges is no pair's.
+        const auto isQuad = [](const std::vector<uint16_t>& list, size_t i) {
+            return list[i + 1] == list[i] + 1 && list[i + 2] > list[i] && list[i + 3] == list[i + 2] &&
+                   list[i + 4] == list[i + 2] + 1 && list[i + 5] == list[i] + 1;
+        };
+        std::map<uint16_t, int32_t> covered;
+        for (size_t i = 0; i + 5 < fine.size(); i += 6)
+            if (isQuad(fine, i)) {
+                ASSERT_EQ(fine[i + 2], fine[i] + 2) << "a strip's quad joins pairs a and a + 2";
+                covered[fine[i]] = 0;
+            }
+        const auto centre = [&vertices](uint16_t pair) {
+            const CBorderVertex& a = vertices.at(pair);
+            const CBorderVertex& b = vertices.at(pair + 1u);
+            return std::pair{(a.x + b.x) / 2.0f, (a.z + b.z) / 2.0f};
+        };
+        ASSERT_EQ(coarse.size() % 6, 0u);
+        for (size_t i = 0; i < coarse.size(); i += 6) {
+            if (!isQuad(coarse, i))
+                continue;
+            const uint16_t from = coarse[i];
+            const uint16_t to = coarse[i + 2];
+            ASSERT_GT(to, from);
+            const auto [x0, z0] = centre(from);
+            const auto [x1, z1] = centre(to);
+            const float length = std::hypot(x1 - x0, z1 - z0);
+            for (uint16_t pair = from; pair < to; pair = static_cast<uint16_t>(pair + 2)) {
+                const auto quad = covered.find(pair);
+                ASSERT_TRUE(quad != covered.end()) << "no fine quad from pair " << pair << " in a coarse quad " << from
+                                                   << "-" << to;
+                ++quad->second;
+                if (pair == from || length <= 0.0f)
+                    continue;
+                // The skipped pair's distance from the coarse quad's line.
+                const auto [x, z] = centre(pair);
+                const float off = std::fabs((x - x0) * (z1 - z0) - (z - z0) * (x1 - x0)) / length;
+                widest = std::max(widest, off * pixelsPerUnit);
+            }
+        }
+        for (const auto& [pair, times] : covered)
+            ASSERT_EQ(times, 1) << "the fine quad from pair " << pair;
+    });
+    EXPECT_LE(widest, 1.0f) << "screen pixels between a coarse quad and the line it skips";
+    EXPECT_GT(fineTriangles, 500u);
+    EXPECT_LT(coarseTriangles * 2, fineTriangles);
 }
 
 // A province whose pixels reach over the seam (the playable world has

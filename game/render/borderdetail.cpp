@@ -1,0 +1,116 @@
+#include "game/render/borderdetail.h"
+
+#include "engine/graphics/primitivescontainer.h"
+#include "game/render/mapcache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace
+{
+// Whether the six indices from `at` make the quad of pairs a and a + 2,
+// within the vertices.
+bool IsPairQuad(const std::vector<uint16_t>& indices, size_t at, size_t vertices)
+{
+    const int32_t a = indices[at];
+    return static_cast<size_t>(a) + 4 <= vertices && indices[at + 1] == a + 1 && indices[at + 2] == a + 2 && indices[at + 3] == a + 2 &&
+           indices[at + 4] == a + 3 && indices[at + 5] == a + 1;
+}
+
+void AppendQuad(std::vector<uint16_t>& out, uint16_t from, uint16_t to)
+{
+    out.insert(out.end(), {from, static_cast<uint16_t>(from + 1), to, to, static_cast<uint16_t>(to + 1),
+                           static_cast<uint16_t>(from + 1)});
+}
+} // namespace
+
+std::vector<uint16_t> CoarseBorderIndices(const std::vector<uint16_t>& fine,
+                                          const std::vector<CBorderVertex>& vertices)
+{
+    std::vector<uint16_t> coarse;
+    coarse.reserve(fine.size() / 2);
+    // The middle of a pair on the map's plane.
+    const auto middle = [&vertices](int32_t pair) {
+        const CBorderVertex& a = vertices[static_cast<size_t>(pair)];
+        const CBorderVertex& b = vertices[static_cast<size_t>(pair) + 1];
+        return std::pair{(a.x + b.x) / 2.0f, (a.z + b.z) / 2.0f};
+    };
+    // Whether every pair between `from` and `to` lies near their chord.
+    const auto straight = [&middle](int32_t from, int32_t to) {
+        const auto [x0, z0] = middle(from);
+        const auto [x1, z1] = middle(to);
+        const float length = std::hypot(x1 - x0, z1 - z0);
+        for (int32_t pair = from + 2; pair < to; pair += 2) {
+            const auto [x, z] = middle(pair);
+            const float off = length > 0.0f ? std::fabs((x - x0) * (z1 - z0) - (z - z0) * (x1 - x0)) / length
+                                            : std::hypot(x - x0, z - z0);
+            if (off > COARSE_BORDER_TOLERANCE)
+                return false;
+        }
+        return true;
+    };
+    size_t at = 0;
+    while (at < fine.size()) {
+        if (at + 6 > fine.size() || !IsPairQuad(fine, at, vertices.size())) {
+            // Not a strip's quad: its triangle stays whole.
+            const size_t end = std::min(fine.size(), at + 3);
+            coarse.insert(coarse.end(), fine.begin() + static_cast<std::ptrdiff_t>(at),
+                          fine.begin() + static_cast<std::ptrdiff_t>(end));
+            at = end;
+            continue;
+        }
+        // One run: its pairs are first, first + 2, ... last.
+        const int32_t first = fine[at];
+        int32_t last = first + 2;
+        at += 6;
+        while (at + 6 <= fine.size() && fine[at] == last && IsPairQuad(fine, at, vertices.size())) {
+            last += 2;
+            at += 6;
+        }
+        for (int32_t from = first; from < last;) {
+            int32_t to = from + 2;
+            while (to < last && to + 2 <= from + 2 * COARSE_BORDER_SPAN && straight(from, to + 2))
+                to += 2;
+            AppendQuad(coarse, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
+            from = to;
+        }
+    }
+    return coarse;
+}
+
+void FillBorderStripBuffers(const CMeshData& mesh, CDevice& device, CPrimitivesContainer& target)
+{
+    constexpr int32_t stride = static_cast<int32_t>(sizeof(CBorderVertex));
+    if (mesh.IsEmpty() || mesh.vertices.size() != static_cast<size_t>(mesh.vertexBytes) ||
+        mesh.indices.size() != static_cast<size_t>(mesh.indexBytes))
+        return;
+    std::vector<uint16_t> indices(mesh.indices.size() / 2);
+    if (!indices.empty())
+        std::memcpy(indices.data(), mesh.indices.data(), indices.size() * 2);
+    std::vector<CBorderVertex> records(mesh.vertices.size() / sizeof(CBorderVertex));
+    if (!records.empty())
+        std::memcpy(records.data(), mesh.vertices.data(), records.size() * sizeof(CBorderVertex));
+    const auto fineTriangles = static_cast<int32_t>(indices.size() / 3);
+    const std::vector<uint16_t> coarse = CoarseBorderIndices(indices, records);
+    // Only a coarse form that saves triangles is kept.
+    if (coarse.size() < indices.size())
+        indices.insert(indices.end(), coarse.begin(), coarse.end());
+    target.CreateVertexBuffer(device, mesh.vertexBytes / stride, stride, 0, false, false);
+    if (void* vertices = target.LockVertices()) {
+        std::memcpy(vertices, mesh.vertices.data(), mesh.vertices.size());
+        target.UnlockVertices();
+    }
+    target.CreateIndexBuffer(device, static_cast<int32_t>(indices.size()), true);
+    if (void* memory = target.LockIndices()) {
+        std::memcpy(memory, indices.data(), indices.size() * 2);
+        target.UnlockIndices();
+    }
+    target.LimitPrimitives(fineTriangles);
+}
+
+int32_t CoarseBorderTriangles(const CPrimitivesContainer& strip)
+{
+    return strip.GetIndexedPrimitives() - strip.GetPrimitiveCount();
+}
