@@ -52,7 +52,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
-#include "game/render/borderdetail.h"
+#include "game/render/stripdetail.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcamera.h"
 #include "game/render/mapquad.h"
@@ -320,7 +320,7 @@ public:
                     const CPrimitivesContainer& strip = *quad.borderStrips[group][slot];
                     const int32_t coarse = CoarseBorderTriangles(strip);
                     if (coarse > 0 && slot < quad.homeProvinces.size() &&
-                        CProvinceManager::DrawsCoarseBorders(
+                        DrawsCoarseStrip(
                             DistanceToBox(quad.homeProvinces[slot]->GetTemplate(), eye), pixelsPerUnit))
                         DrawMesh(strip, coarse, strip.GetPrimitiveCount());
                     else

@@ -19,7 +19,7 @@
 #include "game/definitions/terrain.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
-#include "game/render/borderdetail.h"
+#include "game/render/stripdetail.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcache.h"
 #include "game/render/mapoverlay.h"

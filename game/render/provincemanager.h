@@ -184,11 +184,6 @@ public:
     static constexpr float COARSE_TERRAIN_PIXELS = 4.0f;
     // Whether a map pixel at the distance is below COARSE_TERRAIN_PIXELS.
     static bool DrawsCoarseTerrain(float distance, float pixelsPerUnit);
-    // Below this many screen pixels to a map pixel a province's border
-    // strips draw their coarse form (borderdetail.h): the fine quads, a map
-    // pixel long, are then under a pixel and a half long on the screen.
-    static constexpr float COARSE_BORDER_PIXELS = 1.5f;
-    static bool DrawsCoarseBorders(float distance, float pixelsPerUnit);
 
     // The per-frame update and picking ---------------------------------------
 

@@ -15,7 +15,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
-#include "game/render/borderdetail.h"
+#include "game/render/stripdetail.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapoverlay.h"
 #include "game/render/provincemapnode.h"
@@ -254,8 +254,10 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
     const double seconds = Seconds();
     if (m_rivers != nullptr && (flags & MAP_RIVERS) != 0) {
         m_drawnPasses.emplace_back("RiverShader");
+        CVector3 eye;
+        const float pixelsPerUnit = DetailView(eye);
         m_rivers->Draw(camera.GetFrustumCamera(), static_cast<float>(seconds),
-                       m_overlay != nullptr ? m_overlay->GetFogMask() : nullptr);
+                       m_overlay != nullptr ? m_overlay->GetFogMask() : nullptr, pixelsPerUnit);
     }
 
     if ((flags & MAP_LAND_BORDERS) != 0)
@@ -310,11 +312,6 @@ void CProvinceManager::DrawProvinceSurface(CMapQuad& quad, size_t slot, const CP
         }
     }
     mesh.Draw(device);
-}
-
-bool CProvinceManager::DrawsCoarseBorders(float distance, float pixelsPerUnit)
-{
-    return pixelsPerUnit > 0.0f && pixelsPerUnit < COARSE_BORDER_PIXELS * distance;
 }
 
 float CProvinceManager::DetailView(CVector3& eye) const
@@ -477,7 +474,7 @@ void CProvinceManager::DrawWaterBorders()
     const float pixelsPerUnit = DetailView(eye);
     effect->BeginPass(0);
     ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
-        const bool coarse = DrawsCoarseBorders(DistanceToProvince(node.GetTemplate(), eye), pixelsPerUnit);
+        const bool coarse = DrawsCoarseStrip(DistanceToProvince(node.GetTemplate(), eye), pixelsPerUnit);
         // Strips 4 and 3 are the sea strips and their caps.
         for (const size_t strip : {size_t{3}, size_t{2}}) {
             if (slot >= quad.borderStrips[strip].size() || quad.borderStrips[strip][slot] == nullptr)
@@ -516,7 +513,7 @@ void CProvinceManager::DrawBorders()
     for (uint32_t pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
         ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
-            const bool coarse = DrawsCoarseBorders(DistanceToProvince(node.GetTemplate(), eye), pixelsPerUnit);
+            const bool coarse = DrawsCoarseStrip(DistanceToProvince(node.GetTemplate(), eye), pixelsPerUnit);
             // Strips 2 and 1 are the land strips and their caps.
             for (const size_t strip : {size_t{1}, size_t{0}}) {
                 if (slot >= quad.borderStrips[strip].size() || quad.borderStrips[strip][slot] == nullptr)

@@ -14,6 +14,7 @@
 #include "game/map/map.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/mapcache.h"
+#include "game/render/stripdetail.h"
 
 #include <algorithm>
 #include <cmath>
@@ -335,6 +336,22 @@ std::vector<SRiverVertex> BuildRiverVertices(const CRiver& river, const SRiverMa
     return vertices;
 }
 
+std::vector<SRiverVertex> CoarseRiverVertices(const std::vector<SRiverVertex>& fine)
+{
+    std::vector<std::pair<float, float>> middles;
+    for (size_t pair = 0; pair + 1 < fine.size(); pair += 2) {
+        const CVector3& a = fine[pair].position;
+        const CVector3& b = fine[pair + 1].position;
+        middles.emplace_back((a.x + b.x) / 2.0f, (a.z + b.z) / 2.0f);
+    }
+    std::vector<SRiverVertex> coarse;
+    for (const size_t pair : KeptPairs(middles)) {
+        coarse.push_back(fine[2 * pair]);
+        coarse.push_back(fine[2 * pair + 1]);
+    }
+    return coarse;
+}
+
 SRiverMap MakeRiverMap(const CMap& map, const CMapCache& cache)
 {
     SRiverMap rivers;
@@ -362,6 +379,7 @@ CRiverSet::CRiverSet(CGameGraphics& graphics, SRiverMap map) : m_graphics(graphi
         m_bounds.push_back(GetRiverBounds(river));
     for (size_t i = 0; i < m_rivers.size(); ++i)
         BuildRiverMesh(i);
+    BuildJoinedMesh();
 
     CTextureHandler& textures = m_graphics.GetTextureHandler();
     m_bodyTexture = textures.GetTexture(CMap::ResolvePath("terrain\\river_body.tga"), true);
@@ -382,6 +400,9 @@ CRiverSet::~CRiverSet()
 void CRiverSet::ReleaseBuffers()
 {
     m_buffers.clear();
+    m_coarseBuffers.clear();
+    m_coarseVertices.clear();
+    m_joined.reset();
     // The effect keeps the fog mask last set on it, a default-pool texture
     // that must go before the device can be reset.
     if (CShaderEffect* effect = m_graphics.GetEffectHandler().FindEffect(EFFECT_NAME))
@@ -394,6 +415,43 @@ void CRiverSet::Rebuild()
     ReleaseBuffers();
     for (size_t i = 0; i < m_rivers.size(); ++i)
         BuildRiverMesh(i);
+    BuildJoinedMesh();
+}
+
+namespace
+{
+// A strip buffer of the vertices; none for fewer than three.
+std::unique_ptr<CPrimitivesContainer> StripBuffer(CDevice& device, const std::vector<SRiverVertex>& vertices)
+{
+    auto buffer = std::make_unique<CPrimitivesContainer>(false, PRIMITIVE_TRIANGLE_STRIP);
+    if (vertices.size() >= 3) {
+        buffer->CreateVertexBuffer(device, static_cast<int32_t>(vertices.size()),
+                                   static_cast<int32_t>(sizeof(SRiverVertex)), CRiverSet::VERTEX_FVF, false, false);
+        if (void* memory = buffer->LockVertices()) {
+            std::memcpy(memory, vertices.data(), vertices.size() * sizeof(SRiverVertex));
+            buffer->UnlockVertices();
+        }
+    }
+    return buffer;
+}
+} // namespace
+
+void CRiverSet::BuildJoinedMesh()
+{
+    // Each strip after the first begins with its first vertex twice, after
+    // the last one of the strip before: the triangles between have no area.
+    std::vector<SRiverVertex> joined;
+    for (const std::vector<SRiverVertex>& strip : m_coarseVertices) {
+        if (strip.size() < 3)
+            continue;
+        if (!joined.empty()) {
+            joined.push_back(joined.back());
+            joined.push_back(strip.front());
+        }
+        joined.insert(joined.end(), strip.begin(), strip.end());
+    }
+    m_joined = StripBuffer(m_graphics.GetDevice(), joined);
+    m_coarseVertices.clear();
 }
 
 void CRiverSet::BuildRiverMesh(size_t river)
@@ -409,9 +467,12 @@ void CRiverSet::BuildRiverMesh(size_t river)
         }
     }
     m_buffers.push_back(std::move(buffer));
+    m_coarseVertices.push_back(CoarseRiverVertices(vertices));
+    m_coarseBuffers.push_back(StripBuffer(m_graphics.GetDevice(), m_coarseVertices.back()));
 }
 
-void CRiverSet::Draw(const CCamera& camera, float time, const std::shared_ptr<CBaseTexture>& fogMask)
+void CRiverSet::Draw(const CCamera& camera, float time, const std::shared_ptr<CBaseTexture>& fogMask,
+                     float pixelsPerUnit)
 {
     CDevice& device = m_graphics.GetDevice();
     CShaderEffect* effect = m_graphics.GetEffectHandler().FindEffect(EFFECT_NAME);
@@ -433,14 +494,26 @@ void CRiverSet::Draw(const CCamera& camera, float time, const std::shared_ptr<CB
     effect->SetMatrix("AbsoluteWorldMatrix", identity);
     effect->SetFloat("vTime", time);
     effect->CommitChanges();
-    for (size_t i = 0; i < m_buffers.size() && i < m_bounds.size(); ++i) {
-        const CRiverBounds& b = m_bounds[i];
-        const float x0 = static_cast<float>(std::min(b[0], b[0] + b[2]));
-        const float x1 = static_cast<float>(std::max(b[0], b[0] + b[2]));
-        const float z0 = static_cast<float>(std::min(b[1], b[1] + b[3]));
-        const float z1 = static_cast<float>(std::max(b[1], b[1] + b[3]));
-        if (camera.ClassifyBox({x0, -10.0f, z0}, {x1, 50.0f, z1}) != FRUSTUM_OUTSIDE)
-            m_buffers[i]->Draw(device);
+    const CVector3 eye = camera.GetEye();
+    if (m_joined != nullptr && DrawsCoarseStrip(eye.y, pixelsPerUnit)) {
+        // Every river is at least as far as the map under the eye.
+        m_joined->Draw(device);
+    } else {
+        for (size_t i = 0; i < m_buffers.size() && i < m_bounds.size(); ++i) {
+            const CRiverBounds& b = m_bounds[i];
+            const float x0 = static_cast<float>(std::min(b[0], b[0] + b[2]));
+            const float x1 = static_cast<float>(std::max(b[0], b[0] + b[2]));
+            const float z0 = static_cast<float>(std::min(b[1], b[1] + b[3]));
+            const float z1 = static_cast<float>(std::max(b[1], b[1] + b[3]));
+            if (camera.ClassifyBox({x0, -10.0f, z0}, {x1, 50.0f, z1}) == FRUSTUM_OUTSIDE)
+                continue;
+            // The distance to the river's box on the map's plane.
+            const float dx = std::max({x0 - eye.x, 0.0f, eye.x - x1});
+            const float dz = std::max({z0 - eye.z, 0.0f, eye.z - z1});
+            const bool coarse = i < m_coarseBuffers.size() && m_coarseBuffers[i]->GetVertexCount() > 0 &&
+                                DrawsCoarseStrip(std::sqrt(dx * dx + eye.y * eye.y + dz * dz), pixelsPerUnit);
+            (coarse ? m_coarseBuffers[i] : m_buffers[i])->Draw(device);
+        }
     }
     effect->EndPass();
     effect->End();

@@ -79,6 +79,9 @@ CRiverBounds GetRiverBounds(const CRiver& river);
 // The strip of a river: one draw of the generator per spline sample; a
 // river of one node has no vertices.
 std::vector<SRiverVertex> BuildRiverVertices(const CRiver& river, const SRiverMap& map, CRandom& random);
+// A strip's coarse form for a river seen from afar (stripdetail.h): the
+// pairs of its banks that KeptPairs keeps, in order.
+std::vector<SRiverVertex> CoarseRiverVertices(const std::vector<SRiverVertex>& fine);
 
 class CRiverSet
 {
@@ -99,22 +102,37 @@ public:
 
     // The river pass: every river whose box the camera may see, with the
     // fog mask of the map overlay (may be null) and the time in seconds.
-    // Writes no depth; depth test and writing are on afterwards.
-    void Draw(const CCamera& camera, float time, const std::shared_ptr<CBaseTexture>& fogMask);
+    // With the screen pixels to a unit at distance 1 (0 for none), a river
+    // far enough away draws its coarse strip (DrawsCoarseStrip), and when
+    // even the map under the eye is that far, the joined strip of all the
+    // rivers' coarse forms is drawn in one draw. Writes no depth; depth test
+    // and writing are on afterwards.
+    void Draw(const CCamera& camera, float time, const std::shared_ptr<CBaseTexture>& fogMask,
+              float pixelsPerUnit = 0.0f);
     void ReleaseBuffers();
     void Rebuild();
 
     const std::vector<CRiver>& GetRivers() const { return m_rivers; }
     const std::vector<CRiverBounds>& GetBounds() const { return m_bounds; }
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& GetBuffers() const { return m_buffers; }
+    // Per river its coarse strip, and every river's coarse strip in one,
+    // joined by triangles of no area.
+    const std::vector<std::unique_ptr<CPrimitivesContainer>>& GetCoarseBuffers() const { return m_coarseBuffers; }
+    const CPrimitivesContainer* GetJoinedBuffer() const { return m_joined.get(); }
 
 private:
     void BuildRiverMesh(size_t river);
+    // The joined strip of the coarse forms built so far.
+    void BuildJoinedMesh();
 
     CGameGraphics& m_graphics;
     SRiverMap m_map;
     std::vector<CRiver> m_rivers;
     std::vector<std::unique_ptr<CPrimitivesContainer>> m_buffers;
+    std::vector<std::unique_ptr<CPrimitivesContainer>> m_coarseBuffers;
+    std::unique_ptr<CPrimitivesContainer> m_joined;
+    // The coarse strips' vertices, for the joined strip.
+    std::vector<std::vector<SRiverVertex>> m_coarseVertices;
     std::vector<CRiverBounds> m_bounds;
     CRandom m_random;
     int32_t m_bodyTexture = -1;

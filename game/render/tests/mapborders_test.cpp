@@ -4,9 +4,8 @@
 // and no strip or cap joins points farther apart than a few pixels.
 #include "game/map/tests/mapsupport.h"
 #include "game/map/provincetemplate.h"
-#include "game/render/borderdetail.h"
+#include "game/render/stripdetail.h"
 #include "game/render/mapcache.h"
-#include "game/render/provincemanager.h"
 
 #include <gtest/gtest.h>
 
@@ -212,12 +211,12 @@ TEST_P(MapBordersTest, NoStripOrCapJoinsFarPointsOrHangsBeyondTheMap)
 // The coarse strips of distant borders: each coarse quad stands for a run
 // of fine quads of one strip (pairs joined one after another, none of
 // another run), every fine quad is stood for by exactly one, and where the
-// coarse form is drawn (a map pixel under COARSE_BORDER_PIXELS screen
+// coarse form is drawn (a map pixel under COARSE_STRIP_PIXELS screen
 // pixels) the line of the pairs it skips lies within a pixel of it on the
 // screen. Together they draw far fewer triangles.
 TEST_P(MapBordersTest, TheCoarseStripsCoverEveryFineQuadWithinAPixel)
 {
-    const float pixelsPerUnit = CProvinceManager::COARSE_BORDER_PIXELS;
+    const float pixelsPerUnit = COARSE_STRIP_PIXELS;
     size_t fineTriangles = 0;
     size_t coarseTriangles = 0;
     float widest = 0.0f;

@@ -1,19 +1,23 @@
 // The rivers traced from small painted bitmaps: where nodes fall on straight
 // stretches, at corners, at joins and on water, that a ring of river pixels
 // ends the trace, and the strips built through the nodes (their widths, the
-// first segment's fade and the floor over the sea).
+// first segment's fade and the floor over the sea), and their coarse form
+// for rivers seen from afar.
 
 #include "engine/graphics/camera.h"
+#include "engine/graphics/device/device.h"
 #include "engine/graphics/device/effect.h"
 #include "engine/graphics/effecthandler.h"
 #include "engine/graphics/primitivescontainer.h"
 #include "engine/graphics/tests/graphicsfixture.h"
 #include "game/render/gamegraphics.h"
 #include "game/render/riverset.h"
+#include "game/render/stripdetail.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -237,6 +241,75 @@ TEST(RiverStripTest, BanksOverTheSeaSitOnTheFloor)
 }
 // On the device: one strip per river in the default pool, released on a
 // lost device and built again on its reset with the same nodes and bounds.
+// The coarse strip is the fine one's pairs in order, its first and its last
+// among them, and the middle of every pair it skips lies within the
+// tolerance of the line between the pairs it keeps round it: a straight
+// river keeps few pairs, a winding one the pairs where it turns.
+TEST(RiverStripTest, TheCoarseStripKeepsTheEndsAndPassesNearEveryPairItSkips)
+{
+    const CPaintedMap winding({
+        "S5555.........",
+        "....5.........",
+        "....55555.....",
+        "........5.....",
+        "........5555..",
+        "...........5..",
+        "...........55.",
+    });
+    CRiver turning = FindRivers(winding.Get()).front();
+    struct Case
+    {
+        const char* name;
+        CRiver river;
+        // The most pairs kept, of every pair of the fine strip.
+        float share;
+    };
+    const std::vector<Case> cases = {{"straight", StraightRiver(3), 0.2f}, {"winding", turning, 0.9f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CPaintedMap map(std::vector<std::string>(12, std::string(60, '.')));
+        CRandom random;
+        random.Seed(42);
+        const std::vector<SRiverVertex> fine = BuildRiverVertices(c.river, map.Get(), random);
+        const std::vector<SRiverVertex> coarse = CoarseRiverVertices(fine);
+        ASSERT_GE(fine.size(), 8u);
+        ASSERT_EQ(coarse.size() % 2, 0u);
+        ASSERT_GE(coarse.size(), 4u);
+        EXPECT_LE(static_cast<float>(coarse.size()), c.share * static_cast<float>(fine.size()));
+        const auto same = [](const SRiverVertex& a, const SRiverVertex& b) {
+            return std::memcmp(&a, &b, sizeof(SRiverVertex)) == 0;
+        };
+        const auto middle = [](const std::vector<SRiverVertex>& strip, size_t pair) {
+            return std::pair{(strip[2 * pair].position.x + strip[2 * pair + 1].position.x) / 2.0f,
+                             (strip[2 * pair].position.z + strip[2 * pair + 1].position.z) / 2.0f};
+        };
+        // Each coarse pair found in the fine strip after the one before.
+        std::vector<size_t> at;
+        size_t next = 0;
+        for (size_t k = 0; k < coarse.size() / 2; ++k) {
+            while (next < fine.size() / 2 && !(same(fine[2 * next], coarse[2 * k]) &&
+                                              same(fine[2 * next + 1], coarse[2 * k + 1])))
+                ++next;
+            ASSERT_LT(next, fine.size() / 2) << "coarse pair " << k << " is no later pair of the fine strip";
+            at.push_back(next++);
+        }
+        EXPECT_EQ(at.front(), 0u);
+        EXPECT_EQ(at.back(), fine.size() / 2 - 1);
+        for (size_t k = 0; k + 1 < at.size(); ++k) {
+            EXPECT_LE(at[k + 1] - at[k], static_cast<size_t>(COARSE_STRIP_SPAN));
+            const auto [x0, z0] = middle(fine, at[k]);
+            const auto [x1, z1] = middle(fine, at[k + 1]);
+            const float length = std::hypot(x1 - x0, z1 - z0);
+            for (size_t pair = at[k] + 1; pair < at[k + 1]; ++pair) {
+                const auto [x, z] = middle(fine, pair);
+                const float off = length > 0.0f ? std::fabs((x - x0) * (z1 - z0) - (z - z0) * (x1 - x0)) / length
+                                                : std::hypot(x - x0, z - z0);
+                EXPECT_LE(off, COARSE_STRIP_TOLERANCE + 1e-4f) << "pair " << pair;
+            }
+        }
+    }
+}
+
 class RiverBuffersTest : public GraphicsTest
 {
 protected:
@@ -297,6 +370,13 @@ TEST_F(RiverBuffersTest, EveryRiverHasItsStripWhichADeviceResetBuildsAgain)
     rivers.Draw(camera, 1.5f, nullptr);
 
     const std::vector<CRiver> nodes = rivers.GetRivers();
+    // The coarse strips, and the joined one holding every coarse strip.
+    ASSERT_EQ(rivers.GetCoarseBuffers().size(), 2u);
+    EXPECT_GT(rivers.GetCoarseBuffers()[0]->GetVertexCount(), 0);
+    EXPECT_LT(rivers.GetCoarseBuffers()[0]->GetVertexCount(), rivers.GetBuffers()[0]->GetVertexCount());
+    EXPECT_EQ(rivers.GetCoarseBuffers()[1]->GetVertexCount(), 0);
+    ASSERT_NE(rivers.GetJoinedBuffer(), nullptr);
+    EXPECT_EQ(rivers.GetJoinedBuffer()->GetVertexCount(), rivers.GetCoarseBuffers()[0]->GetVertexCount());
     rivers.ReleaseBuffers();
     EXPECT_TRUE(rivers.GetBuffers().empty());
     rivers.Rebuild();
@@ -304,5 +384,48 @@ TEST_F(RiverBuffersTest, EveryRiverHasItsStripWhichADeviceResetBuildsAgain)
     EXPECT_EQ(rivers.GetBuffers()[0]->GetVertexCount(), 2 * 7 * 4);
     EXPECT_EQ(rivers.GetRivers(), nodes);
     EXPECT_EQ(rivers.GetBounds().size(), 2u);
+}
+// Near, each river in view draws its own strip; far (a map pixel under a
+// pixel and a half on the screen even under the eye), all the rivers draw
+// in one draw of the joined strip.
+TEST_F(RiverBuffersTest, FarRiversDrawTheirJoinedCoarseStripInOneDraw)
+{
+    const CPaintedMap map({
+        "S5555555555555555555....",
+        "........................",
+        "S5555555555555555555....",
+        "........................",
+    });
+    CRiverSet rivers(*m_game, map.Get());
+    ASSERT_EQ(rivers.GetBuffers().size(), 2u);
+    const int32_t coarse =
+        rivers.GetCoarseBuffers()[0]->GetVertexCount() + rivers.GetCoarseBuffers()[1]->GetVertexCount();
+    // Two joining vertices between the strips.
+    ASSERT_NE(rivers.GetJoinedBuffer(), nullptr);
+    EXPECT_EQ(rivers.GetJoinedBuffer()->GetVertexCount(), coarse + 2);
+
+    CCamera camera(false, 0.785f, 1.0f, 5.0f, 10650.0f);
+    camera.SetUp({0.0f, 0.0f, 1.0f});
+    camera.SetTarget({10.0f, 0.0f, 2.0f});
+    camera.SetEye({10.0f, 60.0f, -20.0f});
+    camera.UpdateFrustum();
+    CDevice& device = m_game->GetDevice();
+    struct Case
+    {
+        const char* name;
+        float pixelsPerUnit;
+        uint64_t draws;
+    };
+    for (const Case& c : {Case{"no perspective given", 0.0f, 2}, Case{"near", 1000.0f, 2}, Case{"far", 10.0f, 1}}) {
+        SCOPED_TRACE(c.name);
+        const uint64_t before = device.GetDrawCount();
+        rivers.Draw(camera, 1.5f, nullptr, c.pixelsPerUnit);
+        EXPECT_EQ(device.GetDrawCount() - before, c.draws);
+    }
+    rivers.ReleaseBuffers();
+    EXPECT_EQ(rivers.GetJoinedBuffer(), nullptr);
+    rivers.Rebuild();
+    ASSERT_NE(rivers.GetJoinedBuffer(), nullptr);
+    EXPECT_EQ(rivers.GetJoinedBuffer()->GetVertexCount(), coarse + 2);
 }
 } // namespace

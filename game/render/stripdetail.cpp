@@ -1,4 +1,4 @@
-#include "game/render/borderdetail.h"
+#include "game/render/stripdetail.h"
 
 #include "engine/graphics/primitivescontainer.h"
 #include "game/render/mapcache.h"
@@ -26,31 +26,48 @@ void AppendQuad(std::vector<uint16_t>& out, uint16_t from, uint16_t to)
 }
 } // namespace
 
+bool DrawsCoarseStrip(float distance, float pixelsPerUnit)
+{
+    return pixelsPerUnit > 0.0f && pixelsPerUnit < COARSE_STRIP_PIXELS * distance;
+}
+
+std::vector<size_t> KeptPairs(const std::vector<std::pair<float, float>>& middles)
+{
+    std::vector<size_t> kept;
+    if (middles.empty())
+        return kept;
+    // Whether every pair between `from` and `to` lies near their chord.
+    const auto straight = [&middles](size_t from, size_t to) {
+        const auto [x0, z0] = middles[from];
+        const auto [x1, z1] = middles[to];
+        const float length = std::hypot(x1 - x0, z1 - z0);
+        for (size_t pair = from + 1; pair < to; ++pair) {
+            const auto [x, z] = middles[pair];
+            const float off = length > 0.0f ? std::fabs((x - x0) * (z1 - z0) - (z - z0) * (x1 - x0)) / length
+                                            : std::hypot(x - x0, z - z0);
+            if (off > COARSE_STRIP_TOLERANCE)
+                return false;
+        }
+        return true;
+    };
+    const size_t last = middles.size() - 1;
+    size_t from = 0;
+    kept.push_back(0);
+    while (from < last) {
+        size_t to = from + 1;
+        while (to < last && to + 1 <= from + COARSE_STRIP_SPAN && straight(from, to + 1))
+            ++to;
+        kept.push_back(to);
+        from = to;
+    }
+    return kept;
+}
+
 std::vector<uint16_t> CoarseBorderIndices(const std::vector<uint16_t>& fine,
                                           const std::vector<CBorderVertex>& vertices)
 {
     std::vector<uint16_t> coarse;
     coarse.reserve(fine.size() / 2);
-    // The middle of a pair on the map's plane.
-    const auto middle = [&vertices](int32_t pair) {
-        const CBorderVertex& a = vertices[static_cast<size_t>(pair)];
-        const CBorderVertex& b = vertices[static_cast<size_t>(pair) + 1];
-        return std::pair{(a.x + b.x) / 2.0f, (a.z + b.z) / 2.0f};
-    };
-    // Whether every pair between `from` and `to` lies near their chord.
-    const auto straight = [&middle](int32_t from, int32_t to) {
-        const auto [x0, z0] = middle(from);
-        const auto [x1, z1] = middle(to);
-        const float length = std::hypot(x1 - x0, z1 - z0);
-        for (int32_t pair = from + 2; pair < to; pair += 2) {
-            const auto [x, z] = middle(pair);
-            const float off = length > 0.0f ? std::fabs((x - x0) * (z1 - z0) - (z - z0) * (x1 - x0)) / length
-                                            : std::hypot(x - x0, z - z0);
-            if (off > COARSE_BORDER_TOLERANCE)
-                return false;
-        }
-        return true;
-    };
     size_t at = 0;
     while (at < fine.size()) {
         if (at + 6 > fine.size() || !IsPairQuad(fine, at, vertices.size())) {
@@ -69,13 +86,16 @@ std::vector<uint16_t> CoarseBorderIndices(const std::vector<uint16_t>& fine,
             last += 2;
             at += 6;
         }
-        for (int32_t from = first; from < last;) {
-            int32_t to = from + 2;
-            while (to < last && to + 2 <= from + 2 * COARSE_BORDER_SPAN && straight(from, to + 2))
-                to += 2;
-            AppendQuad(coarse, static_cast<uint16_t>(from), static_cast<uint16_t>(to));
-            from = to;
+        std::vector<std::pair<float, float>> middles;
+        for (int32_t pair = first; pair <= last; pair += 2) {
+            const CBorderVertex& a = vertices[static_cast<size_t>(pair)];
+            const CBorderVertex& b = vertices[static_cast<size_t>(pair) + 1];
+            middles.emplace_back((a.x + b.x) / 2.0f, (a.z + b.z) / 2.0f);
         }
+        const std::vector<size_t> kept = KeptPairs(middles);
+        for (size_t k = 0; k + 1 < kept.size(); ++k)
+            AppendQuad(coarse, static_cast<uint16_t>(first + 2 * static_cast<int32_t>(kept[k])),
+                       static_cast<uint16_t>(first + 2 * static_cast<int32_t>(kept[k + 1])));
     }
     return coarse;
 }
