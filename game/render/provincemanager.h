@@ -226,8 +226,17 @@ public:
     // The node of a province id; null (logged) for an id out of range.
     CProvinceMapNode* GetProvinceNode(int32_t provinceId) const;
     float GetHeightAt(float x, float z) const;
-    // The quad's water plane at height 0.3, cut at the map's edges.
+    // The quad's water plane at height 0.3, cut at the map's edges; none
+    // for a quad of land that stands above the water everywhere.
     void BuildWaterPlane(int32_t quad);
+    static constexpr float WATER_PLANE_HEIGHT = 0.3f;
+    // Whether water may show within the map rectangle (pixel columns left
+    // to right, rows top to bottom, ends excluded): a pixel in it or round
+    // it that is no land (`offLand`: sea, lake or no province), or a corner
+    // of the height grid there (corner (c, r) at (c + 0.5, r + 0.5)) at or
+    // below the water plane.
+    static bool ShowsWater(int32_t left, int32_t top, int32_t right, int32_t bottom, const IMapHeights& heights,
+                           const std::function<bool(int32_t x, int32_t y)>& offLand);
     // Forgets the last camera height, so the next update culls anew.
     void ForgetCameraHeight() { m_lastHeight = 0.0f; }
 

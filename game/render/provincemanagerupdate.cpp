@@ -41,7 +41,6 @@ namespace
 constexpr float QUAD_BOX_BOTTOM = -10.0f;
 constexpr float QUAD_BOX_TOP = 50.0f;
 // At or above this camera height the map is seen from afar.
-constexpr float WATER_PLANE_HEIGHT = 0.3f;
 // From this camera height on the names are no longer served.
 constexpr float FAR_HEIGHT = 100000.0f;
 
@@ -287,6 +286,18 @@ bool CProvinceManager::HitsProvince(const CProvinceMapNode& node, const CPoint& 
     return node.GetObject()->HitTest(x, y, camera.GetViewMatrix(), ray, &hitPoint, viewport.IsOrthographic()) > 0.0f;
 }
 
+bool CProvinceManager::ShowsWater(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                  const IMapHeights& heights, const std::function<bool(int32_t x, int32_t y)>& offLand)
+{
+    // The pixels and the corners from one before the rectangle to its end:
+    // the ring round it and every height within it.
+    for (int32_t y = top - 1; y <= bottom; ++y)
+        for (int32_t x = left - 1; x <= right; ++x)
+            if (heights.GetGridHeight(x, y) <= WATER_PLANE_HEIGHT || offLand(x, y))
+                return true;
+    return false;
+}
+
 void CProvinceManager::BuildWaterPlane(int32_t q)
 {
     CMapQuad& quad = m_quads[static_cast<size_t>(q)];
@@ -304,6 +315,18 @@ void CProvinceManager::BuildWaterPlane(int32_t q)
     const float nearZ = static_cast<float>(z0 - h / 2);
     CDevice& device = m_graphics.GetDevice();
     quad.waterPlane.Release();
+    // A quad whose ground stands above the water everywhere, with no sea
+    // in it, hides its whole plane: it keeps none, and no pass fills the
+    // screen with water the depth test then throws away.
+    const auto offLand = [this](int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= m_map.GetWidth() || y >= m_map.GetHeight())
+            return false;
+        const CProvinceTemplate* province = m_map.GetProvinceTemplateAt(CPoint(x, y));
+        return province == nullptr || !province->IsLand();
+    };
+    if (m_cache != nullptr && !ShowsWater(static_cast<int32_t>(left), static_cast<int32_t>(nearZ),
+                                          static_cast<int32_t>(right), static_cast<int32_t>(farZ), *m_cache, offLand))
+        return;
     quad.waterPlane.CreateVertexBuffer(device, 4, sizeof(SWaterVertex), D3DFVF_XYZ, false, false);
     if (auto* vertices = static_cast<SWaterVertex*>(quad.waterPlane.LockVertices())) {
         vertices[0] = {left, WATER_PLANE_HEIGHT, farZ};

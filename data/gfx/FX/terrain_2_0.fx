@@ -20,6 +20,8 @@ parameter = { name = "WorldViewProjectionMatrix" }
 parameter = { name = "WorldMatrix" }
 
 # ---- Province surfaces ----
+# The light's direction is the same for every pixel: the vertex works it
+# out and hands it on unchanged.
 
 shader = {
     name = "SurfaceVertex"
@@ -29,13 +31,16 @@ shader = {
         "in vec2 inTexCoord1;"
         "uniform mat4 ViewMatrix;"
         "uniform mat4 ProjectionMatrix;"
+        "uniform vec4 LightDirection;"
         "out vec3 vNormal;"
+        "flat out vec3 vToLight;"
         "out vec2 vProvinceUv;"
         "out vec2 vDetailUv;"
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
         "    vNormal = inNormal.xyz / 32767.0;"
+        "    vToLight = -normalize(LightDirection.xyz + vec3(0.0, -1e-4, 0.0));"
         "    vProvinceUv = inTexCoord1;"
         "    vDetailUv = inPosition.xz / 16.0;"
         "}"
@@ -48,14 +53,14 @@ shader = {
     code = {
         "uniform sampler2D tex0;"
         "uniform sampler2D tex4;"
-        "uniform vec4 LightDirection;"
         "in vec3 vNormal;"
+        "flat in vec3 vToLight;"
         "in vec2 vProvinceUv;"
         "in vec2 vDetailUv;"
         "void main()"
         "{"
         "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
-        "    float light = 0.55 + 0.45 * max(dot(normal, -normalize(LightDirection.xyz + vec3(0.0, -1e-4, 0.0))), 0.0);"
+        "    float light = 0.55 + 0.45 * max(dot(normal, vToLight), 0.0);"
         "    vec3 detail = texture(tex0, vDetailUv).rgb;"
         "    vec3 colour = texture(tex4, vProvinceUv).rgb * (0.75 + 0.5 * detail);"
         "    FragColor = vec4(min(colour * light, vec3(1.0)), 1.0);"
@@ -69,16 +74,16 @@ shader = {
     code = {
         "uniform sampler2D tex0;"
         "uniform sampler2D tex1;"
-        "uniform vec4 LightDirection;"
         "uniform vec3 CountryColor1;"
         "uniform vec3 CountryColor2;"
         "in vec3 vNormal;"
+        "flat in vec3 vToLight;"
         "in vec2 vProvinceUv;"
         "in vec2 vDetailUv;"
         "void main()"
         "{"
         "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
-        "    float light = 0.55 + 0.45 * max(dot(normal, -normalize(LightDirection.xyz + vec3(0.0, -1e-4, 0.0))), 0.0);"
+        "    float light = 0.55 + 0.45 * max(dot(normal, vToLight), 0.0);"
         "    float stripe = texture(tex1, vDetailUv * 2.0).r;"
         "    vec3 colour = mix(CountryColor1, CountryColor2, stripe) * (0.85 + 0.3 * texture(tex0, vDetailUv).rgb);"
         "    FragColor = vec4(min(colour * light, vec3(1.0)), 1.0);"

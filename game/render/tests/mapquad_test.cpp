@@ -1,6 +1,7 @@
 #include "engine/platform/random.h"
 #include "game/render/mapheights.h"
 #include "game/render/mapquad.h"
+#include "game/render/provincemanager.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,40 @@ TEST(TerrainObjects, RiversAndBareTerrainDrawNothing)
     // A quad past the map's pixels draws nothing either.
     PlaceTerrainObjects(grid, 1, terrain.Source(), heights, random, kinds, objects);
     EXPECT_TRUE(random == untouched);
+}
+
+// A quad keeps its water plane wherever water may show: a pixel of sea in it
+// or on the ring round it, or ground at or below the plane there; land above
+// the water all over, and anything beyond the ring, leave it none.
+TEST(WaterPlane, AQuadKeepsItsPlaneWhereverWaterMayShow)
+{
+    // The quad of pixels 10 to 19 across and down.
+    constexpr int32_t left = 10;
+    constexpr int32_t right = 20;
+    struct SCase
+    {
+        const char* name;
+        // A pixel of sea (none: x < 0), and a corner lowered to the plane.
+        CPoint sea;
+        CPoint low;
+        bool shows;
+    };
+    const SCase cases[] = {
+        {"land above the water", {-1, -1}, {-1, -1}, false},
+        {"sea inside", {15, 12}, {-1, -1}, true},
+        {"sea on the ring before it", {9, 15}, {-1, -1}, true},
+        {"sea on the ring after it", {15, 20}, {-1, -1}, true},
+        {"sea beyond the ring", {21, 15}, {-1, -1}, false},
+        {"a low corner inside", {-1, -1}, {14, 14}, true},
+        {"a low corner at its end", {-1, -1}, {20, 12}, true},
+        {"a low corner beyond", {-1, -1}, {22, 12}, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CHeightGrid heights(40, 40, 2.0f);
+        if (c.low.x >= 0)
+            heights.SetHeight(c.low.x, c.low.y, CProvinceManager::WATER_PLANE_HEIGHT);
+        const auto offLand = [&c](int32_t x, int32_t y) { return x == c.sea.x && y == c.sea.y; };
+        EXPECT_EQ(CProvinceManager::ShowsWater(left, left, right, right, heights, offLand), c.shows);
+    }
 }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,17 @@ protected:
             std::filesystem::current_path(m_oldFolder);
     }
 
+    // A camera 60 above the map, looking down at a slant onto the rivers.
+    static std::unique_ptr<CCamera> SlantedCamera()
+    {
+        auto camera = std::make_unique<CCamera>(false, 0.785f, 1.0f, 5.0f, 10650.0f);
+        camera->SetUp({0.0f, 0.0f, 1.0f});
+        camera->SetTarget({10.0f, 0.0f, 2.0f});
+        camera->SetEye({10.0f, 60.0f, -20.0f});
+        camera->UpdateFrustum();
+        return camera;
+    }
+
     std::filesystem::path m_oldFolder;
     std::unique_ptr<CGameGraphics> m_game;
 };
@@ -362,11 +374,8 @@ TEST_F(RiverBuffersTest, EveryRiverHasItsStripWhichADeviceResetBuildsAgain)
     for (const char* parameter : {"ViewMatrix", "ProjectionMatrix", "vTime", "tex0", "tex1", "tex3", "tex5"})
         EXPECT_NE(effect->GetParameterByName(parameter), nullptr) << parameter;
 
-    CCamera camera(false, 0.785f, 1.0f, 5.0f, 10650.0f);
-    camera.SetUp({0.0f, 0.0f, 1.0f});
-    camera.SetTarget({10.0f, 0.0f, 2.0f});
-    camera.SetEye({10.0f, 60.0f, -20.0f});
-    camera.UpdateFrustum();
+    const std::unique_ptr<CCamera> slanted = SlantedCamera();
+    const CCamera& camera = *slanted;
     rivers.Draw(camera, 1.5f, nullptr);
 
     const std::vector<CRiver> nodes = rivers.GetRivers();
@@ -404,11 +413,8 @@ TEST_F(RiverBuffersTest, FarRiversDrawTheirJoinedCoarseStripInOneDraw)
     ASSERT_NE(rivers.GetJoinedBuffer(), nullptr);
     EXPECT_EQ(rivers.GetJoinedBuffer()->GetVertexCount(), coarse + 2);
 
-    CCamera camera(false, 0.785f, 1.0f, 5.0f, 10650.0f);
-    camera.SetUp({0.0f, 0.0f, 1.0f});
-    camera.SetTarget({10.0f, 0.0f, 2.0f});
-    camera.SetEye({10.0f, 60.0f, -20.0f});
-    camera.UpdateFrustum();
+    const std::unique_ptr<CCamera> slanted = SlantedCamera();
+    const CCamera& camera = *slanted;
     CDevice& device = m_game->GetDevice();
     struct Case
     {
