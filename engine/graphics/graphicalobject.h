@@ -219,6 +219,10 @@ public:
     // Unlinks the object (with its subtree) from its parent or sibling
     // chain. True, also for an object that was not attached.
     virtual bool Detach();
+    // The first of the objects drawn as this one, in the tree's order: the
+    // object itself, or the first of the pieces a composed object places
+    // just before it. Where it stands is where the object stands.
+    virtual CGraphicalObject* GetLeadingObject() { return this; }
     virtual void SetPrevious(CGraphicalObject* previous);
     virtual void SetFirstChild(CGraphicalObject* firstChild);
     virtual void SetNext(CGraphicalObject* next);

@@ -11,8 +11,9 @@
 SDrawingPlace DrawingPlaceOf(CGraphicalObject* visual)
 {
     SDrawingPlace place;
-    place.previous = visual != nullptr ? visual->GetPrevious() : nullptr;
-    place.first = place.previous != nullptr && place.previous->GetFirstChild() == visual;
+    CGraphicalObject* lead = visual != nullptr ? visual->GetLeadingObject() : nullptr;
+    place.previous = lead != nullptr ? lead->GetPrevious() : nullptr;
+    place.first = place.previous != nullptr && place.previous->GetFirstChild() == lead;
     return place;
 }
 

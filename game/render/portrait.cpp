@@ -220,6 +220,45 @@ void CPortrait::AttachTo(CGraphicalObject* parent)
     CTextElement::AttachTo(parent);
 }
 
+// Wherever the portrait is put, its pieces go just before it, in their order.
+void CPortrait::AttachAsFirstChild(CGraphicalObject* parent)
+{
+    CGraphicalObject* previous = nullptr;
+    ForEachChild([parent, &previous](CGraphicalObject& child) {
+        child.Detach();
+        if (previous == nullptr)
+            child.AttachAsFirstChild(parent);
+        else
+            child.InsertAfter(previous);
+        previous = &child;
+    });
+    if (previous == nullptr)
+        CTextElement::AttachAsFirstChild(parent);
+    else
+        CTextElement::InsertAfter(previous);
+}
+
+void CPortrait::InsertAfter(CGraphicalObject* sibling)
+{
+    CGraphicalObject* previous = sibling;
+    ForEachChild([&previous](CGraphicalObject& child) {
+        child.Detach();
+        child.InsertAfter(previous);
+        previous = &child;
+    });
+    CTextElement::InsertAfter(previous);
+}
+
+CGraphicalObject* CPortrait::GetLeadingObject()
+{
+    CGraphicalObject* lead = this;
+    ForEachChild([&lead, this](CGraphicalObject& child) {
+        if (lead == this)
+            lead = &child;
+    });
+    return lead;
+}
+
 bool CPortrait::Detach()
 {
     ForEachChild([](CGraphicalObject& child) { child.Detach(); });

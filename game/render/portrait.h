@@ -103,7 +103,10 @@ public:
     void Hide() override;
     void SetScale(float scale) override;
     void AttachTo(CGraphicalObject* parent) override;
+    void AttachAsFirstChild(CGraphicalObject* parent) override;
+    void InsertAfter(CGraphicalObject* sibling) override;
     bool Detach() override;
+    CGraphicalObject* GetLeadingObject() override;
     SObjectSize GetSize() const override;
     float HitTest(float x, float y, const CMatrix4& matrix, const CVector3& ray, CVector3* hitPoint,
                   bool orthographic) override;

@@ -2,11 +2,16 @@
 // types, and an adult's portrait keeps his id, shows his face code and, in a
 // republic during a game, his party.
 
+#include "engine/graphics/device/device.h"
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/tests/graphicsfixture.h"
+#include "engine/script/scriptreader.h"
+#include "engine/script/tokensource.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/icon.h"
 #include "game/character/dna.h"
+#include "game/definitions/culture.h"
+#include "game/definitions/graphicalculturetype.h"
 #include "game/interface/gameguimanager.h"
 #include "game/interface/portrait.h"
 #include "game/render/gamegraphics.h"
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -114,6 +120,50 @@ TEST_F(ComposedPortraitTest, WithoutAFaceCodeOrAGameThePartsAndPartyIconStayAsMa
     SetSubjectPortrait(m_icon, boy);
     EXPECT_EQ(Portrait(), nullptr);
     EXPECT_EQ(m_game->GetCreatedObjectCount(), objects - 4);
+}
+
+// Every culture group of the worlds (the playable world reads the same
+// cultures and pictures), each sex and age draws a face on its icon: more
+// than the frame and the flat ground of a picture that draws nothing.
+TEST_F(ComposedPortraitTest, EveryGroupSexAndAgeDrawsAFace)
+{
+    CScriptReader types(std::make_unique<CTextTokenSource>("common\\graphicalculturetype.txt"), "");
+    GetGraphicalCultureTypeDatabase().Load(types);
+    CScriptReader cultures(std::make_unique<CTextTokenSource>("common\\cultures.txt"), "");
+    GetCultureDatabase().Load(cultures);
+    const std::vector<CCultureGroup*>& groups = GetCultureDatabase().GetElements();
+    ASSERT_GE(groups.size(), 3u);
+    for (size_t g = 1; g < groups.size(); ++g)
+        for (const bool female : {false, true})
+            for (const bool child : {false, true}) {
+                SPortraitSubject subject = GreekMan("bcccccdpf", 0);
+                subject.graphicalCulture = groups[g]->GetGraphicalCulture()->GetName();
+                subject.female = female;
+                subject.child = child;
+                SCOPED_TRACE(groups[g]->GetName() + (female ? " woman" : " man") + (child ? ", a child" : ""));
+                ASSERT_EQ(SetSubjectPortrait(m_icon, subject), 1);
+                m_game->BeginScene(false);
+                m_game->Clear();
+                m_game->DrawGui(false);
+                m_game->EndScene();
+                std::shared_ptr<CSurface> backBuffer;
+                m_game->GetDevice().GetBackBuffer(backBuffer);
+                std::vector<uint32_t> pixels;
+                ASSERT_EQ(m_game->GetDevice().GetRenderTargetData(*backBuffer, pixels), D3D_OK);
+                // The inner half of the icon, away from its frame: a face
+                // has skin, hair and eyes there.
+                const CPoint at = m_icon->GetScreenPosition();
+                const CPoint size = m_icon->GetVisualSize();
+                ASSERT_GT(size.x, 8);
+                std::set<uint32_t> colours;
+                for (int32_t y = at.y + size.y / 4; y < at.y + size.y * 3 / 4; ++y)
+                    for (int32_t x = at.x + size.x / 4; x < at.x + size.x * 3 / 4; ++x)
+                        colours.insert(pixels[static_cast<size_t>(y) * CGraphicsSettings::MIN_WIDTH +
+                                              static_cast<size_t>(x)] & 0xF0F0F0u);
+                EXPECT_GE(colours.size(), 4u);
+            }
+    DestroyCultureDatabase();
+    FreeGraphicalCultureTypeDatabase();
 }
 
 TEST(FaceCodeTest, ComponentsAndTheFlag)
