@@ -1228,6 +1228,8 @@ void CCourt::EnterGame()
         FillVacantPosts(country);
         RebuildPostHolders(country);
         RecalculateHeirs(country);
+        // A republic's parties are led from the first day on.
+        ValidatePartyLeaders(country);
     });
 }
 
