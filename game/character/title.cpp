@@ -37,8 +37,9 @@ constexpr std::array<std::pair<int32_t, const char*>, 9> TITLE_TYPES = {{
 } // namespace
 
 CTitle::CTitle(std::string tag, int32_t index)
-    : CCharacterModifier(std::move(tag)), m_index(index), m_charismaModifier(GetKey()), m_finesseModifier(GetKey()),
-      m_martialModifier(GetKey()), m_countryModifier(GetKey()), m_provinceModifier(GetKey()),
+    : CCharacterModifier(std::move(tag)), m_index(index), m_charismaModifier(GetLocalisedName()),
+      m_finesseModifier(GetLocalisedName()), m_martialModifier(GetLocalisedName()),
+      m_countryModifier(GetLocalisedName()), m_provinceModifier(GetLocalisedName()),
       m_combatEvent(COMBAT_NONE)
 {
 }

@@ -120,6 +120,19 @@ TEST(DismissalRevoltTest, ChanceByLoyaltyEmployerAndStability)
     EXPECT_FALSE(DoesDismissalProvokeRevolt(20000, false, CFixedPoint::FromThousandths(1000), 121));
 }
 
+// A breakdown names a title's share by the title's text, as a player reads
+// it, never by its key.
+TEST_F(TitlesTest, TheLayersOfATitleCarryItsText)
+{
+    LoadTitles("title_land_tech = { }\n");
+    const CTitle& title = Title("title_land_tech");
+    ASSERT_EQ(title.GetLocalisedName(), "Master of Arms");
+    for (const CNamedModifier* layer : {&title.GetCharismaModifier(), &title.GetFinesseModifier(),
+                                        &title.GetMartialModifier(), &title.GetCountryModifier(),
+                                        &title.GetProvinceModifier()})
+        EXPECT_EQ(layer->GetName(), "Master of Arms");
+}
+
 TEST_F(TitlesTest, HeldTitlesAndPosts)
 {
     LoadSampleTitles();

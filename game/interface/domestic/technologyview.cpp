@@ -326,7 +326,7 @@ CTooltipText CTechEntry::GetTooltip(const CWidget& element) const
         return country->GetTechnology().GetTooltip(m_technology);
     } else if (name == "timeleft_icon") {
         if (current.IsValid() && current.HasJob())
-            return current.GetDismissalText(current.GetJob().GetTitle().GetName());
+            return current.GetDismissalText(current.GetJob().GetTitle().GetKey());
     } else if (name == "techicon") {
         if (shown.IsValid() && shown.HasJob()) {
             const CJob& job = shown.GetJob();
