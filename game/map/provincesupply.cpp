@@ -196,13 +196,18 @@ CFixedPoint CProvince::GetTaxIncome() const
 
 std::string CProvince::GetTaxText() const
 {
-    std::string text = Localise("TAX_BASE") + " " + TwoPlaces(GetBaseTax().GetThousandths()) + "\xA7W\n";
-    text += Breakdown(m_modifiers, KEYWORD_TAX_INCOME);
-    text += Breakdown(m_modifiers, KEYWORD_LOCAL_TAX_MODIFIER) + "\n";
+    // One line a source; a source that adds nothing leaves no empty line.
+    std::string text = Localise("TAX_BASE") + " " + TwoPlaces(GetBaseTax().GetThousandths()) + "\xA7W";
+    const auto add = [&text](const std::string& lines) {
+        if (const size_t end = lines.find_last_not_of('\n'); end != std::string::npos)
+            text += "\n" + lines.substr(0, end + 1);
+    };
+    add(Breakdown(m_modifiers, KEYWORD_TAX_INCOME));
+    add(Breakdown(m_modifiers, KEYWORD_LOCAL_TAX_MODIFIER));
     if (const CCountry* controller = PeekCountry(m_controller)) {
         if (IsOverseas(*this))
-            text += Breakdown(controller->GetModifier(), KEYWORD_OVERSEAS_INCOME) + "\n";
-        text += Breakdown(controller->GetModifier(), KEYWORD_GLOBAL_TAX_MODIFIER) + "\n";
+            add(Breakdown(controller->GetModifier(), KEYWORD_OVERSEAS_INCOME));
+        add(Breakdown(controller->GetModifier(), KEYWORD_GLOBAL_TAX_MODIFIER));
     }
     return text;
 }

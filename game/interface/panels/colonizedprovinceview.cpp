@@ -695,8 +695,9 @@ CTooltipText CColonizedProvinceView::GetTooltip(const CWidget& element)
         std::vector<std::string> parts{Breakdown(province->GetModifiers(), KEYWORD_LOCAL_RESEARCH_POINTS_MODIFIER, 1000)};
         if (owner != nullptr)
             parts.push_back(Breakdown(owner->GetModifier(), KEYWORD_RESEARCH_POINTS_MODIFIER, 1000));
-        tooltip.SetBody(text("BASE") + ": " + FixedPointToStringFixed(province->GetBaseResearch().GetThousandths(), 1) +
-                        "\n" + JoinLines(parts));
+        tooltip.SetBody(JoinLines({text("BASE") + ": " +
+                                       FixedPointToStringFixed(province->GetBaseResearch().GetThousandths(), 1),
+                                   JoinLines(parts)}));
     } else if (name == "label_manpower" || name == "manpower") {
         static const std::string header = text("PROV_MANPOWER_AMOUNT");
         tooltip.SetHeader(header);
@@ -704,14 +705,16 @@ CTooltipText CColonizedProvinceView::GetTooltip(const CWidget& element)
                                        Breakdown(province->GetModifiers(), KEYWORD_LOCAL_MANPOWER_MODIFIER, 1000)};
         if (owner != nullptr)
             parts.push_back(Breakdown(owner->GetModifier(), KEYWORD_GLOBAL_MANPOWER_MODIFIER, 1000));
-        tooltip.SetBody(tooltip.GetBody() + text("BASE") + ": \xA7Y" + FormatAmount(province->GetBaseManpower()) +
-                        "\xA7W\n" + JoinLines(parts));
+        tooltip.SetBody(JoinLines({tooltip.GetBody() + text("BASE") + ": \xA7Y" +
+                                       FormatAmount(province->GetBaseManpower()) + "\xA7W",
+                                   JoinLines(parts)}));
     } else if (name == "label_popgrowth" || name == "popgrowth") {
         const float base = static_cast<float>(GetDefines().GetCountry(5).GetThousandths()) / 1000.0f * 100.0f;
         std::vector<std::string> parts{Breakdown(province->GetModifiers(), KEYWORD_LOCAL_POPULATION_GROWTH, 1000)};
         if (owner != nullptr)
             parts.push_back(Breakdown(owner->GetModifier(), KEYWORD_GLOBAL_POPULATION_GROWTH, 1000));
-        tooltip.SetHeader(text("BASE") + ": \xA7G+" + FloatToStringFixed(base, 1) + "%\xA7W\n" + JoinLines(parts));
+        tooltip.SetHeader(
+            JoinLines({text("BASE") + ": \xA7G+" + FloatToStringFixed(base, 1) + "%\xA7W", JoinLines(parts)}));
         tooltip.SetBody("");
     } else if (const CDiplomaticActionEntry* action = FindActionRow(element)) {
         return action->GetTooltip(element);

@@ -404,13 +404,15 @@ std::string CProvinceView::Breakdown(const CModifier& modifier, int32_t keywordI
 
 std::string CProvinceView::JoinLines(const std::vector<std::string>& parts)
 {
+    // A breakdown may end with a line break: no part leaves an empty line.
     std::string text;
     for (const std::string& part : parts) {
-        if (part.empty())
+        const size_t end = part.find_last_not_of('\n');
+        if (end == std::string::npos)
             continue;
-        if (!text.empty() && text.back() != '\n')
+        if (!text.empty())
             text += "\n";
-        text += part;
+        text.append(part, 0, end + 1);
     }
     return text;
 }
@@ -569,8 +571,6 @@ CProvinceCoreEntry::CProvinceCoreEntry(CProvinceView& panel, CListBox& box, cons
 {
     if (GetWindow() == nullptr)
         return;
-    if (CTextBox* name = GetWindow()->GetTextBox("core_name"))
-        name->SetText(country.GetLetters());
     // The core country's shield.
     if (CIcon* flag = GetWindow()->GetIcon("core_flag"))
         flag->SetIndex(country.GetIndex());

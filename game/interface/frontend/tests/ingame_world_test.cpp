@@ -602,6 +602,15 @@ TEST_F(PlayableWorldScreenTest, TheTooltipsOfThePanelsAndViewsReadAsThePlayerRea
                 run = 0;
                 underscore = false;
             }
+            // Nor a name of the scripts ("title_land_tech"), in small letters.
+            for (size_t i = 0, start = 0; i <= text.size(); ++i) {
+                const char c = i < text.size() ? text[i] : ' ';
+                if ((c >= 'a' && c <= 'z') || c == '_')
+                    continue;
+                const std::string word = text.substr(start, i - start);
+                EXPECT_FALSE(word.find('_') != std::string::npos && word.size() > 3) << "a script name shows: " << text;
+                start = i + 1;
+            }
         }
     };
     screen.ShowProvincePanel(*PlayerTag().GetCountry()->GetCapitalProvince());
@@ -610,6 +619,12 @@ TEST_F(PlayableWorldScreenTest, TheTooltipsOfThePanelsAndViewsReadAsThePlayerRea
     for (const char* name : {"supply_limit", "maxattrition", "civilization", "fort_level", "research", "manpower",
                              "popgrowth", "tax", "revoltrisk", "culture", "religion"})
         hover(panel->FindElement(name), name);
+    // The panel's breakdowns hold a line for each source, none empty.
+    for (const char* name : {"research", "manpower", "tax"}) {
+        const std::string body = screen.GetTooltip(*panel->FindElement(name)).GetBody();
+        EXPECT_EQ(body.find("\n\n"), std::string::npos) << name << ": " << body;
+        EXPECT_FALSE(!body.empty() && body.back() == '\n') << name << ": " << body;
+    }
     for (const char* name : {"governor", "strip_tradegoods"})
         hover(panel->GetIcon(name), name);
     screen.CloseProvincePanels();
