@@ -46,7 +46,7 @@ constexpr const char* GOLDEN_TRACE = "start: ALD no_mission EAS no_mission NOR n
                                      "day 240 NOR decision found_the_harbour_guild: refused, treasury 34, stability 1\n"
                                      "day 300 EAS maintenance 1.0/0.2: done, treasury 22, stability 1\n"
                                      "day 365 ALD stability: refused, treasury 13, stability 1\n"
-                                     "day 400 RED omen omen_of_war: done, treasury 29, stability 1\n"
+                                     "day 400 RED omen omen_of_war: done, treasury 39, stability 1\n"
                                      "day 450 WES government kingdom: done, treasury 20, stability -3\n"
                                      "day 500 NOR law lex_militaris: refused, treasury 40, stability 1\n"
                                      "day 600 EAS idea: done, treasury 30, stability 1\n"
@@ -56,7 +56,7 @@ constexpr const char* GOLDEN_TRACE = "start: ALD no_mission EAS no_mission NOR n
                                      "NOR strategy of 474.1.2, last mission -, first threat ALD=267\n"
                                      "RED strategy of 474.1.2, last mission -, first threat NOR=213\n"
                                      "WES strategy of 475.3.27, last mission -, first threat RED=400\n"
-                                     "draws 49201\n";
+                                     "draws 48758\n";
 
 CCountryTag Tag(const char* letters)
 {

@@ -39,8 +39,8 @@
 namespace
 {
 // What the step must see happen, one line each.
-constexpr const char* GOLDEN_TRACE = "launched: date 474.3.1, draws 5615\n"
-                                     "without a set-up: date 474.3.1, draws 5615\n";
+constexpr const char* GOLDEN_TRACE = "launched: date 474.3.1, draws 5576\n"
+                                     "without a set-up: date 474.3.1, draws 5576\n";
 
 constexpr int32_t kSeed = 4711;
 // The computer players' own generator follows no other machine's: each

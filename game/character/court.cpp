@@ -1228,8 +1228,12 @@ void CCourt::EnterGame()
         FillVacantPosts(country);
         RebuildPostHolders(country);
         RecalculateHeirs(country);
-        // A republic's parties are led from the first day on.
-        ValidatePartyLeaders(country);
+    });
+    // Once every court is filled, a republic's parties choose their leaders:
+    // they are led from the first day on.
+    ForEachCountry([](CCountry& country) {
+        if (country.Exists() && country.GetTag().IsNormalCountry())
+            ValidatePartyLeaders(country);
     });
 }
 
