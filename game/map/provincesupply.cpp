@@ -199,8 +199,10 @@ std::string CProvince::GetTaxText() const
     // One line a source; a source that adds nothing leaves no empty line.
     std::string text = Localise("TAX_BASE") + " " + TwoPlaces(GetBaseTax().GetThousandths()) + "\xA7W";
     const auto add = [&text](const std::string& lines) {
-        if (const size_t end = lines.find_last_not_of('\n'); end != std::string::npos)
-            text += "\n" + lines.substr(0, end + 1);
+        if (const size_t end = lines.find_last_not_of('\n'); end != std::string::npos) {
+            text += '\n';
+            text.append(lines, 0, end + 1);
+        }
     };
     add(Breakdown(m_modifiers, KEYWORD_TAX_INCOME));
     add(Breakdown(m_modifiers, KEYWORD_LOCAL_TAX_MODIFIER));
