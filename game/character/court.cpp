@@ -1229,12 +1229,6 @@ void CCourt::EnterGame()
         RebuildPostHolders(country);
         RecalculateHeirs(country);
     });
-    // Once every court is filled, a republic's parties choose their leaders:
-    // they are led from the first day on.
-    ForEachCountry([](CCountry& country) {
-        if (country.Exists() && country.GetTag().IsNormalCountry())
-            ValidatePartyLeaders(country);
-    });
 }
 
 void CCourt::ProcessDay(bool newMonth)

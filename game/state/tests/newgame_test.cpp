@@ -16,7 +16,6 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/country/diplomacy.h"
-#include "game/definitions/party.h"
 #include "game/military/war.h"
 #include "game/definitions/building.h"
 #include "game/definitions/defines.h"
@@ -39,7 +38,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <iterator>
 #include <string>
 
@@ -180,23 +178,6 @@ TEST_F(WorldTest, AnArmyThatStandsWhereItsCountryMayNotGoIsToLeaveAsTheGameIsEnt
     ASSERT_FALSE(army.IsExpelled());
     GetGameState()->EnterGame();
     EXPECT_TRUE(army.IsExpelled());
-}
-
-TEST_F(WorldTest, ARepublicsPartiesHaveTheirLeadersAsTheGameIsEntered)
-{
-    LoadWorld();
-    PrepareHeadlessGame(GetDefines().GetStartDate(), 7);
-    const CCountry& republic = *Tag("ALD").GetCountry();
-    ASSERT_EQ(republic.GetGovernment().GetKind(), GOVERNMENT_REPUBLIC);
-    GetGameState()->EnterGame();
-    std::set<std::pair<uint32_t, uint32_t>> leaders;
-    for (int32_t party = 0; party < PARTY_COUNT; ++party) {
-        const auto* leader = FindObjectById<CCharacter>(republic.GetParty(party).GetLeader().GetId());
-        ASSERT_NE(leader, nullptr) << party;
-        EXPECT_TRUE(leader->GetCountryTag() == republic.GetTag()) << party;
-        leaders.insert({leader->GetId().GetType(), leader->GetId().GetNumber()});
-    }
-    EXPECT_EQ(leaders.size(), static_cast<size_t>(PARTY_COUNT));
 }
 
 TEST_F(WorldTest, FindProvinceReadsTheGamesProvinceTableWhileTheGameHoldsOne)

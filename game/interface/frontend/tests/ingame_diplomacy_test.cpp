@@ -14,7 +14,6 @@
 #include "engine/gui/scrollbar.h"
 #include "engine/gui/textbox.h"
 #include "game/character/character.h"
-#include "game/definitions/party.h"
 #include "game/character/job.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -61,17 +60,6 @@ class InGameDiplomacyTest : public InGameScreenTest
 {
 protected:
     static CCountryTag Tag(const char* letters) { return GetCountryDatabase().FindTag(letters); }
-
-    // The entered screen. The men of the sample's small republic lead its
-    // parties from the first day: parties without leaders let them go as
-    // envoys.
-    CTestInGameIdler& Enter()
-    {
-        CTestInGameIdler& screen = InGameScreenTest::Enter();
-        for (int32_t party = 0; party < PARTY_COUNT; ++party)
-            Player().GetParty(party).SetLeader(CCharacter::GetNullCharacter());
-        return screen;
-    }
 
     // The view toward the other country, on the entered screen.
     std::unique_ptr<CDiplomaticActionView> OpenView(CTestInGameIdler& screen)

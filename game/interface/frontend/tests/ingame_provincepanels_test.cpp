@@ -22,7 +22,6 @@
 #include "engine/session/transport.h"
 #include "engine/gui/overlappingbox.h"
 #include "game/character/character.h"
-#include "game/definitions/party.h"
 #include "game/character/charactercommands.h"
 #include "game/character/title.h"
 #include "game/character/trait.h"
@@ -1148,11 +1147,6 @@ TEST_F(InGameProvincePanelsTest, AFreeSlotOfAnotherCountrysProvinceProposesTheRo
     screen.ShowProvincePanel(*foreign);
     CColonizedProvinceView& panel = *screen.GetColonizedPanel();
     EXPECT_EQ(panel.GetActionView().GetTarget(), foreign->GetOwner());
-    // The men of the sample's small republic lead its parties or stand to
-    // succeed the consul from the first day; parties without leaders let
-    // one of them go.
-    for (int32_t party = 0; party < PARTY_COUNT; ++party)
-        Player().GetParty(party).SetLeader(CCharacter::GetNullCharacter());
     const CCharacter* envoy = panel.CheckEnvoy();
     ASSERT_NE(envoy, nullptr) << "the player has a man who may go";
     EXPECT_TRUE(CanActAsEnvoy(*envoy, PlayerTag()));
