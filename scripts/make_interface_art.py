@@ -856,6 +856,15 @@ def senator_seats(size):
     return side_by_side(frames)
 
 
+def party_icons(size):
+    """A portrait's party mark: frames 1 to 5 the parties' seats, frame 6 (no
+    party, and every portrait outside a republic) clear."""
+    seats = senator_seats(size)
+    image = Image.new("RGBA", (seats.width + size, size), (0, 0, 0, 0))
+    image.paste(seats, (0, 0))
+    return image
+
+
 # The senate's vote on a diplomatic action, frames 1 to 4: in favour,
 # against, divided, no senate.
 SENATE_VOTE_COLOURS = [((150, 230, 140), (40, 190, 70)), ((240, 120, 100), RED), (GOLD_LIGHT, GOLD), (ASH, SLATE_GREY)]
@@ -1178,6 +1187,7 @@ def draw_all():
                                                        FACE_SIZE)
     pictures["face_hair.tga"] = face_parts("hair")
     pictures["face_mouth.tga"] = face_parts("mouth")
+    pictures["party_icons.tga"] = party_icons(14)
     comment("The dynastic view: an attribute's stars (one to seven), the family")
     comment("tree's line segments and stubs, the loyal cohorts' mark.")
     sprite("spriteType", "GFX_stat_stars", stat_stars(icons, 7), frames=7)

@@ -116,6 +116,25 @@ class InterfaceFilesTest(unittest.TestCase):
                 self.assertNotRegex(text, r'"(GFX_button|GFX_frame|GFX_text_frame)"')
                 self.assertNotIn("gfx\\interface\\frame.tga", text)
 
+    def test_a_portrait_without_a_party_shows_no_party_mark(self):
+        # A portrait shows its party mark's frame 6 outside a republic and
+        # for a man of no party: that frame is clear, the five parties' not.
+        text = read(os.path.join(DATA, "interface", "faces.gfx")).decode("latin-1")
+        found = re.search(r'name = "GFX_party_icons"\s*textureFile = "([^"]+)"\s*noOfFrames = (\d+)', text)
+        self.assertIsNotNone(found)
+        frames = int(found.group(2))
+        self.assertEqual(frames, 6)
+        path = os.path.join(DATA, *found.group(1).split("\\"))
+        image = make_interface_art.Image.open(path).convert("RGBA")
+        width = image.width // frames
+        for frame in range(frames):
+            alpha = image.crop((frame * width, 0, (frame + 1) * width, image.height)).getchannel("A")
+            with self.subTest(frame=frame + 1):
+                if frame == frames - 1:
+                    self.assertEqual(alpha.getextrema(), (0, 0))
+                else:
+                    self.assertEqual(alpha.getextrema()[1], 255)
+
     def test_every_tooltip_text_has_an_english_text(self):
         keys = set()
         for path in glob.glob(os.path.join(DATA, "localisation", "*.csv")):
