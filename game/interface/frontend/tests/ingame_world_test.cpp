@@ -105,19 +105,22 @@ protected:
         return pixels;
     }
 
-    // The frames that give the names in view their places, one a frame, until
-    // no more takes one; then the map's clock past their fading. Gives the
-    // number placed.
+    // The map's updates of the frames that give the names in view their
+    // places, one a frame, until no more takes one (the frames' drawing
+    // changes no place, and at a large screen it is slow); then a whole
+    // frame with the map's clock past their fading. Gives the number placed.
     static int64_t PlaceTheNames(CTestInGameIdler& screen, double& mapNow)
     {
-        const CProvinceManager& manager = *screen.GetMapObjects()->GetProvinceManager();
+        CMapObjects& objects = *screen.GetMapObjects();
+        const CProvinceManager& manager = *objects.GetProvinceManager();
         const auto placed = [&manager] {
             const auto& slots = manager.GetTextSlots();
             return std::count_if(slots.begin(), slots.end(), [](const auto& slot) { return slot.used; });
         };
-        for (int32_t frame = 0; frame < CProvinceManager::TEXT_SLOTS; ++frame) {
+        CViewport* viewport = screen.GetViewport();
+        for (int32_t frame = 0; frame < CProvinceManager::TEXT_SLOTS && viewport != nullptr; ++frame) {
             const auto before = placed();
-            screen.Update();
+            objects.Update(screen.GetMapCamera(), *viewport);
             if (placed() == before)
                 break;
         }
