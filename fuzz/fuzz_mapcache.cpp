@@ -9,12 +9,14 @@
 #include "fuzz/sampleworld.h"
 #include "game/render/mapcache.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -54,7 +56,15 @@ void RequireWhole(const CMap& map, const CMapCache& cache)
 {
     const size_t corners = static_cast<size_t>(map.GetWidth() + 1) * static_cast<size_t>(map.GetHeight() + 1);
     Require(cache.GetHeights().size() == corners);
-    Require(cache.GetNormals().size() == corners);
+    // The normals are worked out from the heights: each a unit vector.
+    std::vector<CVector3> normals(static_cast<size_t>(cache.GetCornersAcross()));
+    for (int32_t row = 0; row <= map.GetHeight(); ++row) {
+        cache.GetNormalRow(row, normals.data());
+        for (const CVector3& normal : normals) {
+            const float length = normal.x * normal.x + normal.y * normal.y + normal.z * normal.z;
+            Require(std::isfinite(length) && length > 0.98f && length < 1.02f);
+        }
+    }
     Require(cache.GetCornerMarks().size() == corners);
     Require(cache.GetRiverMarks().size() <= static_cast<size_t>(map.GetWidth()) * map.GetHeight());
     for (int32_t block = 0; block < cache.GetBlockCount(); ++block) {
