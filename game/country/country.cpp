@@ -1,5 +1,6 @@
 #include "game/country/country.h"
 
+#include "engine/platform/localisation.h"
 #include "engine/platform/log.h"
 #include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
@@ -26,6 +27,7 @@
 #include "game/definitions/idea.h"
 #include "game/definitions/governmentdatabase.h"
 #include "game/definitions/invention.h"
+#include "game/definitions/localise.h"
 #include "game/definitions/omen.h"
 #include "game/definitions/religion.h"
 #include "game/definitions/technology.h"
@@ -401,7 +403,10 @@ CDate CCountry::GetNextMissionDate() const
 
 std::string CCountry::GetUnitTypeName(const CSubunitType& type) const
 {
-    return type.GetName();
+    // The type's text for the country's culture where the tables give one.
+    const std::string& name = type.GetName();
+    const std::string own = m_primaryCulture != nullptr ? name + "_" + m_primaryCulture->GetName() : name;
+    return Localise(HasText(own) ? own : name);
 }
 
 CDate CCountry::GetGameDate() const

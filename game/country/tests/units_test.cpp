@@ -393,7 +393,7 @@ TEST_F(UnitsTest, RegimentsAreNumberedByHomeOrAsMercenaries)
 
     // A mercenary-style name costs one draw more.
     const int32_t before = GetSystem()->GetRandomCount();
-    EXPECT_EQ(country.GenerateRegimentName(Type("hoplites"), home, true), "1st Hired hoplites");
+    EXPECT_EQ(country.GenerateRegimentName(Type("hoplites"), home, true), "1st Hired Hoplites");
     EXPECT_EQ(GetSystem()->GetRandomCount(), before + 1);
 }
 

@@ -74,9 +74,9 @@ bool RowHoldsElement(const CListEntry& row, const CWidget& element)
 
 std::string GetUnitTypeName(const CSubunitType& type, const CCountry* country)
 {
-    const std::string& name = type.GetName();
-    const std::string own = country != nullptr ? name + "_" + country->GetPrimaryCulture().GetName() : name;
-    return GetText(TARN_SOURCE_LOCATION, HasText(own) ? own : name).GetString(GetSettings().GetTextFormat());
+    if (country != nullptr)
+        return country->GetUnitTypeName(type);
+    return GetText(TARN_SOURCE_LOCATION, type.GetName()).GetString(GetSettings().GetTextFormat());
 }
 
 // --- CBuildView ---------------------------------------------------------------
