@@ -42,6 +42,10 @@ struct SBlock
     uint32_t faces = 0;
     uint64_t bones = 0;
     uint64_t materials = 0;
+    // The mesh's lists given so far (normals, texture coordinates, vertex
+    // colours, materials), a bit each: the reader takes a second list of a
+    // kind beside the first, and its faces then disagree with the mesh's.
+    uint32_t lists = 0;
     // Material lists only: the largest material a face names, and how many
     // materials the list gives (in full or by reference).
     uint32_t largestIndex = 0;
@@ -69,6 +73,15 @@ private:
         return false;
     }
     size_t Remaining() const { return m_p < m_end ? static_cast<size_t>(m_end - m_p) : 0; }
+    // A mesh gives each of its lists once.
+    bool GivenOnce(SBlock& mesh, uint32_t list, std::string_view name)
+    {
+        const uint32_t bit = uint32_t{1} << list;
+        if ((mesh.lists & bit) != 0)
+            return Fail("a mesh gives a second " + std::string(name));
+        mesh.lists |= bit;
+        return true;
+    }
     // A count of elements of at least `bytes` bytes each that the rest of
     // the file cannot hold is refused before anything is read by it.
     bool CheckCount(uint32_t count, size_t bytes, const char* what)
@@ -592,13 +605,13 @@ bool CXTextCheck::Run()
             break;
         case EBlock::Mesh:
             if (token == "MeshNormals")
-                read = ReadNormals(block);
+                read = GivenOnce(block, 0, token) && ReadNormals(block);
             else if (token == "MeshTextureCoords")
-                read = ReadTextureCoords(block);
+                read = GivenOnce(block, 1, token) && ReadTextureCoords(block);
             else if (token == "MeshVertexColors")
-                read = ReadVertexColours(block);
+                read = GivenOnce(block, 2, token) && ReadVertexColours(block);
             else if (token == "MeshMaterialList")
-                read = ReadMaterialList(block);
+                read = GivenOnce(block, 3, token) && ReadMaterialList(block);
             else if (token == "XSkinMeshHeader")
                 read = ReadSmallObject(3, 0);
             else if (token == "SkinWeights")

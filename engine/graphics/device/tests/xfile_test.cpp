@@ -160,6 +160,17 @@ TEST_F(XFileTest, HostileModelsAreRefusedWithTheirFileAndReason)
          MeshWithCounts("3", "1; 3;0,1,2;; MeshTextureCoords { 2; 0.0;0.0;, 1.0;1.0;; }"), "2 texture coordinates"},
         {"material_list_for_other_faces", MeshWithCounts("3", "1; 3;0,1,2;; MeshMaterialList { 1; 5; 0;; }"),
          "material list has 5 faces"},
+        // The reader takes both lists, and its triangulation then stops the
+        // program on the faces' count.
+        {"two_material_lists",
+         MeshWithCounts("3", "1; 3;0,1,2;; MeshMaterialList { 1; 1; 0;; Material M { 1.0;1.0;1.0;1.0;; 8.0; "
+                             "0.2;0.2;0.2;; 0.0;0.0;0.0;; } } MeshMaterialList { 1; 1; 0;; Material M { 1.0;1.0;1.0;1.0;; "
+                             "8.0; 0.2;0.2;0.2;; 0.0;0.0;0.0;; } }"),
+         "a mesh gives a second MeshMaterialList"},
+        {"two_normal_lists",
+         MeshWithCounts("3", "1; 3;0,1,2;; MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,0;; } "
+                             "MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,0;; }"),
+         "a mesh gives a second MeshNormals"},
         {"animation_key_of_no_type",
          HEADER + "AnimationSet S { Animation A { AnimationKey { 7; 1; 0;3;1.0;1.0;1.0;;; } } }\n", "unknown type 7"},
         {"weight_not_a_number", SkinnedTriangle("1; 0; x; " + IDENTITY), "number is malformed"},
