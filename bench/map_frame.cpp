@@ -11,20 +11,30 @@
 // is created once, before its first frame, in a scratch folder that is
 // removed when the next world or the end comes. Run under a display at 1280
 // x 1024 (xvfb-run -a -s "-screen 0 1280x1024x24"), on the driver the game
-// uses.
+// uses, by default rasterising on one thread (LP_NUM_THREADS=0, unless the
+// environment sets it): the figures are then the renderer's work, not how
+// the host's load lets its threads run.
 //
-// Each camera's frame also reports the time of each pass that a map
-// rendering bit switches (the frame with the bit masked off, taken from the
-// whole frame), and the same camera's buffers are drawn once more with
-// plain OpenGL: the same vertex and index buffers of the visible quads'
+// Each camera's frame is also drawn in rounds, one after the other in each
+// round so that the machine's load falls alike on all of them: the whole
+// frame, the same camera's buffers drawn with plain OpenGL, the frame with
+// each pass that a map rendering bit switches masked off in turn, and the
+// frame with all of them off ("ms terrain+pti"). Each of these draws runs
+// from a cleared screen to the device's finish, after the map's update of
+// the same camera (the caches warm), and reports its median ("ms frame
+// med", "ms plain"), its fastest ("ms frame min", "ms plain min") and the
+// median processor time of the whole process, the renderer's threads too
+// ("cpu ms frame", "cpu ms plain"); a pass's time is the whole frame's
+// median over the median without it ("ms water", "cpu ms water" ...). The
+// plain draw draws the same vertex and index buffers of the visible quads'
 // province surfaces (of a distant province its coarse surface, as the frame
 // draws it), PTI meshes, water planes, waves and border strips (of a distant
-// province their coarse form) and
-// the tree buffers the frame keeps after its culling, through one trivial
-// shader of a single colour, with nothing bound between draws but the
-// buffers ("x plain": the frame over that). The map objects' models are
-// left out of it: they are a handful of small meshes, drawn each with its
-// own transform.
+// province their coarse form) and the tree buffers the frame keeps after
+// its culling, through one trivial shader of a single colour, with nothing
+// bound between draws but the buffers ("x plain": the frame's median over
+// the plain draw's; "x plain min" of the fastest, "x plain cpu" of the
+// processor time). The map objects' models are left out of it: they are a
+// handful of small meshes, drawn each with its own transform.
 // Each camera also reports its frames per second ("fps"), the passes of its
 // whole frame, the draws and triangles of the whole frame ("draws", "k
 // tris"), the triangles of each switched pass (the frame's over the frame
@@ -70,6 +80,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -476,6 +487,51 @@ std::vector<SDrawnTrees> DrawnTreeBuffers(const SScene& scene)
     return drawn;
 }
 
+// The wall time and the processor time of the whole process, in seconds.
+struct SFrameTime
+{
+    double wall = 0.0;
+    double processor = 0.0;
+
+    static SFrameTime Now()
+    {
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+                static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9};
+    }
+};
+
+// The median of the times, wall and processor each on its own.
+SFrameTime Median(std::vector<SFrameTime> times)
+{
+    if (times.empty())
+        return {};
+    const auto middle = [&times](double SFrameTime::*field) {
+        std::vector<double> values;
+        values.reserve(times.size());
+        for (const SFrameTime& time : times)
+            values.push_back(time.*field);
+        std::sort(values.begin(), values.end());
+        const size_t half = values.size() / 2;
+        return values.size() % 2 == 1 ? values[half] : (values[half - 1] + values[half]) / 2.0;
+    };
+    return {middle(&SFrameTime::wall), middle(&SFrameTime::processor)};
+}
+
+// The fastest of the times, wall and processor each on its own.
+SFrameTime Fastest(const std::vector<SFrameTime>& times)
+{
+    if (times.empty())
+        return {};
+    SFrameTime fastest = times.front();
+    for (const SFrameTime& time : times) {
+        fastest.wall = std::min(fastest.wall, time.wall);
+        fastest.processor = std::min(fastest.processor, time.processor);
+    }
+    return fastest;
+}
+
 // The frame of the world from above the map's middle at the height.
 void MapFrame(benchmark::State& state, EWorld world, float height)
 {
@@ -523,54 +579,88 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
         updateSeconds += update;
         frameSeconds += whole;
     }
-    const double frameMs = frameSeconds * 1000.0 / static_cast<double>(state.iterations());
 
-    // Each switched pass: the frame without it, over as many frames.
-    constexpr int32_t kPassFrames = 10;
+    // The triangles of each switched pass.
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     const int32_t mask = options.GetMask();
-    const auto averageFrameMs = [&frame] {
-        double seconds = 0.0;
-        for (int32_t i = 0; i < kPassFrames; ++i)
-            seconds += frame().second;
-        return seconds * 1000.0 / kPassFrames;
-    };
     for (const auto& [name, bit] : SwitchedPasses) {
         options.SetMask(mask & ~bit);
-        state.counters[std::string("ms ") + name] = frameMs - averageFrameMs();
         state.counters[std::string("k tris ") + name] = (wholeTriangles - counted().second) / 1000.0;
     }
-    int32_t allBits = 0;
-    for (const auto& [name, bit] : SwitchedPasses)
-        allBits |= bit;
-    options.SetMask(mask & ~allBits);
-    state.counters["ms terrain+pti"] = averageFrameMs() - updateSeconds * 1000.0 / static_cast<double>(state.iterations());
     options.SetMask(mask);
 
-    // The plain draw of the same buffers.
+    // The steady measure: rounds of the whole frame, the plain draw and the
+    // frame without each switched pass in turn, one after the other, so
+    // that the machine's load falls alike on all of them; of each its
+    // median and its fastest, in wall time and in the processor time of
+    // the whole process (the renderer's threads too). Each is the draw of
+    // the camera's frame from a cleared screen to the device's finish; the
+    // map's update is reported on its own.
     const std::vector<SDrawnTrees> trees = DrawnTreeBuffers(scene);
     if (scene.plain == nullptr)
         scene.plain = std::make_unique<CPlainDrawer>();
     CPlainDrawer& plain = *scene.plain;
-    if (plain.IsReady()) {
-        const CMatrix4 viewProjection =
-            scene.viewport->GetCamera().GetViewMatrix() * scene.viewport->GetCamera().GetProjectionMatrix();
-        const float pixelsPerUnit = static_cast<float>(ScreenHeight) /
-                                    (2.0f * std::tan(scene.viewport->GetCamera().GetFieldOfView() / 2.0f));
-        double plainSeconds = 0.0;
-        for (int32_t i = 0; i < kPassFrames; ++i) {
-            device.BeginScene();
-            device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
-            const auto start = std::chrono::steady_clock::now();
-            plain.Draw(*scene.manager, trees, viewProjection, scene.viewport->GetCamera().GetEye(), pixelsPerUnit);
-            glFinish();
-            plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            device.EndScene();
+    const CCamera& frustum = scene.viewport->GetCamera();
+    const CMatrix4 viewProjection = frustum.GetViewMatrix() * frustum.GetProjectionMatrix();
+    const float pixelsPerUnit = static_cast<float>(ScreenHeight) / (2.0f * std::tan(frustum.GetFieldOfView() / 2.0f));
+    const auto timed = [&device](const auto& draw) {
+        device.BeginScene();
+        const SFrameTime start = SFrameTime::Now();
+        device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+        draw();
+        glFinish();
+        const SFrameTime end = SFrameTime::Now();
+        device.EndScene();
+        return SFrameTime{end.wall - start.wall, end.processor - start.processor};
+    };
+    const auto mapDraw = [&scene] { scene.manager->Draw(*scene.camera, *scene.viewport); };
+    const auto plainDraw = [&] { plain.Draw(*scene.manager, trees, viewProjection, frustum.GetEye(), pixelsPerUnit); };
+    std::vector<SFrameTime> whole;
+    std::vector<SFrameTime> plainTimes;
+    std::array<std::vector<SFrameTime>, SwitchedPasses.size()> without;
+    std::vector<SFrameTime> bare;
+    int32_t allBits = 0;
+    for (const auto& [name, bit] : SwitchedPasses)
+        allBits |= bit;
+    // As many rounds as fit in about four seconds, from 5 to 41.
+    const double frameMs = frameSeconds * 1000.0 / static_cast<double>(state.iterations());
+    const int32_t rounds = std::clamp(static_cast<int32_t>(4000.0 / std::max(frameMs * 9.0, 1.0)), 5, 41);
+    for (int32_t round = 0; round < rounds; ++round) {
+        whole.push_back(timed(mapDraw));
+        if (plain.IsReady())
+            plainTimes.push_back(timed(plainDraw));
+        for (size_t i = 0; i < SwitchedPasses.size(); ++i) {
+            options.SetMask(mask & ~SwitchedPasses[i].second);
+            without[i].push_back(timed(mapDraw));
+            options.SetMask(mask);
         }
-        const double plainMs = plainSeconds * 1000.0 / kPassFrames;
-        state.counters["ms plain"] = plainMs;
-        state.counters["x plain"] = plainMs > 0.0 ? frameMs / plainMs : 0.0;
+        options.SetMask(mask & ~allBits);
+        bare.push_back(timed(mapDraw));
+        options.SetMask(mask);
     }
+    const SFrameTime wholeMedian = Median(whole);
+    state.counters["ms frame med"] = wholeMedian.wall * 1000.0;
+    state.counters["ms frame min"] = Fastest(whole).wall * 1000.0;
+    state.counters["cpu ms frame"] = wholeMedian.processor * 1000.0;
+    for (size_t i = 0; i < SwitchedPasses.size(); ++i) {
+        const SFrameTime less = Median(without[i]);
+        state.counters[std::string("ms ") + SwitchedPasses[i].first] = (wholeMedian.wall - less.wall) * 1000.0;
+        state.counters[std::string("cpu ms ") + SwitchedPasses[i].first] =
+            (wholeMedian.processor - less.processor) * 1000.0;
+    }
+    state.counters["ms terrain+pti"] = Median(bare).wall * 1000.0;
+    if (!plainTimes.empty()) {
+        const SFrameTime plainMedian = Median(plainTimes);
+        const SFrameTime plainFastest = Fastest(plainTimes);
+        state.counters["ms plain"] = plainMedian.wall * 1000.0;
+        state.counters["ms plain min"] = plainFastest.wall * 1000.0;
+        state.counters["cpu ms plain"] = plainMedian.processor * 1000.0;
+        state.counters["x plain"] = plainMedian.wall > 0.0 ? wholeMedian.wall / plainMedian.wall : 0.0;
+        state.counters["x plain min"] = plainFastest.wall > 0.0 ? Fastest(whole).wall / plainFastest.wall : 0.0;
+        state.counters["x plain cpu"] =
+            plainMedian.processor > 0.0 ? wholeMedian.processor / plainMedian.processor : 0.0;
+    }
+    state.counters["rounds"] = rounds;
     state.counters["ms/frame"] = benchmark::Counter(frameSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["ms/update"] = benchmark::Counter(updateSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["quads"] = static_cast<double>(scene.manager->GetVisibleQuads().size());
@@ -628,6 +718,12 @@ BENCHMARK(BM_MapFrame)->DenseRange(0, 2)->ArgName("far0_middle1_near2")->Unit(be
 
 int main(int argc, char** argv)
 {
+    // The software renderer rasterises on the main thread unless the
+    // environment says otherwise: its raster threads, starved on a loaded
+    // host, made the same frame take from one to three times as long
+    // from one run to the next, where one thread's work is the same
+    // within a few per cent at any load.
+    setenv("LP_NUM_THREADS", "0", 0);
     // The window and its drawer go while the system they use is still there.
     return RunBenchmarksThenRelease(argc, argv, [] { HeldScene().reset(); });
 }
