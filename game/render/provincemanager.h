@@ -152,9 +152,10 @@ public:
 
     // The map passes of one frame, in their fixed order.
     void Draw(IMapViewCamera& camera, CViewport& viewport);
-    // The surface of one province with the highlight technique; with the
-    // bracket flag its own states and effect begin and end around it, and
-    // the surface is the one the terrain drew (coarse for a distant eye).
+    // The surface of one province, the one the terrain drew (coarse for a
+    // distant eye), with the highlight technique; with the bracket flag its
+    // own states and effect begin and end around it, without it inside the
+    // caller's pass.
     void DrawHighlight(int32_t provinceId, bool bracket);
     // The terrain receiving the shadows of the map objects.
     void DrawShadowReceivers(IMapViewCamera& camera, CViewport& viewport);

@@ -640,12 +640,10 @@ void CProvinceManager::DrawHighlight(int32_t provinceId, bool bracket)
                 continue;
             LoadProvinceSurface(provinceId);
             device.SetVertexDeclaration(m_provinceDeclaration);
-            // Over the map's frame, on the surface the terrain drew; for
-            // another view, whole.
-            if (bracket)
-                DrawProvinceSurface(quad, slot, quad.homeProvinces[slot]->GetTemplate());
-            else if (HoldsSomething(*quad.provinceMeshes[slot]))
-                quad.provinceMeshes[slot]->Draw(device);
+            // On the surface the terrain drew this frame, in its own
+            // bracket or inside a caller's pass (a projection on the
+            // ground): the same ground the player sees under it.
+            DrawProvinceSurface(quad, slot, quad.homeProvinces[slot]->GetTemplate());
             found = true;
         }
         if (found)

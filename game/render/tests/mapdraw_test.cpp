@@ -9,8 +9,10 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/color.h"
 #include "engine/graphics/device/device.h"
+#include "engine/graphics/device/effect.h"
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/device/texture.h"
+#include "engine/graphics/effecthandler.h"
 #include "engine/graphics/graphicssettings.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/texturehandler.h"
@@ -689,6 +691,8 @@ TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
 // The chosen province's highlight lies on the surface the terrain drew:
 // where a distant province is drawn coarse it brightens every pixel of it
 // the terrain shows, none hidden under the fine surface's other heights.
+// So does the highlight drawn inside a caller's pass (a projection drawing
+// a province and its neighbours).
 TEST_F(MapDrawTest, TheHighlightCoversTheSurfaceTheTerrainDrew)
 {
     const CMap& map = *GetMap();
@@ -710,30 +714,54 @@ TEST_F(MapDrawTest, TheHighlightCoversTheSurfaceTheTerrainDrew)
     }
     ASSERT_GT(most, 0);
     CDevice& device = m_game->GetDevice();
-    const auto highlighted = [&](bool depth) {
+    CShaderEffect* terrain = m_game->GetEffectHandler().GetEffectByIndex(m_manager->GetEffects()[0]);
+    ASSERT_NE(terrain, nullptr);
+    // The highlight in its own bracket, or inside a pass the test begins
+    // with the states and technique the bracket sets.
+    const auto highlighted = [&](bool depth, bool bracket) {
         return DrawFrame([&] {
             device.SetRenderState(D3DRS_ZENABLE, depth ? 1 : 0);
-            m_manager->DrawHighlight(id, true);
+            if (bracket) {
+                m_manager->DrawHighlight(id, true);
+            } else {
+                device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+                device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+                device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+                terrain->SetTechnique(terrain->GetTechniqueByName("TerrainShader_Highlight"));
+                uint32_t passes = 0;
+                terrain->Begin(&passes, 0);
+                terrain->SetMatrix("ViewMatrix", m_viewport->GetCamera().GetViewMatrix());
+                terrain->SetMatrix("ProjectionMatrix", m_viewport->GetCamera().GetProjectionMatrix());
+                terrain->SetFloat("vAlpha", 0.3f);
+                terrain->CommitChanges();
+                terrain->BeginPass(0);
+                m_manager->DrawHighlight(id, false);
+                terrain->EndPass();
+                terrain->End();
+            }
             device.SetRenderState(D3DRS_ZENABLE, 1);
         });
     };
     const std::vector<uint32_t> plain = DrawFrame();
-    const std::vector<uint32_t> onSurface = highlighted(true);
     // Without the depth test the highlight lights all of its surface.
-    const std::vector<uint32_t> overAll = highlighted(false);
-    ASSERT_EQ(plain.size(), onSurface.size());
+    const std::vector<uint32_t> overAll = highlighted(false, true);
     ASSERT_EQ(plain.size(), overAll.size());
-    size_t lit = 0;
-    size_t missed = 0;
-    for (size_t i = 0; i < plain.size(); ++i) {
-        if (overAll[i] == plain[i])
-            continue;
-        ++lit;
-        if (onSurface[i] == plain[i])
-            ++missed;
+    for (const bool bracket : {true, false}) {
+        SCOPED_TRACE(bracket ? "in its own bracket" : "inside the caller's pass");
+        const std::vector<uint32_t> onSurface = highlighted(true, bracket);
+        ASSERT_EQ(plain.size(), onSurface.size());
+        size_t lit = 0;
+        size_t missed = 0;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            if (overAll[i] == plain[i])
+                continue;
+            ++lit;
+            if (onSurface[i] == plain[i])
+                ++missed;
+        }
+        EXPECT_GT(lit, 200u);
+        EXPECT_LE(missed, lit / 100) << lit << " pixels lit";
     }
-    EXPECT_GT(lit, 200u);
-    EXPECT_LE(missed, lit / 100) << lit << " pixels lit";
 }
 
 TEST_F(MapDrawTest, TheMapSetsItsOwnDepthStatesWhateverTheScreenLeft)
