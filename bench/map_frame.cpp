@@ -37,10 +37,11 @@
 // handful of small meshes, drawn each with its own transform.
 // Each camera also reports its frames per second ("fps"), the passes of its
 // whole frame, the draws and triangles of the whole frame ("draws", "k
-// tris"), the triangles of each switched pass (the frame's over the frame
-// without it, "k tris water" ...) and the triangles of the trees it draws
-// ("k tree tris"); the plain draw draws of each tree buffer the same faces
-// as the frame does (its far figure where the frame draws that).
+// tris"), the draws and triangles of each switched pass (the frame's over
+// the frame without it, "draws names", "k tris water" ...) and the
+// triangles of the trees it draws ("k tree tris"); the plain draw draws of
+// each tree buffer the same faces as the frame does (its far figure where
+// the frame draws that).
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -580,12 +581,14 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
         frameSeconds += whole;
     }
 
-    // The triangles of each switched pass.
+    // The draws and triangles of each switched pass.
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     const int32_t mask = options.GetMask();
     for (const auto& [name, bit] : SwitchedPasses) {
         options.SetMask(mask & ~bit);
-        state.counters[std::string("k tris ") + name] = (wholeTriangles - counted().second) / 1000.0;
+        const auto [draws, triangles] = counted();
+        state.counters[std::string("draws ") + name] = wholeDraws - draws;
+        state.counters[std::string("k tris ") + name] = (wholeTriangles - triangles) / 1000.0;
     }
     options.SetMask(mask);
 
