@@ -562,15 +562,19 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     // The first frames at a camera upload what it newly sees.
     for (int32_t i = 0; i < 3; ++i)
         frame();
-    // The draws and triangles of one frame.
-    const auto counted = [&frame, &device] {
+    // The draws and triangles of one frame's draw, the map's update left
+    // out so that each count sees the same names placed.
+    const auto counted = [&scene, &device] {
         const uint64_t draws = device.GetDrawCount();
         const uint64_t primitives = device.GetDrawnPrimitives();
-        frame();
+        device.BeginScene();
+        device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+        scene.manager->Draw(*scene.camera, *scene.viewport);
+        device.EndScene();
+        glFinish();
         return std::pair{static_cast<double>(device.GetDrawCount() - draws),
                          static_cast<double>(device.GetDrawnPrimitives() - primitives)};
     };
-    const auto [wholeDraws, wholeTriangles] = counted();
     double updateSeconds = 0.0;
     double frameSeconds = 0.0;
     // The passes of the whole frame, before the ones below mask some off.
@@ -581,7 +585,10 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
         frameSeconds += whole;
     }
 
-    // The draws and triangles of each switched pass.
+    // The draws and triangles of the whole frame and of each switched pass,
+    // with the names the frames so far have placed, as the rounds below
+    // draw them.
+    const auto [wholeDraws, wholeTriangles] = counted();
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     const int32_t mask = options.GetMask();
     for (const auto& [name, bit] : SwitchedPasses) {
