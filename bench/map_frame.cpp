@@ -38,10 +38,12 @@
 // Each camera also reports its frames per second ("fps"), the passes of its
 // whole frame, the draws and triangles of the whole frame ("draws", "k
 // tris"), the draws and triangles of each switched pass (the frame's over
-// the frame without it, "draws names", "k tris water" ...) and the
-// triangles of the trees it draws ("k tree tris"); the plain draw draws of
-// each tree buffer the same faces as the frame does (its far figure where
-// the frame draws that).
+// the frame without it, "draws names", "k tris water" ...), the triangles
+// of the frame with every switched pass off ("k tris terrain+pti"), the
+// triangles of the trees it draws ("k tree tris") and the processor time
+// a frame of all the process's threads over the timed frames ("ms
+// cpu/frame"); the plain draw draws of each tree buffer the same faces as
+// the frame does (its far figure where the frame draws that).
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -80,6 +82,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <ctime>
 #include <cstdlib>
@@ -314,11 +317,14 @@ public:
             for (size_t slot = 0; slot < quad.provinceMeshes.size(); ++slot) {
                 // A distant province's coarse surface, as the frame draws it.
                 const CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
-                const int32_t coarse = slot < quad.coarseTriangles.size() ? quad.coarseTriangles[slot] : 0;
-                if (coarse > 0 && slot < quad.homeProvinces.size() &&
-                    CProvinceManager::DrawsCoarseTerrain(
-                        DistanceToBox(quad.homeProvinces[slot]->GetTemplate(), eye), pixelsPerUnit))
-                    DrawMesh(mesh, coarse, mesh.GetPrimitiveCount());
+                const CProvinceManager::SSurfaceRange range =
+                    slot < quad.coarseTriangles.size() && slot < quad.homeProvinces.size()
+                        ? CProvinceManager::SurfaceRange(quad.coarseTriangles[slot], mesh.GetPrimitiveCount(),
+                                                         DistanceToBox(quad.homeProvinces[slot]->GetTemplate(), eye),
+                                                         pixelsPerUnit)
+                        : CProvinceManager::SSurfaceRange{};
+                if (range.count > 0)
+                    DrawMesh(mesh, range.count, range.first);
                 else
                     DrawMesh(mesh);
             }
@@ -579,11 +585,13 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     double frameSeconds = 0.0;
     // The passes of the whole frame, before the ones below mask some off.
     const size_t passes = scene.manager->GetDrawnPasses().size();
+    const double cpuStart = SFrameTime::Now().processor;
     for (auto _ : state) {
         const auto [update, whole] = frame();
         updateSeconds += update;
         frameSeconds += whole;
     }
+    const double cpuSeconds = SFrameTime::Now().processor - cpuStart;
 
     // The draws and triangles of the whole frame and of each switched pass,
     // with the names the frames so far have placed, as the rounds below
@@ -597,6 +605,11 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
         state.counters[std::string("draws ") + name] = wholeDraws - draws;
         state.counters[std::string("k tris ") + name] = (wholeTriangles - triangles) / 1000.0;
     }
+    int32_t allBits = 0;
+    for (const auto& [name, bit] : SwitchedPasses)
+        allBits |= bit;
+    options.SetMask(mask & ~allBits);
+    state.counters["k tris terrain+pti"] = counted().second / 1000.0;
     options.SetMask(mask);
 
     // The steady measure: rounds of the whole frame, the plain draw and the
@@ -672,6 +685,7 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     }
     state.counters["rounds"] = rounds;
     state.counters["ms/frame"] = benchmark::Counter(frameSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    state.counters["ms cpu/frame"] = benchmark::Counter(cpuSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["ms/update"] = benchmark::Counter(updateSeconds * 1000.0, benchmark::Counter::kAvgIterations);
     state.counters["quads"] = static_cast<double>(scene.manager->GetVisibleQuads().size());
     state.counters["passes"] = static_cast<double>(passes);

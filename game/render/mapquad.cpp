@@ -98,7 +98,7 @@ void CMapQuad::SizeProvinceSlots()
             slots.push_back(std::make_unique<CPrimitivesContainer>(managed, PRIMITIVE_TRIANGLE_LIST));
     };
     fill(provinceMeshes, true);
-    coarseTriangles.assign(count, 0);
+    coarseTriangles.assign(count, SCoarseTriangles{});
     provinceTextures.assign(count, SProvinceTextureSlot{});
     for (auto& strips : borderStrips)
         fill(strips, false);

@@ -6,6 +6,7 @@
 #include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/primitivescontainer.h"
 #include "engine/platform/point.h"
+#include "game/render/worldvertices.h"
 
 #include <array>
 #include <cstdint>
@@ -142,9 +143,8 @@ struct CMapQuad
     std::vector<CProvinceMapNode*> visitingProvinces;
     // One entry per home province; empty containers for sea provinces.
     std::vector<std::unique_ptr<CPrimitivesContainer>> provinceMeshes;
-    // Per home province, the triangles of its coarse surface, which follow
-    // the fine surface's in its mesh; 0 for none.
-    std::vector<int32_t> coarseTriangles;
+    // Per home province, the triangles of its coarse surfaces.
+    std::vector<SCoarseTriangles> coarseTriangles;
     std::vector<SProvinceTextureSlot> provinceTextures;
     // Land borders (1, 2) and water borders (3, 4), one entry per home province.
     std::array<std::vector<std::unique_ptr<CPrimitivesContainer>>, 4> borderStrips;

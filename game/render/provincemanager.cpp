@@ -478,8 +478,9 @@ int64_t CProvinceManager::BuildLandProvince(CMapQuad& quad, size_t slot, CProvin
     CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
     quad.coarseTriangles[slot] =
         BuildProvinceSurfaceMesh(mesh, builder, *m_cache, texture.u, texture.v, device, m_provinceDeclaration);
-    const int64_t indices =
-        int64_t{mesh.GetPrimitiveCount()} * 3 + int64_t{quad.coarseTriangles[slot]} * 3;
+    int64_t indices = int64_t{mesh.GetPrimitiveCount()} * 3;
+    for (const int32_t triangles : quad.coarseTriangles[slot])
+        indices += int64_t{triangles} * 3;
     return int64_t{mesh.GetVertexCount()} * mesh.GetStride() + indices * int64_t{sizeof(uint32_t)} +
            TextureBytes(device, texture.texture.get());
 }
@@ -517,7 +518,7 @@ void CProvinceManager::ReleaseSurface(int32_t provinceId)
     const size_t slot = static_cast<size_t>(entry.slot);
     quad.provinceMeshes[slot]->Release();
     quad.provinceTextures[slot].texture.reset();
-    quad.coarseTriangles[slot] = 0;
+    quad.coarseTriangles[slot] = SCoarseTriangles{};
     m_surfaceBytes -= entry.bytes;
     entry.bytes = 0;
     entry.loaded = false;

@@ -185,6 +185,19 @@ public:
     static constexpr float COARSE_TERRAIN_PIXELS = 4.0f;
     // Whether a map pixel at the distance is below COARSE_TERRAIN_PIXELS.
     static bool DrawsCoarseTerrain(float distance, float pixelsPerUnit);
+    // The triangles of a province's surface mesh the terrain draws for an
+    // eye at the distance: the coarsest of its coarse surfaces whose block
+    // spans less than 2 * COARSE_TERRAIN_PIXELS screen pixels (so blocks of
+    // four pixels below 2 screen pixels to a map pixel, of eight below 1),
+    // else the fine surface. First triangle and count; count 0 for the
+    // fine surface, the whole mesh.
+    struct SSurfaceRange
+    {
+        int32_t first = 0;
+        int32_t count = 0;
+    };
+    static SSurfaceRange SurfaceRange(const SCoarseTriangles& coarse, int32_t fineTriangles, float distance,
+                                      float pixelsPerUnit);
 
     // The per-frame update and picking ---------------------------------------
 

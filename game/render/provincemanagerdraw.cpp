@@ -296,18 +296,37 @@ bool CProvinceManager::DrawsCoarseTerrain(float distance, float pixelsPerUnit)
     return pixelsPerUnit > 0.0f && pixelsPerUnit < COARSE_TERRAIN_PIXELS * distance;
 }
 
+CProvinceManager::SSurfaceRange CProvinceManager::SurfaceRange(const SCoarseTriangles& coarse, int32_t fineTriangles,
+                                                               float distance, float pixelsPerUnit)
+{
+    SSurfaceRange range;
+    if (!DrawsCoarseTerrain(distance, pixelsPerUnit))
+        return range;
+    int32_t first = fineTriangles;
+    for (size_t level = 0; level < coarse.size(); ++level) {
+        const float size = static_cast<float>(COARSE_SURFACE_SIZES[level]);
+        if (coarse[level] > 0 && pixelsPerUnit * size < 2.0f * COARSE_TERRAIN_PIXELS * distance)
+            range = {first, coarse[level]};
+        first += coarse[level];
+    }
+    return range;
+}
+
 void CProvinceManager::DrawProvinceSurface(CMapQuad& quad, size_t slot, const CProvinceTemplate& province)
 {
     CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
     if (!HoldsSomething(mesh))
         return;
     CDevice& device = m_graphics.GetDevice();
-    const int32_t coarse = slot < quad.coarseTriangles.size() ? quad.coarseTriangles[slot] : 0;
-    if (coarse > 0) {
+    if (slot < quad.coarseTriangles.size()) {
         CVector3 eye;
         const float pixelsPerUnit = DetailView(eye);
-        if (pixelsPerUnit > 0.0f && DrawsCoarseTerrain(DistanceToProvince(province, eye), pixelsPerUnit)) {
-            mesh.DrawRange(device, mesh.GetPrimitiveCount(), coarse);
+        const SSurfaceRange range = pixelsPerUnit > 0.0f
+                                        ? SurfaceRange(quad.coarseTriangles[slot], mesh.GetPrimitiveCount(),
+                                                       DistanceToProvince(province, eye), pixelsPerUnit)
+                                        : SSurfaceRange{};
+        if (range.count > 0) {
+            mesh.DrawRange(device, range.first, range.count);
             return;
         }
     }

@@ -305,72 +305,102 @@ void CProvinceSurfaceBuilder::EmitWall(std::vector<uint32_t>& out, int32_t c, in
     }
 }
 
-bool CProvinceSurfaceBuilder::IsWholeSquare(int32_t column, int32_t row) const
+
+bool CProvinceSurfaceBuilder::IsBlockCorner(int32_t i, int32_t j) const
 {
-    const int32_t c = 1 + 2 * column;
-    const int32_t r = 1 + 2 * row;
-    if (column < 0 || row < 0 || c + 1 > m_width || r + 1 > m_height)
-        return false;
-    for (int32_t j = r; j <= r + 1; ++j)
-        for (int32_t i = c; i <= c + 1; ++i)
-            if (m_cells[Index(i, j)] != CELL_OWN || m_coast[Index(i, j)])
-                return false;
-    return true;
+    // A corner that another mesh, a fine cell or a cut meets: one with a
+    // cell round it that is no whole inland pixel of the province.
+    for (int32_t r = j; r <= j + 1; ++r)
+        for (int32_t c = i; c <= i + 1; ++c)
+            if (m_cells[Index(c, r)] != CELL_OWN || m_coast[Index(c, r)])
+                return m_surface[CornerIndex(i, j)] != 0;
+    return false;
 }
 
-void CProvinceSurfaceBuilder::EmitCoarse()
+void CProvinceSurfaceBuilder::SplitBlock(std::vector<SBlock>& blocks, int32_t c, int32_t r, int32_t size) const
 {
-    m_coarseIndices.clear();
-    m_coarseIndices.reserve(m_indices.size() / 2);
-    const auto corner = [this](int32_t i, int32_t j) { return static_cast<uint32_t>(m_surface[CornerIndex(i, j)] - 1); };
-    const int32_t across = (m_width + 1) / 2;
-    const int32_t down = (m_height + 1) / 2;
-    for (int32_t row = 0; row < down; ++row) {
-        for (int32_t column = 0; column < across; ++column) {
-            const int32_t c = 1 + 2 * column;
-            const int32_t r = 1 + 2 * row;
-            if (!IsWholeSquare(column, row)) {
-                for (int32_t j = r; j <= std::min(r + 1, m_height); ++j)
-                    for (int32_t i = c; i <= std::min(c + 1, m_width); ++i)
-                        EmitCell(m_coarseIndices, i, j);
-                continue;
-            }
-            // The square's corners run from (c - 1, r - 1) to (c + 1, r + 1).
-            const int32_t x = c - 1;
-            const int32_t y = r - 1;
-            const bool up = IsWholeSquare(column, row - 1);
-            const bool right = IsWholeSquare(column + 1, row);
-            const bool below = IsWholeSquare(column, row + 1);
-            const bool left = IsWholeSquare(column - 1, row);
-            if (up && right && below && left) {
-                const uint32_t tl = corner(x, y), tr = corner(x + 2, y), bl = corner(x, y + 2),
-                               br = corner(x + 2, y + 2);
-                m_coarseIndices.insert(m_coarseIndices.end(), {tl, tr, br, br, bl, tl});
-                continue;
-            }
-            // Round the border clockwise on the map, from the top-left
-            // corner, with the middle of each side that meets no whole
-            // square.
-            uint32_t ring[8];
-            size_t count = 0;
-            ring[count++] = corner(x, y);
-            if (!up)
-                ring[count++] = corner(x + 1, y);
-            ring[count++] = corner(x + 2, y);
-            if (!right)
-                ring[count++] = corner(x + 2, y + 1);
-            ring[count++] = corner(x + 2, y + 2);
-            if (!below)
-                ring[count++] = corner(x + 1, y + 2);
-            ring[count++] = corner(x, y + 2);
-            if (!left)
-                ring[count++] = corner(x, y + 1);
-            const uint32_t middle = corner(x + 1, y + 1);
-            for (size_t k = 0; k < count; ++k)
-                m_coarseIndices.insert(m_coarseIndices.end(), {middle, ring[k], ring[(k + 1) % count]});
+    if (c > m_width || r > m_height)
+        return;
+    if (size == 1) {
+        blocks.push_back({c, r, 1});
+        return;
+    }
+    bool whole = c + size - 1 <= m_width && r + size - 1 <= m_height;
+    for (int32_t j = r; whole && j < r + size; ++j)
+        for (int32_t i = c; whole && i < c + size; ++i)
+            whole = m_cells[Index(i, j)] == CELL_OWN && !m_coast[Index(i, j)];
+    if (whole) {
+        blocks.push_back({c, r, size});
+        return;
+    }
+    const int32_t half = size / 2;
+    for (const auto& [dc, dr] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+        SplitBlock(blocks, c + dc * half, r + dr * half, half);
+}
+
+std::vector<uint32_t> CProvinceSurfaceBuilder::EmitCoarse(int32_t size) const
+{
+    size = std::max(size, 2);
+    // The blocks: each square of `size` pixels that is whole inland pixels,
+    // else its four quarters the same way, down to single cells.
+    std::vector<SBlock> blocks;
+    for (int32_t r = 1; r <= m_height; r += size)
+        for (int32_t c = 1; c <= m_width; c += size)
+            SplitBlock(blocks, c, r, size);
+    // The corners a block's side must keep: those of the blocks and cells
+    // round it, and every one where the province meets another mesh.
+    const size_t corners = static_cast<size_t>(m_width + 1) * static_cast<size_t>(m_height + 1);
+    std::vector<bool> kept(corners, false);
+    for (int32_t j = 0; j <= m_height; ++j)
+        for (int32_t i = 0; i <= m_width; ++i)
+            kept[CornerIndex(i, j)] = IsBlockCorner(i, j);
+    for (const SBlock& block : blocks) {
+        const int32_t x = block.column - 1;
+        const int32_t y = block.row - 1;
+        for (const auto& [dx, dy] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+            const size_t at = CornerIndex(x + dx * block.size, y + dy * block.size);
+            kept[at] = kept[at] || m_surface[at] != 0;
         }
+    }
+
+    std::vector<uint32_t> out;
+    out.reserve(m_indices.size() / 2);
+    const auto corner = [this](int32_t i, int32_t j) { return static_cast<uint32_t>(m_surface[CornerIndex(i, j)] - 1); };
+    std::vector<uint32_t> ring;
+    ring.reserve(static_cast<size_t>(4 * size));
+    for (const SBlock& block : blocks) {
+        if (block.size == 1) {
+            EmitCell(out, block.column, block.row);
+            continue;
+        }
+        // Round the block clockwise on the map, from its top-left corner,
+        // through every kept corner of its sides.
+        const int32_t x = block.column - 1;
+        const int32_t y = block.row - 1;
+        const int32_t n = block.size;
+        ring.clear();
+        const auto add = [&](int32_t i, int32_t j, int32_t k) {
+            if (k == 0 || kept[CornerIndex(i, j)])
+                ring.push_back(corner(i, j));
+        };
+        for (int32_t k = 0; k < n; ++k)
+            add(x + k, y, k);
+        for (int32_t k = 0; k < n; ++k)
+            add(x + n, y + k, k);
+        for (int32_t k = 0; k < n; ++k)
+            add(x + n - k, y + n, k);
+        for (int32_t k = 0; k < n; ++k)
+            add(x, y + n - k, k);
+        if (ring.size() == 4) {
+            out.insert(out.end(), {ring[0], ring[1], ring[2], ring[2], ring[3], ring[0]});
+            continue;
+        }
+        const uint32_t middle = corner(x + n / 2, y + n / 2);
+        for (size_t k = 0; k < ring.size(); ++k)
+            out.insert(out.end(), {middle, ring[k], ring[(k + 1) % ring.size()]});
     }
     for (int32_t r = 1; r <= m_height; ++r)
         for (int32_t c = 1; c <= m_width; ++c)
-            EmitWall(m_coarseIndices, c, r);
+            EmitWall(out, c, r);
+    return out;
 }

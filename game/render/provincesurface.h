@@ -44,15 +44,19 @@ public:
     // Writes the vertices and indices; u and v are the province texture's
     // scales. Prepare must have run.
     void Emit(const IMapHeights& heights, float u, float v);
-    // Writes the coarse indices, into Emit's vertices: the surface for a
-    // distant eye. The grid's squares of two by two whole inland pixels
-    // become two triangles where the squares beside them are whole too, and
-    // a fan round their middle corner, keeping the corners on the sides that
-    // meet other squares, where not; every other pixel (the coast's among
+    // The coarse indices of blocks of up to `size` by `size` pixels (a
+    // power of two from 2), into Emit's vertices: the surface for a distant
+    // eye. Each square of `size` pixels of whole inland pixels is one block,
+    // any other its four quarters the same way, down to single pixels; a
+    // block is two triangles where its sides meet only corners of its own,
+    // else a fan round its middle corner through every corner its sides
+    // meet: of the blocks beside it, and every one where the province meets
+    // another or its own fine cells. Every other pixel (the coast's among
     // them, where the waves and the shore lie on its heights), and the
-    // coast's wall, stay as Emit wrote them. The outline is the same and no
-    // gap opens beside a fine mesh. Emit must have run.
-    void EmitCoarse();
+    // coast's wall, stay as Emit wrote them. The outline is the same, corner
+    // for corner, so no gap opens beside a neighbour drawn fine or with
+    // blocks of any size. Emit must have run.
+    std::vector<uint32_t> EmitCoarse(int32_t size) const;
 
     // The grid's cell of map pixel (corner.x - 1 + column, corner.y - 1 + row).
     int32_t GetCell(int32_t column, int32_t row) const { return m_cells[Index(column, row)]; }
@@ -61,7 +65,6 @@ public:
     int32_t GetIndexCount() const { return 3 * m_triangleCount; }
     const std::vector<SProvinceVertex>& GetVertices() const { return m_vertices; }
     const std::vector<uint32_t>& GetIndices() const { return m_indices; }
-    const std::vector<uint32_t>& GetCoarseIndices() const { return m_coarseIndices; }
 
 private:
     size_t Index(int32_t column, int32_t row) const
@@ -81,9 +84,20 @@ private:
     // 2 top, 3 bottom, -1 none.
     int32_t WallEdge(int32_t column, int32_t row) const;
     void MarkAndCount();
-    // Whether the square of two by two pixels (block column, block row) lies
-    // in the grid and is whole inland pixels of the province.
-    bool IsWholeSquare(int32_t column, int32_t row) const;
+    // A square of the coarse surface: its top-left cell and its side in
+    // pixels; of side 1 a cell as Emit writes it.
+    struct SBlock
+    {
+        int32_t column;
+        int32_t row;
+        int32_t size;
+    };
+    // The block of that side at the cell when it is whole inland pixels,
+    // else its quarters the same way.
+    void SplitBlock(std::vector<SBlock>& blocks, int32_t column, int32_t row, int32_t size) const;
+    // Whether a coarse block's side keeps the corner for what lies beyond
+    // the province's whole inland pixels.
+    bool IsBlockCorner(int32_t i, int32_t j) const;
     // The surface or wall indices of one cell, as Emit writes them.
     void EmitCell(std::vector<uint32_t>& out, int32_t column, int32_t row) const;
     void EmitWall(std::vector<uint32_t>& out, int32_t column, int32_t row) const;
@@ -104,5 +118,4 @@ private:
     int32_t m_triangleCount = 0;
     std::vector<SProvinceVertex> m_vertices;
     std::vector<uint32_t> m_indices;
-    std::vector<uint32_t> m_coarseIndices;
 };

@@ -56,28 +56,32 @@ void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels,
              vertices.size(), static_cast<int32_t>(sizeof(CVector3)), indices);
 }
 
-int32_t BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
-                                 const IMapHeights& heights, float u, float v, CDevice& device,
-                                 const std::shared_ptr<CVertexDeclaration>& declaration)
+SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
+                                          const IMapHeights& heights, float u, float v, CDevice& device,
+                                          const std::shared_ptr<CVertexDeclaration>& declaration)
 {
     builder.Emit(heights, u, v);
-    builder.EmitCoarse();
     const std::vector<SProvinceVertex>& vertices = builder.GetVertices();
     const std::vector<uint32_t>& fine = builder.GetIndices();
-    const std::vector<uint32_t>& coarse = builder.GetCoarseIndices();
-    const bool coarser = !fine.empty() && coarse.size() * 4 <= fine.size() * 3;
-    std::vector<uint32_t> both;
-    if (coarser) {
-        both.reserve(fine.size() + coarse.size());
-        both.insert(both.end(), fine.begin(), fine.end());
-        both.insert(both.end(), coarse.begin(), coarse.end());
+    SCoarseTriangles coarse{};
+    std::vector<uint32_t> all = fine;
+    size_t finer = fine.size();
+    for (size_t level = 0; level < COARSE_SURFACE_SIZES.size() && !fine.empty(); ++level) {
+        const std::vector<uint32_t> indices = builder.EmitCoarse(COARSE_SURFACE_SIZES[level]);
+        // The first coarse surface must save a quarter of the fine one's
+        // triangles, each after it an eighth of the one before.
+        if (level == 0 ? indices.size() * 4 > finer * 3 : indices.size() * 8 > finer * 7)
+            continue;
+        coarse[level] = static_cast<int32_t>(indices.size() / 3);
+        all.insert(all.end(), indices.begin(), indices.end());
+        finer = indices.size();
     }
     mesh.SetManaged(true);
     FillMesh(mesh, device, declaration, 0,
              {reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(SProvinceVertex)},
-             vertices.size(), static_cast<int32_t>(sizeof(SProvinceVertex)), coarser ? both : fine);
-    if (!coarser || !mesh.HasIndices())
-        return 0;
+             vertices.size(), static_cast<int32_t>(sizeof(SProvinceVertex)), all);
+    if (all.size() == fine.size() || !mesh.HasIndices())
+        return SCoarseTriangles{};
     mesh.LimitPrimitives(static_cast<int32_t>(fine.size() / 3));
-    return static_cast<int32_t>(coarse.size() / 3);
+    return coarse;
 }

@@ -28,6 +28,14 @@ struct SProvinceVertex
 };
 static_assert(sizeof(SProvinceVertex) == 28);
 
+// The block sizes of a province's coarse surfaces, finest first: a block of
+// that many pixels a side is a square of the surface for a distant eye.
+constexpr std::array<int32_t, 3> COARSE_SURFACE_SIZES = {2, 4, 8};
+// The triangles of each coarse surface of a province, which follow the fine
+// surface's, and each other's in this order, in its mesh's index buffer; 0
+// for one not kept.
+using SCoarseTriangles = std::array<int32_t, COARSE_SURFACE_SIZES.size()>;
+
 constexpr std::array<SVertexElement, 4> PROVINCE_VERTEX_DECL = {{
     {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
     {0, 12, D3DDECLTYPE_SHORT4N, 0, D3DDECLUSAGE_NORMAL, 0},
@@ -75,11 +83,12 @@ class CPoint;
 void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels, const IMapHeights& heights,
                   CDevice& device);
 // The province's surface mesh from a prepared builder, in the managed pool.
-// When its coarse surface (CProvinceSurfaceBuilder::EmitCoarse) takes at
-// most three quarters of the triangles, its indices follow the fine ones in
-// the index buffer: Draw draws the fine surface, DrawRange from the fine
-// count on the coarse one. Returns the coarse surface's triangles, 0 when
-// it has none.
-int32_t BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
-                                 const IMapHeights& heights, float u, float v, CDevice& device,
-                                 const std::shared_ptr<CVertexDeclaration>& declaration);
+// Its coarse surfaces (CProvinceSurfaceBuilder::EmitCoarse of each of
+// COARSE_SURFACE_SIZES) follow the fine indices in the index buffer, each
+// kept only when it saves enough of the triangles of the finer surface kept
+// before it (the first a quarter of the fine one's, the others an eighth):
+// Draw draws the fine surface, DrawRange from the fine count on the coarse
+// ones. Returns the kept coarse surfaces' triangles.
+SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
+                                          const IMapHeights& heights, float u, float v, CDevice& device,
+                                          const std::shared_ptr<CVertexDeclaration>& declaration);

@@ -688,6 +688,40 @@ TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
 }
 
 
+// The terrain draws the coarsest kept surface whose blocks stay under eight
+// screen pixels, and falls back to a finer one (or the fine surface) where a
+// coarser one was not kept.
+TEST(SurfaceRange, TakesTheCoarsestKeptSurfaceWhoseBlocksTheEyeCannotTellApart)
+{
+    struct SCase
+    {
+        SCoarseTriangles coarse;
+        float distance;
+        int32_t first;
+        int32_t count;
+    };
+    // 1000 screen pixels to a unit at distance 1; 400 fine triangles.
+    const SCase cases[] = {
+        {{100, 40, 0}, 100.0f, 0, 0},      // 10 pixels to a map pixel: fine
+        {{100, 40, 0}, 300.0f, 400, 100},  // 3.3: blocks of two
+        {{100, 40, 0}, 600.0f, 500, 40},   // 1.7: blocks of four
+        {{100, 40, 0}, 1500.0f, 500, 40},  // 0.7: no blocks of eight kept
+        {{0, 40, 20}, 300.0f, 0, 0},       // no blocks of two, four too wide
+        {{0, 40, 20}, 600.0f, 400, 40},
+        {{0, 40, 20}, 1500.0f, 440, 20},
+        {{0, 0, 0}, 1500.0f, 0, 0},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.distance);
+        const CProvinceManager::SSurfaceRange range =
+            CProvinceManager::SurfaceRange(c.coarse, 400, c.distance, 1000.0f);
+        EXPECT_EQ(range.first, c.first);
+        EXPECT_EQ(range.count, c.count);
+    }
+    // Without a perspective view the fine surface.
+    EXPECT_EQ(CProvinceManager::SurfaceRange({100, 40, 20}, 400, 1500.0f, 0.0f).count, 0);
+}
+
 // The chosen province's highlight lies on the surface the terrain drew:
 // where a distant province is drawn coarse it brightens every pixel of it
 // the terrain shows, none hidden under the fine surface's other heights.
@@ -707,8 +741,8 @@ TEST_F(MapDrawTest, TheHighlightCoversTheSurfaceTheTerrainDrew)
     for (const int32_t q : m_manager->GetVisibleQuads()) {
         const CMapQuad& quad = m_manager->GetQuads()[static_cast<size_t>(q)];
         for (size_t slot = 0; slot < quad.homeProvinces.size() && slot < quad.coarseTriangles.size(); ++slot)
-            if (quad.coarseTriangles[slot] > most) {
-                most = quad.coarseTriangles[slot];
+            if (quad.coarseTriangles[slot][0] > most) {
+                most = quad.coarseTriangles[slot][0];
                 id = quad.homeProvinces[slot]->GetTemplate().GetId();
             }
     }

@@ -293,67 +293,76 @@ std::vector<SCorner> CornersInsideEdges(const std::vector<std::array<SCorner, 3>
 
 } // namespace
 
-// The coarse surface covers what the fine one covers with fewer triangles,
-// and meets its own squares, the neighbour's surface, fine or coarse, and
-// the coast's wall without a corner in the middle of an edge.
-TEST(ProvinceSurface, CoarseSurfaceCoversTheSameGroundWithoutGaps)
+// Each coarse surface covers what the fine one covers with fewer triangles,
+// the coarser the fewer, and meets its own blocks, the neighbour's surface,
+// fine or coarse at any block size, and the coast's wall without a corner in
+// the middle of an edge.
+TEST(ProvinceSurface, CoarseSurfacesCoverTheSameGroundWithoutGaps)
 {
     // A wide province with a ragged coast and a lake, beside a narrow one
     // whose border with it runs crooked.
     STextMap map;
-    for (int32_t y = 0; y < 20; ++y) {
-        std::string row(30, '.');
-        if (y > 0 && y < 19)
-            for (int32_t x = 1; x < 29; ++x) {
-                const int32_t border = 22 + (y * 7 % 5) / 2;
+    for (int32_t y = 0; y < 30; ++y) {
+        std::string row(40, '.');
+        if (y > 0 && y < 29)
+            for (int32_t x = 1; x < 39; ++x) {
+                const int32_t border = 30 + (y * 7 % 5) / 2;
                 row[static_cast<size_t>(x)] = x < border ? 'A' : 'B';
             }
         map.rows.push_back(row);
     }
-    map.rows[1][1] = map.rows[1][2] = map.rows[2][1] = map.rows[18][28] = '.';
+    map.rows[1][1] = map.rows[1][2] = map.rows[2][1] = map.rows[28][38] = '.';
     map.rows[9][9] = map.rows[9][10] = map.rows[10][9] = '.';
     map.rows[5][0] = 'A';
     const SBuilt a = Build(map, 1);
     const SBuilt b = Build(map, 2);
-    for (const SBuilt* built : {&a, &b})
-        built->builder->EmitCoarse();
-    const auto fineA = Triangles(*a.builder, a.builder->GetIndices());
-    const auto coarseA = Triangles(*a.builder, a.builder->GetCoarseIndices());
-    const auto fineB = Triangles(*b.builder, b.builder->GetIndices());
-    const auto coarseB = Triangles(*b.builder, b.builder->GetCoarseIndices());
-    for (const uint32_t index : a.builder->GetCoarseIndices())
-        ASSERT_LT(index, a.builder->GetVertices().size());
-    EXPECT_DOUBLE_EQ(Area(coarseA), Area(fineA));
-    EXPECT_DOUBLE_EQ(Area(coarseB), Area(fineB));
-    EXPECT_LE(coarseA.size() * 4, fineA.size() * 3);
-    EXPECT_LE(coarseB.size(), fineB.size());
-    EXPECT_EQ(CornersInsideEdges(coarseA, coarseA).size(), 0u);
-    for (const auto* neighbour : {&fineB, &coarseB}) {
-        EXPECT_EQ(CornersInsideEdges(coarseA, *neighbour).size(), 0u);
-        EXPECT_EQ(CornersInsideEdges(*neighbour, coarseA).size(), 0u);
+    using STriangles = std::vector<std::array<SCorner, 3>>;
+    // The fine surface first, then each coarse one.
+    std::vector<STriangles> levelsA{Triangles(*a.builder, a.builder->GetIndices())};
+    std::vector<STriangles> levelsB{Triangles(*b.builder, b.builder->GetIndices())};
+    for (const int32_t size : COARSE_SURFACE_SIZES) {
+        const std::vector<uint32_t> coarse = a.builder->EmitCoarse(size);
+        for (const uint32_t index : coarse)
+            ASSERT_LT(index, a.builder->GetVertices().size());
+        levelsA.push_back(Triangles(*a.builder, coarse));
+        levelsB.push_back(Triangles(*b.builder, b.builder->EmitCoarse(size)));
     }
-    EXPECT_EQ(CornersInsideEdges(fineA, coarseB).size(), 0u);
+    for (size_t level = 1; level < levelsA.size(); ++level) {
+        SCOPED_TRACE(COARSE_SURFACE_SIZES[level - 1]);
+        const STriangles& coarseA = levelsA[level];
+        EXPECT_DOUBLE_EQ(Area(coarseA), Area(levelsA.front()));
+        EXPECT_DOUBLE_EQ(Area(levelsB[level]), Area(levelsB.front()));
+        EXPECT_LE(coarseA.size() * (level == 1 ? 4 : 1), levelsA[level - 1].size() * (level == 1 ? 3 : 1));
+        EXPECT_LE(levelsB[level].size(), levelsB[level - 1].size());
+        EXPECT_EQ(CornersInsideEdges(coarseA, coarseA).size(), 0u);
+        for (const STriangles& neighbour : levelsB) {
+            EXPECT_EQ(CornersInsideEdges(coarseA, neighbour).size(), 0u);
+            EXPECT_EQ(CornersInsideEdges(neighbour, coarseA).size(), 0u);
+        }
+        EXPECT_EQ(CornersInsideEdges(levelsA.front(), levelsB[level]).size(), 0u);
+    }
+    // The widest blocks leave out most of what the narrowest keep inland.
+    EXPECT_LT(levelsA.back().size(), levelsA[1].size());
+    EXPECT_LE(levelsA.back().size() * 2, levelsA.front().size());
 }
 
-// Along the coast the coarse surface keeps the fine one: there the waves
+// Along the coast every coarse surface keeps the fine one: there the waves
 // and the shore meet the land at its own heights, and a coarse square's
 // middle would lift or sink the ground under them.
-TEST(ProvinceSurface, CoarseSurfaceKeepsTheCoastsPixelsFine)
+TEST(ProvinceSurface, CoarseSurfacesKeepTheCoastsPixelsFine)
 {
-    // A province of 12 x 10 pixels in the sea, with a bay cut into its top.
+    // A province of 20 x 18 pixels in the sea, with a bay cut into its top.
     STextMap map;
-    for (int32_t y = 0; y < 12; ++y) {
-        std::string row(14, '.');
-        if (y > 0 && y < 11)
-            for (int32_t x = 1; x < 13; ++x)
+    for (int32_t y = 0; y < 20; ++y) {
+        std::string row(22, '.');
+        if (y > 0 && y < 19)
+            for (int32_t x = 1; x < 21; ++x)
                 row[static_cast<size_t>(x)] = 'A';
         map.rows.push_back(row);
     }
     map.rows[1][6] = map.rows[1][7] = map.rows[2][6] = '.';
     const SBuilt a = Build(map, 1);
-    a.builder->EmitCoarse();
     const auto fine = Triangles(*a.builder, a.builder->GetIndices());
-    const auto coarse = Triangles(*a.builder, a.builder->GetCoarseIndices());
     // The triangles of the fine surface on coast pixels, by the pixel under
     // their middle.
     const auto onCoast = [&a](const std::array<SCorner, 3>& triangle) {
@@ -366,17 +375,21 @@ TEST(ProvinceSurface, CoarseSurfaceKeepsTheCoastsPixelsFine)
         std::sort(right.begin(), right.end());
         return left == right;
     };
-    size_t coastal = 0;
-    for (const auto& triangle : fine) {
-        if (!onCoast(triangle))
-            continue;
-        ++coastal;
-        EXPECT_TRUE(std::any_of(coarse.begin(), coarse.end(),
-                                [&](const auto& other) { return sameCorners(triangle, other); }))
-            << triangle[0].first << "," << triangle[0].second;
+    for (const int32_t size : COARSE_SURFACE_SIZES) {
+        SCOPED_TRACE(size);
+        const auto coarse = Triangles(*a.builder, a.builder->EmitCoarse(size));
+        size_t coastal = 0;
+        for (const auto& triangle : fine) {
+            if (!onCoast(triangle))
+                continue;
+            ++coastal;
+            EXPECT_TRUE(std::any_of(coarse.begin(), coarse.end(),
+                                    [&](const auto& other) { return sameCorners(triangle, other); }))
+                << triangle[0].first << "," << triangle[0].second;
+        }
+        EXPECT_GT(coastal, 0u);
+        // Inland the blocks are still coarse.
+        EXPECT_LT(coarse.size(), fine.size());
+        EXPECT_DOUBLE_EQ(Area(coarse), Area(fine));
     }
-    EXPECT_GT(coastal, 0u);
-    // Inland the squares are still coarse.
-    EXPECT_LT(coarse.size(), fine.size());
-    EXPECT_DOUBLE_EQ(Area(coarse), Area(fine));
 }
