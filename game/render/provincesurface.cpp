@@ -3,6 +3,7 @@
 #include "game/render/mapheights.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace
@@ -374,30 +375,42 @@ std::vector<uint32_t> CProvinceSurfaceBuilder::EmitCoarse(int32_t size) const
             continue;
         }
         // Round the block clockwise on the map, from its top-left corner,
-        // through every kept corner of its sides.
+        // through every kept corner of its sides (side s from block corner
+        // s to corner s + 1: top, right, bottom, left).
         const int32_t x = block.column - 1;
         const int32_t y = block.row - 1;
         const int32_t n = block.size;
         ring.clear();
-        const auto add = [&](int32_t i, int32_t j, int32_t k) {
-            if (k == 0 || kept[CornerIndex(i, j)])
-                ring.push_back(corner(i, j));
+        std::array<size_t, 4> at{};
+        std::array<bool, 4> busy{};
+        const auto side = [&](int32_t s, int32_t i, int32_t j, int32_t di, int32_t dj) {
+            at[static_cast<size_t>(s)] = ring.size();
+            ring.push_back(corner(i, j));
+            for (int32_t k = 1; k < n; ++k)
+                if (kept[CornerIndex(i + k * di, j + k * dj)]) {
+                    ring.push_back(corner(i + k * di, j + k * dj));
+                    busy[static_cast<size_t>(s)] = true;
+                }
         };
-        for (int32_t k = 0; k < n; ++k)
-            add(x + k, y, k);
-        for (int32_t k = 0; k < n; ++k)
-            add(x + n, y + k, k);
-        for (int32_t k = 0; k < n; ++k)
-            add(x + n - k, y + n, k);
-        for (int32_t k = 0; k < n; ++k)
-            add(x, y + n - k, k);
-        if (ring.size() == 4) {
-            out.insert(out.end(), {ring[0], ring[1], ring[2], ring[2], ring[3], ring[0]});
+        side(0, x, y, 1, 0);
+        side(1, x + n, y, 0, 1);
+        side(2, x + n, y + n, -1, 0);
+        side(3, x, y + n, 0, -1);
+        // A fan from a block corner whose two sides keep no corner between
+        // their ends, else round the block's middle corner.
+        size_t apex = ring.size();
+        for (size_t c = 0; c < 4 && apex == ring.size(); ++c)
+            if (!busy[c] && !busy[(c + 3) % 4])
+                apex = at[c];
+        const size_t count = ring.size();
+        if (apex < count) {
+            for (size_t k = 1; k + 1 < count; ++k)
+                out.insert(out.end(), {ring[apex], ring[(apex + k) % count], ring[(apex + k + 1) % count]});
             continue;
         }
         const uint32_t middle = corner(x + n / 2, y + n / 2);
-        for (size_t k = 0; k < ring.size(); ++k)
-            out.insert(out.end(), {middle, ring[k], ring[(k + 1) % ring.size()]});
+        for (size_t k = 0; k < count; ++k)
+            out.insert(out.end(), {middle, ring[k], ring[(k + 1) % count]});
     }
     for (int32_t r = 1; r <= m_height; ++r)
         for (int32_t c = 1; c <= m_width; ++c)

@@ -48,10 +48,11 @@ public:
     // power of two from 2), into Emit's vertices: the surface for a distant
     // eye. Each square of `size` pixels of whole inland pixels is one block,
     // any other its four quarters the same way, down to single pixels; a
-    // block is two triangles where its sides meet only corners of its own,
-    // else a fan round its middle corner through every corner its sides
-    // meet: of the blocks beside it, and every one where the province meets
-    // another or its own fine cells. Every other pixel (the coast's among
+    // block is a fan through every corner its sides meet (of the blocks and
+    // cells beside it, and every one where the province meets another),
+    // from one of its own corners whose two sides meet none between their
+    // ends, or else from its middle corner; two triangles where its sides
+    // meet only its own corners. Every other pixel (the coast's among
     // them, where the waves and the shore lie on its heights), and the
     // coast's wall, stay as Emit wrote them. The outline is the same, corner
     // for corner, so no gap opens beside a neighbour drawn fine or with
