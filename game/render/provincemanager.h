@@ -240,10 +240,29 @@ public:
     // The node of a province id; null (logged) for an id out of range.
     CProvinceMapNode* GetProvinceNode(int32_t provinceId) const;
     float GetHeightAt(float x, float z) const;
-    // The quad's water plane at height 0.3, cut at the map's edges; none
-    // for a quad of land that stands above the water everywhere.
+    // The quad's water plane at height 0.3, cut at the map's edges: one
+    // rectangle for each run of its tiles (WATER_TILE pixels a side, in
+    // rows) where ShowsWater finds that water may show; none for a quad of
+    // land that stands above the water everywhere.
     void BuildWaterPlane(int32_t quad);
     static constexpr float WATER_PLANE_HEIGHT = 0.3f;
+    static constexpr int32_t WATER_TILE = QUAD_SIZE / 8;
+    // Map pixels from left to right and top to bottom, ends excluded.
+    struct SMapRect
+    {
+        int32_t left;
+        int32_t top;
+        int32_t right;
+        int32_t bottom;
+        bool operator==(const SMapRect&) const = default;
+    };
+    // The rectangles of the water plane over the map rectangle: its tiles
+    // of WATER_TILE pixels a side from its top-left corner (cut at its
+    // ends) for which `shows` holds, the tiles side by side in a row one
+    // rectangle, row after row.
+    static std::vector<SMapRect> WaterRectangles(
+        int32_t left, int32_t top, int32_t right, int32_t bottom,
+        const std::function<bool(int32_t left, int32_t top, int32_t right, int32_t bottom)>& shows);
     // Whether water may show within the map rectangle (pixel columns left
     // to right, rows top to bottom, ends excluded): a pixel in it or round
     // it that is no land (`offLand`: sea, lake or no province), or a corner

@@ -298,47 +298,82 @@ bool CProvinceManager::ShowsWater(int32_t left, int32_t top, int32_t right, int3
     return false;
 }
 
+std::vector<CProvinceManager::SMapRect> CProvinceManager::WaterRectangles(
+    int32_t left, int32_t top, int32_t right, int32_t bottom,
+    const std::function<bool(int32_t left, int32_t top, int32_t right, int32_t bottom)>& shows)
+{
+    std::vector<SMapRect> rectangles;
+    for (int32_t y = top; y < bottom; y += WATER_TILE) {
+        const int32_t tileBottom = std::min(y + WATER_TILE, bottom);
+        int32_t start = -1;
+        for (int32_t x = left; x < right; x += WATER_TILE) {
+            const int32_t tileRight = std::min(x + WATER_TILE, right);
+            if (shows(x, y, tileRight, tileBottom)) {
+                if (start < 0)
+                    start = x;
+            } else if (start >= 0) {
+                rectangles.push_back({start, y, x, tileBottom});
+                start = -1;
+            }
+        }
+        if (start >= 0)
+            rectangles.push_back({start, y, right, tileBottom});
+    }
+    return rectangles;
+}
+
 void CProvinceManager::BuildWaterPlane(int32_t q)
 {
     CMapQuad& quad = m_quads[static_cast<size_t>(q)];
-    const int32_t w = QUAD_SIZE;
-    const int32_t h = QUAD_SIZE;
     const int32_t column = q % m_grid.GetAcross();
     const int32_t row = q / m_grid.GetAcross();
-    const int32_t x0 = column * w + w / 2;
-    const int32_t z0 = row * h + h / 2;
-    const int32_t ex = std::max(0, x0 + w / 2 - m_map.GetWidth());
-    const int32_t ez = std::max(0, z0 + h / 2 - m_map.GetHeight());
-    const float left = static_cast<float>(x0 - w / 2);
-    const float right = static_cast<float>(x0 + w / 2 - ex);
-    const float farZ = static_cast<float>(z0 + h / 2 - ez);
-    const float nearZ = static_cast<float>(z0 - h / 2);
+    const int32_t left = column * QUAD_SIZE;
+    const int32_t top = row * QUAD_SIZE;
+    const int32_t right = std::min(left + QUAD_SIZE, std::max(m_map.GetWidth(), left));
+    const int32_t bottom = std::min(top + QUAD_SIZE, std::max(m_map.GetHeight(), top));
     CDevice& device = m_graphics.GetDevice();
     quad.waterPlane.Release();
-    // A quad whose ground stands above the water everywhere, with no sea
-    // in it, hides its whole plane: it keeps none, and no pass fills the
-    // screen with water the depth test then throws away.
+    // Only the tiles where water may show get the plane: land that stands
+    // above the water everywhere in a tile hides it there, and no pass fills
+    // the screen with water the depth test then throws away. A row's tiles
+    // side by side are one rectangle.
     const auto offLand = [this](int32_t x, int32_t y) {
         if (x < 0 || y < 0 || x >= m_map.GetWidth() || y >= m_map.GetHeight())
             return false;
         const CProvinceTemplate* province = m_map.GetProvinceTemplateAt(CPoint(x, y));
         return province == nullptr || !province->IsLand();
     };
-    if (m_cache != nullptr && !ShowsWater(static_cast<int32_t>(left), static_cast<int32_t>(nearZ),
-                                          static_cast<int32_t>(right), static_cast<int32_t>(farZ), *m_cache, offLand))
+    std::vector<SWaterVertex> vertices;
+    const auto shows = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        return m_cache == nullptr || ShowsWater(x0, y0, x1, y1, *m_cache, offLand);
+    };
+    for (const SMapRect& rectangle : WaterRectangles(left, top, right, bottom, shows)) {
+        const float x0 = static_cast<float>(rectangle.left);
+        const float x1 = static_cast<float>(rectangle.right);
+        const float z0 = static_cast<float>(rectangle.top);
+        const float z1 = static_cast<float>(rectangle.bottom);
+        vertices.push_back({x0, WATER_PLANE_HEIGHT, z1});
+        vertices.push_back({x1, WATER_PLANE_HEIGHT, z1});
+        vertices.push_back({x0, WATER_PLANE_HEIGHT, z0});
+        vertices.push_back({x1, WATER_PLANE_HEIGHT, z0});
+    }
+    if (vertices.empty())
         return;
-    quad.waterPlane.CreateVertexBuffer(device, 4, sizeof(SWaterVertex), D3DFVF_XYZ, false, false);
-    if (auto* vertices = static_cast<SWaterVertex*>(quad.waterPlane.LockVertices())) {
-        vertices[0] = {left, WATER_PLANE_HEIGHT, farZ};
-        vertices[1] = {right, WATER_PLANE_HEIGHT, farZ};
-        vertices[2] = {left, WATER_PLANE_HEIGHT, nearZ};
-        vertices[3] = {right, WATER_PLANE_HEIGHT, nearZ};
+    const size_t rectangles = vertices.size() / 4;
+    quad.waterPlane.CreateVertexBuffer(device, static_cast<uint32_t>(vertices.size()), sizeof(SWaterVertex),
+                                       D3DFVF_XYZ, false, false);
+    if (auto* out = static_cast<SWaterVertex*>(quad.waterPlane.LockVertices())) {
+        std::copy(vertices.begin(), vertices.end(), out);
         quad.waterPlane.UnlockVertices();
     }
-    quad.waterPlane.CreateIndexBuffer(device, 6, true);
+    quad.waterPlane.CreateIndexBuffer(device, static_cast<uint32_t>(rectangles * 6), true);
     if (auto* indices = static_cast<uint16_t*>(quad.waterPlane.LockIndices())) {
-        const uint16_t order[6] = {0, 1, 2, 2, 1, 3};
-        std::copy(std::begin(order), std::end(order), indices);
+        for (size_t r = 0; r < rectangles; ++r) {
+            const auto first = static_cast<uint16_t>(4 * r);
+            const uint16_t order[6] = {0, 1, 2, 2, 1, 3};
+            for (size_t k = 0; k < 6; ++k)
+                indices[6 * r + k] = static_cast<uint16_t>(first + order[k]);
+        }
         quad.waterPlane.UnlockIndices();
     }
 }

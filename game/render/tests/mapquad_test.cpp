@@ -166,3 +166,54 @@ TEST(WaterPlane, AQuadKeepsItsPlaneWhereverWaterMayShow)
         EXPECT_EQ(CProvinceManager::ShowsWater(left, left, right, right, heights, offLand), c.shows);
     }
 }
+
+// The water plane covers every tile where water may show, once, and none
+// where it may not: a row's tiles side by side are one rectangle, and the
+// tiles at the map's edge are cut there.
+TEST(WaterPlane, TheRectanglesCoverTheTilesWhereWaterMayShowAndNoOthers)
+{
+    constexpr int32_t tile = CProvinceManager::WATER_TILE;
+    // A quad cut at the map's edges: 100 pixels across and 50 down.
+    constexpr int32_t left = 240;
+    constexpr int32_t top = 120;
+    constexpr int32_t right = left + 100;
+    constexpr int32_t bottom = top + 50;
+    // Water in the tiles of the first row but the third, in the last tile
+    // of every row (the cut one) and nowhere else.
+    const auto wet = [&](int32_t x, int32_t y) {
+        const int32_t column = (x - left) / tile;
+        const int32_t row = (y - top) / tile;
+        return (row == 0 && column != 2) || x + tile >= right;
+    };
+    std::vector<std::pair<CPoint, CPoint>> asked;
+    const std::vector<CProvinceManager::SMapRect> rectangles = CProvinceManager::WaterRectangles(
+        left, top, right, bottom, [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+            asked.emplace_back(CPoint(x0, y0), CPoint(x1, y1));
+            return wet(x0, y0);
+        });
+    // Every tile asked about once, none past the ends.
+    EXPECT_EQ(asked.size(), 7u * 4u);
+    for (const auto& [low, high] : asked) {
+        EXPECT_LE(high.x, right);
+        EXPECT_LE(high.y, bottom);
+        EXPECT_EQ(high.x - low.x, std::min(tile, right - low.x));
+    }
+    const std::vector<CProvinceManager::SMapRect> expected = {
+        {left, top, left + 2 * tile, top + tile},
+        {left + 3 * tile, top, right, top + tile},
+        {left + 6 * tile, top + tile, right, top + 2 * tile},
+        {left + 6 * tile, top + 2 * tile, right, top + 3 * tile},
+        {left + 6 * tile, top + 3 * tile, right, bottom},
+    };
+    EXPECT_EQ(rectangles, expected);
+    // Each pixel is covered once where its tile is wet, else not at all.
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x) {
+            const auto covering = std::count_if(rectangles.begin(), rectangles.end(), [&](const auto& r) {
+                return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+            });
+            const int32_t tileX = left + (x - left) / tile * tile;
+            const int32_t tileY = top + (y - top) / tile * tile;
+            ASSERT_EQ(covering, wet(tileX, tileY) ? 1 : 0) << x << "," << y;
+        }
+}
