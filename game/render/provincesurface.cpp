@@ -341,7 +341,10 @@ void CProvinceSurfaceBuilder::SplitBlock(std::vector<SBlock>& blocks, int32_t c,
 
 std::vector<uint32_t> CProvinceSurfaceBuilder::EmitCoarse(int32_t size) const
 {
+    // Quarters tile their block only for a power of two.
     size = std::max(size, 2);
+    while ((size & (size - 1)) != 0)
+        size &= size - 1;
     // The blocks: each square of `size` pixels that is whole inland pixels,
     // else its four quarters the same way, down to single cells.
     std::vector<SBlock> blocks;

@@ -341,6 +341,9 @@ TEST(ProvinceSurface, CoarseSurfacesCoverTheSameGroundWithoutGaps)
         }
         EXPECT_EQ(CornersInsideEdges(levelsA.front(), levelsB[level]).size(), 0u);
     }
+    // A side that is no power of two is taken down to one: the blocks
+    // still cover the province whole.
+    EXPECT_EQ(a.builder->EmitCoarse(6), a.builder->EmitCoarse(4));
     // The widest blocks leave out most of what the narrowest keep inland.
     EXPECT_LT(levelsA.back().size(), levelsA[1].size());
     EXPECT_LE(levelsA.back().size() * 2, levelsA.front().size());
