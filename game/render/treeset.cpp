@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace
@@ -44,34 +45,19 @@ float DistanceToBox(const CVector3& point, const STreeBounds& box)
     return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-// A tree type's vertices as a submesh lays them out: those of its far
-// figure in the block of the batch's far vertices, the others after it,
-// each in the mesh's order.
+// A tree type's far figure: its card in the mesh's space, none for a mesh
+// without vertices.
 struct STreeFigure
 {
-    std::vector<uint32_t> farFaces;
-    // Per vertex of the mesh: 1 when a far face uses it, and its place in
-    // its block.
-    std::vector<uint8_t> far;
-    std::vector<uint32_t> slot;
-    uint32_t farVertices = 0;
+    std::optional<STreeCard> card;
+    uint32_t CardVertices() const { return card ? CTreeSet::FAR_CARD_VERTICES : 0; }
 };
 
 STreeFigure FigureOf(const STreeMesh& mesh)
 {
     STreeFigure figure;
-    figure.farFaces = CTreeSet::FarFigureFaces(mesh);
-    figure.far.assign(mesh.vertices.size(), 0);
-    for (uint32_t face : figure.farFaces)
-        for (size_t corner = 0; corner < 3; ++corner) {
-            const uint32_t vertex = mesh.indices[static_cast<size_t>(face) * 3 + corner];
-            if (vertex < figure.far.size())
-                figure.far[vertex] = 1;
-        }
-    figure.slot.assign(mesh.vertices.size(), 0);
-    uint32_t rest = 0;
-    for (size_t vertex = 0; vertex < mesh.vertices.size(); ++vertex)
-        figure.slot[vertex] = figure.far[vertex] != 0 ? figure.farVertices++ : rest++;
+    if (!mesh.vertices.empty())
+        figure.card = CTreeSet::FarFigureCard(mesh);
     return figure;
 }
 
@@ -215,7 +201,9 @@ void CTreeSet::ArrangeTrees(const STreeMap& map, const std::vector<uint32_t>& me
     random.Seed(ARRANGEMENT_SEED);
     for (const QuadTrees& quad : m_quadTrees) {
         for (size_t type = 0; type < quad.size(); ++type) {
-            const uint32_t vertices = type < meshVertices.size() ? meshVertices[type] : 0;
+            // A tree takes its mesh's vertices and its far figure's card.
+            const uint32_t meshCount = type < meshVertices.size() ? meshVertices[type] : 0;
+            const uint32_t vertices = meshCount == 0 ? 0 : meshCount + FAR_CARD_VERTICES;
             for (const std::vector<CVector3>& group : quad[type]) {
                 for (const CVector3& position : group) {
                     STreeInstance tree;
@@ -331,6 +319,89 @@ std::vector<uint32_t> CTreeSet::FarFigureFaces(const STreeMesh& mesh)
     return faces;
 }
 
+STreeCard CTreeSet::FarFigureCard(const STreeMesh& mesh)
+{
+    STreeCard card;
+    const std::vector<uint32_t> faces = FarFigureFaces(mesh);
+    bool any = false;
+    CVector3 low{0.0f, 0.0f, 0.0f};
+    CVector3 high{0.0f, 0.0f, 0.0f};
+    float uLow = 0.0f;
+    float uHigh = 0.0f;
+    float vLow = 0.0f;
+    float vHigh = 0.0f;
+    // The height of the figure's widest point: where the crown's outline
+    // seen from above lies.
+    float widest = -1.0f;
+    float height = 0.0f;
+    // Whether the mesh's front faces wind so that the cross product of their
+    // edges points along their normal.
+    float winding = 0.0f;
+    for (uint32_t face : faces) {
+        const SXVertex* corners[3] = {};
+        for (size_t corner = 0; corner < 3; ++corner) {
+            const uint32_t index = mesh.indices[static_cast<size_t>(face) * 3 + corner];
+            if (index >= mesh.vertices.size())
+                break;
+            corners[corner] = &mesh.vertices[index];
+        }
+        if (corners[2] == nullptr)
+            continue;
+        for (const SXVertex* vertex : corners) {
+            const CVector3& p = vertex->position;
+            if (!any) {
+                low = high = p;
+                uLow = uHigh = vertex->u;
+                vLow = vHigh = vertex->v;
+                any = true;
+            }
+            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+            uLow = std::min(uLow, vertex->u);
+            uHigh = std::max(uHigh, vertex->u);
+            vLow = std::min(vLow, vertex->v);
+            vHigh = std::max(vHigh, vertex->v);
+            const float reach = p.x * p.x + p.z * p.z;
+            if (reach > widest) {
+                widest = reach;
+                height = p.y;
+            }
+        }
+        if (winding == 0.0f) {
+            const CVector3& a = corners[0]->position;
+            const CVector3& b = corners[1]->position;
+            const CVector3& c = corners[2]->position;
+            const CVector3 u{b.x - a.x, b.y - a.y, b.z - a.z};
+            const CVector3 v{c.x - a.x, c.y - a.y, c.z - a.z};
+            const CVector3 cross{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+            CVector3 normal{0.0f, 0.0f, 0.0f};
+            for (const SXVertex* vertex : corners)
+                normal = {normal.x + vertex->normal.x, normal.y + vertex->normal.y, normal.z + vertex->normal.z};
+            winding = cross.x * normal.x + cross.y * normal.y + cross.z * normal.z;
+        }
+    }
+    const float xs[4] = {low.x, high.x, high.x, low.x};
+    const float zs[4] = {low.z, low.z, high.z, high.z};
+    const float us[4] = {uLow, uHigh, uHigh, uLow};
+    const float vs[4] = {vLow, vLow, vHigh, vHigh};
+    for (size_t corner = 0; corner < FAR_CARD_VERTICES; ++corner) {
+        SXVertex& vertex = card.corners[corner];
+        vertex.position = {xs[corner], height, zs[corner]};
+        vertex.normal = {0.0f, 1.0f, 0.0f};
+        vertex.u = us[corner];
+        vertex.v = vs[corner];
+    }
+    // The corners in this order turn so that the edges' cross product
+    // points down; a mesh whose front faces' cross product points along
+    // their normal (or one that tells nothing) takes them the other way
+    // round, so that the card faces up as its front faces do.
+    if (winding < 0.0f)
+        card.indices = {0, 1, 2, 0, 2, 3};
+    else
+        card.indices = {0, 2, 1, 0, 3, 2};
+    return card;
+}
+
 void CTreeSet::MergeTrees(const std::vector<STreeMesh>& meshes)
 {
     m_submeshes.assign(static_cast<size_t>(m_provinceCount), {});
@@ -353,20 +424,22 @@ std::vector<STreeSubmesh> CTreeSet::MergeProvince(int32_t province, const std::v
     };
     for (const std::vector<size_t>& batch : batches) {
         STreeSubmesh submesh;
-        // The far figures' vertices of all the batch's trees come first, so
-        // that a draw of the far figure reaches only them.
-        uint32_t farTotal = 0;
+        // The far figures' cards of all the batch's trees come first, so
+        // that a draw of the far figure reaches only them; each tree's whole
+        // mesh after them.
+        uint32_t cardTotal = 0;
         uint32_t total = 0;
         for (size_t index : batch) {
             const STreeInstance& tree = m_instances[index];
             if (!known(tree))
                 continue;
-            farTotal += figures[static_cast<size_t>(tree.type)].farVertices;
-            total += static_cast<uint32_t>(meshes[static_cast<size_t>(tree.type)].vertices.size());
+            const uint32_t card = figures[static_cast<size_t>(tree.type)].CardVertices();
+            cardTotal += card;
+            total += card + static_cast<uint32_t>(meshes[static_cast<size_t>(tree.type)].vertices.size());
         }
         submesh.vertices.resize(total);
-        uint32_t farNext = 0;
-        uint32_t restNext = farTotal;
+        uint32_t cardNext = 0;
+        uint32_t restNext = cardTotal;
         for (size_t index : batch) {
             const STreeInstance& tree = m_instances[index];
             if (!known(tree))
@@ -376,34 +449,33 @@ std::vector<STreeSubmesh> CTreeSet::MergeProvince(int32_t province, const std::v
             const CMatrix4 world = MatrixScaling(tree.size, tree.size, tree.size) * MatrixRotationY(tree.angle) *
                                    MatrixTranslation(tree.position.x, tree.position.y, tree.position.z);
             const CMatrix4 turn = MatrixRotationY(tree.angle);
-            // Where the tree's vertex goes in the submesh.
-            const auto place = [&figure, farBase = farNext, restBase = restNext](uint32_t vertex) {
-                if (vertex >= figure.slot.size())
-                    return farBase;
-                return (figure.far[vertex] != 0 ? farBase : restBase) + figure.slot[vertex];
+            const auto place = [&world, &turn](SXVertex vertex) {
+                vertex.position = Vec3TransformCoord(vertex.position, world);
+                const CVector4 normal = Vec3Transform(vertex.normal, turn);
+                vertex.normal = {normal.x, normal.y, normal.z};
+                return vertex;
             };
             float low = tree.position.y;
             float high = tree.position.y;
             for (size_t v = 0; v < mesh.vertices.size(); ++v) {
-                SXVertex vertex = mesh.vertices[v];
-                vertex.position = Vec3TransformCoord(vertex.position, world);
-                const CVector4 normal = Vec3Transform(vertex.normal, turn);
-                vertex.normal = {normal.x, normal.y, normal.z};
+                const SXVertex vertex = place(mesh.vertices[v]);
                 low = std::min(low, vertex.position.y);
                 high = std::max(high, vertex.position.y);
-                submesh.vertices[place(static_cast<uint32_t>(v))] = vertex;
+                submesh.vertices[restNext + v] = vertex;
             }
-            for (uint32_t index16 : mesh.indices)
-                submesh.indices.push_back(static_cast<uint16_t>(place(index16)));
+            for (uint32_t index32 : mesh.indices)
+                submesh.indices.push_back(static_cast<uint16_t>(restNext + (index32 < mesh.vertices.size() ? index32 : 0)));
             submesh.faceEnds.push_back(static_cast<uint32_t>(submesh.indices.size() / 3));
-            for (uint32_t face : figure.farFaces)
-                for (size_t corner = 0; corner < 3; ++corner)
-                    submesh.farIndices.push_back(
-                        static_cast<uint16_t>(place(mesh.indices[static_cast<size_t>(face) * 3 + corner])));
+            if (figure.card) {
+                for (size_t corner = 0; corner < FAR_CARD_VERTICES; ++corner)
+                    submesh.vertices[cardNext + corner] = place(figure.card->corners[corner]);
+                for (const uint16_t corner : figure.card->indices)
+                    submesh.farIndices.push_back(static_cast<uint16_t>(cardNext + corner));
+            }
             submesh.farFaceEnds.push_back(static_cast<uint32_t>(submesh.farIndices.size() / 3));
             submesh.treeHeight = std::max(submesh.treeHeight, high - low);
-            farNext += figure.farVertices;
-            restNext += static_cast<uint32_t>(mesh.vertices.size()) - figure.farVertices;
+            cardNext += figure.CardVertices();
+            restNext += static_cast<uint32_t>(mesh.vertices.size());
         }
         submeshes.push_back(std::move(submesh));
     }
@@ -424,7 +496,7 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
         CGraphicalObject* object = known ? graphics.CreateMapObject(model, group) : nullptr;
         const auto* meshType = object != nullptr ? dynamic_cast<const CMeshType*>(object->GetType()) : nullptr;
         const CXMesh* mesh = meshType != nullptr ? meshType->GetMesh() : nullptr;
-        if (mesh == nullptr || mesh->GetNumVertices() > MAX_SUBMESH_VERTICES) {
+        if (mesh == nullptr || mesh->GetNumVertices() > MAX_SUBMESH_VERTICES - FAR_CARD_VERTICES) {
             if (m_reported.insert("model " + model).second)
                 TARN_LOG(LOG_ERROR) << "The tree \"" << definitions[type]->GetName() << "\" has no usable mesh type \""
                                     << model << "\": it has no trees\n";

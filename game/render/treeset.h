@@ -28,10 +28,11 @@
 //    submeshes MergeTrees left, every one at once.
 //
 // A frame draws only the buffers its frustum reaches; a submesh whose trees
-// stand a few pixels tall as its far figure (the faces of each tree that
-// look up, kept after the whole trees' faces in the same index buffer), and
-// of a distant submesh only as many trees as the eye tells apart there
-// (TreesToDraw, FacesToDraw).
+// stand a few pixels tall as its far figure (of each tree one flat card of
+// two triangles over its crown, the cards' vertices at the front of the
+// submesh and their faces after the whole trees' faces in the same index
+// buffer), and of a distant submesh only as many trees as the eye tells
+// apart there (TreesToDraw, FacesToDraw).
 //
 // A terrain that names a tree no definition gives, and a tree whose model
 // names no mesh type, is logged once and has no trees.
@@ -44,6 +45,7 @@
 #include "engine/graphics/device/xfile.h"
 #include "engine/platform/random.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -104,10 +106,19 @@ struct STreeSubmesh
     std::vector<uint32_t> faceEnds;
     // The height of its tallest tree, root to top.
     float treeHeight = 0.0f;
-    // The far figure of the same trees in the same order, into the same
-    // vertices: of each tree only the faces of its mesh that look up.
+    // The far figure of the same trees in the same order: of each tree its
+    // card, whose vertices come before all the whole trees'.
     std::vector<uint16_t> farIndices;
     std::vector<uint32_t> farFaceEnds;
+};
+
+// A tree's far figure in its mesh's space: a flat square over the crown, at
+// the height of the crown's widest point and as wide as the crown's faces
+// reach, their texture's span on it, facing up; two triangles.
+struct STreeCard
+{
+    std::array<SXVertex, 4> corners;
+    std::array<uint16_t, 6> indices{};
 };
 
 // What a frame's tree pass knows of its camera: the eye, and the pixels that
@@ -159,12 +170,13 @@ public:
     static constexpr float WHOLE_TREE_PIXELS = 3.0f;
     static constexpr float SMALLEST_TREE_PIXELS = 1.5f;
     // A submesh whose trees stand less than this many pixels tall is drawn
-    // as its far figure: of each tree the faces that look up (the crown as
-    // the map's camera sees it from above), without the trunk and the
-    // crown's underside, which hide beneath the crown at the map's viewing
-    // angles and would be a pixel or less at that size anyway.
+    // as its far figure: of each tree a card over its crown, which is what
+    // the map's camera sees of the tree from above (the trunk and the
+    // crown's underside hide beneath the crown at the map's viewing angles,
+    // and the crown's faces would be a few pixels each at that size).
     static constexpr float FAR_FIGURE_PIXELS = 8.0f;
-    // A face belongs to the far figure when its normal rises above the
+    static constexpr uint32_t FAR_CARD_VERTICES = 4;
+    // A face belongs to the crown when its normal rises above the
     // horizontal by more than this share of its length.
     static constexpr float FAR_FACE_RISE = 0.2f;
 
@@ -179,11 +191,14 @@ public:
     // FAR_FIGURE_PIXELS up, their far figure below (the trees TreesToDraw
     // gives), the whole trees thinned so when the buffer has no far figure.
     static STreeFaces FacesToDraw(const STreeDetail& detail, float distance, float pixelsPerUnit);
-    // The faces of a tree mesh in its far figure, by face index: those whose
-    // normal (the mean of its vertices') rises by more than FAR_FACE_RISE;
-    // every face when none does, so that a mesh without normals keeps its
-    // whole figure.
+    // The faces of a tree mesh's crown, by face index: those whose normal
+    // (the mean of its vertices') rises by more than FAR_FACE_RISE; every
+    // face when none does, so that the card of a mesh without normals
+    // spans all of it.
     static std::vector<uint32_t> FarFigureFaces(const STreeMesh& mesh);
+    // The card of a tree mesh's far figure over the faces FarFigureFaces
+    // gives, wound as the mesh's front faces are.
+    static STreeCard FarFigureCard(const STreeMesh& mesh);
     // The bytes of tree buffers kept loaded across frames, unless a frame
     // draws more.
     static constexpr int64_t LOADED_BUDGET_BYTES = int64_t{256} << 20;
@@ -209,8 +224,9 @@ public:
     // Gives every placed tree, quad by quad, type by type, province group by
     // group, its province, rotation and size, and deals them into batches
     // per province: at most 49 trees, and no more vertices than 16-bit
-    // indices reach with the given vertex count of each type's mesh. A type
-    // without a mesh (count 0) draws its numbers but has no trees.
+    // indices reach with the given vertex count of each type's mesh and
+    // its card. A type without a mesh (count 0) draws its numbers but has
+    // no trees.
     void ArrangeTrees(const STreeMap& map, const std::vector<uint32_t>& meshVertices);
     // The batches merged with the meshes of the types (indexed by type).
     void MergeTrees(const std::vector<STreeMesh>& meshes);

@@ -9,6 +9,7 @@
 #include "engine/platform/tests/tempfolder.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "game/definitions/terrain.h"
+#include "game/render/mapcamera.h"
 #include "game/render/mapquad.h"
 #include "game/render/treeset.h"
 
@@ -256,18 +257,20 @@ TEST(TreeMergeTest, SubmeshesHoldEveryTreePlacedScaledAndTurned)
     trees.MergeTrees({Triangle()});
     const std::vector<STreeSubmesh>& submeshes = trees.GetSubmeshes(3);
     ASSERT_EQ(submeshes.size(), 2u);
-    ASSERT_EQ(submeshes[0].vertices.size(), 49u * 3u);
-    ASSERT_EQ(submeshes[1].vertices.size(), 3u);
+    // Each tree's three vertices after the 49 trees' cards.
+    const size_t cards = 49 * CTreeSet::FAR_CARD_VERTICES;
+    ASSERT_EQ(submeshes[0].vertices.size(), cards + 49u * 3u);
+    ASSERT_EQ(submeshes[1].vertices.size(), CTreeSet::FAR_CARD_VERTICES + 3u);
     ASSERT_EQ(submeshes[0].faceEnds.size(), 49u);
     float tallest = 0.0f;
     // The second tree's indices point at its own vertices.
-    EXPECT_EQ(submeshes[0].indices[3], 3);
-    EXPECT_EQ(submeshes[0].indices[5], 5);
+    EXPECT_EQ(submeshes[0].indices[3], cards + 3);
+    EXPECT_EQ(submeshes[0].indices[5], cards + 5);
     for (size_t tree = 0; tree < 49; ++tree) {
         const STreeInstance& instance = trees.GetInstances()[trees.GetBatches(3)[0][tree]];
-        const SXVertex& root = submeshes[0].vertices[tree * 3];
-        const SXVertex& top = submeshes[0].vertices[tree * 3 + 1];
-        const SXVertex& side = submeshes[0].vertices[tree * 3 + 2];
+        const SXVertex& root = submeshes[0].vertices[cards + tree * 3];
+        const SXVertex& top = submeshes[0].vertices[cards + tree * 3 + 1];
+        const SXVertex& side = submeshes[0].vertices[cards + tree * 3 + 2];
         EXPECT_EQ(root.position, instance.position);
         EXPECT_NEAR(top.position.y - root.position.y, instance.size, 1e-5f);
         // The x axis turned by the angle: (cos a, 0, -sin a), scaled.
@@ -390,12 +393,50 @@ TEST(TreeMergeTest, TheFarFigureIsTheFacesThatLookUp)
     EXPECT_TRUE(CTreeSet::FarFigureFaces(STreeMesh{}).empty());
 }
 
+// The card of the crowned tree: a square over the crown's base, where the
+// crown is widest, as wide as the crown, facing up and wound as the mesh's
+// front faces are (the cross product of its edges along its normal).
+TEST(TreeMergeTest, TheFarFigureIsACardOverTheCrown)
+{
+    const STreeCard card = CTreeSet::FarFigureCard(CrownedTree());
+    float low[2] = {1e9f, 1e9f};
+    float high[2] = {-1e9f, -1e9f};
+    for (const SXVertex& corner : card.corners) {
+        EXPECT_FLOAT_EQ(corner.position.y, 1.0f);
+        EXPECT_FLOAT_EQ(corner.normal.y, 1.0f);
+        low[0] = std::min(low[0], corner.position.x);
+        low[1] = std::min(low[1], corner.position.z);
+        high[0] = std::max(high[0], corner.position.x);
+        high[1] = std::max(high[1], corner.position.z);
+    }
+    EXPECT_FLOAT_EQ(low[0], -1.0f);
+    EXPECT_FLOAT_EQ(low[1], -1.0f);
+    EXPECT_FLOAT_EQ(high[0], 1.0f);
+    EXPECT_FLOAT_EQ(high[1], 1.0f);
+    for (size_t face = 0; face < 2; ++face) {
+        const CVector3& a = card.corners[card.indices[face * 3]].position;
+        const CVector3& b = card.corners[card.indices[face * 3 + 1]].position;
+        const CVector3& c = card.corners[card.indices[face * 3 + 2]].position;
+        EXPECT_GT((b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z), 0.0f) << face;
+    }
+    // A mesh wound the other way round turns its card so too.
+    STreeMesh turned = CrownedTree();
+    for (size_t face = 0; face < turned.indices.size() / 3; ++face)
+        std::swap(turned.indices[face * 3 + 1], turned.indices[face * 3 + 2]);
+    const STreeCard other = CTreeSet::FarFigureCard(turned);
+    const CVector3& a = other.corners[other.indices[0]].position;
+    const CVector3& b = other.corners[other.indices[1]].position;
+    const CVector3& c = other.corners[other.indices[2]].position;
+    EXPECT_LT((b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z), 0.0f);
+}
+
 // Merged, a submesh keeps its whole trees as before and adds their far
-// figure in the same tree order, into vertices at the submesh's front: a
-// draw of the far figure reaches no vertex past them. Seen from straight
-// above the far figure covers every point the whole trees cover: no gap
-// opens in a wood drawn so.
-TEST(TreeMergeTest, TheFarFigureSharesTheVerticesAndCoversTheTreesFromAbove)
+// figure in the same tree order, two faces a tree, into vertices at the
+// submesh's front: a draw of the far figure reaches no vertex past them.
+// Seen from straight above and along the entered camera's view, turned
+// every way, the far figure covers every point the whole trees cover: no
+// gap opens in a wood drawn so and no tree seen whole goes missing.
+TEST(TreeMergeTest, TheFarFigureCoversTheTreesAsTheMapsCameraSeesThem)
 {
     CTreeFixture fixture(50, 1, std::vector<int32_t>(50, 3));
     CRandom random;
@@ -408,29 +449,39 @@ TEST(TreeMergeTest, TheFarFigureSharesTheVerticesAndCoversTheTreesFromAbove)
     ASSERT_EQ(submeshes.size(), 2u);
     const STreeSubmesh& submesh = submeshes[0];
     const size_t faces = tree.indices.size() / 3;
-    const size_t farVertices = 4 * 3;
+    ASSERT_EQ(submesh.vertices.size(), 49u * (tree.vertices.size() + CTreeSet::FAR_CARD_VERTICES));
     ASSERT_EQ(submesh.faceEnds.size(), 49u);
     ASSERT_EQ(submesh.farFaceEnds.size(), 49u);
     ASSERT_EQ(submesh.indices.size(), 49u * faces * 3);
     for (size_t k = 0; k < 49; ++k) {
         EXPECT_EQ(submesh.faceEnds[k], (k + 1) * faces);
-        EXPECT_EQ(submesh.farFaceEnds[k], (k + 1) * 4);
+        EXPECT_EQ(submesh.farFaceEnds[k], (k + 1) * 2);
     }
     for (const uint16_t index : submesh.farIndices)
-        EXPECT_LT(index, 49u * farVertices);
-    // Each vertex is used by exactly one tree's whole faces.
+        EXPECT_LT(index, 49u * CTreeSet::FAR_CARD_VERTICES);
+    // Each vertex past the cards is used by exactly one tree's whole faces.
     std::vector<int32_t> uses(submesh.vertices.size(), 0);
     for (const uint16_t index : submesh.indices)
         ++uses[index];
-    EXPECT_TRUE(std::all_of(uses.begin(), uses.end(), [](int32_t n) { return n == 1; }));
+    EXPECT_TRUE(std::all_of(uses.begin() + 49 * CTreeSet::FAR_CARD_VERTICES, uses.end(),
+                            [](int32_t n) { return n == 1; }));
 
-    // The triangles of faces [first, end) of an index list on the map's plane.
+    // The triangles of faces [first, end) of an index list, each point
+    // carried along the view `d` down onto the plane through the tree's
+    // root.
     using STriangle = std::array<CVector3, 3>;
-    const auto triangles = [&submesh](const std::vector<uint16_t>& indices, size_t first, size_t end) {
+    const auto triangles = [&submesh](const std::vector<uint16_t>& indices, size_t first, size_t end,
+                                      const CVector3& d, float root) {
         std::vector<STriangle> out;
-        for (size_t face = first; face < end; ++face)
-            out.push_back({submesh.vertices[indices[face * 3]].position, submesh.vertices[indices[face * 3 + 1]].position,
-                           submesh.vertices[indices[face * 3 + 2]].position});
+        for (size_t face = first; face < end; ++face) {
+            STriangle t;
+            for (size_t corner = 0; corner < 3; ++corner) {
+                const CVector3& p = submesh.vertices[indices[face * 3 + corner]].position;
+                const float along = (p.y - root) / -d.y;
+                t[corner] = {p.x + d.x * along, root, p.z + d.z * along};
+            }
+            out.push_back(t);
+        }
         return out;
     };
     const auto covers = [](const std::vector<STriangle>& list, float x, float z) {
@@ -446,27 +497,32 @@ TEST(TreeMergeTest, TheFarFigureSharesTheVerticesAndCoversTheTreesFromAbove)
         }
         return false;
     };
-    size_t covered = 0;
-    for (size_t k = 0; k < 49; ++k) {
-        const std::vector<STriangle> whole =
-            triangles(submesh.indices, k == 0 ? 0 : submesh.faceEnds[k - 1], submesh.faceEnds[k]);
-        const std::vector<STriangle> far =
-            triangles(submesh.farIndices, k == 0 ? 0 : submesh.farFaceEnds[k - 1], submesh.farFaceEnds[k]);
-        const STreeInstance& instance = trees.GetInstances()[trees.GetBatches(3)[0][k]];
-        // The far figure's faces are the whole tree's.
-        for (const STriangle& t : far)
-            EXPECT_TRUE(std::any_of(whole.begin(), whole.end(), [&t](const STriangle& w) { return w == t; }));
-        for (float dx = -0.61f; dx < 0.6f; dx += 0.0371f)
-            for (float dz = -0.61f; dz < 0.6f; dz += 0.0413f) {
-                const float x = instance.position.x + dx;
-                const float z = instance.position.z + dz;
-                if (!covers(whole, x, z))
-                    continue;
-                ++covered;
-                EXPECT_TRUE(covers(far, x, z)) << k << ": " << dx << ", " << dz;
-            }
+    // Straight down, and tilted as the camera the game enters with looks at
+    // the middle of the screen, towards each side.
+    const float tilt = CMapCamera::TARGET_DEPTH / CMapCamera::START_HEIGHT;
+    const CVector3 views[] = {{0.0f, -1.0f, 0.0f}, {0.0f, -1.0f, tilt}, {0.0f, -1.0f, -tilt},
+                              {tilt, -1.0f, 0.0f}, {-tilt, -1.0f, 0.0f}};
+    for (const CVector3& d : views) {
+        size_t covered = 0;
+        for (size_t k = 0; k < 49; ++k) {
+            const STreeInstance& instance = trees.GetInstances()[trees.GetBatches(3)[0][k]];
+            const float root = instance.position.y;
+            const std::vector<STriangle> whole =
+                triangles(submesh.indices, k == 0 ? 0 : submesh.faceEnds[k - 1], submesh.faceEnds[k], d, root);
+            const std::vector<STriangle> far = triangles(
+                submesh.farIndices, k == 0 ? 0 : submesh.farFaceEnds[k - 1], submesh.farFaceEnds[k], d, root);
+            for (float dx = -1.21f; dx < 1.2f; dx += 0.0371f)
+                for (float dz = -1.21f; dz < 1.2f; dz += 0.0413f) {
+                    const float x = instance.position.x + dx;
+                    const float z = instance.position.z + dz;
+                    if (!covers(whole, x, z))
+                        continue;
+                    ++covered;
+                    EXPECT_TRUE(covers(far, x, z)) << k << ": " << dx << ", " << dz << " view " << d.x << ", " << d.z;
+                }
+        }
+        EXPECT_GT(covered, 49u * 100u);
     }
-    EXPECT_GT(covered, 49u * 100u);
 }
 
 // The faces a frame draws of a buffer: its trees whole from eight pixels
@@ -479,7 +535,7 @@ TEST(TreeMergeTest, NearTreesStayWholeAndSmallOnesDrawTheirFarFigure)
     detail.treeHeight = 1.5f;
     for (uint32_t k = 1; k <= 49; ++k) {
         detail.faceEnds.push_back(k * 8);
-        detail.farFaceEnds.push_back(k * 4);
+        detail.farFaceEnds.push_back(k * 2);
     }
     STreeDetail plain = detail;
     plain.farFaceEnds.clear();
@@ -491,8 +547,8 @@ TEST(TreeMergeTest, NearTreesStayWholeAndSmallOnesDrawTheirFarFigure)
     };
     // 1.5 units tall, 100 pixels a unit at one unit: pixels = 150 / distance.
     const Case cases[] = {
-        {200.0f, {0, 392}, {0, 392}},    {8.0f, {0, 392}, {0, 392}},      {7.99f, {392, 196}, {0, 392}},
-        {3.0f, {392, 196}, {0, 392}},    {2.25f, {392, 100}, {0, 200}},  {1.5001f, {392, 4}, {0, 8}},
+        {200.0f, {0, 392}, {0, 392}},   {8.0f, {0, 392}, {0, 392}},     {7.99f, {392, 98}, {0, 392}},
+        {3.0f, {392, 98}, {0, 392}},    {2.25f, {392, 50}, {0, 200}},  {1.5001f, {392, 2}, {0, 8}},
         {1.4999f, {392, 0}, {0, 0}},
     };
     for (const Case& c : cases) {
@@ -525,13 +581,15 @@ TEST(TreeCacheTest, EveryProvinceHasItsEntryAndProvincesWithoutTreesFourZeroByte
         return value;
     };
     // Provinces 0 and 1: no trees; province 2: two submeshes of 49 and 1
-    // trees, 32 bytes a vertex, 6 bytes a face.
+    // trees, 32 bytes a vertex (a tree's three and its card's four), 6
+    // bytes a face.
     const size_t first = 4 + 4 + 4;
-    ASSERT_EQ(bytes.size(), first + 4 + 49 * 96 + 4 + 49 * 6 + 4 + 96 + 4 + 6);
+    const size_t tree = 7 * 32;
+    ASSERT_EQ(bytes.size(), first + 4 + 49 * tree + 4 + 49 * 6 + 4 + tree + 4 + 6);
     EXPECT_EQ(read(0), 0);
     EXPECT_EQ(read(4), 0);
     EXPECT_EQ(read(8), 2);
-    EXPECT_EQ(read(first), 49 * 96);
-    EXPECT_EQ(read(first + 4 + 49 * 96), 49 * 6);
+    EXPECT_EQ(read(first), static_cast<int32_t>(49 * tree));
+    EXPECT_EQ(read(first + 4 + 49 * tree), 49 * 6);
 }
 } // namespace
