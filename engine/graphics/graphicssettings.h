@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 struct SDisplayMode;
@@ -138,6 +139,7 @@ public:
 
     // Record what the machine can do (the probe, or a test).
     void SetMultisampleSupport(int32_t samples, bool supported, int32_t highestQuality);
+    void SetModes(std::vector<SModeEntry> modes) { m_modes = std::move(modes); }
     void SetVideoMemory(int32_t megabytes) { m_videoMemory = megabytes; }
 
 private:

@@ -465,6 +465,11 @@ TEST_F(FrontEndSettingsTest, AnUnwritableFileKeepsTheMenuOpen)
 
 TEST_F(FrontEndSettingsTest, TheMenuAndTheCreditsAsThePlayerSeesThem)
 {
+    // The screen-mode text shows the display's first mode (the test's window
+    // is of no size the display lists), or the window's own size when the
+    // display lists none: the picture is of a display that offers 1280x1024
+    // alone, whatever the X server answered at the start.
+    m_application->GetGraphics()->GetSettings().SetModes({{1280, 1024, {60}}});
     Install();
     Frames(1);
     Click(MainMenu(), "settings_button");
