@@ -276,6 +276,10 @@ protected:
         m_now = 0.0;
         if (AdoptSharedWorld("sample"))
             return;
+        // The user settings are one object of the process, which an earlier
+        // test of it may have changed: a started world begins from their
+        // defaults (a world taken up has them as its start left them).
+        GetSettings() = CGameSettings();
         PrepareFolder();
         if (!m_delayStart) {
             StartApplication();

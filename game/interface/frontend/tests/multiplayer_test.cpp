@@ -116,9 +116,6 @@ class MultiplayerTest : public InGameScreenTest
 protected:
     void SetUp() override
     {
-        // The user settings are one object of the process.
-        GetSettings().SetLastHost("");
-        GetSettings().SetLastPlayer("");
         SetLanScanPrefix("127.0.0.");
         InGameScreenTest::SetUp();
         auto frontEnd = std::make_unique<CSteppedFrontEnd>(*m_application);

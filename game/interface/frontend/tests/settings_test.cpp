@@ -183,17 +183,6 @@ protected:
 class FrontEndSettingsTest : public InGameScreenTest
 {
 protected:
-    void SetUp() override
-    {
-        // The user settings are one object of the process: every test starts
-        // from the defaults.
-        CGameSettings& settings = GetSettings();
-        settings.SetMasterVolume(100.0f);
-        settings.SetSoundFxVolume(100.0f);
-        settings.SetMusicVolume(100.0f);
-        settings.SetAmbientVolume(50.0f);
-        InGameScreenTest::SetUp();
-    }
     void Install()
     {
         auto frontEnd = std::make_unique<CSteppedFrontEnd>(*m_application);
@@ -290,6 +279,22 @@ TEST_F(FrontEndSettingsTest, DifficultyUpAndApplyWritesTheFile)
     EXPECT_FALSE(menu.IsShown());
     EXPECT_EQ(m_frontEnd->GetCurrentPanel(), CFrontEnd::PANEL_MAIN_MENU);
     EXPECT_TRUE(MainMenu()->IsShown());
+}
+
+// The tests of one process share the user settings: what one applied is
+// gone when the next starts (as the next test of a shuffled run would).
+TEST_F(FrontEndSettingsTest, TheNextTestStartsFromTheDefaultSettings)
+{
+    const std::string defaults = scripttest::WriteText(CGameSettings());
+    GetSettings().SetDifficulty(DIFFICULTY_HARD);
+    GetSettings().SetAutosave(AUTOSAVE_NEVER);
+    GetSettings().SetMasterVolume(30.0f);
+    GetSettings().GetGraphicsSettings().SetMultisampling(2);
+    GetSettings().GetOutliner().PushBack(3);
+    TearDown();
+    SetUp();
+    EXPECT_EQ(scripttest::WriteText(GetSettings()), defaults);
+    EXPECT_EQ(GetSettings().GetDifficulty(), DIFFICULTY_NORMAL);
 }
 
 TEST_F(FrontEndSettingsTest, VolumesAreHeardAtOnceAndBackPutsThemBack)
