@@ -7,6 +7,7 @@
 
 #include "engine/graphics/tests/samplegraphics.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST_P(DefinitionNestingTest, ADeeplyNestedValueOfATypeIsPassedOverAndTheFileRea
         text += "nested = {\n";
     text.append(static_cast<size_t>(levels), '}');
     text += " textureFile = \"deep.tga\" }\nspriteType = { name = \"after\" }\n}\n";
-    const std::string path = ::testing::TempDir() + "tarn_nested_" + std::to_string(levels) + ".gfx";
+    const std::string path = ProcessTempPath("nested_" + std::to_string(levels) + ".gfx");
     std::ofstream(path, std::ios::binary) << text;
     CLogCapture log;
     m_graphics->ReadDefinitionFile(path);

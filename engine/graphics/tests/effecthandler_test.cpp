@@ -6,6 +6,7 @@
 #include "engine/graphics/device/effect.h"
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,7 @@ TEST_F(EffectHandlerTest, NamesGetIndicesFromOneWhetherOrNotTheirFilesLoad)
 
 TEST_F(EffectHandlerTest, AReloadThatFailsKeepsTheWorkingEffect)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("effecthandler_test_" + std::to_string(::getpid()) + ".fx");
+    const std::filesystem::path path = ProcessTempPath("effecthandler_test.fx");
     std::filesystem::copy_file(EFFECTS + "plain.fx", path, std::filesystem::copy_options::overwrite_existing);
     const uint32_t index = m_handler.GetEffect(path.string(), "reloaded", *m_device);
     CShaderEffect* original = m_handler.GetEffectByIndex(index);

@@ -3,6 +3,7 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/discfile.h"
 #include "engine/platform/memoryfile.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -157,8 +158,7 @@ TEST_F(FieldReaderTest, ByteFFIsDataNotTheEnd)
 
 TEST(FieldReaderDiscTest, ReadsATableFromDisc)
 {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("fieldreader_test_" + std::to_string(::getpid()) + ".csv");
+    const std::filesystem::path path = ProcessTempPath("fieldreader_test.csv");
     {
         std::ofstream out(path, std::ios::binary);
         out << "id;name\n1;\xFF" << "a\n2;b";

@@ -223,9 +223,7 @@ TEST_F(MeshTypeTest, AMissingFileLeavesNoMeshAndLogsItsPath)
 TEST_F(MeshTypeTest, ARefusedModelIsLoggedWithItsFileAndTheOtherTypesLoad)
 {
     // A skin weight of a vertex the mesh does not have.
-    const std::filesystem::path hostile =
-        std::filesystem::temp_directory_path() /
-        ("meshtype_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_hostile.x");
+    const std::filesystem::path hostile = ProcessTempPath("meshtype_hostile.x");
     std::ofstream(hostile, std::ios::binary)
         << "xof 0303txt 0032\nMesh M {\n3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;;\n1; 3;0,1,2;;\n"
            "SkinWeights { \"b\"; 1; 99999999; 1.0; 1.0,0.0,0.0,0.0, 0.0,1.0,0.0,0.0, 0.0,0.0,1.0,0.0, "

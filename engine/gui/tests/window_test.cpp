@@ -24,6 +24,7 @@
 #include "engine/platform/bytebuffer.h"
 #include "engine/platform/memoryfile.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/tokensource.h"
@@ -517,7 +518,7 @@ TEST_F(WindowTest, AWindowOfTheDeepestNestingTheReaderFollowsIsBuilt)
         text += "windowType = { name = \"level\" position = { x = 1 y = 1 } size = { x = 10 y = 10 }\n";
     text.append(static_cast<size_t>(levels), '}');
     text += "\n}\n";
-    const std::string path = ::testing::TempDir() + "tarn_deep_windows.gui";
+    const std::string path = ProcessTempPath("deep_windows.gui");
     std::ofstream(path, std::ios::binary) << text;
     m_gui->LoadInterfaceFiles({path});
     std::filesystem::remove(path);

@@ -1,6 +1,7 @@
 // Effects read from the sample ".fx" files: their parameters and techniques,
 // their pass states, their values between draws, and their failures.
 
+#include "engine/platform/tests/tempfolder.h"
 #include "glfixture.h"
 
 #include "engine/graphics/device/effect.h"
@@ -253,8 +254,7 @@ TEST(EffectFile, LinesOfCodeAreJoinedAndOverlongLinesRefused)
 
     // The script syntax keeps 255 bytes of a text: a longer line is an error,
     // not a cut line.
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("effectfile_test_" + std::to_string(::getpid()) + ".fx");
+    const std::filesystem::path path = ProcessTempPath("effectfile_test.fx");
     {
         std::ofstream file(path);
         file << "shader = { name = \"S\" code = { \"" << std::string(300, 'x') << "\" } }\n";
