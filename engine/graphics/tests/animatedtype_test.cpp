@@ -62,16 +62,15 @@ protected:
     void SetUp() override
     {
         SampleGraphicsTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_anim_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        m_scratch = std::make_unique<CScratchFolder>("tarn_anim");
+        m_folder = m_scratch->GetPath();
+        ASSERT_FALSE(m_folder.empty());
     }
     void TearDown() override
     {
         m_types.clear();
         SampleGraphicsTest::TearDown();
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder);
+        m_scratch.reset();
     }
 
     std::string Write(const std::string& name, const std::string& text)
@@ -90,6 +89,7 @@ protected:
         return *m_types.back();
     }
 
+    std::unique_ptr<CScratchFolder> m_scratch;
     std::filesystem::path m_folder;
     std::vector<std::unique_ptr<CAnimatedType>> m_types;
 };

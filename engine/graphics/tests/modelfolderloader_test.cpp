@@ -8,6 +8,7 @@
 #include "engine/graphics/objecttypetable.h"
 
 #include "engine/graphics/tests/samplegraphics.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,9 @@ protected:
     void SetUp() override
     {
         SampleGraphicsTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_anims_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        m_scratch = std::make_unique<CScratchFolder>("tarn_anims");
+        m_folder = m_scratch->GetPath();
+        ASSERT_FALSE(m_folder.empty());
         std::filesystem::copy_file(std::string(TARN_DATA_DIR) + "/gfx/anims/smoke.vlma", m_folder / "horse.vlma");
         std::filesystem::copy_file(std::string(TARN_DATA_DIR) + "/gfx/anims/banner.vlma", m_folder / "cart.vlma");
         for (const char* name : {"a.vlma", "say \"x\" }.vlma", "Rock.dds", "rock.dds", "Tree.DDS", "notes.txt"})
@@ -34,8 +35,7 @@ protected:
     {
         SetModelFolderLoader(nullptr);
         SampleGraphicsTest::TearDown();
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder);
+        m_scratch.reset();
     }
 
     CAnimatedType* Type(const std::string& name) const
@@ -43,6 +43,7 @@ protected:
         return dynamic_cast<CAnimatedType*>(m_graphics->FindMapObjectType(name));
     }
 
+    std::unique_ptr<CScratchFolder> m_scratch;
     std::filesystem::path m_folder;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/graphics/device/texture.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -107,16 +108,15 @@ protected:
         SetSystem(std::make_unique<CWinSystem>());
         m_handler = std::make_unique<CTextureHandler>();
         m_handler->SetDevice(m_device.get());
-        m_scratch = std::filesystem::temp_directory_path() /
-                    ("texturehandler_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_scratch);
+        m_folder = std::make_unique<CScratchFolder>("tarn_texturehandler");
+        m_scratch = m_folder->GetPath();
+        ASSERT_FALSE(m_scratch.empty());
     }
 
     void TearDown() override
     {
         m_handler.reset();
-        if (!m_scratch.empty())
-            std::filesystem::remove_all(m_scratch);
+        m_folder.reset();
         DeleteSystem();
         GlDeviceTest::TearDown();
     }
@@ -127,6 +127,7 @@ protected:
     }
 
     std::unique_ptr<CTextureHandler> m_handler;
+    std::unique_ptr<CScratchFolder> m_folder;
     std::filesystem::path m_scratch;
 };
 

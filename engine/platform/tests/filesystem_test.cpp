@@ -1,4 +1,5 @@
 #include "engine/platform/filesystem.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,19 +34,16 @@ protected:
     void SetUp() override
     {
         m_previous = fs::current_path();
-        // A parameterised test's name ends in "/<index>": one folder, not two.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_root = fs::temp_directory_path() / ("tarn_filesystem_" + std::to_string(::getpid()) + "_" + name);
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
+        m_scratch = std::make_unique<CScratchFolder>("tarn_filesystem");
+        m_root = m_scratch->GetPath();
+        ASSERT_FALSE(m_root.empty());
         fs::current_path(m_root);
     }
     void TearDown() override
     {
         fs::current_path(m_previous);
         fs::permissions(m_root, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(m_root);
+        m_scratch.reset();
     }
 
     // Whole seconds, so that equal times are equal.
@@ -57,6 +55,7 @@ protected:
     }
 
     fs::path m_previous;
+    std::unique_ptr<CScratchFolder> m_scratch;
     fs::path m_root;
 };
 

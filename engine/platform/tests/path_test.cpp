@@ -1,4 +1,5 @@
 #include "engine/platform/path.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,17 @@ class PathTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() / ("tarn_path_" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
+        m_scratch = std::make_unique<CScratchFolder>("tarn_path");
+        m_root = m_scratch->GetPath();
+        ASSERT_FALSE(m_root.empty());
         fs::create_directories(m_root / "Map" / "Cache");
         std::ofstream(m_root / "Map" / "Cache" / "Default.map") << "x";
     }
-    void TearDown() override { fs::remove_all(m_root); }
+    void TearDown() override { m_scratch.reset(); }
 
     std::string Root() const { return m_root.string(); }
 
+    std::unique_ptr<CScratchFolder> m_scratch;
     fs::path m_root;
 };
 

@@ -132,11 +132,11 @@ class CTempFolderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_io_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_folder = std::make_unique<CScratchFolder>("tarn_io");
+        m_root = m_folder->GetPath();
+        ASSERT_FALSE(m_root.empty());
     }
-    void TearDown() override { std::filesystem::remove_all(m_root); }
+    void TearDown() override { m_folder.reset(); }
 
     // The path of a name inside the folder.
     std::string At(const std::string& name) const { return (m_root / name).string(); }
@@ -152,5 +152,6 @@ protected:
     }
     bool Exists(const std::string& name) const { return std::filesystem::exists(m_root / name); }
 
+    std::unique_ptr<CScratchFolder> m_folder;
     std::filesystem::path m_root;
 };

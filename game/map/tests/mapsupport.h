@@ -7,6 +7,7 @@
 #include "engine/platform/localisation.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 #include "game/definitions/directorysettings.h"
 #include "game/definitions/tests/typessupport.h"
 #include "game/map/map.h"
@@ -65,9 +66,9 @@ class MapTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_map_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_scratch = std::make_unique<CScratchFolder>("tarn_map");
+        m_root = m_scratch->GetPath();
+        ASSERT_FALSE(m_root.empty());
         m_previous = std::filesystem::current_path();
         // Each test starts from the map files alone.
         CopySampleMap(m_root / "map");
@@ -85,7 +86,7 @@ protected:
         m_log.reset();
         DeleteSystem();
         std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
+        m_scratch.reset();
     }
 
     // Loads the map of the scratch folder, as the application does.
@@ -143,6 +144,7 @@ protected:
     }
     bool Logged(uint32_t channel, const std::string& text) const { return m_log->Contains(channel, text); }
 
+    std::unique_ptr<CScratchFolder> m_scratch;
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
     std::optional<platformtest::CLogCapture> m_log;

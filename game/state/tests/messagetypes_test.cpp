@@ -8,6 +8,7 @@
 #include "engine/platform/system.h"
 #include "engine/platform/tests/filesizelimit.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,9 @@ class MessageTypesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_messagetypes_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_scratch = std::make_unique<CScratchFolder>("tarn_messagetypes");
+        m_root = m_scratch->GetPath();
+        ASSERT_FALSE(m_root.empty());
         m_previous = std::filesystem::current_path();
         std::filesystem::create_directory(m_root / "interface");
         std::filesystem::current_path(m_root);
@@ -38,7 +39,7 @@ protected:
     {
         DeleteSystem();
         std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
+        m_scratch.reset();
     }
 
     static void Write(const std::string& file, const std::string& text)
@@ -72,6 +73,7 @@ protected:
     }
 
     platformtest::CLogCapture m_log;
+    std::unique_ptr<CScratchFolder> m_scratch;
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
 };

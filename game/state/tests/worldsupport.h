@@ -10,6 +10,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/randomtrace.h"
+#include "engine/platform/tests/tempfolder.h"
 #include "engine/script/idtables.h"
 #include "engine/session/commandregistry.h"
 #include "game/character/character.h"
@@ -150,9 +151,9 @@ class WorldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_world_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_scratch = std::make_unique<CScratchFolder>("tarn_world");
+        m_root = m_scratch->GetPath();
+        ASSERT_FALSE(m_root.empty());
         m_previous = std::filesystem::current_path();
         for (const char* folder : {"common", "events", "localisation", "history", "missions", "decisions"})
             std::filesystem::copy(DATA_DIR + "/" + folder, m_root / folder, std::filesystem::copy_options::recursive);
@@ -176,7 +177,7 @@ protected:
         SetLogger(nullptr);
         DeleteSystem();
         std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
+        m_scratch.reset();
     }
 
     CMap& LoadWorld()
@@ -197,6 +198,7 @@ protected:
         InitIdTables(0, 0);
     }
 
+    std::unique_ptr<CScratchFolder> m_scratch;
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
     CTraceLogger* m_log = nullptr;

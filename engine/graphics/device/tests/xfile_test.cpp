@@ -5,6 +5,7 @@
 #include "engine/graphics/device/xfile.h"
 #include "engine/graphics/device/xfilecheck.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -90,12 +91,11 @@ class XFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("xfile_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_folder);
+        m_scratch = std::make_unique<CScratchFolder>("tarn_xfile");
+        m_folder = m_scratch->GetPath();
+        ASSERT_FALSE(m_folder.empty());
     }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+    void TearDown() override { m_scratch.reset(); }
 
     std::string Write(const std::string& name, const std::string& text)
     {
@@ -104,6 +104,7 @@ protected:
         return path;
     }
 
+    std::unique_ptr<CScratchFolder> m_scratch;
     std::filesystem::path m_folder;
 };
 

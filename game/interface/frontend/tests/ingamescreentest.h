@@ -31,6 +31,7 @@
 #include "engine/platform/os/messages.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 #include "engine/script/tests/scriptroundtrip.h"
 #include "engine/script/idtables.h"
 #include "engine/session/command.h"
@@ -209,6 +210,7 @@ inline CFolderState ReadFolderState(const std::filesystem::path& root)
 struct SSharedWorld
 {
     std::string kind;
+    std::unique_ptr<CScratchFolder> scratch;
     std::filesystem::path root;
     std::filesystem::path previous;
     std::unique_ptr<CGameSettings> settings;
@@ -242,7 +244,7 @@ inline void EndWorld(SSharedWorld& world)
     DestroyDirectorySettings();
     DeleteSystem();
     std::filesystem::current_path(world.previous);
-    std::filesystem::remove_all(world.root);
+    world.scratch.reset();
 }
 
 // Ends the world a test left, when there is one.
@@ -299,6 +301,7 @@ protected:
             EndSharedWorld();
             return false;
         }
+        m_scratch = std::move(world->scratch);
         m_root = world->root;
         m_previous = world->previous;
         m_settings = std::move(world->settings);
@@ -329,16 +332,13 @@ protected:
     // folder.
     static std::string SavedGame()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_ingame_save_XXXXXX").string();
-        const int file = ::mkstemp(pattern.data());
-        if (file < 0)
-            return {};
-        ::close(file);
-        GetGameState()->SaveGameFile(pattern);
-        std::ifstream in(pattern, std::ios::binary);
+        const std::string path = ProcessTempPath("ingame_save.txt");
+        GetGameState()->SaveGameFile(path);
+        std::ifstream in(path, std::ios::binary);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
         std::error_code error;
-        std::filesystem::remove(pattern, error);
+        std::filesystem::remove(path, error);
         return text;
     }
 
@@ -346,9 +346,9 @@ protected:
     // id tables and the texts.
     void PrepareFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_ingame_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_scratch = std::make_unique<CScratchFolder>("tarn_ingame");
+        ASSERT_FALSE(m_scratch->GetPath().empty());
+        m_root = m_scratch->GetPath();
         m_previous = std::filesystem::current_path();
         // The map without the caches another test may be writing.
         for (const auto& entry : std::filesystem::directory_iterator(TARN_DATA_DIR))
@@ -401,7 +401,7 @@ protected:
         m_log.reset();
         DeleteSystem();
         std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
+        m_scratch.reset();
     }
 
     // Hands the world to the next test when nothing of it is left changed
@@ -449,6 +449,7 @@ protected:
         (void)listening;
         auto world = std::make_unique<SSharedWorld>();
         world->kind = m_worldKind;
+        world->scratch = std::move(m_scratch);
         world->root = m_root;
         world->previous = m_previous;
         world->settings = std::move(m_settings);
@@ -634,6 +635,9 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // The scratch copy of the data (m_root), removed when the test ends, or
+    // at the latest when the program does.
+    std::unique_ptr<CScratchFolder> m_scratch;
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
     std::unique_ptr<platformtest::CLogCapture> m_log;

@@ -16,6 +16,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/platform/tests/logcapture.h"
+#include "engine/platform/tests/tempfolder.h"
 #include "engine/script/idtables.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
@@ -50,9 +51,9 @@ protected:
     {
         if (!HasDisplay())
             GTEST_SKIP() << "no display";
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarn_startup_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_scratch = std::make_unique<CScratchFolder>("tarn_startup");
+        m_root = m_scratch->GetPath();
+        ASSERT_FALSE(m_root.empty());
         m_previous = std::filesystem::current_path();
         for (const auto& entry : std::filesystem::directory_iterator(TARN_DATA_DIR))
             std::filesystem::copy(entry.path(), m_root / entry.path().filename(),
@@ -79,7 +80,7 @@ protected:
         m_log.reset();
         DeleteSystem();
         std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_root);
+        m_scratch.reset();
     }
 
     // The channel's texts that begin with one of the prefixes, each cut to
@@ -94,6 +95,7 @@ protected:
         return found;
     }
 
+    std::unique_ptr<CScratchFolder> m_scratch;
     std::filesystem::path m_root;
     std::filesystem::path m_previous;
     std::unique_ptr<CLogCapture> m_log;
