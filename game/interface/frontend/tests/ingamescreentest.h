@@ -257,11 +257,12 @@ inline void EndSharedWorld()
 }
 
 // Ends the shared world with its suite: only the tests of one suite (of one
-// fixture) share it.
+// fixture) share it; and with the program's tests, however they ended.
 class CSharedWorldListener final : public ::testing::EmptyTestEventListener
 {
 public:
     void OnTestSuiteEnd(const ::testing::TestSuite&) override { EndSharedWorld(); }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override { EndSharedWorld(); }
 };
 
 class InGameScreenTest : public ::testing::Test
