@@ -26,6 +26,7 @@
 #include <queue>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -38,7 +39,7 @@ class CLargeWorld
 public:
     CLargeWorld()
     {
-        m_root = fs::temp_directory_path() / "tarn_bench_map";
+        m_root = fs::temp_directory_path() / ("tarn_bench_map." + std::to_string(::getpid()));
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         fs::copy(fs::path(TARN_LARGE_WORLD) / "map", m_root / "map", fs::copy_options::recursive);

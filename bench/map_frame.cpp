@@ -93,6 +93,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -175,7 +176,7 @@ struct SScene
             error = "no display";
             return;
         }
-        root = fs::temp_directory_path() / "tarn_bench_map_frame";
+        root = fs::temp_directory_path() / ("tarn_bench_map_frame." + std::to_string(::getpid()));
         fs::remove_all(root);
         fs::create_directories(root);
         const fs::path data(TARN_DATA_DIR);

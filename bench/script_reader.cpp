@@ -32,6 +32,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -246,7 +247,7 @@ void TextTokensFromMemory(benchmark::State& state)
 
 void TextTokensFromDisc(benchmark::State& state)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "tarn_bench_script.txt";
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / ("tarn_bench_script." + std::to_string(::getpid()) + ".txt");
     {
         CDiscFile file(path.string(), FILE_KIND_BINARY, true);
         file.WriteString(GeneratedScript());
