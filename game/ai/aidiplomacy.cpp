@@ -2685,6 +2685,10 @@ void CAIDiplomacyAgent::SearchTradeRoutes(const CCountry& other, int32_t& best, 
         return;
     const bool symmetric = GetMap()->HasSymmetricAdjacencies();
     const int64_t ownerSlots = CAITradeFacts::OwnerSlots(other);
+    if (uint64_t draws = 0; symmetric && CountPassedDraws(other, *routes, ownerSlots, draws)) {
+        skipped += draws;
+        return;
+    }
     const SAICountryTradeFacts& facts = CAITradeFacts::Of(other);
     for (const SAITradeFacts& province : facts.provinces) {
         // The search finds nothing for goods none of ours wants.
@@ -2720,6 +2724,60 @@ void CAIDiplomacyAgent::SearchTradeRoutes(const CCountry& other, int32_t& best, 
         }
         skipped += draws;
     }
+}
+
+bool CAIDiplomacyAgent::CountPassedDraws(const CCountry& other, const CAITradeRoutePlan& routes, int64_t ownerSlots,
+                                         uint64_t& draws)
+{
+    const auto index = static_cast<size_t>(other.GetTag().GetIndex());
+    if (other.GetTag().GetIndex() < 0 || !routes.KnowsNeighbours())
+        return false;
+    // A province that may border an entry's province is walked: the owners
+    // of such provinces, found once a walk (or for each search outside it).
+    if (!m_walk.active || !m_walk.besideOwnersKnown) {
+        m_besideOwners.assign(static_cast<size_t>(GetCountryDatabase().GetCount()), 0);
+        for (const size_t id : routes.GetMarkedProvinces())
+            if (const CProvince* province = FindProvince(static_cast<int32_t>(id)); province != nullptr) {
+                // The owner's own tag, whose index the searched country's is.
+                const CCountry* holder = province->HasOwner() ? province->GetOwner().GetCountry() : nullptr;
+                if (holder == nullptr || holder->GetTag().GetIndex() < 0)
+                    continue;
+                const auto owner = static_cast<size_t>(holder->GetTag().GetIndex());
+                if (owner >= m_besideOwners.size())
+                    m_besideOwners.resize(owner + 1, 0);
+                m_besideOwners[owner] = 1;
+            }
+        m_walk.besideOwnersKnown = m_walk.active;
+    }
+    if (index >= m_besideOwners.size() || m_besideOwners[index] != 0)
+        return false;
+    const SAITradeSummary* summary = CAITradeFacts::SummaryOf(other, ownerSlots);
+    if (summary == nullptr)
+        return false;
+    uint64_t sum = 0;
+    for (const SAITradeGoodsGroup& group : summary->groups) {
+        const CTradeGoods& goods = *group.goods;
+        if (m_walk.active ? !IsWantedGoods(goods) : routes.GetImportCandidatesOf(goods).empty())
+            continue;
+        const auto own = static_cast<size_t>(goods.GetIndex());
+        const STradeEntries& kept = m_walk.active && own < m_tradeEntries.size() && m_tradeEntries[own].made
+                                        ? m_tradeEntries[own]
+                                        : TradeEntriesOf(routes, goods);
+        if (kept.entries.empty())
+            continue;
+        // One that reaches out to an entry that does too may keep it.
+        if (group.reaching > 0 && !kept.reaching.empty())
+            return false;
+        sum += uint64_t{group.count} * kept.entries.size();
+        for (uint32_t at = group.barredBegin; at < group.barredEnd; ++at) {
+            const auto [barred, count] = summary->barred[at];
+            const auto goodsIndex = static_cast<size_t>(barred);
+            if (goodsIndex < kept.goodsRuns.size())
+                sum -= uint64_t{count} * (kept.goodsRuns[goodsIndex].second - kept.goodsRuns[goodsIndex].first);
+        }
+    }
+    draws = sum;
+    return true;
 }
 
 void CAIDiplomacyAgent::ProposeTradeRoute(const CCountryTag& tag, CProvince& from, CProvince& to)

@@ -188,6 +188,8 @@ private:
         int32_t hasPort = -1;
         // The king's trade route plan, which stays over the walk.
         const CAITradeRoutePlan* routes = nullptr;
+        // Whether m_besideOwners is of this walk's plan.
+        bool besideOwnersKnown = false;
     };
     SWalkFacts m_walk;
     // The candidates of the trade route plan that take in one goods, as the
@@ -216,6 +218,16 @@ private:
         std::vector<std::pair<uint32_t, uint32_t>> goodsRuns;
     };
     const STradeEntries& TradeEntriesOf(const CAITradeRoutePlan& routes, const CTradeGoods& goods);
+    // The draws of the route search of the other's provinces where each
+    // passes over every entry it may take, counted from their summary;
+    // false where a province may keep an entry (it borders one of the
+    // entries' provinces, or reaches out to one that does too) or the
+    // summary cannot tell, and the search must walk them.
+    bool CountPassedDraws(const CCountry& other, const CAITradeRoutePlan& routes, int64_t ownerSlots,
+                          uint64_t& draws);
+    // By the countries' index: 1 for the owner of a province that may border
+    // a province of the plan's entries.
+    std::vector<uint8_t> m_besideOwners;
     // The plan the route searches read: the walk's, else the King's.
     const CAITradeRoutePlan* SearchedPlan();
     // By the goods' index; m_searchEntries for a search outside the walk.

@@ -14,6 +14,7 @@
 #include "game/map/economystamp.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CCountry;
@@ -58,6 +59,31 @@ struct SAICountryTradeFacts
     std::vector<int32_t> barred;
 };
 
+// The provinces of a country's facts that may open a route (held, with a
+// free route slot, of the country itself), counted by their goods: what a
+// search that passes over every one of them draws, whoever searches, found
+// without walking them. Made for one part of the owner's route slots.
+struct SAITradeGoodsGroup
+{
+    const CTradeGoods* goods = nullptr;
+    uint32_t count = 0;
+    // Those of them that reach out.
+    uint32_t reaching = 0;
+    // Where the goods their routes bring in already, with the number of the
+    // provinces barring each, lie in SAITradeSummary::barred.
+    uint32_t barredBegin = 0;
+    uint32_t barredEnd = 0;
+};
+
+struct SAITradeSummary
+{
+    int64_t ownerSlots = 0;
+    // By the goods' index, rising.
+    std::vector<SAITradeGoodsGroup> groups;
+    // The barred goods' index and the number of provinces barring them.
+    std::vector<std::pair<int32_t, uint32_t>> barred;
+};
+
 class CAITradeFacts
 {
 public:
@@ -74,6 +100,12 @@ public:
     }
     // The province may reach a route's far end by sea or by trade transit.
     static bool ReachesOut(const CProvince& province);
+    // The summary of the facts of Of(country) for the owner's route slots
+    // given, made again when the facts are gathered again or the slots
+    // differ; null where a province of the list has another owner.
+    static const SAITradeSummary* SummaryOf(const CCountry& country, int64_t ownerSlots);
+    // The same made afresh from the facts.
+    static void Summarise(const SAICountryTradeFacts& facts, int64_t ownerSlots, SAITradeSummary& summary);
 
 private:
     static void Gather(const CCountry& country, SAICountryTradeFacts& facts);

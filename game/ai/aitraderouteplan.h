@@ -77,6 +77,13 @@ public:
         const auto at = static_cast<size_t>(provinceId);
         return at < m_besideCandidates.size() && m_besideCandidates[at] != 0;
     }
+    // Whether the neighbours marked are those the templates list now (else
+    // MayBorderImportCandidate holds for every province).
+    bool KnowsNeighbours() const { return CProvinceTemplate::GetRevision() == m_besideRevision; }
+    // The provinces of the entries and their neighbours, each once: every
+    // province for which MayBorderImportCandidate holds while the
+    // neighbours are known.
+    const std::vector<size_t>& GetMarkedProvinces() const { return m_marked; }
     // The goods the provinces could take in, each once, in the order first
     // met; what the diplomacy looks for in other countries' provinces.
     std::vector<const CTradeGoods*> GetWantedGoods() const;

@@ -8,6 +8,7 @@
 #include "engine/script/keywordids.h"
 #include "engine/session/command.h"
 #include "game/ai/aiagent.h"
+#include "game/ai/aitradefacts.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
@@ -15,6 +16,8 @@
 #include "game/map/province.h"
 #include "game/diplomacy/diplomaticaction.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/definitions/tradegoods.h"
+#include "game/economy/traderoute.h"
 #include "game/military/war.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
@@ -93,6 +96,72 @@ std::string TiesUnlikeTheRecords()
     return differences;
 }
 
+// What differs between the route search's kept summary of each country's
+// provinces and the provinces as they answer today: by goods, those that
+// may open a route (held by their owner, unbesieged land with a free route),
+// those of them that reach out, and how many of them bar each goods their
+// routes bring in already. Empty when nothing does; also the number of
+// countries summarised.
+std::string TradeSummariesUnlikeTheProvinces(int32_t& summarised)
+{
+    std::string differences;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        const SAITradeSummary* summary = CAITradeFacts::SummaryOf(country, CAITradeFacts::OwnerSlots(country));
+        bool stray = false;
+        struct SExpected
+        {
+            uint32_t count = 0;
+            uint32_t reaching = 0;
+            std::map<int32_t, uint32_t> barred;
+        };
+        std::map<int32_t, SExpected> expected;
+        for (const int32_t id : country.GetOwnedProvinces()) {
+            const CProvince* province = FindProvince(id);
+            if (province == nullptr)
+                continue;
+            stray = stray || !(province->GetOwner() == country.GetTag());
+            if (!province->IsLand() || province->HasSiege() || !(province->GetController() == province->GetOwner()) ||
+                province->GetFreeTradeRoutes() < 1)
+                continue;
+            SExpected& goods = expected[province->GetTradeGoods().GetIndex()];
+            ++goods.count;
+            goods.reaching += CAITradeFacts::ReachesOut(*province) ? 1 : 0;
+            std::set<int32_t> brought;
+            for (const CTradeRoute* route : province->GetTradeRoutes())
+                if (const CProvince* end = route->GetOtherEnd(*province))
+                    brought.insert(end->GetTradeGoods().GetIndex());
+            for (const int32_t barred : brought)
+                ++goods.barred[barred];
+        }
+        const std::string name = " " + country.GetTag().GetLetters();
+        if ((summary == nullptr) != stray) {
+            differences += name + (stray ? " summarised with another owner's province" : " not summarised");
+            continue;
+        }
+        if (summary == nullptr)
+            continue;
+        ++summarised;
+        std::map<int32_t, SExpected> kept;
+        for (const SAITradeGoodsGroup& group : summary->groups) {
+            SExpected& goods = kept[group.goods->GetIndex()];
+            goods.count = group.count;
+            goods.reaching = group.reaching;
+            for (uint32_t at = group.barredBegin; at < group.barredEnd; ++at)
+                goods.barred[summary->barred[at].first] = summary->barred[at].second;
+        }
+        const auto same = [](const SExpected& a, const SExpected& b) {
+            return a.count == b.count && a.reaching == b.reaching && a.barred == b.barred;
+        };
+        if (kept.size() != expected.size() ||
+            !std::equal(kept.begin(), kept.end(), expected.begin(),
+                        [&](const auto& a, const auto& b) { return a.first == b.first && same(a.second, b.second); }))
+            differences += name + " summary";
+    }
+    return differences;
+}
+
 using DiplomacySoakTest = statetest::WorldCommandsTest;
 
 TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceWithoutARefusedCommand)
@@ -123,6 +192,9 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     // first difference.
     int32_t untrueTieDays = 0;
     std::string firstUntrueTies;
+    int32_t untrueSummaryDays = 0;
+    std::string firstUntrueSummaries;
+    int32_t summarised = 0;
     for (int32_t day = 1; day <= 3 * 365; ++day) {
         game.AdvanceDay();
         // The day ends with every country refreshed: its ties are those of
@@ -166,6 +238,12 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
                 ++actions[{diplomatic->GetAction().GetSaveKeyword(), diplomatic->GetAction().GetType()}];
             command->Execute();
         }
+        // The route search's summaries kept from one day to the next are those
+        // of the provinces after the day's commands.
+        if (const std::string differences = TradeSummariesUnlikeTheProvinces(summarised); !differences.empty()) {
+            if (untrueSummaryDays++ == 0)
+                firstUntrueSummaries = GetToday().ToString() + ":" + differences;
+        }
         for (const std::string& pair : Alliances())
             if (before.count(pair) == 0)
                 alliancesMade.insert(pair);
@@ -183,6 +261,8 @@ TEST_F(DiplomacySoakTest, ThreeYearsOfComputerPlayersMakeAlliancesAWarAndAPeaceW
     for (const auto& [key, count] : actions)
         summary += " " + std::to_string(key.first) + "/" + std::to_string(key.second) + "x" + std::to_string(count);
     EXPECT_EQ(untrueTieDays, 0) << firstUntrueTies;
+    EXPECT_EQ(untrueSummaryDays, 0) << firstUntrueSummaries;
+    EXPECT_GT(summarised, 3 * 365);
     EXPECT_FALSE(alliancesMade.empty()) << summary;
     EXPECT_GE(declarations, 1) << summary;
     EXPECT_GE(peaces, 1) << summary;
