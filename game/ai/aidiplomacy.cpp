@@ -41,6 +41,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <vector>
@@ -113,10 +114,14 @@ bool WantsIntrigues(const CCountry& country, const CCountryTag& tag, const CCoun
         const float limit = Units(of.GetBadboyLimit());
         return limit == 0.0f ? -0.001f : Units(of.GetBadboy()) / limit;
     };
+    // Each test only reads; the war desire, known already, answers for most
+    // countries alone.
+    if (warDesire <= 10.0f)
+        return false;
     const int32_t hostility = country.GetAIStrategy().GetHostilityTarget(tag);
     return !(country.GetRelation(tag).GetValue().GetThousandths() >= 50000 ||
-             !(hostility >= 200 || badboyRatio(other) >= 0.66f) || warDesire <= 10.0f ||
-             !king.GetHostileCountries().Contains(tag) || badboyRatio(country) >= 0.66f);
+             !(hostility >= 200 || badboyRatio(other) >= 0.66f) || !king.GetHostileCountries().Contains(tag) ||
+             badboyRatio(country) >= 0.66f);
 }
 
 bool IsHuman(const CCountryTag& tag)
@@ -903,7 +908,10 @@ void CAIDiplomacyAgent::FindClosestProvinces(const CCountryTag& tag, int32_t& th
 
 bool CAIDiplomacyAgent::HasPendingProposal() const
 {
-    // The requests every machine records as they are filed and answered.
+    // The requests every machine records as they are filed and answered;
+    // with the computer playing every country, none is a human's.
+    if (IsEveryCountryAIControlled())
+        return false;
     const CCountryDatabase& countries = GetCountryDatabase();
     const int32_t actor = GetCountryTag().GetIndex();
     for (int32_t index = 0; index < countries.GetCount(); ++index) {
@@ -1001,8 +1009,8 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     CAIKing* king = King();
     if (country == nullptr || other == nullptr || king == nullptr)
         return;
-    if (!other->Exists() || !tag.IsNormalCountry() || tag.GetLetters() == "XXX" ||
-        country->HasDiplomatCooldown(tag.GetIndex()))
+    // A normal country is never the null country "XXX".
+    if (!other->Exists() || !tag.IsNormalCountry() || country->HasDiplomatCooldown(tag.GetIndex()))
         return;
     const CCountryTag& own = GetCountryTag();
     const CAIStrategy& strategy = country->GetAIStrategy();
@@ -1016,7 +1024,13 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
     CCountryRelation& relation = country->GetRelation(tag);
     const int32_t value = relation.GetValue().GetThousandths();
     const CDate today = GetToday();
-    const float penalty = HumanContactPenalty(tag);
+    // Asked only where an action is weighed.
+    std::optional<float> penaltyKept;
+    const auto penalty = [&]() {
+        if (!penaltyKept)
+            penaltyKept = HumanContactPenalty(tag);
+        return *penaltyKept;
+    };
     const bool overlordOfOther = SameIndex(other->GetOverlord(), own);
 
     // Plots against a country we mean to fight, and routes from its
@@ -1100,7 +1114,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
                 float score = static_cast<float>(std::max(o, 400) + 50 + AIRand() % 30);
                 if (!overlordOfOther)
                     score -= 100.0f * static_cast<float>(other->GetAllies().GetCount());
-                score -= penalty + 2.0f * static_cast<float>(hostility);
+                score -= penalty() + 2.0f * static_cast<float>(hostility);
                 if (accept > 20 && score > 50.0f)
                     AddCandidate(std::move(action), score);
             }
@@ -1112,7 +1126,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
         auto action = std::make_unique<CMilitaryAccessAction>(CIdRef(), own, tag, today);
         action->SetCharacter(*m_diplomat);
         if (action->IsPossible() && action->CanSend()) {
-            const float s = static_cast<float>(action->GetAcceptChance() + 10) - penalty;
+            const float s = static_cast<float>(action->GetAcceptChance() + 10) - penalty();
             if (s > 0.0f)
                 AddCandidate(std::move(action), 500.0f + s);
         }
@@ -1137,7 +1151,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
         action->SetAsking(true);
         action->SetCharacter(*m_diplomat);
         if (action->IsPossible() && action->CanSend()) {
-            const float score = static_cast<float>(5 * action->GetAcceptChance() + AIRand() % 20) - penalty;
+            const float score = static_cast<float>(5 * action->GetAcceptChance() + AIRand() % 20) - penalty();
             AddCandidate(std::move(action), score);
         }
     }
@@ -1149,7 +1163,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
                                                       CFixedPoint::FromThousandths(static_cast<int32_t>(otherTribute)));
         action->SetCharacter(*m_herald);
         if (action->IsPossible() && action->CanSend()) {
-            const float score = static_cast<float>(3 * action->GetAcceptChance() + AIRand() % 20) - penalty;
+            const float score = static_cast<float>(3 * action->GetAcceptChance() + AIRand() % 20) - penalty();
             AddCandidate(std::move(action), score);
         }
     }
@@ -1203,7 +1217,7 @@ void CAIDiplomacyAgent::EvaluatePeacetimeCountry(const CCountryTag& tag, bool pe
             action->SetCharacter(*m_diplomat);
             if (action->IsPossible() && action->CanSend()) {
                 const float score = static_cast<float>(action->GetAcceptChance()) * f -
-                                    static_cast<float>(AIRand() % 50) - penalty;
+                                    static_cast<float>(AIRand() % 50) - penalty();
                 AddCandidate(std::move(action), score);
             }
         }
@@ -2329,8 +2343,8 @@ void CAIDiplomacyAgent::EvaluateRansoms(const CCountryTag& tag)
     if (treasury <= 100000)
         return;
     const CCountryTag& own = GetCountryTag();
-    const std::vector<CIdRef> characters = other->GetCharacters();
-    for (const CIdRef& reference : characters) {
+    // Read in place: weighing a ransom changes no court.
+    for (const CIdRef& reference : other->GetCharacters()) {
         const CCharacter* prisoner = FindCharacter(reference);
         if (prisoner == nullptr || !prisoner->IsValid() || !prisoner->IsPrisoner() ||
             !SameIndex(prisoner->GetPrisonerHome(), own))

@@ -1062,8 +1062,9 @@ void CAIStrategy::ComputeFriends(const std::vector<CCountry*>& candidates)
         std::optional<int64_t> regiments;
         weighed.clear();
         for (const CCountryTag& neighbour : c.GetNeighbours()) {
+            // A neighbour that is no threat adds nothing, however often met.
             const auto index = static_cast<size_t>(neighbour.GetIndex());
-            if (index >= firstByTag.size() || !c.IsNeighbour(neighbour) ||
+            if (index >= firstByTag.size() || firstByTag[index] < 0 || !c.IsNeighbour(neighbour) ||
                 std::find(weighed.begin(), weighed.end(), index) != weighed.end())
                 continue;
             weighed.push_back(index);
@@ -1081,6 +1082,9 @@ void CAIStrategy::ComputeFriends(const std::vector<CCountry*>& candidates)
         }
         return f;
     };
+    // Without a threat no candidate is threatened, and none is a friend.
+    if (threats.empty())
+        return;
     // The sizes are ranked once the first candidate is weighed by them.
     std::optional<CSizeRanking> sizes;
     int32_t sizeClass = 0;
