@@ -242,8 +242,9 @@ CPoint CCorneredTileSprite::GetPosition() const
 
 CVector2 CCorneredTileSprite::GetScreenPosition() const
 {
-    return CVector2{m_world.m[3][0] + static_cast<float>(m_screenWidth / 2),
-                    static_cast<float>(m_screenHeight / 2) - m_world.m[3][1]};
+    const CMatrix4 placed = GetPlacedTransform();
+    return CVector2{placed.m[3][0] + static_cast<float>(m_screenWidth / 2),
+                    static_cast<float>(m_screenHeight / 2) - placed.m[3][1]};
 }
 
 float CCorneredTileSprite::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)

@@ -1,5 +1,6 @@
 #include "engine/graphics/graphicalobject.h"
 
+#include "engine/graphics/device/vector4.h"
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/objecttype.h"
 
@@ -403,6 +404,33 @@ std::string CGraphicalObject::GetName() const
     if (!m_name.empty())
         return m_name;
     return m_type != nullptr ? m_type->GetName() : std::string();
+}
+
+CMatrix4 PlaceInScreenTree(const CGraphicalObject& node, const CMatrix4& parent)
+{
+    CMatrix4 matrix = parent;
+    const CVector4 translation =
+        CVector4{parent.m[3][0], parent.m[3][1], parent.m[3][2], parent.m[3][3]}.TransformedBy(
+            node.GetLocalTransform());
+    matrix.m[3][0] = translation.x;
+    matrix.m[3][1] = translation.y;
+    matrix.m[3][2] = -1.0f;
+    matrix.m[3][3] = translation.w;
+    return matrix;
+}
+
+CMatrix4 CGraphicalObject::GetPlacedTransform() const
+{
+    std::vector<const CGraphicalObject*> chain;
+    for (const CGraphicalObject* node = this; node != nullptr; node = node->GetParent())
+        chain.push_back(node);
+    if (chain.size() == 1)
+        return m_world;
+    // The passes start at the top with the identity.
+    CMatrix4 placed;
+    for (auto node = chain.rbegin(); node != chain.rend(); ++node)
+        placed = PlaceInScreenTree(**node, placed);
+    return placed;
 }
 
 void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld)

@@ -256,6 +256,10 @@ public:
     const CMatrix4& GetWorldTransform() const { return m_world; }
     // The draw passes place the objects of their trees.
     void SetWorldTransform(const CMatrix4& world) { m_world = world; }
+    // Where the next 2D pass will place it: its parents' places from the
+    // top of its tree down (PlaceInScreenTree), also after a window moved
+    // since the last pass. A root answers its world matrix as it stands.
+    CMatrix4 GetPlacedTransform() const;
 
     // Screen placement --------------------------------------------------------
 
@@ -346,3 +350,6 @@ protected:
 // Recomputes the world matrices of the sibling chain that starts at `first`
 // and of all their subtrees below a parent whose world matrix is given.
 void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld);
+// A screen object's place in its 2D tree: its parent's moved by its own
+// translation, in front (z -1).
+CMatrix4 PlaceInScreenTree(const CGraphicalObject& node, const CMatrix4& parent);

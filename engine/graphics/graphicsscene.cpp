@@ -778,17 +778,10 @@ void CGraphics::Setup2D()
 
 namespace {
 
-// The node's place on the screen: its parent's moved by its own translation.
+// The node's place on the screen, kept for its draw and hit test.
 CMatrix4 PlaceInTree(CGraphicalObject& node, const CMatrix4& parent)
 {
-    CMatrix4 matrix = parent;
-    const CVector4 translation =
-        CVector4{parent.m[3][0], parent.m[3][1], parent.m[3][2], parent.m[3][3]}.TransformedBy(
-            node.GetLocalTransform());
-    matrix.m[3][0] = translation.x;
-    matrix.m[3][1] = translation.y;
-    matrix.m[3][2] = -1.0f;
-    matrix.m[3][3] = translation.w;
+    const CMatrix4 matrix = PlaceInScreenTree(node, parent);
     node.SetWorldTransform(matrix);
     return matrix;
 }

@@ -126,6 +126,6 @@ void CResizeableSpriteType::DrawInstance(CGraphics&, CDevice& device, const CMat
 
 float CResizeableSprite::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)
 {
-    const CVector2 corner = GetScreenPosition();
+    const CVector2 corner = GetDrawnScreenPosition();
     return HitTestAt(x, y, CPoint{static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y)});
 }

@@ -11,7 +11,7 @@ float CSprite::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVect
     const CSpriteTexture* const texture = GetTexture();
     if (texture == nullptr)
         return 0.0f;
-    const CVector2 corner = GetScreenPosition();
+    const CVector2 corner = GetDrawnScreenPosition();
     const CPoint position{static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y)};
     const CPoint point{static_cast<int32_t>(x), static_cast<int32_t>(y)};
     const float scale = GetScale();

@@ -41,22 +41,31 @@ void CTextElement::Move(const CPoint& offset)
     m_local = m_local * MatrixTranslation(static_cast<float>(offset.x), static_cast<float>(offset.y), 0.0f);
 }
 
-CVector2 CTextElement::ScreenPositionWithHeight(float height) const
+CVector2 CTextElement::ScreenPositionWithHeight(const CMatrix4& world, float height) const
 {
-    return CVector2{static_cast<float>(m_screenWidth) * 0.5f + m_world.m[3][0],
-                    -(m_world.m[3][1] - static_cast<float>(m_screenHeight) * 0.5f + height)};
+    return CVector2{static_cast<float>(m_screenWidth) * 0.5f + world.m[3][0],
+                    -(world.m[3][1] - static_cast<float>(m_screenHeight) * 0.5f + height)};
+}
+
+float CTextElement::GetCornerHeight() const
+{
+    const SObjectSize size = GetSize();
+    return static_cast<float>(size == SObjectSize{} ? m_height : size.height);
 }
 
 CVector2 CTextElement::GetScreenPosition() const
 {
-    const SObjectSize size = GetSize();
-    const int16_t height = size == SObjectSize{} ? m_height : size.height;
-    return ScreenPositionWithHeight(static_cast<float>(height));
+    return ScreenPositionWithHeight(GetPlacedTransform(), GetCornerHeight());
+}
+
+CVector2 CTextElement::GetDrawnScreenPosition() const
+{
+    return ScreenPositionWithHeight(m_world, GetCornerHeight());
 }
 
 CVector2 CTextElement::GetScreenPositionForSize(uint32_t packedSize) const
 {
-    return ScreenPositionWithHeight(static_cast<float>(static_cast<uint16_t>(packedSize >> 16)));
+    return ScreenPositionWithHeight(GetPlacedTransform(), static_cast<float>(static_cast<uint16_t>(packedSize >> 16)));
 }
 
 float CTextElement::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)

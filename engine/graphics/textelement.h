@@ -27,8 +27,9 @@ public:
     void SetPosition(const CPoint& position) override;
     // local = local x translation (x, y, 0).
     void Move(const CPoint& offset) override;
-    // The upper-left corner in screen pixels from the world matrix; the
-    // height is GetSize's, or the own height when GetSize answers (0, 0).
+    // The upper-left corner in screen pixels where the next pass draws it
+    // (GetPlacedTransform); the height is GetSize's, or the own height when
+    // GetSize answers (0, 0).
     CVector2 GetScreenPosition() const override;
     // As GetScreenPosition with the height of a packed size (high 16 bits).
     virtual CVector2 GetScreenPositionForSize(uint32_t packedSize) const;
@@ -51,7 +52,11 @@ public:
 
 protected:
     CMatrix4 PixelTranslation(const CPoint& position) const;
-    CVector2 ScreenPositionWithHeight(float height) const;
+    CVector2 ScreenPositionWithHeight(const CMatrix4& world, float height) const;
+    float GetCornerHeight() const;
+    // The corner at the world matrix as the last pass placed it: the hit
+    // tests, which run inside the passes.
+    CVector2 GetDrawnScreenPosition() const;
 
     float m_secondaryValue = 0.0f;
     float m_scale = 1.0f;

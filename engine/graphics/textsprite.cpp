@@ -275,7 +275,7 @@ void CTextSprite::Hide()
 
 float CTextSprite::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)
 {
-    const CVector2 corner = GetScreenPosition();
+    const CVector2 corner = GetDrawnScreenPosition();
     const CVector3 turned =
         RotatePoint(x - corner.x, y - (corner.y + static_cast<float>(m_textureHeight)), 0.0f, m_rotation);
     const auto ox = static_cast<int16_t>(turned.x);

@@ -85,7 +85,7 @@ void CGuiText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_t
     CMatrix4 plane;
     plane.m[3][2] = -1.0f;
     device.SetTransform(D3DTS_WORLD, plane);
-    const CVector2 corner = GetScreenPosition();
+    const CVector2 corner = GetDrawnScreenPosition();
     const int32_t x = static_cast<int32_t>(corner.x);
     const int32_t y = static_cast<int32_t>(corner.y);
     std::array<int32_t, 2> screen{};
@@ -100,7 +100,7 @@ void CGuiText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int16_t
 
 float CGuiText::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)
 {
-    const CVector2 corner = GetScreenPosition();
+    const CVector2 corner = GetDrawnScreenPosition();
     const bool inside = corner.x <= x && x <= corner.x + static_cast<float>(m_width) && corner.y <= y &&
                         y <= corner.y + static_cast<float>(m_height);
     return inside ? 1.0f : 0.0f;

@@ -102,7 +102,7 @@ float CInstantText::HitTest(float x, float y, const CMatrix4&, const CVector3&, 
 {
     if (m_alwaysTransparent)
         return 0.0f;
-    const CVector2 corner = GetScreenPosition();
+    const CVector2 corner = GetDrawnScreenPosition();
     const auto left = static_cast<int16_t>(corner.x);
     const auto top = static_cast<int16_t>(corner.y);
     const auto px = static_cast<int32_t>(x);
@@ -120,7 +120,7 @@ void CInstantText::Draw(CGraphics&, CDevice& device, const CMatrix4&, float, int
     CMatrix4 plane;
     plane.m[3][2] = -1.0f;
     device.SetTransform(D3DTS_WORLD, plane);
-    const CVector2 corner = GetScreenPosition();
+    const CVector2 corner = GetDrawnScreenPosition();
     std::array<int32_t, 2> screen{};
     m_font->PushColor(GetColor());
     m_font->DrawText(m_text, m_format, 0, static_cast<int32_t>(corner.x), static_cast<int32_t>(corner.y), m_boxWidth,

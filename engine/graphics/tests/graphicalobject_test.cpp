@@ -312,6 +312,29 @@ TEST(CTextElement, ScreenPositionRoundTripsThroughTheCentredCoordinates)
     EXPECT_EQ(sized.GetPosition(), (CPoint{7, 17}));
 }
 
+// A window's element tells where the next pass draws it, also when the
+// window moved since the last pass placed them (a panel opened this frame).
+TEST(CTextElement, TheScreenPositionOfANestedElementFollowsItsWindowBeforeThePass)
+{
+    CTextElement root(SCREEN_1024_768);
+    CTextElement window(SCREEN_1024_768);
+    CSizedElement text(SCREEN_1024_768, {40, 16});
+    window.AttachTo(&root);
+    text.AttachTo(&window);
+    // A window's node stands at its corner plus half the screen; its
+    // elements at their own place in it.
+    window.SetPosition({0 + 512, 768 + 384});
+    text.SetPosition({16, 14});
+    // The last pass placed them with the window at the screen's foot.
+    PropagateWorldTransform(&window, root.GetWorldTransform());
+    EXPECT_EQ(text.GetScreenPosition(), (CVector2{16.0f, 782.0f}));
+    window.SetPosition({0 + 512, 180 + 384});
+    EXPECT_EQ(text.GetScreenPosition(), (CVector2{16.0f, 194.0f}));
+    // A root keeps the place its world matrix gives.
+    root.SetScreenPosition({5, 6});
+    EXPECT_EQ(root.GetScreenPosition(), (CVector2{5.0f, 6.0f}));
+}
+
 TEST(CTextElement, WithoutASizeTheOwnHeightPlacesTheCorner)
 {
     CTextElement element(SCREEN_1024_768);

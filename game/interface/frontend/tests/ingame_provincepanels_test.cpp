@@ -1439,3 +1439,26 @@ TEST_F(InGameProvincePanelsTest, TheGovernorAndTheActionRowsExplainThemselves)
     EXPECT_EQ(held.GetHeader(), governor->GetInfoText().GetHeader());
     EXPECT_EQ(held.GetBody(), governor->GetInfoText().GetBody());
 }
+
+// The panel's lines tell the screen where they stand (the tooltips and the
+// tests place themselves by them) in the frames after it opened at the
+// screen's foot and moved up, drawn or not.
+TEST_F(InGameProvincePanelsTest, ThePanelsLinesTellWhereTheyAreDrawn)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowProvincePanel(*Player().GetCapitalProvince());
+    RunFrames(2);
+    CFixedWindow* window = screen.GetColonizedPanel()->GetWindow();
+    ASSERT_TRUE(window->IsShown());
+    const CPoint at = window->GetPosition();
+    const auto expectInPlace = [&](const char* when) {
+        for (const char* name : {"province_name", "label_culture", "culture", "civilization"}) {
+            const CWidget* line = window->FindElement(name);
+            ASSERT_NE(line, nullptr) << name;
+            EXPECT_EQ(line->GetScreenPosition(), at + line->GetPosition()) << name << " " << when;
+        }
+    };
+    expectInPlace("before a drawn frame");
+    ReadInterfaceOverBlack(false);
+    expectInPlace("after a drawn frame");
+}
