@@ -5,6 +5,8 @@
 // rebuilds; the government view's senate chart, its laws, its offices and
 // its censors.
 
+#include "engine/graphics/font.h"
+#include "engine/graphics/graphics.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
@@ -116,6 +118,43 @@ protected:
         return values;
     }
 };
+
+// A long name reads whole on its row, and the marked family of the ruler's
+// house (the longest the worlds give) stands on one line.
+TEST_F(InGameCharactersViewTest, LongNamesAndTheMarkedFamilyReadWholeOnTheirRows)
+{
+    CTestInGameIdler& screen = Enter();
+    CCharacter* ruler = FindObjectById<CCharacter>(PlayerTag().GetCountry()->GetRulerId());
+    ASSERT_NE(ruler, nullptr);
+    CFamilyDatabase::GetInstance().AddFamily("eteoboutadai");
+    ruler->SetFamilyName("eteoboutadai");
+    Click(screen.GetHudWindow()->GetButton("icon_topbar_characters"));
+    CCharacterViewEntry* row = nullptr;
+    for (const auto& each : View(screen).GetRows())
+        if (each->GetCharacter().IsValid() && each->GetCharacter().GetId() != ruler->GetId())
+            row = each.get();
+    ASSERT_NE(row, nullptr);
+    CCharacter* other = &row->GetCharacter();
+    // The rows take their texts when the view opens.
+    Click(screen.GetHudWindow()->GetButton("icon_topbar_characters"));
+    other->SetName("Publius Cornelius Agricola Maximus");
+    other->SetFamilyName("eteoboutadai");
+    Click(screen.GetHudWindow()->GetButton("icon_topbar_characters"));
+    row = RowOf(View(screen), *other);
+    ASSERT_NE(row, nullptr);
+    auto* font = dynamic_cast<CFont*>(m_application->GetGraphics()->FindObjectType("sans_14"));
+    ASSERT_NE(font, nullptr);
+    CTextBox* name = row->GetWindow()->GetTextBox("character_name");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetText(), other->GetName());
+    std::string shown;
+    font->TruncateToFit(name->GetText(), shown, name->GetMaxWidth(), 16, 0, 0);
+    EXPECT_EQ(shown, other->GetName()) << "the name is cut";
+    CInstantTextBox* family = row->GetWindow()->GetInstantTextBox("character_family");
+    ASSERT_NE(family, nullptr);
+    EXPECT_EQ(family->GetText(), "(*) Eteoboutadai");
+    EXPECT_EQ(family->GetSize().y, 16) << "the mark stands on a line of its own";
+}
 
 TEST_F(InGameCharactersViewTest, TheTopBarButtonTogglesTheViewAndAnotherIndexTakesItsPlace)
 {
