@@ -82,7 +82,7 @@ void CButtonSprite::Rebuild()
     m_spriteType.SetCropLeftTop(m_cropLeft, m_cropTop);
 }
 
-void CButtonSprite::SetTransparent(bool alwaysTransparent)
+void CButtonSprite::SetAlwaysTransparent(bool alwaysTransparent)
 {
     m_spriteType.SetAlwaysTransparent(alwaysTransparent);
 }

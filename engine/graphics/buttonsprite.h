@@ -47,7 +47,10 @@ public:
     void SetCornerSize2(int16_t left, int16_t top) override;
     // Hands rotation and crops to the shared type.
     void Rebuild() override;
-    void SetTransparent(bool alwaysTransparent) override;
+    // The type's flag that lets the mouse through every object of it. A
+    // colour's alpha (SetColor's transparency) leaves it alone: a faded
+    // counter still takes the mouse.
+    void SetAlwaysTransparent(bool alwaysTransparent);
     const CSpriteTexture* GetTexture() const override;
 
     CSpriteType& GetSpriteType() const { return m_spriteType; }

@@ -120,11 +120,20 @@ TEST_F(ButtonSpriteTest, HitsOnlyTheOpaquePixelsOfTheFrame)
     EXPECT_EQ(hit(100, 66), 0.0f);
     EXPECT_EQ(hit(99, 50), 0.0f);
 
+    // A faded colour (a battle line's counter) is still hit, and so are the
+    // other objects of its type.
+    CGraphicalObject* other = Place("GFX_button", 200, 50);
+    Frame();
+    sprite->SetColor(CColor(1.0f, 1.0f, 1.0f, 0.2f), false);
+    EXPECT_EQ(hit(110, 55), 1.0f);
+    EXPECT_EQ(other->HitTest(210, 55, CMatrix4{}, CVector3{}, nullptr, false), 1.0f);
+
     // The file's check wins over code; an always-transparent type is never
     // hit.
     sprite->SetIntProperty(0);
     EXPECT_EQ(hit(131, 50), 0.0f);
-    sprite->SetTransparent(true);
+    ASSERT_NE(dynamic_cast<CButtonSprite*>(sprite), nullptr);
+    dynamic_cast<CButtonSprite*>(sprite)->SetAlwaysTransparent(true);
     EXPECT_EQ(hit(110, 55), 0.0f);
 }
 

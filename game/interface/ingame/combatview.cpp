@@ -33,6 +33,8 @@ namespace
 constexpr int32_t LAND_CATEGORIES = 6;
 constexpr int32_t LAND_EFFECTS = 11;
 constexpr int32_t NAVAL_EFFECTS = 14;
+// The name by which the screen's tooltips ask the panel for its elements.
+constexpr const char* TOOLTIP_OWNER = "combat_view";
 
 int32_t CountSubunits(const CCombatSide& side)
 {
@@ -142,9 +144,9 @@ CCombatView::CCombatView(const std::shared_ptr<CCombat>& combat, IUnitPanelScree
                     terrain->SetSprite("GFX_combatterrain_" + combat->GetTerrain()->GetName());
         SetUpSide(GetSide(true), true);
         SetUpSide(GetSide(false), false);
-        // Every element, the counters and modifiers just added too, has its
-        // tooltip from the panel.
-        m_window->SetName("combat_view");
+        // Every element, the modifiers just added too, has its tooltip from
+        // the panel.
+        m_window->SetName(TOOLTIP_OWNER);
         Refresh();
         if (m_naval)
             RefreshShipLists();
@@ -210,6 +212,9 @@ void CCombatView::SetUpSide(CFixedWindow* side, bool attacker)
                 counter->Show();
                 counter->SetPosition(PackPoint(x, back ? start.y + offset.y : start.y));
                 side->AddWindow(CounterName(back, place), counter);
+                // A widget added to a window keeps its own name when the
+                // window is named: the counter takes the panel's itself.
+                counter->SetName(TOOLTIP_OWNER);
             }
             x += offset.x;
         }

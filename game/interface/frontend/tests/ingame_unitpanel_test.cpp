@@ -1058,6 +1058,64 @@ TEST_F(InGameBattlePanelTest, ThePointerOnTheFiguresTheAttritionAndTheReinforceB
     screen.SetContext(m_application->GetInputHandler(), m_application->GetKeyboard());
 }
 
+// As in a running game: every frame is drawn, the pointer rests on a
+// counter of the battle line and on a modifier of the day where the frame
+// drew them, and their tooltips come up there.
+TEST_F(InGameBattlePanelTest, ThePointerRestingOnTheDrawnBattleLineFindsItsTooltips)
+{
+    CTestInGameIdler& screen = Enter();
+    guitest::CFakeMouse mouse;
+    screen.beforeFrame = [&screen, &mouse](int32_t) { screen.SetContext(&mouse, nullptr); };
+    const SBattle fought = StartBattle(2, 1);
+    ASSERT_NE(fought.province, nullptr);
+    auto& ours = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetAttacker());
+    auto& theirs = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetDefender());
+    if (!ours.IsDeployed())
+        ours.Deploy(theirs);
+    if (!theirs.IsDeployed())
+        theirs.Deploy(ours);
+    Select({fought.attacker});
+    screen.Update();
+    ours.BuildModifiers(theirs);
+    screen.Update();
+    CCombatView* battle = screen.GetUnitPanel().GetCombatView();
+    ASSERT_NE(battle, nullptr);
+    CFixedWindow* side = battle->GetWindow()->GetWindow("attacker");
+    ASSERT_NE(side, nullptr);
+    const auto restOn = [&](const CWidget* element) {
+        if (element == nullptr || !element->IsShown())
+            return std::string("<not shown>");
+        // The middle of the element.
+        const CPoint at = element->GetScreenPosition();
+        const CPoint size = dynamic_cast<const CIcon*>(element) != nullptr
+                                ? dynamic_cast<const CIcon*>(element)->GetVisualSize()
+                                : CPoint{8, 8};
+        mouse.cursor = CPoint(static_cast<int16_t>(at.x + size.x / 2), static_cast<int16_t>(at.y + size.y / 2));
+        mouse.moved = true;
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            screen.Update();
+            ReadInterfaceOverBlack(true);
+            mouse.moved = false;
+        }
+        return screen.GetTooltipText();
+    };
+    int32_t place = 0;
+    while (place < CCombatView::COUNTERS && battle->GetCounterRegiment(true, false, place).IsNull())
+        ++place;
+    ASSERT_LT(place, CCombatView::COUNTERS) << "a regiment stands in the front row";
+    CIcon* counter = Counter(side, false, place);
+    ASSERT_NE(counter, nullptr);
+    const CSubunit* regiment = FindObjectById<CSubunit>(battle->GetCounterRegiment(true, false, place));
+    ASSERT_NE(regiment, nullptr);
+    const std::string onCounter = restOn(counter);
+    EXPECT_EQ(onCounter.rfind(regiment->GetName(), 0), 0u) << onCounter;
+    CFixedWindow* dice = side->GetWindow("dice");
+    ASSERT_NE(dice, nullptr);
+    EXPECT_EQ(restOn(dice->GetIcon("modifier_icon")), Text("COMBAT_DICE"));
+    screen.beforeFrame = nullptr;
+    screen.SetContext(m_application->GetInputHandler(), m_application->GetKeyboard());
+}
+
 // The battle panel deleted while the interface handles its events (the
 // unit deselected) leaves its window until the manager's next pass; the
 // portraits, which still update, call the panel no more.
