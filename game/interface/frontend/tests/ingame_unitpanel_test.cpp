@@ -726,6 +726,28 @@ protected:
     {
         return element != nullptr ? m_screen->GetUnitPanel().GetTooltip(*element).GetHeader() : "<none>";
     }
+    // A battle of two regiments against one, its lines deployed, the
+    // attacker selected: its panel, after the attacker's modifiers of the
+    // day came, as in a running game, once the panel had opened.
+    CCombatView* OpenDeployedBattle(CTestInGameIdler& screen, CCharacter* leader)
+    {
+        const SBattle fought = StartBattle(2, 1);
+        if (fought.province == nullptr)
+            return nullptr;
+        if (leader != nullptr)
+            fought.attacker->SetLeader(leader);
+        auto& ours = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetAttacker());
+        auto& theirs = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetDefender());
+        if (!ours.IsDeployed())
+            ours.Deploy(theirs);
+        if (!theirs.IsDeployed())
+            theirs.Deploy(ours);
+        Select({fought.attacker});
+        screen.Update();
+        ours.BuildModifiers(theirs);
+        screen.Update();
+        return screen.GetUnitPanel().GetCombatView();
+    }
 };
 
 TEST_F(InGameBattlePanelTest, TheBattleLineShowsThirtyCountersASideInTheirOwnersColourAndTheDaysModifiers)
@@ -1033,21 +1055,7 @@ TEST_F(InGameBattlePanelTest, ThePointerOnTheFiguresTheAttritionAndTheReinforceB
     EXPECT_EQ(shownOver({siege->GetWindow()}, siege->GetWindow()->GetIcon("attacker_attrition_icon")), besieger->AsArmy()->GetSupplyText());
     EXPECT_EQ(shownOver({siege->GetWindow()}, siege->GetWindow()->GetIcon("leader_siege")), Text("SIEGE"));
 
-    const SBattle fought = StartBattle(2, 1);
-    ASSERT_NE(fought.province, nullptr);
-    fought.attacker->SetLeader(general);
-    auto& ours = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetAttacker());
-    auto& theirs = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetDefender());
-    if (!ours.IsDeployed())
-        ours.Deploy(theirs);
-    if (!theirs.IsDeployed())
-        theirs.Deploy(ours);
-    // The day's modifiers come after the panel opened, as in a running game.
-    Select({fought.attacker});
-    screen.Update();
-    ours.BuildModifiers(theirs);
-    screen.Update();
-    CCombatView* battle = screen.GetUnitPanel().GetCombatView();
+    CCombatView* battle = OpenDeployedBattle(screen, general);
     ASSERT_NE(battle, nullptr);
     CFixedWindow* side = battle->GetWindow()->GetWindow("attacker");
     ASSERT_NE(side, nullptr);
@@ -1066,19 +1074,7 @@ TEST_F(InGameBattlePanelTest, ThePointerRestingOnTheDrawnBattleLineFindsItsToolt
     CTestInGameIdler& screen = Enter();
     guitest::CFakeMouse mouse;
     screen.beforeFrame = [&screen, &mouse](int32_t) { screen.SetContext(&mouse, nullptr); };
-    const SBattle fought = StartBattle(2, 1);
-    ASSERT_NE(fought.province, nullptr);
-    auto& ours = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetAttacker());
-    auto& theirs = dynamic_cast<CLandCombatSide&>(fought.province->GetBattle()->GetDefender());
-    if (!ours.IsDeployed())
-        ours.Deploy(theirs);
-    if (!theirs.IsDeployed())
-        theirs.Deploy(ours);
-    Select({fought.attacker});
-    screen.Update();
-    ours.BuildModifiers(theirs);
-    screen.Update();
-    CCombatView* battle = screen.GetUnitPanel().GetCombatView();
+    CCombatView* battle = OpenDeployedBattle(screen, nullptr);
     ASSERT_NE(battle, nullptr);
     CFixedWindow* side = battle->GetWindow()->GetWindow("attacker");
     ASSERT_NE(side, nullptr);
