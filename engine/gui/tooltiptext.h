@@ -28,6 +28,11 @@ public:
     void SetSecondValue(int16_t value) { m_secondValue = value; }
     bool GetFlag() const { return m_flag; }
     void SetFlag(bool flag) { m_flag = flag; }
+    // A box beside a window: when it does not fit right of its anchor on
+    // the screen, it stands with its right edge at this x (screen pixels)
+    // instead. Negative: no such place.
+    int16_t GetLeftAlternative() const { return m_leftAlternative; }
+    void SetLeftAlternative(int16_t x) { m_leftAlternative = x; }
 
     // How far below an element's point a tooltip anchored at it stands, and
     // the share of the screen's height below which it stands above instead.
@@ -55,4 +60,5 @@ private:
     int16_t m_firstValue = 0;
     int16_t m_secondValue = 0;
     bool m_flag = true;
+    int16_t m_leftAlternative = -1;
 };

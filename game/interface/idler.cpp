@@ -314,6 +314,8 @@ CPoint CIdler::PlaceTooltip(const CTooltipText& tip, const CPoint& size, const C
         // Below the anchor; above it when the bottom edge would cut it.
         y = anchorY - size.y;
     }
+    if (x + size.x > screen.x && tip.GetLeftAlternative() >= size.x)
+        x = tip.GetLeftAlternative() - size.x;
     x = std::max(0, std::min(x, screen.x - size.x));
     y = std::max(0, std::min(y, screen.y - size.y));
     return {x, y};

@@ -503,12 +503,15 @@ CTooltipText CDiplomaticActionView::GetTooltip(const CWidget& element) const
         for (CListEntry* row : list->GetRows())
             if (auto* entry = dynamic_cast<CDiplomaticActionEntry*>(row); entry != nullptr && entry->OwnsElement(element)) {
                 // Beside the window, level with the row: below it the box
-                // would hide the next actions of the list.
+                // would hide the next actions of the list. Right of it, or
+                // left of it where the screen ends first.
                 CTooltipText tooltip = entry->GetTooltip(element);
                 if (const CButton* close = m_window->GetButton("cancel_button")) {
-                    const int32_t right = close->GetScreenPosition().x - close->GetPosition().x + m_window->GetSize().x;
+                    const int32_t left = close->GetScreenPosition().x - close->GetPosition().x;
+                    const int32_t right = left + m_window->GetSize().x;
                     tooltip.SetFirstValue(static_cast<int16_t>(right + 4 - element.GetScreenPosition().x));
                     tooltip.SetSecondValue(static_cast<int16_t>(-CTooltipText::BELOW_ELEMENT));
+                    tooltip.SetLeftAlternative(static_cast<int16_t>(left - 4));
                 }
                 return tooltip;
             }

@@ -559,13 +559,15 @@ TEST_F(InGameDiplomacyTest, TheNextEnvoyTakesTheWindowWhenTheLastOneMayNoLongerG
 }
 
 // An action's tooltip stands beside the window, level with its row, so that
-// it hides none of the actions below.
+// it hides none of the actions below: right of it, or left of it where the
+// window reaches the screen's right edge (as at 1024 x 768).
 TEST_F(InGameDiplomacyTest, AnActionsTooltipStandsBesideTheListLevelWithItsRow)
 {
     CTestInGameIdler& screen = Enter();
     std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
     const CButton& close = *view->GetWindow()->GetButton("cancel_button");
-    const int32_t right = close.GetScreenPosition().x - close.GetPosition().x + view->GetWindow()->GetSize().x;
+    const int32_t left = close.GetScreenPosition().x - close.GetPosition().x;
+    const int32_t right = left + view->GetWindow()->GetSize().x;
     const CPoint screenSize{static_cast<int32_t>(screen.GetGui().GetResolution().first),
                             static_cast<int32_t>(screen.GetGui().GetResolution().second)};
     for (int32_t keyword : {KEYWORD_ALLIANCEACTION, KEYWORD_DECLAREWAR}) {
@@ -577,7 +579,10 @@ TEST_F(InGameDiplomacyTest, AnActionsTooltipStandsBesideTheListLevelWithItsRow)
             ASSERT_FALSE(tooltip.IsEmpty()) << keyword;
             screen.AnchorTooltip(tooltip, *element);
             const CPoint at = CIdler::PlaceTooltip(tooltip, {200, 40}, screenSize);
-            EXPECT_GE(at.x, right) << keyword;
+            if (right + 4 + 200 <= screenSize.x)
+                EXPECT_GE(at.x, right) << keyword;
+            else
+                EXPECT_LE(at.x + 200, left) << keyword;
             EXPECT_EQ(at.y, element->GetScreenPosition().y) << keyword;
         }
     }

@@ -158,6 +158,18 @@ TEST_F(InGameScreenTest, TheTooltipStaysInsideTheScreen)
     CTooltipText tip;
     tip.SetSecondValue(300);
     EXPECT_EQ(CIdler::PlaceTooltip(tip, {200, 900}, screen).y, 0);
+    // A box beside a window: right of it where it fits, else left of it.
+    CTooltipText beside;
+    beside.SetFirstValue(1026);
+    beside.SetSecondValue(300);
+    beside.SetLeftAlternative(710);
+    EXPECT_EQ(CIdler::PlaceTooltip(beside, size, screen).x, 510);
+    beside.SetFirstValue(600);
+    EXPECT_EQ(CIdler::PlaceTooltip(beside, size, screen).x, 600);
+    // No room on the left either: kept at the right edge.
+    beside.SetFirstValue(1026);
+    beside.SetLeftAlternative(150);
+    EXPECT_EQ(CIdler::PlaceTooltip(beside, size, screen).x, 824);
 }
 
 TEST_F(InGameScreenTest, TheTopBarFiguresHaveTheirTooltips)
