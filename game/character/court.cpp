@@ -1229,6 +1229,9 @@ void CCourt::EnterGame()
         RebuildPostHolders(country);
         RecalculateHeirs(country);
     });
+    // Once every court is filled, a republic's parties choose their leaders,
+    // as each day's check does after: they lead from the first day on.
+    ForEachCountry([](CCountry& country) { ValidatePartyLeaders(country); });
 }
 
 void CCourt::ProcessDay(bool newMonth)

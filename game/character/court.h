@@ -135,7 +135,9 @@ public:
 
     // --- The court's steps of the game's processing ---
     // Entering the game: every country with land fills its court and its
-    // posts, finds its post holders and ranks its heirs.
+    // posts, finds its post holders and ranks its heirs; then every
+    // country's party leaders are checked (a republic's parties choose
+    // theirs), in index order.
     static void EnterGame();
     // One day of every country of the database, in index order: marriages
     // on the country's day of the month, a new ruler where the throne is

@@ -152,6 +152,11 @@ void CGameState::SetUpCountriesForPlay()
         CCourt::InitTitles(country);
         if (m_loadedGame)
             CCourt::RebuildPostHolders(country);
+        // A republic's parties lead from the first day: a new game chose its
+        // leaders as it started and a loaded one holds the saved ones; a
+        // party whose leader is missing or gone chooses one now.
+        if (index > 0)
+            CCourt::ValidatePartyLeaders(country);
     }
 }
 

@@ -325,7 +325,8 @@ public:
     // stand where it may not go as expelled; an existing country
     // without a living ruler gets a new random one; every country gets its
     // court posts (CCourt::InitTitles), which in a loaded game find their
-    // holders among the titles the characters hold.
+    // holders among the titles the characters hold; then every country but
+    // the null one checks its party leaders (CCourt::ValidatePartyLeaders).
     void SetUpCountriesForPlay();
     // The provinces made ready for a new game, in index order: each fort's
     // garrison is full, and the history entry that gave a rebel-held

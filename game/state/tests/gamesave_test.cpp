@@ -21,6 +21,7 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/government.h"
 #include "game/definitions/party.h"
 #include "game/definitions/unitcounters.h"
 #include "game/events/eventmanager.h"
@@ -44,6 +45,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -718,6 +720,62 @@ TEST_F(GameSaveTest, ALoadedGameThatIsEnteredGivesTheCourtPostsBackToTheirHolder
     ASSERT_TRUE(ReadGame(buffer, false));
     GetGameState()->EnterGame();
     EXPECT_EQ(posts(), held);
+}
+
+// A republic's parties are led from the moment the game is entered, each by
+// a man of age of its court, and a kingdom's or a tribe's by nobody; a save made then
+// and entered again keeps the leaders and draws nothing, while a party that
+// the save leaves without a leader chooses one as the loaded game is
+// entered.
+TEST_F(GameSaveTest, ARepublicsPartiesHaveTheirLeadersAsAGameIsEnteredAndKeepThemThroughASave)
+{
+    StartHeadlessPlay(GetDefines().GetStartDate(), kSeed);
+    const auto leaders = [](const char* letters) {
+        const CCountry& country = *GetCountryDatabase().FindTag(letters).GetCountry();
+        std::vector<CId> ids;
+        for (int32_t party = 0; party < PARTY_COUNT; ++party)
+            ids.push_back(country.GetParty(party).GetLeader().GetId());
+        return ids;
+    };
+    const CCountry& republic = *GetCountryDatabase().FindTag("ALD").GetCountry();
+    ASSERT_EQ(republic.GetGovernment().GetKind(), GOVERNMENT_REPUBLIC);
+    const std::vector<CId> led = leaders("ALD");
+    for (int32_t party = 0; party < PARTY_COUNT; ++party) {
+        SCOPED_TRACE(party);
+        const auto* leader = FindObjectById<CCharacter>(led[static_cast<size_t>(party)]);
+        ASSERT_NE(leader, nullptr);
+        EXPECT_TRUE(leader->IsValid());
+        EXPECT_FALSE(leader->IsFemale());
+        EXPECT_GE(leader->GetAge(), CCharacter::GetAdultAge());
+        EXPECT_EQ(leader->GetCountryTag(), republic.GetTag());
+        EXPECT_EQ(std::count(led.begin(), led.end(), led[static_cast<size_t>(party)]), 1);
+    }
+    // A kingdom and a tribe.
+    for (const char* other : {"RED", "EAS"}) {
+        ASSERT_NE(GetCountryDatabase().FindTag(other).GetCountry()->GetGovernment().GetKind(), GOVERNMENT_REPUBLIC);
+        EXPECT_EQ(leaders(other), std::vector<CId>(PARTY_COUNT, CCharacter::GetNullCharacter().GetId())) << other;
+    }
+
+    CByteBuffer saved = WriteGame(false);
+    const int32_t draws = GetSystem()->GetRandomCount();
+    ASSERT_TRUE(ReadGame(saved, false));
+    GetGameState()->EnterGame();
+    EXPECT_EQ(leaders("ALD"), led);
+    EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
+    EXPECT_EQ(Text(WriteGame(false)), Text(saved));
+
+    // The civic party's leader is not in the save.
+    GetCountryDatabase().FindTag("ALD").GetCountry()->GetParty(PARTY_CIVIC).SetLeader(
+        CCharacter::GetNullCharacter());
+    CByteBuffer leaderless = WriteGame(false);
+    ASSERT_TRUE(ReadGame(leaderless, false));
+    GetGameState()->EnterGame();
+    const std::vector<CId> chosen = leaders("ALD");
+    EXPECT_NE(chosen[PARTY_CIVIC], CCharacter::GetNullCharacter().GetId());
+    EXPECT_NE(FindObjectById<CCharacter>(chosen[PARTY_CIVIC]), nullptr);
+    for (int32_t party = 0; party < PARTY_COUNT; ++party)
+        if (party != PARTY_CIVIC)
+            EXPECT_EQ(chosen[static_cast<size_t>(party)], led[static_cast<size_t>(party)]) << party;
 }
 
 // A save does not hold the share of a country's home ports under blockade:
