@@ -137,10 +137,12 @@ public:
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     void Execute() override;
     std::string GetStatusText() const override;
+    // A war between the two that one of them leads; a request's money
+    // within the giver's treasury as it runs (the treasury moves every day: a request the
+    // giver can no longer pay is left behind, not logged as a forgery).
     bool IsPossible() const override;
     // Terms the giving side may give: ceded provinces and cores and released
-    // tributaries of the lists of what may be demanded, money within the
-    // giver's treasury.
+    // tributaries of the lists of what may be demanded.
     bool IsSoundRequest(std::string& fault) const override;
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }

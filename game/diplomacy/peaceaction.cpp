@@ -223,7 +223,19 @@ bool CPeaceAction::AreWarLeaders() const
 
 bool CPeaceAction::IsPossible() const
 {
-    return CDiplomaticAction::IsPossible() && AreWarLeaders();
+    if (!CDiplomaticAction::IsPossible() || !AreWarLeaders())
+        return false;
+    // A request's money is what the giver holds when it runs: a treasury
+    // spent since the terms were made leaves the request behind, as any
+    // other change of the world since it was sent does.
+    if (IsRequest()) {
+        const CCountry* giver = CountryOf(m_terms.IsDemand() ? GetRecipient() : GetActor());
+        const int64_t treasury =
+            giver != nullptr ? std::max<int64_t>(0, giver->GetTreasury().GetThousandths() / 1000) : 0;
+        if (m_terms.GetTreasury() > treasury)
+            return false;
+    }
+    return true;
 }
 
 bool CPeaceAction::IsSoundRequest(std::string& fault) const
@@ -269,12 +281,6 @@ bool CPeaceAction::IsSoundRequest(std::string& fault) const
             fault = "releases " + released[at].GetLetters() + ", no tributary of the giving side";
             return false;
         }
-    }
-    const CCountry* giver = CountryOf(m_terms.IsDemand() ? GetRecipient() : GetActor());
-    const int64_t treasury = giver != nullptr ? std::max<int64_t>(0, giver->GetTreasury().GetThousandths() / 1000) : 0;
-    if (m_terms.GetTreasury() > treasury) {
-        fault = "asks " + std::to_string(m_terms.GetTreasury()) + " in money, beyond the giver's treasury";
-        return false;
     }
     return true;
 }

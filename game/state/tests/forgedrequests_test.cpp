@@ -259,8 +259,6 @@ TEST_F(ForgedRequestTest, TheMembersOfEachRequestNameOnlyWhatTheActorMay)
         {"a peace demanding an occupied province", true, [&] { return peace(&occupied, 0); }},
         {"a peace demanding a third country's province", false, [&] { return peace(&red, 0); }},
         {"a peace demanding the actor's own province", false, [&] { return peace(&northern, 0); }},
-        {"a peace demanding more money than the loser has", false,
-         [&] { return peace(nullptr, Country("EAS").GetTreasury().GetThousandths() / 1000 + 1); }},
         {"a call to arms against a country at peace with the actor", false,
          [&] {
              return std::make_unique<CCallAction>(Ref(envoy), Tag("NOR"), Tag("WES"), std::vector<CCountryTag>{Tag("RED")},
@@ -306,5 +304,17 @@ TEST_F(ForgedRequestTest, TheMembersOfEachRequestNameOnlyWhatTheActorMay)
             EXPECT_EQ(logged.size(), 1u);
         }
     }
+    // Money beyond what the loser holds names nothing the actor may not: the
+    // treasury may have been spent since the terms were made. The request
+    // is refused as it runs, with no line of a forgery.
+    const std::unique_ptr<CDiplomaticAction> costly =
+        peace(nullptr, Country("EAS").GetTreasury().GetThousandths() / 1000 + 1);
+    std::string fault;
+    EXPECT_TRUE(costly->IsSoundRequest(fault)) << fault;
+    std::vector<std::string> logged;
+    EXPECT_FALSE(Valid(*costly, logged));
+    EXPECT_EQ(logged, std::vector<std::string>());
+    EXPECT_FALSE(costly->IsPossible());
+    EXPECT_TRUE(peace(nullptr, Country("EAS").GetTreasury().GetThousandths() / 1000)->IsPossible());
 }
 } // namespace
