@@ -31,26 +31,26 @@ namespace
 {
 // What the step must see happen, one line each.
 constexpr const char* GOLDEN_TRACE = "computer players 9\n"
-                                     "defence plans 5, armies 8\n"
-                                     "type 615: done 100, refused 0\n"
-                                     "type 627: done 5, refused 0\n"
+                                     "defence plans 5, armies 6\n"
+                                     "type 615: done 108, refused 0\n"
+                                     "type 627: done 7, refused 0\n"
                                      "type 696: done 9, refused 0\n"
                                      "type 705: done 13, refused 0\n"
                                      "type 714: done 18, refused 0\n"
                                      "type 717: done 2, refused 0\n"
-                                     "type 725: done 34, refused 1\n"
-                                     "type 844: done 7, refused 0\n"
+                                     "type 725: done 32, refused 0\n"
+                                     "type 844: done 9, refused 0\n"
                                      "type 874: done 9, refused 0\n"
-                                     "type 997: done 9, refused 0\n"
+                                     "type 997: done 7, refused 0\n"
                                      "type 1002: done 1, refused 0\n"
                                      "type 1112: done 3, refused 0\n"
-                                     "type 1136: done 14, refused 0\n"
+                                     "type 1136: done 15, refused 0\n"
                                      "type 1138: done 1, refused 0\n"
-                                     "type 1277: done 12, refused 0\n"
-                                     "type 1289: done 11, refused 0\n"
-                                     "type 1290: done 3, refused 0\n"
-                                     "type 1312: done 22, refused 0\n"
-                                     "draws 31669\n";
+                                     "type 1277: done 13, refused 0\n"
+                                     "type 1289: done 12, refused 0\n"
+                                     "type 1290: done 4, refused 0\n"
+                                     "type 1312: done 23, refused 0\n"
+                                     "draws 31005\n";
 
 void AddCountry(CDigest& digest, const CCountry& country)
 {

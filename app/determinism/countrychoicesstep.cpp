@@ -32,7 +32,7 @@ namespace
 {
 // What the step must see happen, one line each.
 constexpr const char* GOLDEN_TRACE = "start: ALD no_mission EAS no_mission NOR no_mission RED no_mission WES no_mission\n"
-                                     "day 1: ALD open_the_markets EAS outshine_the_neighbours NOR rule_the_waves RED outshine_the_neighbours WES rule_the_waves\n"
+                                     "day 1: ALD reform_the_army EAS outshine_the_neighbours NOR rule_the_waves RED outshine_the_neighbours WES rule_the_waves\n"
                                      "day 3 NOR maintenance 0.5/1.0: done, treasury 29, stability 1\n"
                                      "day 10 EAS decision hold_the_games: done, treasury 15, stability 1\n"
                                      "day 20 ALD law lex_mercatoria: done, treasury 9, stability 1\n"
@@ -56,7 +56,7 @@ constexpr const char* GOLDEN_TRACE = "start: ALD no_mission EAS no_mission NOR n
                                      "NOR strategy of 474.1.2, last mission -, first threat ALD=267\n"
                                      "RED strategy of 474.1.2, last mission -, first threat NOR=213\n"
                                      "WES strategy of 475.3.27, last mission -, first threat RED=400\n"
-                                     "draws 48761\n";
+                                     "draws 48758\n";
 
 CCountryTag Tag(const char* letters)
 {

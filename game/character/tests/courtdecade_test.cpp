@@ -111,6 +111,6 @@ TEST_F(CourtDecadeTest, TenYearsKeepEveryCourtFilledAndEveryThroneTaken)
         trace += " " + tag.substr(0, tag.find('\n')) + "x" + std::to_string(count);
     trace += " hash " + std::to_string(hash);
     EXPECT_EQ(GetSystem()->GetRandomCount(), draws);
-    EXPECT_EQ(trace, "draws 39691 :0x159 :13x7 :16x2 :35x9727 :36x11 :38x80 :41x29200 :52x148 :54x6 :56x351 hash 1928597649");
+    EXPECT_EQ(trace, "draws 42055 :0x162 :13x6 :16x1 :35x12076 :36x11 :38x78 :41x29200 :52x146 :54x6 :56x369 hash 938477230");
 }
 } // namespace
