@@ -61,6 +61,14 @@ class InGameDiplomacyTest : public InGameScreenTest
 protected:
     static CCountryTag Tag(const char* letters) { return GetCountryDatabase().FindTag(letters); }
 
+    // The entered screen, the republic's men free to go as envoys.
+    CTestInGameIdler& Enter()
+    {
+        CTestInGameIdler& screen = InGameScreenTest::Enter();
+        FreePlayersMenOfTheirParties();
+        return screen;
+    }
+
     // The view toward the other country, on the entered screen.
     std::unique_ptr<CDiplomaticActionView> OpenView(CTestInGameIdler& screen)
     {

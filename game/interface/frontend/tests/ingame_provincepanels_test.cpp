@@ -1147,6 +1147,7 @@ TEST_F(InGameProvincePanelsTest, AFreeSlotOfAnotherCountrysProvinceProposesTheRo
     screen.ShowProvincePanel(*foreign);
     CColonizedProvinceView& panel = *screen.GetColonizedPanel();
     EXPECT_EQ(panel.GetActionView().GetTarget(), foreign->GetOwner());
+    FreePlayersMenOfTheirParties();
     const CCharacter* envoy = panel.CheckEnvoy();
     ASSERT_NE(envoy, nullptr) << "the player has a man who may go";
     EXPECT_TRUE(CanActAsEnvoy(*envoy, PlayerTag()));

@@ -44,6 +44,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/directorysettings.h"
+#include "game/definitions/party.h"
 #include "game/definitions/gamesettings.h"
 #include "game/interface/frontend/gamescreens.h"
 #include "game/interface/ingame/ingameidler.h"
@@ -464,6 +465,14 @@ protected:
 
     CCountryTag PlayerTag() const { return GetCountryDatabase().FindTag(PLAYER); }
     CCountry& Player() const { return *PlayerTag().GetCountry(); }
+    // The sample republic's few men lead its five parties or stand to
+    // succeed the consul from the first day: parties without leaders let
+    // one of them go as an envoy.
+    void FreePlayersMenOfTheirParties() const
+    {
+        for (int32_t party = 0; party < PARTY_COUNT; ++party)
+            Player().GetParty(party).SetLeader(CCharacter::GetNullCharacter());
+    }
     // An army of hoplites or a navy of triremes of the country, named, in
     // the province.
     static CUnit& AddUnit(const char* owner, bool navy, int32_t location, const std::string& name, int32_t subunits)
