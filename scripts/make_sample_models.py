@@ -84,10 +84,9 @@ every one standing on y = 0, each material textured with a plain colour
                 plate 4 wide and 0.5 high, facing -z
 
 the countries' flags (data/gfx/flags/<tag>.tga, 32 x 32: the country's
-first colour with a band of its second; the rebels' a red saltire on
-black), and the trade-goods signs (data/gfx/tradegoods/<good>.tga,
-16 x 16: a disc of the good's colour with a dark rim on a transparent
-ground).
+first colour with a band of its second, and the rebels' grey), and the
+trade-goods signs (data/gfx/tradegoods/<good>.tga, 16 x 16: a disc of the
+good's colour with a dark rim on a transparent ground).
 
 Usage: scripts/make_sample_models.py [folder]
 (default: data/gfx/models beside scripts/; the kit's figure goes to the
@@ -663,19 +662,6 @@ def flag(first, second):
     return [[(*(second if 12 <= y < 20 else first), 255) for x in range(32)] for y in range(32)]
 
 
-def rebel_flag():
-    """The rebels' own mark, which no country's band flag looks like: a red
-    saltire on black with a white rim."""
-    def texel(x, y):
-        d = min(abs(x - y), abs(x + y - 31))
-        if d <= 3:
-            return (190, 30, 30, 255)
-        if d <= 5:
-            return (235, 235, 235, 255)
-        return (20, 20, 20, 255)
-    return [[texel(x, y) for x in range(32)] for y in range(32)]
-
-
 def sign(colour):
     rows = []
     for y in range(16):
@@ -724,7 +710,7 @@ def main():
     os.makedirs(flags, exist_ok=True)
     for tag, (first, second) in FLAG_COLOURS.items():
         with open(os.path.join(flags, tag + ".tga"), "wb") as out:
-            out.write(tga_file(rebel_flag() if tag == "REB" else flag(first, second)))
+            out.write(tga_file(flag(first, second)))
     goods = os.path.join(folder, "..", "tradegoods")
     os.makedirs(goods, exist_ok=True)
     for name, colour in GOODS_COLOURS.items():

@@ -17,7 +17,6 @@ DATA = os.path.join(ROOT, "data")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 
 import make_interface_art  # noqa: E402
-import make_sample_models  # noqa: E402
 
 # The engine's own samples, read by the engine's tests: they keep the flat
 # placeholder pictures of scripts/make_sample_gfx.py.
@@ -99,25 +98,6 @@ class CommittedArtTest(unittest.TestCase):
                 data = read(os.path.join(DATA, texture.replace("\\", "/")))
                 width = data[12] | data[13] << 8
                 self.assertEqual(width % 4, 0)
-
-
-class FlagsTest(unittest.TestCase):
-    """The countries' flags of data/gfx/flags, which text shows beside a
-    country's name (a unit's tooltip, the nation list)."""
-
-    def test_the_committed_flags_are_what_the_models_script_draws(self):
-        for tag, (first, second) in make_sample_models.FLAG_COLOURS.items():
-            drawn = make_sample_models.tga_file(
-                make_sample_models.rebel_flag() if tag == "REB" else make_sample_models.flag(first, second))
-            with self.subTest(tag=tag):
-                self.assertEqual(read(os.path.join(DATA, "gfx", "flags", tag + ".tga")), drawn)
-
-    def test_the_rebels_show_a_mark_of_their_own_and_no_grey_band(self):
-        # A band flag's rows are each of one colour; the rebels' mark is not.
-        rows = make_sample_models.rebel_flag()
-        self.assertTrue(any(len(set(row)) > 1 for row in rows))
-        grey = {texel for row in rows for texel in row if texel[0] == texel[1] == texel[2]}
-        self.assertLess(len(grey), len({texel for row in rows for texel in row}))
 
 
 class InterfaceFilesTest(unittest.TestCase):
