@@ -114,6 +114,7 @@ private:
     bool ReadMaterial();
     bool ReadSkinWeights(SBlock& mesh);
     bool CheckWork(uint64_t items, uint32_t elements, const char* what, const char* of);
+    bool CountMesh(uint32_t& meshes);
     bool ReadAnimationKey();
     bool ReadSmallObject(int ints, int floats);
 
@@ -122,6 +123,10 @@ private:
     size_t m_line = 1;
     std::vector<SBlock> m_blocks;
     std::string m_error;
+    // Meshes of the file's own level and inside frames: the reader leaks
+    // what it made of a file that gives both.
+    uint32_t m_looseMeshes = 0;
+    uint32_t m_framedMeshes = 0;
 };
 
 void CXTextCheck::SkipLine()
@@ -541,6 +546,14 @@ bool CXTextCheck::ReadSmallObject(int ints, int floats)
     return Expect("}", "a closing brace");
 }
 
+bool CXTextCheck::CountMesh(uint32_t& meshes)
+{
+    ++meshes;
+    if (m_looseMeshes > 0 && m_framedMeshes > 0)
+        return Fail("it gives meshes both inside its frames and outside them");
+    return true;
+}
+
 bool CXTextCheck::Run()
 {
     if (Remaining() < 16 || std::strncmp(m_p, "xof ", 4) != 0)
@@ -565,7 +578,7 @@ bool CXTextCheck::Run()
             } else if (token == "Frame")
                 read = Open(EBlock::Frame);
             else if (token == "Mesh")
-                read = ReadMesh();
+                read = CountMesh(m_looseMeshes) && ReadMesh();
             else if (token == "AnimTicksPerSecond")
                 read = ReadSmallObject(1, 0);
             else if (token == "AnimationSet")
@@ -599,7 +612,7 @@ bool CXTextCheck::Run()
             else if (token == "FrameTransformMatrix")
                 read = ReadSmallObject(0, 16);
             else if (token == "Mesh")
-                read = ReadMesh();
+                read = CountMesh(m_framedMeshes) && ReadMesh();
             else
                 read = SkipUnknown();
             break;

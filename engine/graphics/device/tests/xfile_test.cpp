@@ -172,6 +172,12 @@ TEST_F(XFileTest, HostileModelsAreRefusedWithTheirFileAndReason)
          MeshWithCounts("3", "1; 3;0,1,2;; MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,0;; } "
                              "MeshNormals { 1; 0.0;0.0;1.0;; 1; 3;0,0,0;; }"),
          "a mesh gives a second MeshNormals"},
+        // The reader leaks what it made of a file with meshes in frames
+        // and on the file's own level.
+        {"meshes_in_a_frame_and_outside",
+         HEADER + "Frame F { Mesh A { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; } }\n"
+                  "Mesh B { 3; 0.0;0.0;0.0;, 1.0;0.0;0.0;, 0.0;1.0;0.0;; 1; 3;0,1,2;; }\n",
+         "both inside its frames and outside them"},
         {"animation_key_of_no_type",
          HEADER + "AnimationSet S { Animation A { AnimationKey { 7; 1; 0;3;1.0;1.0;1.0;;; } } }\n", "unknown type 7"},
         {"weight_not_a_number", SkinnedTriangle("1; 0; x; " + IDENTITY), "number is malformed"},
