@@ -643,9 +643,6 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     std::vector<SFrameTime> plainTimes;
     std::array<std::vector<SFrameTime>, SwitchedPasses.size()> without;
     std::vector<SFrameTime> bare;
-    int32_t allBits = 0;
-    for (const auto& [name, bit] : SwitchedPasses)
-        allBits |= bit;
     // As many rounds as fit in about four seconds, from 5 to 41.
     const double frameMs = frameSeconds * 1000.0 / static_cast<double>(state.iterations());
     const int32_t rounds = std::clamp(static_cast<int32_t>(4000.0 / std::max(frameMs * 9.0, 1.0)), 5, 41);
