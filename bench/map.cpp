@@ -78,7 +78,7 @@ std::vector<std::pair<int32_t, int32_t>> SearchPairs(int32_t count)
 {
     std::vector<std::pair<int32_t, int32_t>> pairs;
     uint32_t state = 12345;
-    const auto next = [&state, count] {
+    const auto next = [&state] {
         state = state * 1664525u + 1013904223u;
         return static_cast<int32_t>(1 + (state >> 8) % static_cast<uint32_t>(GetMap()->GetSeaStart() - 1));
     };
