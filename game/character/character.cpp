@@ -331,7 +331,8 @@ void CCharacter::RestoreSavedModifierSums()
         return;
     for (int32_t part = 0; part < MODIFIER_PART_COUNT; ++part) {
         CSavedModifierSum& saved = m_savedSums[static_cast<size_t>(part)];
-        CModifier& sum = m_modifiers[static_cast<size_t>(part)];
+        CCharacterModifierPart& sum = m_modifiers[static_cast<size_t>(part)];
+        sum.ForgetScaledCopy();
         if (saved.IsEmpty())
             for (int32_t kind = 0; kind < sum.GetValueCount(); ++kind)
                 if (sum.GetValue(kind).GetThousandths() != 0)

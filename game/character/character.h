@@ -412,7 +412,14 @@ public:
     std::string GetDisplayName() const;
     const CModifier& GetModifier() const { return m_modifiers[MODIFIER_TOTAL]; }
     const CModifier& GetGoverningModifier() const override { return m_modifiers[MODIFIER_PROVINCE]; }
-    CModifier& GetModifierPart(int32_t part) { return m_modifiers[static_cast<size_t>(part)]; }
+    // A part to change from outside (a test's values): it is made anew at
+    // the next rebuild.
+    CModifier& GetModifierPart(int32_t part)
+    {
+        CCharacterModifierPart& sum = m_modifiers[static_cast<size_t>(part)];
+        sum.ForgetScaledCopy();
+        return sum;
+    }
     const CModifier& GetModifierPart(int32_t part) const { return m_modifiers[static_cast<size_t>(part)]; }
 
     // --- Relations ---

@@ -25,10 +25,30 @@ public:
     void SetName(std::string name)
     {
         m_shownAs = nullptr;
+        m_scaledFrom = nullptr;
         CNamedModifier::SetName(std::move(name));
     }
     std::string GetName() const override;
 
+    // --- A bonus made as a scaled copy ---
+    // A bonus part is a copy of a static modifier times a whole factor, and
+    // the same source and factor make the same values: the part remembers
+    // what it was last made from, so that a rebuild with both unchanged
+    // keeps it as it is. Whoever changes the part's values otherwise
+    // (a loaded game's sums, a test) forgets it first.
+    bool IsScaledCopyOf(const CModifier& source, CFixedPoint factor) const
+    {
+        return m_scaledFrom == &source && m_scaledBy == factor.GetThousandths();
+    }
+    void NoteScaledCopyOf(const CModifier& source, CFixedPoint factor)
+    {
+        m_scaledFrom = &source;
+        m_scaledBy = factor.GetThousandths();
+    }
+    void ForgetScaledCopy() { m_scaledFrom = nullptr; }
+
 private:
     const CCharacter* m_shownAs = nullptr;
+    const CModifier* m_scaledFrom = nullptr;
+    int32_t m_scaledBy = 0;
 };

@@ -40,16 +40,20 @@ CFixedPoint Whole(int64_t factor)
 }
 
 // A bonus part: the static modifier of the slot times the factor, named after
-// it, added to the total. False, the part left as it was, while the slot is
-// empty.
-bool AddBonus(CModifier& total, CNamedModifier& bonus, ENamedModifier slot, int64_t factor)
+// it, added to the total; made anew only when the modifier or the factor
+// differs from what it was last made from. False, the part left as it was,
+// while the slot is empty.
+bool AddBonus(CModifier& total, CCharacterModifierPart& bonus, ENamedModifier slot, int64_t factor)
 {
     const CStaticModifier* modifier = Static(slot);
     if (modifier == nullptr)
         return false;
-    bonus.CopyValues(*modifier);
-    bonus.SetNameOf(*modifier);
-    bonus.Multiply(Whole(factor));
+    if (const CFixedPoint scale = Whole(factor); !bonus.IsScaledCopyOf(*modifier, scale)) {
+        bonus.CopyValues(*modifier);
+        bonus.SetNameOf(*modifier);
+        bonus.Multiply(scale);
+        bonus.NoteScaledCopyOf(*modifier, scale);
+    }
     total.Add(bonus);
     return true;
 }
@@ -123,10 +127,11 @@ void CCharacter::SumModifiers()
     CModifier& total = m_modifiers[MODIFIER_TOTAL];
 
     m_combatTactics.fill(false);
-    total.Reset();
     const CCountry* country = CountryOf(GetEmployerTag());
     if (country != nullptr)
-        total.Add(country->GetModifier());
+        total.ResetToSumOf(country->GetModifier());
+    else
+        total.Reset();
     for (int32_t part = MODIFIER_COUNTRY; part <= MODIFIER_MARTIAL; ++part)
         m_modifiers[static_cast<size_t>(part)].Reset();
     for (int32_t part = MODIFIER_CHARISMA; part <= MODIFIER_MARTIAL; ++part)
@@ -198,10 +203,10 @@ void CCharacter::SumModifiers()
             AddStatic(total, NAMED_SAME_FAMILY_AS_RULER);
         if (government == GOVERNMENT_REPUBLIC)
             AddStatic(total, ruler->GetParty() == GetParty() ? NAMED_SAME_PARTY_AS_RULER : NAMED_NOT_FROM_RULER_PARTY);
-        const CCharacterRef rulerRef = MakeCharacterRef(*ruler);
-        if (IsFriend(rulerRef))
+        // By his id, as IsFriend and IsRival compare a reference.
+        if (ContainsCharacter(m_friends, ruler->GetId()))
             AddStatic(total, NAMED_FRIEND_OF_RULER);
-        if (IsRival(rulerRef))
+        if (ContainsCharacter(m_rivals, ruler->GetId()))
             AddStatic(total, NAMED_RIVAL_OF_RULER);
     }
 
@@ -220,8 +225,11 @@ void CCharacter::SumModifiers()
     }};
     // A bonus copied anew needs no reset first.
     for (const auto& [part, slot, value] : bonuses)
-        if (CNamedModifier& bonus = m_modifiers[static_cast<size_t>(part)]; !AddBonus(total, bonus, slot, value - 5))
+        if (CCharacterModifierPart& bonus = m_modifiers[static_cast<size_t>(part)];
+            !AddBonus(total, bonus, slot, value - 5)) {
             bonus.Reset();
+            bonus.ForgetScaledCopy();
+        }
 }
 
 CFixedPoint CCharacter::GetEffectiveLoyalty() const

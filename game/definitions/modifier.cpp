@@ -166,6 +166,35 @@ void CModifier::Reset()
     m_children.clear();
 }
 
+void CModifier::ResetToSumOf(const CModifier& other)
+{
+    // The plain way where the two differ in their kinds, where the other
+    // is listed (its list is short) or is this one, and where Add adds
+    // nothing.
+    if (&other == this || m_count != other.m_count || other.IsListed() || other.m_empty) {
+        Reset();
+        Add(other);
+        return;
+    }
+    // Zero plus a value is the value: the other's marked blocks are copied,
+    // and only this one's blocks that the other leaves out are zeroed.
+    const uint64_t stale = IsListed() ? 0 : m_blocks & ~other.m_blocks;
+    if (IsListed())
+        ZeroValues();
+    ForEachRange(stale, m_values.size(), [values = m_values.data()](size_t begin, size_t end) {
+        std::fill(values + begin, values + end, CFixedPoint());
+    });
+    ForEachRange(other.m_blocks, m_values.size(),
+                 [values = m_values.data(), others = other.m_values.data()](size_t begin, size_t end) {
+                     std::copy(others + begin, others + end, values + begin);
+                 });
+    m_blocks = other.m_blocks;
+    m_listedCount = kUnlisted;
+    m_children.clear();
+    m_children.push_back(&other);
+    m_empty = false;
+}
+
 void CModifier::CopyValues(const CModifier& other)
 {
     m_empty = other.m_empty;

@@ -72,6 +72,9 @@ public:
 
     // Every value 0 and the list of added modifiers emptied.
     void Reset();
+    // Reset, then Add(other), in one pass: the other's values written over
+    // the values this modifier held rather than zeroed and added to.
+    void ResetToSumOf(const CModifier& other);
     // Room for this many added modifiers, so that a sum rebuilt from up to
     // that many allocates nothing; nothing else changes.
     void ReserveChildren(size_t count) { m_children.reserve(count); }

@@ -400,7 +400,7 @@ protected:
         for (int32_t step = 0; step < 4000; ++step) {
             const auto j = static_cast<size_t>(draw(static_cast<int32_t>(pool.size())));
             const int32_t factor = draw(5001) - 2500;
-            switch (draw(12)) {
+            switch (draw(13)) {
             case 0: {
                 const auto kind = static_cast<size_t>(draw(static_cast<int32_t>(count)));
                 const int32_t value = draw(2) == 0 ? 0 : draw(20001) - 10000;
@@ -484,6 +484,24 @@ protected:
                 }
                 break;
             }
+            case 11:
+                // Started again from one modifier, or from itself.
+                if (draw(8) == 0) {
+                    sum.ResetToSumOf(sum);
+                    expected.assign(count, 0);
+                    records.assign(1, &sum);
+                } else {
+                    sum.ResetToSumOf(pool[j]);
+                    records.clear();
+                    if (pool[j].IsEmpty()) {
+                        expected.assign(count, 0);
+                    } else {
+                        expected = poolValues[j];
+                        records.push_back(&pool[j]);
+                    }
+                }
+                empty = false;
+                break;
             default:
                 // A sum becomes one of the modifiers added.
                 pool[j] = sum;
