@@ -642,6 +642,9 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
         int32_t overFrame = 0;
         double firstDay = 0.0;
         double firstDayProcessor = 0.0;
+        // Day 2, when most computer players make their first diplomacy
+        // round.
+        double secondDayProcessor = 0.0;
         double slowestLaterProcessor = 0.0;
         int32_t laterOverFrame = 0;
         // The later days above a frame on the processor: the day's number,
@@ -691,6 +694,8 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
                 firstDay = whole;
                 firstDayProcessor = spent.processor;
             } else {
+                if (day == 1)
+                    secondDayProcessor = spent.processor;
                 if (spent.processor > slowestLaterProcessor) {
                     slowestLaterProcessor = spent.processor;
                     slowestLater = spent;
@@ -746,11 +751,13 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
         std::printf("\nthe %s of %d provinces and %d countries: %d owned provinces, %lld owned "
                     "province-days; the databases loaded in %.3f s, the new game took %.3f s (goal within 5 s at 3,008 "
                     "provinces); day 1 %.3f ms, "
-                    "%.3f ms on the processor (goal within three frames, %.1f ms); after it the slowest day "
-                    "%.3f ms on the processor, %d days above a frame on the processor (goal none)\n",
+                    "%.3f ms on the processor (goal within three frames, %.1f ms); day 2 %.3f ms on the processor; "
+                    "after day 1 the slowest day %.3f ms on the processor, %d days above a frame on the processor "
+                    "(goal none)\n",
                     world.name.c_str(), GetMap()->GetProvinceCount() - 1, countries, owned,
                     static_cast<long long>(owned) * runDays, loaded, newGame,
-                    firstDay, firstDayProcessor, 3.0 * kFrameMs, slowestLaterProcessor, laterOverFrame);
+                    firstDay, firstDayProcessor, 3.0 * kFrameMs, secondDayProcessor, slowestLaterProcessor,
+                    laterOverFrame);
         if (!laterOverFrameDays.empty()) {
             std::printf("the later days above a frame on the processor:");
             for (const SOverFrame& entry : laterOverFrameDays)
