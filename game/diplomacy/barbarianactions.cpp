@@ -379,9 +379,14 @@ void CBarbarianPayoffAction::SetAmount(CFixedPoint amount)
     m_amount = NotNegative(amount);
 }
 
+bool CBarbarianPayoffAction::IsPossible() const
+{
+    return TBarbarianAction::IsPossible() && IsAffordableRequest(m_amount);
+}
+
 bool CBarbarianPayoffAction::IsSoundRequest(std::string& fault) const
 {
-    return TBarbarianAction::IsSoundRequest(fault) && IsAffordableAmount(m_amount, fault);
+    return TBarbarianAction::IsSoundRequest(fault) && IsSoundAmount(m_amount, fault);
 }
 
 void CBarbarianPayoffAction::Write(CScriptWriter& writer) const

@@ -100,14 +100,20 @@ public:
         if (!this->ReadArmy(reader, keyId))
             CDiplomaticAction::HandleToken(reader, keyId);
     }
-    // A real envoy and the horde's army still there.
-    bool IsPossible() const override { return CDiplomaticAction::IsPossible() && this->GetArmy() != nullptr; }
-    // The army is a horde's.
+    // A real envoy and the horde's army still there; for a request the
+    // army still a horde's (it may have been beaten or the horde settled
+    // since the request was sent).
+    bool IsPossible() const override
+    {
+        return CDiplomaticAction::IsPossible() && this->GetArmy() != nullptr &&
+               (!this->IsRequest() || this->GetHorde() != nullptr);
+    }
+    // The request names an army.
     bool IsSoundRequest(std::string& fault) const override
     {
         if (!CDiplomaticAction::IsSoundRequest(fault))
             return false;
-        if (this->GetHorde() == nullptr) {
+        if (this->GetHordeArmy().GetId().IsNull()) {
             fault = "names no horde's army (id " + std::to_string(this->GetHordeArmy().GetId().GetNumber()) + ")";
             return false;
         }
@@ -171,7 +177,9 @@ public:
     std::string GetStatusText() const override;
     std::string GetRequestText() const override;
     int32_t GetAcceptChance() const override;
-    // Money the actor's treasury holds.
+    // For a request, money the actor's treasury holds as it runs.
+    bool IsPossible() const override;
+    // Money not below 0.
     bool IsSoundRequest(std::string& fault) const override;
     void GetPartyOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,
                           const CCountryTag& other) const override;

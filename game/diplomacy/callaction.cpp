@@ -172,16 +172,16 @@ bool CCallAction::IsSoundRequest(std::string& fault) const
 {
     if (!CDiplomaticAction::IsSoundRequest(fault))
         return false;
-    const CCountry* actor = CountryOf(GetActor());
     for (size_t at = 0; at < m_versus.size(); ++at) {
         const CCountryTag& enemy = m_versus[at];
         const int32_t index = enemy.GetIndex();
         const bool again = std::any_of(m_versus.begin(), m_versus.begin() + static_cast<std::ptrdiff_t>(at),
                                        [index](const CCountryTag& tag) { return tag.GetIndex() == index; });
+        // Whether the actor is still at war with each is asked as the call
+        // runs (IsCallPossible): a peace may have ended a war since.
         if (again || CountryOf(enemy) == nullptr || index == GetRecipient().GetIndex() ||
-            !actor->IsAtWarWith(enemy)) {
-            fault = "calls against " + enemy.GetLetters() + ", no enemy of " + GetActor().GetLetters() +
-                    " named once";
+            index == GetActor().GetIndex()) {
+            fault = "calls against " + enemy.GetLetters() + ", no other country named once";
             return false;
         }
     }

@@ -139,15 +139,19 @@ bool CRansomAction::IsPossible() const
     if (!CDiplomaticAction::IsPossible() || CountryOf(GetActor()) == nullptr || offers::RecordAtWar(*this))
         return false;
     const CCharacter* prisoner = GetPrisoner();
-    return prisoner != nullptr && prisoner->IsPrisoner() && prisoner->GetPrisonerHome() == GetActor();
+    return prisoner != nullptr && prisoner->IsPrisoner() && prisoner->GetPrisonerHome() == GetActor() &&
+           prisoner->GetCountryTag().GetIndex() == GetRecipient().GetIndex() && IsAffordableRequest(m_amount);
 }
 
 bool CRansomAction::IsSoundRequest(std::string& fault) const
 {
-    if (!CDiplomaticAction::IsSoundRequest(fault) || !IsAffordableAmount(m_amount, fault))
+    if (!CDiplomaticAction::IsSoundRequest(fault) || !IsSoundAmount(m_amount, fault))
         return false;
+    // A prisoner freed since the offer was sent is asked as it runs; one
+    // held by a third country was never the recipient's to give.
     const CCharacter* prisoner = GetPrisoner();
-    if (prisoner == nullptr || !prisoner->IsPrisoner() || prisoner->GetCountryTag().GetIndex() != GetRecipient().GetIndex()) {
+    if (prisoner == nullptr ||
+        (prisoner->IsPrisoner() && prisoner->GetCountryTag().GetIndex() != GetRecipient().GetIndex())) {
         fault = "ransoms character " + std::to_string(m_prisoner.GetId().GetNumber()) + ", whom " +
                 GetRecipient().GetLetters() + " does not hold";
         return false;
@@ -315,14 +319,23 @@ std::string CReleaseAction::GetRequestText() const
 
 bool CReleaseAction::IsPossible() const
 {
-    return CDiplomaticAction::IsPossible() && GetPrisoner() != nullptr;
+    if (!CDiplomaticAction::IsPossible())
+        return false;
+    const CCharacter* prisoner = GetPrisoner();
+    return prisoner != nullptr && prisoner->IsPrisoner() &&
+           prisoner->GetCountryTag().GetIndex() == GetActor().GetIndex() &&
+           prisoner->GetPrisonerHome().GetIndex() == GetRecipient().GetIndex();
 }
 
 bool CReleaseAction::IsSoundRequest(std::string& fault) const
 {
+    // A prisoner freed since the release was sent is asked as it runs; one
+    // held by another country, or from a third, was never the actor's to
+    // release to the recipient.
     const CCharacter* prisoner = GetPrisoner();
-    if (prisoner == nullptr || !prisoner->IsPrisoner() || prisoner->GetCountryTag().GetIndex() != GetActor().GetIndex() ||
-        prisoner->GetPrisonerHome().GetIndex() != GetRecipient().GetIndex()) {
+    if (prisoner == nullptr ||
+        (prisoner->IsPrisoner() && (prisoner->GetCountryTag().GetIndex() != GetActor().GetIndex() ||
+                                    prisoner->GetPrisonerHome().GetIndex() != GetRecipient().GetIndex()))) {
         fault = "releases character " + std::to_string(m_prisoner.GetId().GetNumber()) + ", no prisoner of " +
                 GetActor().GetLetters() + " from " + GetRecipient().GetLetters();
         return false;
@@ -332,6 +345,14 @@ bool CReleaseAction::IsSoundRequest(std::string& fault) const
         return CountryOf(GetActor()) != nullptr && CountryOf(GetRecipient()) != nullptr &&
                GetActor().GetIndex() != GetRecipient().GetIndex();
     return CDiplomaticAction::IsSoundRequest(fault);
+}
+
+bool CReleaseAction::HasSendableEnvoy() const
+{
+    const CCharacter* prisoner = GetPrisoner();
+    if (prisoner != nullptr && GetCharacterRef().GetId() == prisoner->GetId())
+        return true;
+    return CDiplomaticAction::HasSendableEnvoy();
 }
 
 void CReleaseAction::GetPartyOpinions(std::vector<int32_t>& opinions, const CCountryTag& self,

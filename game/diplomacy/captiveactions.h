@@ -49,11 +49,13 @@ public:
     void Execute() override;
     std::string GetStatusText() const override;
     std::string GetRequestText() const override;
-    // A real envoy, the two at peace, and the prisoner still held for the
-    // actor.
+    // A real envoy, the two at peace, the prisoner still held by the
+    // recipient for the actor, and for a request a price the actor's
+    // treasury holds as it runs (the treasury may have been spent since it
+    // was sent; the accepted price is paid whatever it holds).
     bool IsPossible() const override;
-    // A price the actor's treasury holds, for a prisoner the recipient
-    // holds.
+    // A price not below 0, for a character who is no prisoner of a third
+    // country.
     bool IsSoundRequest(std::string& fault) const override;
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }
@@ -93,11 +95,14 @@ public:
     void Execute() override;
     std::string GetStatusText() const override;
     std::string GetRequestText() const override;
-    // A real envoy, and the prisoner found as a character.
+    // A real envoy, and the prisoner still a prisoner of the actor's from
+    // the recipient (he may have been freed since the release was sent).
     bool IsPossible() const override;
-    // A prisoner of the actor's from the recipient, who may be the envoy
-    // himself.
+    // A character who is no prisoner of another country's, or from a third;
+    // he may be the envoy himself.
     bool IsSoundRequest(std::string& fault) const override;
+    // The prisoner may carry his own release home.
+    bool HasSendableEnvoy() const override;
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }
     int32_t GetAcceptChance() const override { return 100; }

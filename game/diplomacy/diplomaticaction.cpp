@@ -233,30 +233,51 @@ bool CDiplomaticAction::IsSoundEnvoy(std::string& fault) const
     if (!envoy->IsValid())
         return true;
     const std::string who = "envoy " + std::to_string(envoy->GetId().GetNumber()) + " (" + envoy->GetName() + ")";
-    if (m_actor.GetIndex() == m_recipient.GetIndex()) {
-        if (!envoy->IsLiving(GetToday()) || envoy->IsPrisoner() || envoy->GetEmployerTag().GetIndex() != m_actor.GetIndex()) {
-            fault = who + " is no living free character of " + m_actor.GetLetters();
-            return false;
-        }
-        return true;
+    // A woman stays one and a man grows no younger; a country's ruler is
+    // none of the actor's men however the day went. Whether he still lives,
+    // is free and without a post is asked as the request runs.
+    if (m_actor.GetIndex() != m_recipient.GetIndex() && (envoy->IsFemale() || envoy->GetAge() < CCharacter::GetAdultAge())) {
+        fault = who + " is no grown man of " + m_actor.GetLetters() + " who may go as envoy";
+        return false;
     }
-    if (!CanActAsEnvoy(*envoy, m_actor)) {
-        fault = who + " is no free man of " + m_actor.GetLetters() + " who may go as envoy";
+    const CCountry* employer = CountryOf(envoy->GetEmployerTag());
+    if (employer != nullptr && envoy->GetEmployerTag().GetIndex() != m_actor.GetIndex() &&
+        employer->GetMonarch().GetId() == envoy->GetId()) {
+        fault = who + " rules " + envoy->GetEmployerTag().GetLetters() + ": he is no free man of " +
+                m_actor.GetLetters() + " who may go as envoy";
         return false;
     }
     return true;
 }
 
-bool CDiplomaticAction::IsAffordableAmount(CFixedPoint amount, std::string& fault) const
+bool CDiplomaticAction::HasSendableEnvoy() const
 {
-    const CCountry* actor = CountryOf(m_actor);
-    if (amount.GetThousandths() < 0 || actor == nullptr ||
-        amount.GetThousandths() > std::max<int64_t>(0, actor->GetTreasury().GetThousandths())) {
-        fault = "offers " + std::to_string(amount.GetThousandths()) + " thousandths, not within the treasury of " +
-                m_actor.GetLetters();
+    if (!IsRequest() || m_character.GetId().IsNull())
+        return true;
+    const CCharacter* envoy = m_character.Get<CCharacter>();
+    if (envoy == nullptr || !envoy->IsValid())
+        return true;
+    if (m_actor.GetIndex() == m_recipient.GetIndex())
+        return envoy->IsLiving(GetToday()) && !envoy->IsPrisoner() &&
+               envoy->GetEmployerTag().GetIndex() == m_actor.GetIndex();
+    return CanActAsEnvoy(*envoy, m_actor);
+}
+
+bool CDiplomaticAction::IsSoundAmount(CFixedPoint amount, std::string& fault) const
+{
+    if (amount.GetThousandths() < 0) {
+        fault = "offers " + std::to_string(amount.GetThousandths()) + " thousandths, less than nothing";
         return false;
     }
     return true;
+}
+
+bool CDiplomaticAction::IsAffordableRequest(CFixedPoint amount) const
+{
+    if (!IsRequest())
+        return true;
+    const CCountry* actor = CountryOf(m_actor);
+    return actor != nullptr && amount.GetThousandths() <= std::max<int64_t>(0, actor->GetTreasury().GetThousandths());
 }
 
 bool CDiplomaticAction::CanSend() const

@@ -145,12 +145,25 @@ public:
     virtual bool IsPossible() const;
     // The request names only what its actor may send: the actor and the
     // recipient are two real countries (one, for the actions a country
-    // takes on itself), the envoy is one the actor may send (IsSoundEnvoy)
-    // and every character, province, country and amount of the class's own
-    // is one the actor may name. False with the reason in `fault`. Asked of
-    // every request on every machine before it runs, whoever sent it; it
-    // reads only the shared game state.
+    // takes on itself), the envoy is a man who could be sent
+    // (IsSoundEnvoy) and every character, province, country and amount of
+    // the class's own names an object of its kind, once, within its
+    // bounds. False with the reason in `fault`. Asked of every request on
+    // every machine before it runs, whoever sent it; it reads only the
+    // shared game state.
+    //
+    // It refuses only what no honest request can name: whatever the world
+    // may have changed since the request was sent (who owns, holds or
+    // fights whom, the treasury, the envoy's life, freedom and post) is
+    // asked by IsPossible and HasSendableEnvoy, which refuse such a request
+    // quietly on every machine as one the day overtook.
     virtual bool IsSoundRequest(std::string& fault) const;
+    // The envoy of a request is still one its actor may send: no envoy at
+    // all, or the real character, a man the actor may send as envoy
+    // (CanActAsEnvoy) when he travels to another country or plots for the
+    // actor, for an action of a country on itself a living free character
+    // acting for it. True for an answer, whose envoy went long ago.
+    virtual bool HasSendableEnvoy() const;
     // The actor may address the action to itself.
     virtual bool MayAddressActor() const { return false; }
     // A republic's senate must support the action by country define 24.
@@ -264,12 +277,15 @@ public:
 
 protected:
     // No envoy at all (IsPossible judges whether the action needs one), or
-    // a man the actor may send as envoy (CanActAsEnvoy) when he travels to
-    // another country or plots for the actor; for an action of a country on
-    // itself, a living free character acting for it.
+    // a character no change of the world since the request was sent can
+    // have made unfit: not a woman, not a child, not the ruler of another
+    // country. His life, freedom and post are HasSendableEnvoy's.
     bool IsSoundEnvoy(std::string& fault) const;
-    // The amount lies between 0 and the actor's treasury.
-    bool IsAffordableAmount(CFixedPoint amount, std::string& fault) const;
+    // The amount is not below 0.
+    bool IsSoundAmount(CFixedPoint amount, std::string& fault) const;
+    // The amount is within the actor's treasury as the request runs (true
+    // for an answer: the money is paid whatever the treasury holds).
+    bool IsAffordableRequest(CFixedPoint amount) const;
 
     // The senate support of the country for the action taken against the
     // other; false when the country is no republic.

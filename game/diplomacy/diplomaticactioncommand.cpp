@@ -109,7 +109,11 @@ bool CDiplomaticActionCommand::IsValid() const
                                 << " refused: it " << fault << std::endl;
             return false;
         }
-        if (actor->HasDiplomatCooldown(action.GetRecipient().GetIndex()) || !action.CanSend())
+        // What the world may have changed since it was sent refuses it
+        // quietly: the envoy's life, freedom and post, and the action's own
+        // conditions.
+        if (actor->HasDiplomatCooldown(action.GetRecipient().GetIndex()) || !action.CanSend() ||
+            !action.HasSendableEnvoy())
             return false;
         return action.IsPossible();
     }

@@ -13,9 +13,14 @@
 // the recipient for an answer, so that the host takes it only from the
 // machine whose player plays that country (or from itself, for the
 // computer's countries). On every machine it is valid while:
-//   - a request's actor sends no diplomat to the recipient yet (the
-//     cooldown), the actor may still send it (the game-state tests of
-//     CanSend) and the action is possible;
+//   - a request names only what its actor may name (IsSoundRequest; a
+//     request that does not is refused with a line in the error log), its
+//     actor sends no diplomat to the recipient yet (the cooldown), the
+//     actor may still send it (the game-state tests of CanSend), its envoy
+//     may still go (HasSendableEnvoy) and the action is possible. A request
+//     the world moved past since it was sent (an envoy who died or left,
+//     money spent, a province lost, a prisoner freed) is refused quietly on
+//     every machine;
 //   - an answer answers a request the recipient holds open under the
 //     answer's number, from that actor, of that kind, and the request as
 //     it was filed is still possible. An answer without such a request is

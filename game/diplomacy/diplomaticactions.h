@@ -137,13 +137,17 @@ public:
     std::unique_ptr<CDiplomaticAction> Clone() const override;
     void Execute() override;
     std::string GetStatusText() const override;
-    // A war between the two that one of them leads; a request's money
-    // within the giver's treasury as it runs (the treasury moves every day: a request the
-    // giver can no longer pay is left behind, not logged as a forgery).
+    // A war between the two that one of them leads; for a request, money
+    // within the giver's treasury and terms the giving side may give as it
+    // runs (the treasury and the provinces' control move every day: a
+    // request the world moved past is left behind, not logged as a forgery).
     bool IsPossible() const override;
-    // Terms the giving side may give: ceded provinces and cores and released
-    // tributaries of the lists of what may be demanded.
+    // Ceded provinces and cores and released tributaries that name
+    // provinces and countries, each once.
     bool IsSoundRequest(std::string& fault) const override;
+    // Ceded provinces and cores and released tributaries of the lists of
+    // what may be demanded, as they stand today.
+    bool AreTermsGivable() const;
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }
     int32_t GetKillChance() const override { return 0; }
@@ -192,10 +196,10 @@ public:
     std::string GetStatusText() const override;
     std::string GetRequestText() const override;
     // Both ends set, each held by its owner, the two countries at peace,
-    // and a real envoy.
+    // a real envoy, and for an opening ends owned by the actor and the
+    // recipient, one each (both the actor's for a route inside it).
     bool IsPossible() const override;
-    // Ends held by the actor and the recipient, one each (both the actor's
-    // for a route inside it), for an opening.
+    // Both ends name provinces.
     bool IsSoundRequest(std::string& fault) const override;
     bool MayAddressActor() const override { return true; }
     bool CanSend() const override;
@@ -210,6 +214,8 @@ public:
 
 private:
     bool AtWar() const;
+    // One end is the actor's, the other the recipient's.
+    bool JoinsBothParties() const;
 
     CProvince* m_from = nullptr;
     CProvince* m_to = nullptr;

@@ -160,7 +160,8 @@ public:
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     void CopyMembersInto(CDiplomaticAction& copy) const override;
-    // A real agent, and a target who serves the recipient, not the actor.
+    // A real agent, and a living target who serves the recipient, not the
+    // actor.
     bool IsPossible() const override;
     // The class's key with TARGET (the target's name, "DIP_NONE" when he is
     // gone) and ASSASSIN (the agent's).
@@ -189,9 +190,10 @@ public:
                             const CDate& date, CProvince* province);
 
     void CopyMembersInto(CDiplomaticAction& copy) const override;
-    // A real agent, and a province with an owner other than "XXX".
+    // A real agent, and a province with an owner other than "XXX", for a
+    // request the recipient.
     bool IsPossible() const override;
-    // A province the recipient owns.
+    // A province.
     bool IsSoundRequest(std::string& fault) const override;
     // A country may plot against a province of its own.
     bool MayAddressActor() const override { return true; }

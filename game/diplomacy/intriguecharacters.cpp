@@ -95,8 +95,10 @@ bool CCharacterIntrigueAction::IsPossible() const
 {
     if (!CDiplomaticAction::IsPossible())
         return false;
+    // A target who died since the plot was sent is left alone.
     const CCharacter* target = GetTarget();
-    return target != nullptr && target->GetCountryTag().GetIndex() != GetActor().GetIndex() &&
+    return target != nullptr && target->IsLiving(GetToday()) &&
+           target->GetCountryTag().GetIndex() != GetActor().GetIndex() &&
            target->GetCountryTag().GetIndex() == GetRecipient().GetIndex();
 }
 

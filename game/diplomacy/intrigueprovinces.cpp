@@ -92,18 +92,19 @@ void CProvinceIntrigueAction::CopyMembersInto(CDiplomaticAction& copy) const
 
 bool CProvinceIntrigueAction::IsPossible() const
 {
-    return CDiplomaticAction::IsPossible() && GetTargetProvince() != nullptr &&
-           GetTargetProvince()->GetOwner().IsValid();
+    // The province may have changed hands since the plot was sent.
+    const CProvince* province = GetTargetProvince();
+    return CDiplomaticAction::IsPossible() && province != nullptr && province->GetOwner().IsValid() &&
+           (!IsRequest() || province->GetOwner().GetIndex() == GetRecipient().GetIndex());
 }
 
 bool CProvinceIntrigueAction::IsSoundRequest(std::string& fault) const
 {
     if (!CDiplomaticAction::IsSoundRequest(fault))
         return false;
-    const CProvince* province = GetTargetProvince();
-    if (province == nullptr || province->GetOwner().GetIndex() != GetRecipient().GetIndex()) {
-        fault = "plots against province " + std::to_string(province != nullptr ? province->GetId() : -1) +
-                ", which " + GetRecipient().GetLetters() + " does not own";
+    // Who owns it is asked as the plot runs.
+    if (GetTargetProvince() == nullptr) {
+        fault = "plots against no province";
         return false;
     }
     return true;

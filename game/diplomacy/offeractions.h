@@ -162,8 +162,8 @@ public:
     std::string GetStatusText() const override;
     std::string GetRequestText() const override;
     bool IsPossible() const override;
-    // Each enemy named once, a country at war with the actor, not the
-    // recipient.
+    // Each enemy named once, a country other than the two (whether the
+    // actor is still at war with it is IsPossible's).
     bool IsSoundRequest(std::string& fault) const override;
     bool CanSend() const override;
     int32_t GetImprisonChance() const override { return 0; }

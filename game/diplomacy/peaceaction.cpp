@@ -225,23 +225,22 @@ bool CPeaceAction::IsPossible() const
 {
     if (!CDiplomaticAction::IsPossible() || !AreWarLeaders())
         return false;
-    // A request's money is what the giver holds when it runs: a treasury
-    // spent since the terms were made leaves the request behind, as any
-    // other change of the world since it was sent does.
+    // A request's terms are what the giving side may give when it runs: a
+    // treasury spent, a province retaken or a tributary freed since the
+    // terms were made leaves the request behind, as any other change of the
+    // world since it was sent does.
     if (IsRequest()) {
         const CCountry* giver = CountryOf(m_terms.IsDemand() ? GetRecipient() : GetActor());
         const int64_t treasury =
             giver != nullptr ? std::max<int64_t>(0, giver->GetTreasury().GetThousandths() / 1000) : 0;
-        if (m_terms.GetTreasury() > treasury)
+        if (m_terms.GetTreasury() > treasury || !AreTermsGivable())
             return false;
     }
     return true;
 }
 
-bool CPeaceAction::IsSoundRequest(std::string& fault) const
+bool CPeaceAction::AreTermsGivable() const
 {
-    if (!CDiplomaticAction::IsSoundRequest(fault))
-        return false;
     // The lists of what may be demanded are drawn on a copy: they set up
     // the offer's sides.
     CPeaceOffer lists(m_terms);
@@ -251,34 +250,55 @@ bool CPeaceAction::IsSoundRequest(std::string& fault) const
     lists.GetDemandableCores(GetActor(), GetRecipient(), cores);
     std::vector<CCountryTag> vassals;
     lists.GetReleasableVassals(GetActor(), GetRecipient(), vassals);
+    const auto listed = [](const auto& list, const auto& item) {
+        return std::find(list.begin(), list.end(), item) != list.end();
+    };
+    for (CProvince* province : m_terms.GetProvinces())
+        if (!listed(provinces, province))
+            return false;
+    for (CProvince* province : m_terms.GetCoreProvinces())
+        if (!listed(cores, province))
+            return false;
+    for (const CCountryTag& released : m_terms.GetReleasedVassals()) {
+        const int32_t index = released.GetIndex();
+        if (std::none_of(vassals.begin(), vassals.end(), [index](const CCountryTag& tag) { return tag.GetIndex() == index; }))
+            return false;
+    }
+    return true;
+}
+
+bool CPeaceAction::IsSoundRequest(std::string& fault) const
+{
+    if (!CDiplomaticAction::IsSoundRequest(fault))
+        return false;
+    // Whether the giving side may still give each is asked as the request
+    // runs (AreTermsGivable): a province is retaken, a tributary freed the
+    // same day. Here only what no such day can explain.
     const auto named = [](const auto& list, const auto& item, size_t at) {
         return std::find(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(at), item) !=
                list.begin() + static_cast<std::ptrdiff_t>(at);
     };
     const std::vector<CProvince*>& ceded = m_terms.GetProvinces();
     for (size_t at = 0; at < ceded.size(); ++at)
-        if (ceded[at] == nullptr || named(ceded, ceded[at], at) ||
-            std::find(provinces.begin(), provinces.end(), ceded[at]) == provinces.end()) {
+        if (ceded[at] == nullptr || named(ceded, ceded[at], at)) {
             fault = "cedes province " + std::to_string(ceded[at] != nullptr ? ceded[at]->GetId() : -1) +
-                    ", which the giving side may not give";
+                    ", named twice or no province";
             return false;
         }
     const std::vector<CProvince*>& given = m_terms.GetCoreProvinces();
     for (size_t at = 0; at < given.size(); ++at)
-        if (given[at] == nullptr || named(given, given[at], at) ||
-            std::find(cores.begin(), cores.end(), given[at]) == cores.end()) {
+        if (given[at] == nullptr || named(given, given[at], at)) {
             fault = "gives up the core of province " +
-                    std::to_string(given[at] != nullptr ? given[at]->GetId() : -1) +
-                    ", which the giving side may not give up";
+                    std::to_string(given[at] != nullptr ? given[at]->GetId() : -1) + ", named twice or no province";
             return false;
         }
     const std::vector<CCountryTag>& released = m_terms.GetReleasedVassals();
     for (size_t at = 0; at < released.size(); ++at) {
         const int32_t index = released[at].GetIndex();
         const auto same = [index](const CCountryTag& tag) { return tag.GetIndex() == index; };
-        if (std::any_of(released.begin(), released.begin() + static_cast<std::ptrdiff_t>(at), same) ||
-            std::none_of(vassals.begin(), vassals.end(), same)) {
-            fault = "releases " + released[at].GetLetters() + ", no tributary of the giving side";
+        if (CountryOf(released[at]) == nullptr ||
+            std::any_of(released.begin(), released.begin() + static_cast<std::ptrdiff_t>(at), same)) {
+            fault = "releases " + released[at].GetLetters() + ", named twice or no country";
             return false;
         }
     }

@@ -100,7 +100,20 @@ bool CTradeRouteAction::IsPossible() const
 {
     if (m_from == nullptr || m_to == nullptr || !HeldByOwner(m_from) || !HeldByOwner(m_to) || AtWar())
         return false;
+    // An opening joins a province of each party as it runs, and as it is
+    // accepted: one of them may have changed hands since it was sent.
+    if (GetValue() && !JoinsBothParties())
+        return false;
     return CDiplomaticAction::IsPossible();
+}
+
+bool CTradeRouteAction::JoinsBothParties() const
+{
+    const int32_t actor = GetActor().GetIndex();
+    const int32_t recipient = GetRecipient().GetIndex();
+    const int32_t from = m_from->GetOwner().GetIndex();
+    const int32_t to = m_to->GetOwner().GetIndex();
+    return (from == actor && to == recipient) || (from == recipient && to == actor);
 }
 
 bool CTradeRouteAction::IsSoundRequest(std::string& fault) const
@@ -111,20 +124,7 @@ bool CTradeRouteAction::IsSoundRequest(std::string& fault) const
         fault = "names no province at an end of the route";
         return false;
     }
-    // A closing only removes a route of the actor's; an opening joins a
-    // province of each of the two.
-    if (!GetValue())
-        return true;
-    const int32_t actor = GetActor().GetIndex();
-    const int32_t recipient = GetRecipient().GetIndex();
-    const int32_t from = m_from->GetOwner().GetIndex();
-    const int32_t to = m_to->GetOwner().GetIndex();
-    if (!((from == actor && to == recipient) || (from == recipient && to == actor))) {
-        fault = "joins provinces " + std::to_string(m_from->GetId()) + " of " + m_from->GetOwner().GetLetters() +
-                " and " + std::to_string(m_to->GetId()) + " of " + m_to->GetOwner().GetLetters() +
-                ", not one of each party";
-        return false;
-    }
+    // Which country owns each end is asked as the request runs.
     return true;
 }
 

@@ -49,7 +49,7 @@ void ShowButton(CButton* button, bool on)
 void SetActionButtonState(const CDiplomaticAction& action, CButton* button)
 {
     std::string fault;
-    Enable(button, action.IsSoundRequest(fault) && action.IsPossible());
+    Enable(button, action.IsSoundRequest(fault) && action.HasSendableEnvoy() && action.IsPossible());
 }
 } // namespace
 

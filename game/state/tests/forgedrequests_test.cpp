@@ -5,7 +5,10 @@
 // the actions' own that name provinces, characters, countries and money
 // the actor may not name. Each is refused by the command's validity, which
 // every machine asks before it runs a command, with a line in the error
-// log; the honest form of each is taken.
+// log; the honest form of each is taken. An honest request the world moved
+// past between its sending and its running (an envoy who died, money spent,
+// a prisoner freed, a province retaken the same day) is refused as well, on
+// every machine, but with no line of a forgery.
 #include "game/state/tests/worldsupport.h"
 
 #include "game/character/character.h"
@@ -118,10 +121,6 @@ TEST_F(ForgedRequestTest, AWarDeclarationTravelsOnlyWithAFreeManOfTheActor)
     };
     const std::vector<SForgery> forgeries = {
         {"another country's ruler", "who may go as envoy", [&] { return war(Ref(eastern), "NOR", "WES"); }},
-        {"the actor's own ruler", "who may go as envoy", [&] { return war(Ref(eastern), "EAS", "WES"); }},
-        {"a man held prisoner", "who may go as envoy", [&] { return war(Ref(prisoner), "NOR", "WES"); }},
-        {"a dead man", "who may go as envoy", [&] { return war(Ref(dead), "NOR", "WES"); }},
-        {"a diplomat already abroad", "who may go as envoy", [&] { return war(Ref(travelling), "NOR", "WES"); }},
         {"a child", "who may go as envoy", [&] { return war(Ref(young), "NOR", "WES"); }},
         {"an id of no character", "names no character",
          [&] { return war(CIdRef(CId(CCharacter::ID_TYPE + 1, honest.GetId().GetNumber()), "x"), "NOR", "WES"); }},
@@ -138,6 +137,25 @@ TEST_F(ForgedRequestTest, AWarDeclarationTravelsOnlyWithAFreeManOfTheActor)
         ASSERT_EQ(logged.size(), 1u);
         EXPECT_NE(logged[0].find("Diplomatic request WAR of "), std::string::npos) << logged[0];
         EXPECT_NE(logged[0].find(forgery.reason), std::string::npos) << logged[0];
+    }
+    // An envoy the actor had when the request was sent may have become its
+    // ruler, been taken, died or gone on another mission by the time it
+    // runs: refused, with no line of a forgery.
+    const std::vector<std::pair<const char*, std::function<std::unique_ptr<CDiplomaticAction>()>>> late = {
+        {"the actor's own ruler", [&] { return war(Ref(eastern), "EAS", "WES"); }},
+        {"a man held prisoner", [&] { return war(Ref(prisoner), "NOR", "WES"); }},
+        {"a dead man", [&] { return war(Ref(dead), "NOR", "WES"); }},
+        {"a diplomat already abroad", [&] { return war(Ref(travelling), "NOR", "WES"); }},
+    };
+    for (const auto& [name, make] : late) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<CDiplomaticAction> action = make();
+        std::string fault;
+        EXPECT_TRUE(action->IsSoundRequest(fault)) << fault;
+        EXPECT_FALSE(action->HasSendableEnvoy());
+        std::vector<std::string> logged;
+        EXPECT_FALSE(Valid(*action, logged));
+        EXPECT_EQ(logged, std::vector<std::string>());
     }
     // Nothing of them happened: the envoy stays at home, no war began.
     EXPECT_EQ(eastern.GetCountryTag(), Tag("EAS"));
@@ -212,81 +230,90 @@ TEST_F(ForgedRequestTest, TheMembersOfEachRequestNameOnlyWhatTheActorMay)
             easternMan = character;
     ASSERT_NE(easternMan, nullptr);
 
+    // A request is taken, refused as forged with a line in the log, or
+    // refused quietly as one the world may have moved past since it was
+    // sent.
+    enum EOutcome
+    {
+        TAKEN,
+        FORGED,
+        LATE,
+    };
     struct SCase
     {
         const char* name;
-        bool sound;
+        EOutcome outcome;
         std::function<std::unique_ptr<CDiplomaticAction>()> make;
     };
     const std::vector<SCase> cases = {
-        {"a route between the two", true,
+        {"a route between the two", TAKEN,
          [&] { return std::make_unique<CTradeRouteAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &northern, &western); }},
-        {"a route the other way round", true,
+        {"a route the other way round", TAKEN,
          [&] { return std::make_unique<CTradeRouteAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &western, &northern); }},
-        {"a route from a third country's province", false,
+        {"a route from a third country's province", LATE,
          [&] { return std::make_unique<CTradeRouteAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &red, &western); }},
-        {"a route with an end missing", false,
+        {"a route with an end missing", FORGED,
          [&] { return std::make_unique<CTradeRouteAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &northern, nullptr); }},
-        {"rebels stirred in the recipient's province", true,
+        {"rebels stirred in the recipient's province", TAKEN,
          [&] { return std::make_unique<CSupportRebelsAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &western); }},
-        {"rebels stirred in a third country's province", false,
+        {"rebels stirred in a third country's province", LATE,
          [&] { return std::make_unique<CSupportRebelsAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today, &red); }},
-        {"an intrigue run by another country's ruler", false,
+        {"an intrigue run by another country's ruler", FORGED,
          [&] {
              return std::make_unique<CAssassinateAction>(Ref(eastern), Tag("NOR"), Tag("EAS"), today, Ref(*easternMan));
          }},
-        {"a ransom the treasury holds", true,
+        {"a ransom the treasury holds", TAKEN,
          [&] {
              return std::make_unique<CRansomAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today,
                                                     CFixedPoint::FromThousandths(50000), Ref(captive));
          }},
-        {"a ransom beyond the treasury", false,
+        {"a ransom beyond the treasury", LATE,
          [&] {
              return std::make_unique<CRansomAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today,
                                                     CFixedPoint::FromThousandths(50001), Ref(captive));
          }},
-        {"a ransom paid to a country that holds nobody", false,
+        {"a ransom paid to a country that holds nobody", FORGED,
          [&] {
              return std::make_unique<CRansomAction>(Ref(envoy), Tag("NOR"), Tag("RED"), today,
                                                     CFixedPoint::FromThousandths(1000), Ref(captive));
          }},
-        {"a release of the actor's prisoner, carried by himself", true,
+        {"a release of the actor's prisoner, carried by himself", TAKEN,
          [&] { return std::make_unique<CReleaseAction>(Ref(held), Tag("NOR"), Tag("EAS"), today, Ref(held)); }},
-        {"a release of another country's prisoner", false,
+        {"a release of another country's prisoner", FORGED,
          [&] { return std::make_unique<CReleaseAction>(Ref(envoy), Tag("NOR"), Tag("EAS"), today, Ref(heldElsewhere)); }},
-        {"a release carried by another prisoner", false,
+        {"a release carried by another prisoner", LATE,
          [&] { return std::make_unique<CReleaseAction>(Ref(heldElsewhere), Tag("NOR"), Tag("EAS"), today, Ref(held)); }},
-        {"a peace demanding an occupied province", true, [&] { return peace(&occupied, 0); }},
-        {"a peace demanding a third country's province", false, [&] { return peace(&red, 0); }},
-        {"a peace demanding the actor's own province", false, [&] { return peace(&northern, 0); }},
-        {"a call to arms against a country at peace with the actor", false,
+        {"a peace demanding an occupied province", TAKEN, [&] { return peace(&occupied, 0); }},
+        {"a peace demanding a third country's province", LATE, [&] { return peace(&red, 0); }},
+        {"a peace demanding the actor's own province", LATE, [&] { return peace(&northern, 0); }},
+        {"a call to arms against a country at peace with the actor", LATE,
          [&] {
              return std::make_unique<CCallAction>(Ref(envoy), Tag("NOR"), Tag("WES"), std::vector<CCountryTag>{Tag("RED")},
                                                   today);
          }},
-        {"a call to arms naming the enemy twice", false,
+        {"a call to arms naming the enemy twice", FORGED,
          [&] {
              return std::make_unique<CCallAction>(Ref(envoy), Tag("NOR"), Tag("WES"),
                                                   std::vector<CCountryTag>{Tag("EAS"), Tag("EAS")}, today);
          }},
-        {"a call to arms against the enemy", true,
+        {"a call to arms against the enemy", TAKEN,
          [&] {
              return std::make_unique<CCallAction>(Ref(envoy), Tag("NOR"), Tag("WES"), std::vector<CCountryTag>{Tag("EAS")},
                                                   today);
          }},
-        {"a triumph held at home", true,
+        {"a triumph held at home", TAKEN,
          [&] {
              auto triumph = std::make_unique<CHoldTriumphAction>(Ref(general), Tag("NOR"), Tag("NOR"), today);
              triumph->SetTargetCharacter(general);
              return triumph;
          }},
-        {"a triumph sent abroad", false,
+        {"a triumph sent abroad", FORGED,
          [&] {
              auto triumph = std::make_unique<CHoldTriumphAction>(Ref(general), Tag("NOR"), Tag("WES"), today);
              triumph->SetTargetCharacter(general);
              return triumph;
          }},
-        {"a payoff of no horde's army", false,
+        {"a payoff of no horde's army", FORGED,
          [&] {
              return std::make_unique<CBarbarianPayoffAction>(Ref(envoy), Tag("NOR"), Tag("REB"), today,
                                                              CFixedPoint::FromThousandths(1000));
@@ -296,12 +323,17 @@ TEST_F(ForgedRequestTest, TheMembersOfEachRequestNameOnlyWhatTheActorMay)
         SCOPED_TRACE(row.name);
         std::unique_ptr<CDiplomaticAction> action = row.make();
         std::string fault;
-        EXPECT_EQ(action->IsSoundRequest(fault), row.sound) << fault;
-        if (!row.sound) {
+        EXPECT_EQ(action->IsSoundRequest(fault), row.outcome != FORGED) << fault;
+        if (row.outcome == FORGED) {
             EXPECT_FALSE(fault.empty());
             std::vector<std::string> logged;
             EXPECT_FALSE(Valid(*action, logged));
             EXPECT_EQ(logged.size(), 1u);
+        } else if (row.outcome == LATE) {
+            std::vector<std::string> logged;
+            EXPECT_FALSE(Valid(*action, logged));
+            EXPECT_EQ(logged, std::vector<std::string>());
+            EXPECT_FALSE(action->IsPossible() && action->HasSendableEnvoy());
         }
     }
     // Money beyond what the loser holds names nothing the actor may not: the
@@ -316,5 +348,136 @@ TEST_F(ForgedRequestTest, TheMembersOfEachRequestNameOnlyWhatTheActorMay)
     EXPECT_EQ(logged, std::vector<std::string>());
     EXPECT_FALSE(costly->IsPossible());
     EXPECT_TRUE(peace(nullptr, Country("EAS").GetTreasury().GetThousandths() / 1000)->IsPossible());
+}
+
+TEST_F(ForgedRequestTest, ARansomWhoseTreasuryWasSpentTheSameDayIsLeftBehindQuietly)
+{
+    const CDate today = GetToday();
+    CCharacter& captive = Man("NOR");
+    captive.Imprison(Tag("WES"));
+    CSendGiftAction gift(Ref(Man("NOR")), Tag("NOR"), Tag("RED"), today);
+    const int64_t price = gift.GetGiftValue().GetThousandths();
+    const CFixedPoint held = CFixedPoint::FromThousandths(price + 1000);
+    Country("NOR").SetTreasury(held);
+    CRansomAction ransom(Ref(Man("NOR")), Tag("NOR"), Tag("WES"), today, held, Ref(captive));
+    // Both are sent the same day, each within the treasury as it stands.
+    std::unique_ptr<CDiplomaticActionCommand> sentGift = gift.CreateCommand();
+    std::unique_ptr<CDiplomaticActionCommand> sentRansom = ransom.CreateCommand();
+    ASSERT_TRUE(sentGift->IsValid());
+    ASSERT_TRUE(sentRansom->IsValid());
+    // The gift runs first and spends the treasury.
+    sentGift->Execute();
+    ASSERT_LT(Country("NOR").GetTreasury().GetThousandths(), held.GetThousandths());
+    // The ransom then asks more than is left: refused on every machine,
+    // with no line of a forgery, and nothing of it happens.
+    const size_t before = m_log->ErrorLines().size();
+    EXPECT_FALSE(sentRansom->IsValid());
+    EXPECT_EQ(m_log->ErrorLines().size(), before);
+    EXPECT_FALSE(Country("NOR").HasDiplomatCooldown(Tag("WES").GetIndex()));
+    EXPECT_FALSE(Country("WES").HasOpenRequestFrom(Tag("NOR").GetIndex(), ransom.GetSaveKeyword()));
+
+    // What is left is offered and taken.
+    CRansomAction within(Ref(Man("NOR")), Tag("NOR"), Tag("WES"), today, Country("NOR").GetTreasury(), Ref(captive));
+    EXPECT_TRUE(within.CreateCommand()->IsValid());
+    // A ransom of a man a third country holds is still a forgery.
+    CCharacter& elsewhere = Man("NOR");
+    elsewhere.Imprison(Tag("RED"));
+    CRansomAction forged(Ref(Man("NOR")), Tag("NOR"), Tag("WES"), today, CFixedPoint(), Ref(elsewhere));
+    std::vector<std::string> logged;
+    EXPECT_FALSE(Valid(forged, logged));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("whom WES does not hold"), std::string::npos) << logged[0];
+}
+
+TEST_F(ForgedRequestTest, RequestsTheWorldMovedPastSinceTheyWereSentAreRefusedQuietly)
+{
+    const CDate today = GetToday();
+    const CDate yesterday = CDate::FromHours(today.GetHours() - 24);
+    // Eastfold's declaration sends its diplomat, none of Northreach's.
+    StartWar("EAS", "NOR");
+    CProvince& occupied = ProvinceOf("EAS");
+    occupied.SetController(Tag("NOR"), today, true);
+    CProvince& northern = ProvinceOf("NOR");
+    CProvince& western = ProvinceOf("WES");
+    CCharacter& marked = Man("ALD");
+
+    struct SLate
+    {
+        const char* name;
+        // The request as its actor's machine made it.
+        std::function<std::unique_ptr<CDiplomaticAction>()> make;
+        // What changed the same day before it ran.
+        std::function<void()> move;
+    };
+    CCharacter& dying = Man("NOR");
+    CCharacter& taken = Man("NOR");
+    CCharacter& twice = Man("NOR");
+    CCharacter& ransomed = Man("NOR");
+    ransomed.Imprison(Tag("WES"));
+    CCharacter& released = Man("WES");
+    released.Imprison(Tag("NOR"));
+    const auto insult = [&](CCharacter& envoy) {
+        return std::make_unique<CInsultAction>(Ref(envoy), Tag("NOR"), Tag("WES"), today);
+    };
+    const std::vector<SLate> cases = {
+        {"the envoy died", [&] { return insult(dying); }, [&] { dying.SetDeathDate(yesterday); }},
+        {"the envoy was taken prisoner", [&] { return insult(taken); }, [&] { taken.Imprison(Tag("RED")); }},
+        {"the envoy went on another mission", [&] { return insult(twice); },
+         [&] { CFamilyDatabase::SendEnvoy(twice, Tag("RED")); }},
+        {"the prisoner ransomed was freed",
+         [&] {
+             return std::make_unique<CRansomAction>(Ref(Man("NOR")), Tag("NOR"), Tag("WES"), today,
+                                                    CFixedPoint::FromThousandths(1000), Ref(ransomed));
+         },
+         [&] { ransomed.Release(); }},
+        {"the prisoner released was freed",
+         [&] { return std::make_unique<CReleaseAction>(Ref(Man("NOR")), Tag("NOR"), Tag("WES"), today, Ref(released)); },
+         [&] { released.Release(); }},
+        {"the province demanded was retaken",
+         [&] {
+             CPeaceOffer terms;
+             terms.SetDemand(true);
+             terms.AddProvince(occupied);
+             return std::make_unique<CPeaceAction>(Ref(Man("NOR")), Tag("NOR"), Tag("EAS"), today, terms);
+         },
+         [&] { occupied.SetController(Tag("EAS"), today, true); }},
+        {"the route's far end changed hands",
+         [&] {
+             return std::make_unique<CTradeRouteAction>(Ref(Man("NOR")), Tag("NOR"), Tag("WES"), today, &northern,
+                                                        &western);
+         },
+         [&] { western.ChangeOwner(Tag("RED"), today, true, true); }},
+        {"the man to be murdered died",
+         [&] { return std::make_unique<CAssassinateAction>(Ref(Man("NOR")), Tag("NOR"), Tag("ALD"), today, Ref(marked)); },
+         [&] { marked.SetDeathDate(yesterday); }},
+    };
+    for (const SLate& row : cases) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<CDiplomaticAction> action = row.make();
+        std::unique_ptr<CDiplomaticActionCommand> sent = action->CreateCommand();
+        ASSERT_TRUE(sent->IsValid());
+        row.move();
+        const size_t before = m_log->ErrorLines().size();
+        EXPECT_FALSE(sent->IsValid());
+        const std::vector<std::string> errors = m_log->ErrorLines();
+        EXPECT_EQ(std::vector<std::string>(errors.begin() + static_cast<std::ptrdiff_t>(before), errors.end()),
+                  std::vector<std::string>());
+    }
+
+    // A release sent twice the same day frees its prisoner and warms the
+    // two countries once; the second is refused quietly.
+    CCharacter& freed = Man("RED");
+    freed.Imprison(Tag("NOR"));
+    CReleaseAction release(Ref(freed), Tag("NOR"), Tag("RED"), today, Ref(freed));
+    std::unique_ptr<CDiplomaticActionCommand> first = release.CreateCommand();
+    std::unique_ptr<CDiplomaticActionCommand> second = release.CreateCommand();
+    ASSERT_TRUE(first->IsValid());
+    first->Execute();
+    EXPECT_FALSE(freed.IsPrisoner());
+    const CFixedPoint warmed = Country("NOR").GetRelation(Tag("RED")).GetValue();
+    const size_t before = m_log->ErrorLines().size();
+    EXPECT_FALSE(second->IsValid());
+    EXPECT_EQ(m_log->ErrorLines().size(), before);
+    EXPECT_EQ(Country("NOR").GetRelation(Tag("RED")).GetValue().GetThousandths(), warmed.GetThousandths());
 }
 } // namespace
