@@ -516,6 +516,8 @@ public:
     // answer, whatever its number.
     bool HasOpenRequestFrom(int32_t actorIndex, int32_t keywordId) const;
     void CloseRequest(uint32_t number);
+    // The number the last request was filed under; 0 before the first.
+    uint32_t GetLastRequestNumber() const { return m_lastRequestNumber; }
 
     // The character leading each technology; the null reference for none.
     const CIdRef& GetTechLeader(const CTechnology& technology) const;

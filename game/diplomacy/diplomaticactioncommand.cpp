@@ -119,10 +119,18 @@ bool CDiplomaticActionCommand::IsValid() const
     }
     const std::unique_ptr<CDiplomaticAction> answered = AnswerOnFiledTerms();
     if (answered == nullptr) {
-        TARN_LOG(LOG_ERROR) << "Answer " << action.GetType() << " to " << action.GetTextKey() << " of "
-                            << action.GetActor().GetLetters() << " to " << action.GetRecipient().GetLetters()
-                            << " refused: it answers no request open under number " << action.GetRequestNumber()
-                            << std::endl;
+        // A number the recipient filed a request under was answered the
+        // same day by another answer (a second click, a player and the
+        // computer both taking the country) or forgotten: no forgery. A
+        // number never filed, or an answer of no kind, is.
+        const bool late = (action.GetType() == ACTION_ACCEPTED || action.GetType() == ACTION_DECLINED) &&
+                          action.GetRequestNumber() != 0 &&
+                          action.GetRequestNumber() <= recipient->GetLastRequestNumber();
+        if (!late)
+            TARN_LOG(LOG_ERROR) << "Answer " << action.GetType() << " to " << action.GetTextKey() << " of "
+                                << action.GetActor().GetLetters() << " to " << action.GetRecipient().GetLetters()
+                                << " refused: it answers no request open under number " << action.GetRequestNumber()
+                                << std::endl;
         return false;
     }
     return answered->IsPossible();

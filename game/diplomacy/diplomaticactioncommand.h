@@ -24,7 +24,8 @@
 //   - an answer answers a request the recipient holds open under the
 //     answer's number, from that actor, of that kind, and the request as
 //     it was filed is still possible. An answer without such a request is
-//     refused with a line in the error log.
+//     refused, with a line in the error log unless the recipient filed a
+//     request under that number once (answered since, or forgotten).
 // Executed, a request sends the envoy (a real one only) and starts the
 // actor's cooldown towards the recipient; the action is carried out; a
 // copy goes to the recipient's proposal inbox for a request (numbered when

@@ -480,4 +480,42 @@ TEST_F(ForgedRequestTest, RequestsTheWorldMovedPastSinceTheyWereSentAreRefusedQu
     EXPECT_EQ(m_log->ErrorLines().size(), before);
     EXPECT_EQ(Country("NOR").GetRelation(Tag("RED")).GetValue().GetThousandths(), warmed.GetThousandths());
 }
+
+TEST_F(ForgedRequestTest, AnAnswerToARequestAnsweredTheSameDayIsRefusedQuietly)
+{
+    const CDate today = GetToday();
+    CCharacter& captive = Man("NOR");
+    captive.Imprison(Tag("WES"));
+    Country("NOR").SetTreasury(CFixedPoint::FromThousandths(10000));
+    Country("WES").ClearProposalInbox();
+    CRansomAction ransom(Ref(Man("NOR")), Tag("NOR"), Tag("WES"), today, CFixedPoint::FromThousandths(5000),
+                         Ref(captive));
+    std::unique_ptr<CDiplomaticActionCommand> request = ransom.CreateCommand();
+    ASSERT_TRUE(request->IsValid());
+    request->Execute();
+    ASSERT_FALSE(Country("WES").GetProposalInbox().empty());
+    const CDiplomaticAction& filed = *Country("WES").GetProposalInbox().front();
+    ASSERT_NE(filed.GetRequestNumber(), 0u);
+    const auto answer = [&](uint32_t number) {
+        std::unique_ptr<CDiplomaticAction> accepted = filed.Clone();
+        accepted->SetType(ACTION_ACCEPTED);
+        accepted->SetRequestNumber(number);
+        return accepted->CreateCommand();
+    };
+    // Two acceptances sent before either ran: the first is carried out.
+    std::unique_ptr<CDiplomaticActionCommand> first = answer(filed.GetRequestNumber());
+    std::unique_ptr<CDiplomaticActionCommand> second = answer(filed.GetRequestNumber());
+    std::unique_ptr<CDiplomaticActionCommand> unfiled = answer(Country("WES").GetLastRequestNumber() + 1);
+    ASSERT_TRUE(first->IsValid());
+    first->Execute();
+    EXPECT_FALSE(captive.IsPrisoner());
+    // The second answers a request no longer open: refused with no line.
+    const size_t before = m_log->ErrorLines().size();
+    EXPECT_FALSE(second->IsValid());
+    EXPECT_EQ(m_log->ErrorLines().size(), before);
+    // An answer under a number the recipient never filed is a forgery.
+    EXPECT_FALSE(unfiled->IsValid());
+    ASSERT_EQ(m_log->ErrorLines().size(), before + 1);
+    EXPECT_NE(m_log->ErrorLines().back().find("answers no request open under number"), std::string::npos);
+}
 } // namespace
