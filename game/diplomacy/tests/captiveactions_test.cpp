@@ -219,8 +219,15 @@ TEST_F(CaptiveTest, ARansomReadFromAForgedBlockNeverPaysTheBuyer)
 TEST_F(CaptiveTest, ARansomNeedsPeaceAndAPrisonerStillHeldForTheActor)
 {
     CCharacter& prisoner = Prisoner();
+    Country("NOR").SetTreasury(Fixed(1000));
     EXPECT_TRUE(Ransom(prisoner, 1000)->IsPossible());
     EXPECT_TRUE(Ransom(prisoner, 1000)->CanSend());
+    // An offer beyond the treasury as it runs is no longer possible; its
+    // acceptance is, the price paid whatever the treasury holds.
+    EXPECT_FALSE(Ransom(prisoner, 1001)->IsPossible());
+    std::unique_ptr<CRansomAction> accepted = Ransom(prisoner, 1001);
+    accepted->SetType(ACTION_ACCEPTED);
+    EXPECT_TRUE(accepted->IsPossible());
     // Someone else's man, a free man, a character id naming nobody.
     prisoner.SetPrisonerHome(Tag("WES"));
     EXPECT_FALSE(Ransom(prisoner, 1000)->IsPossible());
