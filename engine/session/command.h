@@ -55,6 +55,11 @@ public:
     // every machine right before Execute: references carried by the command
     // must be resolved and type-checked here.
     virtual bool IsValid() const = 0;
+    // True when what the command does depends on which machine runs it (a
+    // step the host leaves to the joined machines): only the host may post
+    // such a command, for a joined machine's would put the machines out of
+    // step. The base answers false.
+    virtual bool ActsOnSomeMachinesOnly() const { return false; }
 
     // The keyword id of the class, the registry's key.
     int32_t GetType() const { return m_typeId; }

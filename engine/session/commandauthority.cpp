@@ -241,6 +241,10 @@ bool AuthoriseCommand(std::unique_ptr<CCommand>& command, int32_t senderMachineI
         return false;
     if (senderMachineId == kHostMachineId)
         return true;
+    if (command->ActsOnSomeMachinesOnly()) {
+        LogRefusal(*command, senderMachineId, "it would run on some machines only");
+        return false;
+    }
 
     switch (GetCommandAuthority(command->GetType())) {
     case ECommandAuthority::HOST:

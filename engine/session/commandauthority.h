@@ -26,6 +26,9 @@
 // A chat line from a joined machine is refused when its text is longer than
 // kMaxChatLineBytes or it names more recipients than the game has players.
 //
+// A command that would run on some machines only (ActsOnSomeMachinesOnly)
+// is taken from the host alone, whatever its type's rule.
+//
 // A type without a rule is treated as HOST. The host's own commands are not
 // checked: the host orders the game, and its computer players act for the
 // countries nobody plays. What a command may do once accepted is still its

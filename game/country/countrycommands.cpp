@@ -783,8 +783,21 @@ std::unique_ptr<CCommand> CCreateUnitCommand::Clone(const std::string&) const
 bool CCreateUnitCommand::IsValid() const
 {
     // The id is the new unit's: one an object holds already is refused.
-    return FindCountry(GetCountry()) != nullptr && FindProvince(m_province) != nullptr &&
-           FindObjectById(m_unit) == nullptr;
+    const CCountry* country = FindCountry(GetCountry());
+    if (country == nullptr || FindProvince(m_province) == nullptr || FindObjectById(m_unit) != nullptr)
+        return false;
+    // A new unit is split off one of the country's units of its kind that
+    // stand there, each split its own unit to split: never more empty ones
+    // there than units with regiments or ships to give, wherever a machine
+    // asks for one.
+    int32_t manned = 0;
+    int32_t empty = 0;
+    for (const CListNode<CUnit*>* node = country->GetUnits().GetHead(); node != nullptr; node = node->GetNext()) {
+        const CUnit* unit = node->GetValue();
+        if (unit->IsNavy() == m_navy && unit->GetLocation() == m_province)
+            ++(unit->GetSubunitCount() > 0 ? manned : empty);
+    }
+    return empty < manned;
 }
 
 void CCreateUnitCommand::Execute()
@@ -922,11 +935,29 @@ std::unique_ptr<CCommand> CCreateVassalCommand::Clone(const std::string&) const
     return copy;
 }
 
+std::vector<int32_t> CCreateVassalCommand::GetHandedOver() const
+{
+    std::vector<int32_t> provinces;
+    const CCountry* from = FindCountry(m_from);
+    const CCountry* to = FindCountry(m_to);
+    if (from == nullptr || to == nullptr)
+        return provinces;
+    for (const int32_t id : from->GetCoreProvinces()) {
+        const CProvince* province = FindProvince(id);
+        if (province != nullptr && id != to->GetCapital() && province->GetOwner() == m_to &&
+            province->GetController() == m_to && std::find(provinces.begin(), provinces.end(), id) == provinces.end())
+            provinces.push_back(id);
+    }
+    return provinces;
+}
+
 bool CCreateVassalCommand::IsValid() const
 {
     const CCountry* from = FindCountry(m_from);
     const CCountry* to = FindCountry(m_to);
-    return from != nullptr && to != nullptr && from != to && !from->Exists();
+    // A release of nothing would leave "from" without land, free to be
+    // released again and again, a tribute more each time.
+    return from != nullptr && to != nullptr && from != to && !from->Exists() && !GetHandedOver().empty();
 }
 
 void CCreateVassalCommand::Execute()
@@ -935,13 +966,7 @@ void CCreateVassalCommand::Execute()
     CCountry* to = FindCountry(m_to);
     if (from == nullptr || to == nullptr || from == to || from->Exists())
         return;
-    std::vector<int32_t> provinces;
-    for (const int32_t id : from->GetCoreProvinces()) {
-        const CProvince* province = FindProvince(id);
-        if (province != nullptr && id != to->GetCapital() && province->GetOwner() == m_to &&
-            province->GetController() == m_to && std::find(provinces.begin(), provinces.end(), id) == provinces.end())
-            provinces.push_back(id);
-    }
+    const std::vector<int32_t> provinces = GetHandedOver();
     if (!from->GetReligion().GetAnnex())
         to->ChangeBadboy(CFixedPoint::FromThousandths(static_cast<int32_t>(
             std::max<int64_t>(-int64_t{1000} * static_cast<int64_t>(provinces.size()), INT32_MIN + 1))));

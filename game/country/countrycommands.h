@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CBuilding;
 class CCountry;
@@ -325,8 +326,12 @@ public:
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
-    // A country of the game and a province the game holds.
+    // A country of the game, a province the game holds, an id no object
+    // holds, and there a unit of the country's of the same kind with
+    // regiments or ships for every empty one (a new unit is split off one).
     bool IsValid() const override;
+    // A "client_only" one runs on the joined machines alone.
+    bool ActsOnSomeMachinesOnly() const override { return m_clientOnly; }
     void Execute() override;
 
 private:
@@ -381,11 +386,15 @@ public:
     void Write(CScriptWriter& writer) const override;
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
     std::unique_ptr<CCommand> Clone(const std::string& name) const override;
-    // Two different countries of the game; "from" owns no province.
+    // Two different countries of the game; "from" owns no province and
+    // "to" holds one of its cores to hand over.
     bool IsValid() const override;
     void Execute() override;
 
 private:
+    // The cores of "from" that "to" owns and controls, its capital aside.
+    std::vector<int32_t> GetHandedOver() const;
+
     CCountryTag m_from;
     CCountryTag m_to;
 };

@@ -713,6 +713,8 @@ TEST_F(CountryCommandsTest, TheHostTakesUnitOmenAndVassalCommandsOnlyFromThePlay
          false},
         {[&] { return std::make_unique<CCreateUnitCommand>(Tag("ALD"), 2, CId(), false, false); }, true},
         {[&] { return std::make_unique<CCreateUnitCommand>(Tag("NOR"), 12, CId(), false, false); }, false},
+        // One the host would skip and the others run: only the host sends it.
+        {[&] { return std::make_unique<CCreateUnitCommand>(Tag("ALD"), 2, CId(), false, true); }, false},
         {[&] { return std::make_unique<CCallOmenCommand>(Tag("ALD"), "omen_of_war"); }, true},
         {[&] { return std::make_unique<CCallOmenCommand>(Tag("EAS"), "omen_of_war"); }, false},
         {[&] { return ReadBlock("createvassal = { from=\"RED\" to=\"ALD\" }"); }, true},
@@ -723,6 +725,8 @@ TEST_F(CountryCommandsTest, TheHostTakesUnitOmenAndVassalCommandsOnlyFromThePlay
         ASSERT_NE(command, nullptr) << i;
         EXPECT_EQ(AuthoriseCommand(command, 2), cases[i].accepted) << i;
     }
+    std::unique_ptr<CCommand> hosts = std::make_unique<CCreateUnitCommand>(Tag("ALD"), 2, CId(), false, true);
+    EXPECT_TRUE(AuthoriseCommand(hosts, kHostMachineId));
 }
 
 TEST_F(CountryCommandsTest, APreferredTypeMustBeEnabledAndUpgradesTheRegularRegimentsAndTheQueue)
@@ -951,18 +955,21 @@ TEST_F(CountryCommandsTest, ANewArmyOrNavyIsNamedPlacedAndAnnounced)
     CAIAgentSubscribe(AI_EVENT_ARMY_CREATED, &listener, false);
     CAIAgentSubscribe(AI_EVENT_NAVY_CREATED, &listener, false);
     CCountry& country = Country("NOR");
+    // A new unit is split off one that stands there.
+    const int32_t place = 12;
+    MakeUnit("NOR", false, place, {"hoplites"});
     const int32_t before = country.GetUnits().GetCount();
-    CCreateUnitCommand army(Tag("NOR"), 12, CId(41, 51), false, false);
+    CCreateUnitCommand army(Tag("NOR"), place, CId(41, 51), false, false);
     ASSERT_TRUE(army.IsValid());
     army.Execute();
-    CCreateUnitCommand navy(Tag("NOR"), 12, CId(41, 52), true, false);
+    CCreateUnitCommand navy(Tag("NOR"), place, CId(41, 52), true, false);
     navy.Execute();
     ASSERT_EQ(country.GetUnits().GetCount(), before + 2);
     ASSERT_EQ(listener.armies.size(), 1u);
     ASSERT_EQ(listener.navies.size(), 1u);
     EXPECT_FALSE(listener.armies[0]->IsNavy());
     EXPECT_EQ(listener.armies[0]->GetId(), CId(41, 51));
-    EXPECT_EQ(listener.armies[0]->GetLocation(), 12);
+    EXPECT_EQ(listener.armies[0]->GetLocation(), place);
     EXPECT_EQ(listener.armies[0]->GetSubunitCount(), 0);
     EXPECT_FALSE(listener.armies[0]->GetName().empty());
     EXPECT_TRUE(listener.navies[0]->IsNavy());
@@ -972,12 +979,51 @@ TEST_F(CountryCommandsTest, ANewArmyOrNavyIsNamedPlacedAndAnnounced)
     EXPECT_FALSE(IsInSyncSection());
 
     // Meant for the joined machines only: a game of one machine skips it.
-    CCreateUnitCommand clientOnly(Tag("NOR"), 12, CId(41, 53), false, true);
+    CCreateUnitCommand clientOnly(Tag("NOR"), place, CId(41, 53), false, true);
     clientOnly.Execute();
     EXPECT_EQ(country.GetUnits().GetCount(), before + 2);
     EXPECT_FALSE(CCreateUnitCommand(Tag("NOR"), 99999, CId(), false, false).IsValid());
-    EXPECT_FALSE(CCreateUnitCommand(CCountryTag(), 12, CId(), false, false).IsValid());
+    EXPECT_FALSE(CCreateUnitCommand(CCountryTag(), place, CId(), false, false).IsValid());
     CAIAgentClearSubscriptions();
+}
+
+TEST_F(CountryCommandsTest, ANewUnitIsSplitOffOneOfTheCountrysOwnOfItsKindStandingThere)
+{
+    CCountry& country = Country("NOR");
+    const int32_t place = 12;
+    MakeUnit("NOR", false, place, {"hoplites"});
+    MakeUnit("NOR", false, place, {"hoplites", "hoplites"});
+    int32_t manned = 0;
+    int32_t empty = 0;
+    int32_t elsewhere = -1;
+    for (const CListNode<CUnit*>* node = country.GetUnits().GetHead(); node != nullptr; node = node->GetNext()) {
+        const CUnit& unit = *node->GetValue();
+        if (!unit.IsNavy() && unit.GetLocation() == place)
+            ++(unit.GetSubunitCount() > 0 ? manned : empty);
+    }
+    for (const int32_t id : country.GetOwnedProvinces()) {
+        bool held = false;
+        for (const CListNode<CUnit*>* node = country.GetUnits().GetHead(); node != nullptr; node = node->GetNext())
+            held = held || node->GetValue()->GetLocation() == id;
+        if (!held && id != place)
+            elsewhere = id;
+    }
+    ASSERT_GE(elsewhere, 0);
+    ASSERT_EQ(manned, 2);
+    // Nowhere without a unit of the country's to split off: a joined machine
+    // could otherwise raise empty armies in any province, as many as it sends.
+    EXPECT_FALSE(CCreateUnitCommand(Tag("NOR"), elsewhere, CId(41, 60), false, false).IsValid());
+    EXPECT_FALSE(CCreateUnitCommand(Tag("EAS"), place, CId(41, 61), false, false).IsValid());
+    // No navy is split off an army.
+    EXPECT_FALSE(CCreateUnitCommand(Tag("NOR"), place, CId(41, 62), true, false).IsValid());
+    // One empty unit more there for each unit with regiments, and no more.
+    uint32_t number = 63;
+    for (int32_t made = empty; made < manned; ++made) {
+        CCreateUnitCommand split(Tag("NOR"), place, CId(41, number++), false, false);
+        ASSERT_TRUE(split.IsValid()) << made;
+        split.Execute();
+    }
+    EXPECT_FALSE(CCreateUnitCommand(Tag("NOR"), place, CId(41, number), false, false).IsValid());
 }
 
 TEST_F(CountryCommandsTest, AnOmensChanceAndFailedPowerFollowTheModifier)
@@ -1101,6 +1147,17 @@ TEST_F(CountryCommandsTest, AReleasedTributaryTakesItsCoresThatTheReleaserHoldsB
     EXPECT_EQ(&released.GetGovernment(), &releaser.GetGovernment());
     // Now it owns land: a second release is refused.
     EXPECT_FALSE(command->IsValid());
+    // A release that would hand over nothing is refused: the country would
+    // stay without land, to be released again and again, a tribute more
+    // each time.
+    CCountry& landless = Country("WES");
+    std::vector<int32_t> western;
+    for (const int32_t id : landless.GetOwnedProvinces())
+        western.push_back(id);
+    for (const int32_t id : western)
+        Province(id).ChangeOwner(Tag("EAS"), GetToday(), false, true);
+    ASSERT_FALSE(landless.Exists());
+    EXPECT_FALSE(ReadBlock("createvassal = { from=\"WES\" to=\"ALD\" }")->IsValid());
     EXPECT_FALSE(ReadBlock("createvassal = { from=\"ALD\" to=\"ALD\" }")->IsValid());
     EXPECT_FALSE(ReadBlock("createvassal = { from=\"---\" to=\"ALD\" }")->IsValid());
 }
