@@ -395,8 +395,14 @@ std::unique_ptr<CCommand> CCreateTradeRouteCommand::Clone(const std::string&) co
 
 bool CCreateTradeRouteCommand::IsValid() const
 {
-    return m_goods != nullptr && m_goods->IsValid() && FindProvince(m_source) != nullptr &&
-           FindProvince(m_destination) != nullptr;
+    // A route between two provinces of one country: one to another
+    // country's province is that country's to accept, by the diplomatic
+    // trade-route action. A province lost since the command was sent
+    // leaves it behind.
+    const CProvince* source = FindProvince(m_source);
+    const CProvince* destination = FindProvince(m_destination);
+    return m_goods != nullptr && m_goods->IsValid() && source != nullptr && destination != nullptr &&
+           source->GetOwner().IsValid() && source->GetOwner().GetIndex() == destination->GetOwner().GetIndex();
 }
 
 void CCreateTradeRouteCommand::Execute()

@@ -125,8 +125,9 @@ void DestroyTradeManager();
 
 // "create_traderoute": a route from the source to the destination. Valid
 // with real trade goods (the source's own, as the province view sends them)
-// and two provinces of the game; the slots and the way are judged when it
-// runs.
+// and two provinces of the game that one country owns (a route to another
+// country's province is the trade-route diplomatic action, which its owner
+// answers); the slots and the way are judged when it runs.
 class CCreateTradeRouteCommand final : public CCommand, public CCountryActor
 {
 public:

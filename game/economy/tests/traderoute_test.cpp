@@ -462,6 +462,11 @@ TEST_F(TradeRouteTest, TheCommandsTravelInTextAndBinary)
 TEST_F(TradeRouteTest, ACommandNamingNoProvinceOrNoGoodsIsRefused)
 {
     const auto [a, b] = Border("ALD", "EAS");
+    // A route to another country's province is that country's to accept:
+    // the command opens routes between provinces of one country.
+    EXPECT_FALSE(CCreateTradeRouteCommand(a, b, &Goods("iron")).IsValid());
+    EXPECT_FALSE(CCreateTradeRouteCommand(b, a, &Goods("iron")).IsValid());
+    Province(b).ChangeOwner(Tag("ALD"), GetToday(), false, true);
     struct SCase
     {
         int32_t from;
@@ -473,6 +478,7 @@ TEST_F(TradeRouteTest, ACommandNamingNoProvinceOrNoGoodsIsRefused)
                            SCase{a, b, &GetNoTradeGoods(), false}, SCase{a, 9999, &Goods("iron"), false},
                            SCase{-1, b, &Goods("iron"), false}})
         EXPECT_EQ(CCreateTradeRouteCommand(c.from, c.to, c.goods).IsValid(), c.valid) << c.from << " " << c.to;
+    Province(b).ChangeOwner(Tag("EAS"), GetToday(), false, true);
     // The remover must own an end; without a country named it is the
     // source's owner.
     EXPECT_TRUE(CRemoveTradeRouteCommand(a, b, Tag("EAS")).IsValid());
@@ -499,6 +505,8 @@ TEST_F(TradeRouteTest, TheHostTakesARouteCommandOnlyFromThePlayerOfItsCountry)
 TEST_F(TradeRouteTest, TheCommandsOpenAndCloseTheRoute)
 {
     const auto [a, b] = Border("ALD", "EAS");
+    Province(b).ChangeOwner(Tag("ALD"), GetToday(), false, true);
+    TakeMessageTypes();
     CCreateTradeRouteCommand create(a, b, &Province(a).GetTradeGoods());
     ASSERT_TRUE(create.IsValid());
     create.Execute();

@@ -140,9 +140,9 @@ TEST_F(TradeRoutesTest, ARouteOpensIsSetUpPaysAndClosesWhenItsEndChangesHands)
 {
     const auto [from, to] = Border();
     ASSERT_NE(from, nullptr);
-    CCreateTradeRouteCommand create(from->GetId(), to->GetId(), &from->GetTradeGoods());
-    ASSERT_TRUE(create.IsValid());
-    create.Execute();
+    // A route between two countries, as their accepted trade-route action
+    // opens it.
+    Manager().CreateRoute(*from, *to, true);
     ASSERT_EQ(Manager().GetRoutes().size(), 1u);
     const CTradeRoute& route = *Manager().GetRoutes().front();
     const CDate opened = GetGameState()->GetDate();
