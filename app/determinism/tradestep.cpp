@@ -1,5 +1,7 @@
-// A year and a half of trade on the sample world: routes opened by command
-// between every pair of neighbours that may trade, a law taken by command,
+// A year and a half of trade on the sample world: routes opened between
+// every pair of neighbours that may trade (by command inside a country, as
+// an accepted trade-route action opens them between two), a law taken by
+// command,
 // the days run by the game state (routes set up, paid, and one closed when
 // its end changes hands), and each country's choice of a mission.
 #include "app/determinism/workloadtools.h"
@@ -11,6 +13,7 @@
 #include "game/country/countrydatabase.h"
 #include "game/country/ledger.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/tradegoods.h"
 #include "game/economy/decision.h"
 #include "game/economy/decisioncommands.h"
 #include "game/economy/mission.h"
@@ -80,6 +83,8 @@ void SampleTradeRoutes(SWorkloadContext& context)
             CCreateTradeRouteCommand command(id, to->GetId(), &from.GetTradeGoods());
             if (command.IsValid())
                 command.Execute();
+            else if (from.GetTradeGoods().IsValid() && from.GetOwner().GetIndex() != to->GetOwner().GetIndex())
+                manager.CreateRoute(from, *to, true);
         }
     }
     if (manager.GetRoutes().empty())
