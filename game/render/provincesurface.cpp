@@ -71,6 +71,7 @@ void CProvinceSurfaceBuilder::Prepare()
     }
     CutBetweenProvinces();
     MarkAndCount();
+    FindMerges();
 }
 
 void CProvinceSurfaceBuilder::CutCoast()
@@ -222,6 +223,91 @@ void CProvinceSurfaceBuilder::MarkAndCount()
     m_vertexCount = number;
 }
 
+bool CProvinceSurfaceBuilder::IsStraightBorder(int32_t x, int32_t y, bool across) const
+{
+    // The map pixel at a step along the border (0 and -1 beside the corner)
+    // and a side of it (0 below or right of the border, -1 above or left).
+    const auto at = [&](int32_t along, int32_t side) {
+        return across ? m_landAt(x + along, y + side) : m_landAt(x + side, y + along);
+    };
+    // Two rows of four pixels along the border, one of this province, the
+    // other of one other province or of the sea: there no pixel beside the
+    // corner is cut, at the coast or towards the other province, whatever
+    // lies beyond the rows, so the neighbour reads the border the same.
+    const int32_t before = at(-1, -1);
+    const int32_t after = at(-1, 0);
+    if (before == after || (before != m_id && after != m_id))
+        return false;
+    for (int32_t along = -2; along <= 1; ++along)
+        if (at(along, -1) != before || at(along, 0) != after)
+            return false;
+    // And the two pixels of this province beside the corner are its whole
+    // cells.
+    const int32_t side = before == m_id ? -1 : 0;
+    for (int32_t along = -1; along <= 0; ++along) {
+        const int32_t column = (across ? x + along : x + side) - m_corner.x + 1;
+        const int32_t row = (across ? y + side : y + along) - m_corner.y + 1;
+        if (column < 1 || row < 1 || column > m_width || row > m_height || GetCell(column, row) != CELL_OWN)
+            return false;
+    }
+    return true;
+}
+
+void CProvinceSurfaceBuilder::FindMerges()
+{
+    // A corner at an odd map column inside a straight run of the outline
+    // (against one other province or the sea) goes into the corner before
+    // it on the run, an odd row likewise on an upright run: the outline
+    // keeps its shape with half its corners there. The rule reads only the
+    // map's pixels round the corner, so the neighbour merges the same
+    // corners, and the corner one goes into, even, is never merged itself.
+    // A triangle that had both falls flat and goes; the others keep their
+    // turn, since every other corner of theirs lies off the run.
+    m_merged.assign(static_cast<size_t>(m_vertexCount), 0);
+    for (size_t k = 0; k < m_merged.size(); ++k)
+        m_merged[k] = static_cast<uint32_t>(k);
+    for (int32_t j = 0; j <= m_height; ++j) {
+        for (int32_t i = 0; i <= m_width; ++i) {
+            const int32_t number = m_surface[CornerIndex(i, j)];
+            if (number == 0)
+                continue;
+            const int32_t x = m_corner.x + i;
+            const int32_t y = m_corner.y + j;
+            size_t into = 0;
+            if (!IsEven(x) && i > 0 && IsStraightBorder(x, y, true))
+                into = CornerIndex(i - 1, j);
+            else if (!IsEven(y) && j > 0 && IsStraightBorder(x, y, false))
+                into = CornerIndex(i, j - 1);
+            else
+                continue;
+            // The coast's wall goes with it, foot into foot.
+            const size_t at = CornerIndex(i, j);
+            if (m_surface[into] == 0 || (m_wall[at] != 0 && m_wall[into] == 0))
+                continue;
+            m_merged[static_cast<size_t>(number - 1)] = static_cast<uint32_t>(m_surface[into] - 1);
+            if (m_wall[at] != 0)
+                m_merged[static_cast<size_t>(m_wall[at] - 1)] = static_cast<uint32_t>(m_wall[into] - 1);
+        }
+    }
+}
+
+void CProvinceSurfaceBuilder::Merge(std::vector<uint32_t>& indices) const
+{
+    size_t kept = 0;
+    for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+        std::array<uint32_t, 3> triangle{};
+        for (size_t corner = 0; corner < 3; ++corner) {
+            const uint32_t index = indices[k + corner];
+            triangle[corner] = index < m_merged.size() ? m_merged[index] : index;
+        }
+        if (triangle[0] == triangle[1] || triangle[1] == triangle[2] || triangle[0] == triangle[2])
+            continue;
+        for (size_t corner = 0; corner < 3; ++corner)
+            indices[kept++] = triangle[corner];
+    }
+    indices.resize(kept);
+}
+
 void CProvinceSurfaceBuilder::Emit(const IMapHeights& heights, float u, float v)
 {
     m_vertices.clear();
@@ -261,6 +347,8 @@ void CProvinceSurfaceBuilder::Emit(const IMapHeights& heights, float u, float v)
     for (int32_t r = 1; r <= m_height; ++r)
         for (int32_t c = 1; c <= m_width; ++c)
             EmitWall(m_indices, c, r);
+    Merge(m_indices);
+    m_triangleCount = static_cast<int32_t>(m_indices.size() / 3);
 }
 
 void CProvinceSurfaceBuilder::EmitCell(std::vector<uint32_t>& out, int32_t c, int32_t r) const
@@ -320,13 +408,13 @@ bool CProvinceSurfaceBuilder::IsBlockCorner(int32_t i, int32_t j) const
 
 void CProvinceSurfaceBuilder::SplitBlock(std::vector<SBlock>& blocks, int32_t c, int32_t r, int32_t size) const
 {
-    if (c > m_width || r > m_height)
+    if (c > m_width || r > m_height || c + size <= 1 || r + size <= 1)
         return;
     if (size == 1) {
         blocks.push_back({c, r, 1});
         return;
     }
-    bool whole = c + size - 1 <= m_width && r + size - 1 <= m_height;
+    bool whole = c >= 1 && r >= 1 && c + size - 1 <= m_width && r + size - 1 <= m_height;
     for (int32_t j = r; whole && j < r + size; ++j)
         for (int32_t i = c; whole && i < c + size; ++i)
             whole = m_cells[Index(i, j)] == CELL_OWN && !m_coast[Index(i, j)];
@@ -347,9 +435,13 @@ std::vector<uint32_t> CProvinceSurfaceBuilder::EmitCoarse(int32_t size) const
         size &= size - 1;
     // The blocks: each square of `size` pixels that is whole inland pixels,
     // else its four quarters the same way, down to single cells.
+    // The blocks stand on the map's grid of their side, so that their
+    // corners on a border are at even map columns and rows: those a merge
+    // keeps.
     std::vector<SBlock> blocks;
-    for (int32_t r = 1; r <= m_height; r += size)
-        for (int32_t c = 1; c <= m_width; c += size)
+    const auto first = [size](int32_t corner) { return 1 - ((corner % size) + size) % size; };
+    for (int32_t r = first(m_corner.y); r <= m_height; r += size)
+        for (int32_t c = first(m_corner.x); c <= m_width; c += size)
             SplitBlock(blocks, c, r, size);
     // The corners a block's side must keep: those of the blocks and cells
     // round it, and every one where the province meets another mesh.
@@ -418,5 +510,6 @@ std::vector<uint32_t> CProvinceSurfaceBuilder::EmitCoarse(int32_t size) const
     for (int32_t r = 1; r <= m_height; ++r)
         for (int32_t c = 1; c <= m_width; ++c)
             EmitWall(out, c, r);
+    Merge(out);
     return out;
 }

@@ -85,6 +85,15 @@ private:
     // 2 top, 3 bottom, -1 none.
     int32_t WallEdge(int32_t column, int32_t row) const;
     void MarkAndCount();
+    // Whether the map corner (x, y) lies inside a straight run of the
+    // outline between this province and one other or the sea, running
+    // across the map (else up and down it), that both sides read alike.
+    bool IsStraightBorder(int32_t x, int32_t y, bool across) const;
+    // Finds which corners of straight borders go into a neighbour corner.
+    void FindMerges();
+    // Takes every merged corner of the indices into the one it goes into and
+    // drops the triangles that fall flat.
+    void Merge(std::vector<uint32_t>& indices) const;
     // A square of the coarse surface: its top-left cell and its side in
     // pixels; of side 1 a cell as Emit writes it.
     struct SBlock
@@ -115,6 +124,9 @@ private:
     // Corner numbers from 1 (0: unused) of the surface and the wall vertices.
     std::vector<int32_t> m_surface;
     std::vector<int32_t> m_wall;
+    // Of each vertex the one it is drawn as: itself, or inside a straight
+    // run of the outline the corner before it (a wall's foot that one's).
+    std::vector<uint32_t> m_merged;
     int32_t m_vertexCount = 0;
     int32_t m_triangleCount = 0;
     std::vector<SProvinceVertex> m_vertices;

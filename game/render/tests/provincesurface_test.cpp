@@ -396,3 +396,94 @@ TEST(ProvinceSurface, CoarseSurfacesKeepTheCoastsPixelsFine)
         EXPECT_DOUBLE_EQ(Area(coarse), Area(fine));
     }
 }
+
+namespace
+{
+
+// The area of the province's cells as the cuts leave them: a whole pixel
+// one, a cut one half.
+double CellArea(const SBuilt& built)
+{
+    double area = 0.0;
+    for (int32_t row = 1; row <= built.province.height; ++row)
+        for (int32_t column = 1; column <= built.province.width; ++column) {
+            const int32_t cell = built.builder->GetCell(column, row);
+            area += cell == CELL_OWN ? 1.0 : cell >= CELL_UPPER_LEFT && cell <= CELL_LOWER_RIGHT ? 0.5 : 0.0;
+        }
+    return area;
+}
+
+} // namespace
+
+// Inside a straight run of the outline every other corner goes: the fine
+// surface and every coarse one keep the outline's shape and ground with
+// fewer triangles, and neighbours drawn at any two levels meet corner for
+// corner, so that no gap opens between them.
+TEST(ProvinceSurface, StraightBordersKeepHalfTheirCornersAlikeOnBothSides)
+{
+    // Four provinces in the sea: long straight borders between them and
+    // along the coast, a step in each border, a bay and a lake, and boxes
+    // that start at odd and at even columns and rows.
+    STextMap map;
+    for (int32_t y = 0; y < 34; ++y) {
+        std::string row(45, '.');
+        if (y > 0 && y < 33)
+            for (int32_t x = 1; x < 44; ++x) {
+                const bool west = x < (y < 17 ? 20 : 23);
+                const bool north = y < (x < 30 ? 14 : 11);
+                row[static_cast<size_t>(x)] = north ? (west ? 'A' : 'B') : (west ? 'C' : 'D');
+            }
+        map.rows.push_back(row);
+    }
+    for (const auto& [x, y] : {std::pair{10, 1}, std::pair{11, 1}, std::pair{12, 1}, std::pair{11, 2},
+                               std::pair{33, 22}, std::pair{34, 22}, std::pair{33, 23}, std::pair{43, 20}})
+        map.rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '.';
+    using STriangles = std::vector<std::array<SCorner, 3>>;
+    std::vector<SBuilt> built;
+    // Of each province its fine surface, then each coarse one.
+    std::vector<std::vector<STriangles>> levels;
+    for (int32_t id = 1; id <= 4; ++id) {
+        built.push_back(Build(map, id));
+        const CProvinceSurfaceBuilder& builder = *built.back().builder;
+        ExpectConsistent(builder);
+        std::vector<STriangles> own{Triangles(builder, builder.GetIndices())};
+        for (const int32_t size : COARSE_SURFACE_SIZES)
+            own.push_back(Triangles(builder, builder.EmitCoarse(size)));
+        levels.push_back(own);
+    }
+    for (size_t a = 0; a < built.size(); ++a) {
+        SCOPED_TRACE(a);
+        const double area = CellArea(built[a]);
+        // Fewer than the two triangles of a whole pixel and the one of a cut
+        // one, the walls' aside.
+        const STriangles& fine = levels[a].front();
+        const size_t flat = static_cast<size_t>(
+            std::count_if(fine.begin(), fine.end(), [](const auto& triangle) { return Area({triangle}) == 0.0; }));
+        EXPECT_LT(fine.size() - flat, static_cast<size_t>(2.0 * area));
+        EXPECT_GT(flat, 0u);
+        for (size_t level = 0; level < levels[a].size(); ++level) {
+            SCOPED_TRACE(level);
+            EXPECT_DOUBLE_EQ(Area(levels[a][level]), area);
+            EXPECT_EQ(CornersInsideEdges(levels[a][level], levels[a][level]).size(), 0u);
+            for (size_t b = 0; b < built.size(); ++b)
+                for (size_t other = 0; other < levels[b].size() && b != a; ++other)
+                    EXPECT_EQ(CornersInsideEdges(levels[a][level], levels[b][other]).size(), 0u)
+                        << "against " << b << " at " << other;
+        }
+    }
+    // The corners merged: the straight border between A and B runs down
+    // column 20 from row 1 to 13; on its odd rows no vertex is drawn, on its
+    // even ones and at its ends both sides draw one.
+    const auto drawsCorner = [](const STriangles& triangles, float x, float z) {
+        return std::any_of(triangles.begin(), triangles.end(), [&](const auto& triangle) {
+            return std::any_of(triangle.begin(), triangle.end(),
+                               [&](const SCorner& c) { return c.first == x && c.second == z; });
+        });
+    };
+    for (size_t level = 0; level < levels[0].size(); ++level)
+        for (int32_t z = 3; z <= 11; ++z) {
+            SCOPED_TRACE(z);
+            EXPECT_EQ(drawsCorner(levels[0][level], 20.0f, static_cast<float>(z)), z % 2 == 0);
+            EXPECT_EQ(drawsCorner(levels[1][level], 20.0f, static_cast<float>(z)), z % 2 == 0);
+        }
+}
