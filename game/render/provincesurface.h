@@ -2,7 +2,8 @@
 // triangles on the terrain heights, the staircase of its outline cut along
 // 45-degree diagonals where it meets the sea or another land province, and a
 // wall from the surface down to height 0 along the coast so that no gap shows
-// above the water.
+// above the water. Inside a straight run of the outline only every other
+// corner is drawn, on both sides of it alike (see FindMerges).
 #pragma once
 
 #include "engine/platform/point.h"
@@ -39,7 +40,8 @@ public:
                             const std::vector<CPoint>& pixels, LandAt landAt);
 
     // Fills the cell grid with the province, its land neighbours and the
-    // cuts, then marks and numbers the corners the mesh uses.
+    // cuts, then marks and numbers the corners the mesh uses and finds the
+    // ones its straight runs of outline leave out.
     void Prepare();
     // Writes the vertices and indices; u and v are the province texture's
     // scales. Prepare must have run.
