@@ -2,6 +2,12 @@
 # bump texture (tex1). The world map's sea ("WaterShader") colours its
 # water planes from the water colour map (tex0), moved by the noise (tex1)
 # over time, and dims what the fog of war (tex5) hides.
+#
+# Beneath the sea lies nothing but the screen's black: the map draws no sea
+# floor. Its water is drawn as the water of transparency vAlpha over that
+# black, without blending, so that the software renderer does not read the
+# screen back under three quarters of a near frame. Where land lies below
+# the water's plane (the foot of a coast's wall) the water hides it.
 
 parameter = { name = "tex0" AddressU = wrap AddressV = wrap }
 parameter = { name = "tex1" AddressU = wrap AddressV = wrap }
@@ -75,7 +81,7 @@ shader = {
         "void main()"
         "{"
         "    vec3 colour = texture(tex0, vColourUv).rgb * (0.8 + 0.4 * texture(tex1, vNoiseUv).r);"
-        "    FragColor = vec4(min(colour, vec3(1.0)), vAlpha);"
+        "    FragColor = vec4(min(colour, vec3(1.0)) * vAlpha, 1.0);"
         "}"
     }
 }
@@ -85,9 +91,7 @@ technique = {
     pass = {
         vertex = "MapWaterVertex"
         fragment = "MapWaterFragment"
-        AlphaBlendEnable = yes
-        SrcBlend = srcalpha
-        DestBlend = invsrcalpha
+        AlphaBlendEnable = no
         ZWriteEnable = no
         CullMode = none
     }
