@@ -1,7 +1,7 @@
 # The water surface's own effect: the water texture (tex0) shaded by the
 # bump texture (tex1). The world map's sea ("WaterShader") colours its
 # water planes from the water colour map (tex0), moved by the noise (tex1)
-# over time, and dims what the fog of war (tex5) hides.
+# over time; the fog of war's mask (tex5) is bound to it but not read.
 #
 # Beneath the sea lies nothing but the screen's black: the map draws no sea
 # floor. Its water is drawn as the water of transparency vAlpha over that
