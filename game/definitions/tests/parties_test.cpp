@@ -171,7 +171,7 @@ TEST_F(PartiesTest, KeywordsTextsAndColours)
     EXPECT_EQ(GetPartyKeyword(-1), KEYWORD_NONE);
     EXPECT_EQ(GetPartyName(PARTY_MILITARY), "Military party");
     EXPECT_EQ(GetPartyName(PARTY_NONE), "None");
-    EXPECT_EQ(GetPartyShortName(PARTY_MERCANTILE), "mercantile");
+    EXPECT_EQ(GetPartyShortName(PARTY_MERCANTILE), "Mercantile");
     EXPECT_EQ(GetPartyShortName(9), "None");
     const char* colours[] = {"\xA7R", "\xA7Y", ("\xA7" "B"), "\xA7Z", "\xA7g", "\xA7W", "\xA7W"};
     for (int32_t party = 0; party < 7; ++party)
@@ -387,9 +387,9 @@ TEST_F(RulingPartyTest, TheRulingPartyIsReportedWithItsEffect)
                   {"MONARCHNAME", "Gaius"},
                   {"MESSENGER", "From the chancellor"},
                   {"PARTYNAME", "Military party"},
-                  {"PARTYADJ", "military"},
+                  {"PARTYADJ", "Military"},
                   {"TITLE", "Consul"},
-                  {"EFFECT", "Countries ruled by the military party favour its ideas.\nCountry modifier:\n"
+                  {"EFFECT", "Countries ruled by the Military party favour its ideas.\nCountry modifier:\n"
                              "Land morale: \xA7G+0.50\xA7W"},
               }));
     EXPECT_EQ(DrawCount(), start);

@@ -722,6 +722,24 @@ TEST_F(InGameGovernmentViewTest, PartyLabelsTellWhomTheRulerFavoursAndTheConsort
               0u);
 }
 
+// The parties' short names are names: capitalised in the senate as in the
+// texts that name a party in a sentence.
+TEST_F(InGameGovernmentViewTest, ThePartiesReadAsNamesInTheSenate)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    CFixedWindow& senate = *View(screen).GetWindow()->GetWindow("senate_window");
+    const std::pair<const char*, const char*> labels[] = {
+        {"label_military", "Military"}, {"label_mercantile", "Mercantile"}, {"label_religious", "Religious"},
+        {"label_civic", "Civic"},       {"label_populist", "Populist"},
+    };
+    for (const auto& [name, text] : labels) {
+        const CTextBox* label = senate.GetTextBox(name);
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->GetText(), text) << name;
+    }
+}
+
 // A court post's row shows the heir its holder backs, marked lawful when he
 // is the country's first heir; a click on him opens his dynasty, and his
 // tooltip names him in the mark's colour.

@@ -20,6 +20,7 @@
 #include "game/character/family.h"
 #include "game/country/country.h"
 #include "game/definitions/modifierkind.h"
+#include "game/definitions/party.h"
 #include "game/interface/domestic/dynasticrows.h"
 #include "game/interface/domestic/dynasticview.h"
 #include "game/interface/frontend/tests/ingamescreentest.h"
@@ -141,6 +142,15 @@ TEST_F(InGameDynasticViewTest, TheTopBarOpensTheRulerWithHisTitleRowsAndLimits)
     if (!ruler->HasHoldings())
         expected.erase(std::find(expected.begin(), expected.end(), CCharacterStatEntry::HOLDINGS));
     EXPECT_EQ(StatKinds(view), expected);
+    // The party row names his party as a name.
+    for (CListEntry* row : Sub(view, "character_info")->GetListBox("stats")->GetRows()) {
+        if (dynamic_cast<CCharacterStatEntry*>(row)->GetKind() != CCharacterStatEntry::PARTY)
+            continue;
+        const std::string party = row->GetWindow()->GetInstantTextBox("value")->GetText();
+        EXPECT_EQ(party, GetPartyShortName(ruler->GetParty()));
+        ASSERT_FALSE(party.empty());
+        EXPECT_TRUE(party[0] >= 'A' && party[0] <= 'Z') << party;
+    }
 
     // His own country: the actions show; the ruler cannot be imprisoned,
     // and the tooltip says why, with the first reason only.
