@@ -236,6 +236,107 @@ TEST_F(InGameDynasticViewTest, SiblingLinesEndAtTheLastCentreAndPortraitsWalkThe
     EXPECT_EQ(TreeBox(view, "parents")->GetCount(), 2);
 }
 
+namespace
+{
+// A drawn element's rectangle on the screen.
+struct SArea
+{
+    int32_t left, top, right, bottom;
+};
+
+SArea AreaOf(const CIcon& icon)
+{
+    const CPoint at = icon.GetScreenPosition();
+    const CPoint size = icon.GetVisualSize();
+    return {at.x, at.y, at.x + size.x, at.y + size.y};
+}
+
+SArea Union(const std::vector<CWidget*>& segments)
+{
+    SArea area = AreaOf(*dynamic_cast<CIcon*>(segments.front()));
+    for (CWidget* segment : segments) {
+        const SArea next = AreaOf(*dynamic_cast<CIcon*>(segment));
+        area = {std::min(area.left, next.left), std::min(area.top, next.top), std::max(area.right, next.right),
+                std::max(area.bottom, next.bottom)};
+    }
+    return area;
+}
+
+// The two share some column of pixels and meet or overlap from above to
+// below: a stub that joins them draws no gap.
+::testing::AssertionResult Joined(const SArea& a, const SArea& b)
+{
+    if (a.left < b.right && b.left < a.right && a.top <= b.bottom && b.top <= a.bottom)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << a.left << "," << a.top << ")-(" << a.right << "," << a.bottom
+                                         << ") and (" << b.left << "," << b.top << ")-(" << b.right << ","
+                                         << b.bottom << ") do not meet";
+}
+} // namespace
+
+// Every stub of the tree joins what it stands between: the character to his
+// siblings' line above him and his children's line below him, each sibling
+// and child to its row's line, and with one sibling or child the two stubs
+// to each other. No stub hangs from nothing.
+TEST_F(InGameDynasticViewTest, EveryStubOfTheTreeJoinsTheCharacterToHisRows)
+{
+    CTestInGameIdler& screen = Enter();
+    CCharacter* ruler = Ruler();
+    std::vector<CCharacter*> others = Others();
+    ASSERT_NE(ruler, nullptr);
+    ASSERT_GE(others.size(), 6u);
+    std::stable_partition(others.begin(), others.end(), [](const CCharacter* c) { return !c->HasChildren(); });
+    ASSERT_FALSE(others[0]->HasChildren());
+    CDynasticView& view = View(screen);
+    const auto stub = [&](const char* box, size_t index) {
+        return AreaOf(*TreeBox(view, box)->GetMembers()[index]->GetWindow()->GetIcon("branch"));
+    };
+    const auto portrait = [&](const char* box, size_t index) {
+        return AreaOf(*TreeBox(view, box)->GetMembers()[index]->GetWindow()->GetIcon("portrait"));
+    };
+    const auto own = [&] { return AreaOf(*Tree(view)->GetWindow("character_and_spouse")->GetIcon("character_portrait")); };
+    const auto upper = [&] { return AreaOf(*Tree(view)->GetIcon("siblings_branch")); };
+    const auto lower = [&] { return AreaOf(*Tree(view)->GetIcon("children_branch")); };
+
+    // One sibling and one child: the stubs run straight from portrait to
+    // portrait.
+    MakeChildren(*ruler, {others[0], others[1]});
+    MakeChildren(*others[0], {others[2]});
+    Open(screen, *others[0]);
+    ASSERT_EQ(TreeBox(view, "siblings")->GetCount(), 1);
+    ASSERT_EQ(TreeBox(view, "children")->GetCount(), 1);
+    ASSERT_TRUE(Tree(view)->GetIcon("siblings_branch")->IsShown());
+    ASSERT_TRUE(Tree(view)->GetIcon("children_branch")->IsShown());
+    EXPECT_TRUE(Joined(portrait("siblings", 0), stub("sibling_branches", 0)));
+    EXPECT_TRUE(Joined(stub("sibling_branches", 0), upper()));
+    EXPECT_TRUE(Joined(upper(), own()));
+    EXPECT_TRUE(Joined(own(), lower()));
+    EXPECT_TRUE(Joined(lower(), stub("children_branches", 0)));
+    EXPECT_TRUE(Joined(stub("children_branches", 0), portrait("children", 0)));
+
+    // Two siblings and three children: every stub meets its row's line, and the character's
+    // stubs meet both lines.
+    MakeChildren(*ruler, {others[3]});
+    MakeChildren(*others[0], {others[4], others[5]});
+    Open(screen, *others[0]);
+    ASSERT_EQ(TreeBox(view, "siblings")->GetCount(), 2);
+    ASSERT_EQ(TreeBox(view, "children")->GetCount(), 3);
+    const SArea siblingLine = Union(Segments(view, "sibling_lines"));
+    const SArea childLine = Union(Segments(view, "children_lines"));
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Joined(portrait("siblings", i), stub("sibling_branches", i))) << i;
+        EXPECT_TRUE(Joined(stub("sibling_branches", i), siblingLine)) << i;
+    }
+    EXPECT_TRUE(Joined(siblingLine, upper()));
+    EXPECT_TRUE(Joined(upper(), own()));
+    EXPECT_TRUE(Joined(own(), lower()));
+    EXPECT_TRUE(Joined(lower(), childLine));
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Joined(childLine, stub("children_branches", i))) << i;
+        EXPECT_TRUE(Joined(stub("children_branches", i), portrait("children", i))) << i;
+    }
+}
+
 TEST_F(InGameDynasticViewTest, DeadSiblingsStayListedAndDeadFriendsLeave)
 {
     CTestInGameIdler& screen = Enter();
