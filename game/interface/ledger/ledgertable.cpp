@@ -227,26 +227,99 @@ void CLedgerTable::MakeRoomForHeaders(CFont& font)
             if (take <= 0)
                 continue;
             shortfall -= take;
-            const auto narrow = [i, take](std::vector<CLedgerRect>& rects) {
-                for (size_t j = i; j < rects.size(); ++j) {
-                    if (j > i)
-                        rects[j].left -= take;
-                    rects[j].right -= take;
-                }
-            };
-            narrow(m_headerRects);
-            narrow(m_cellRects);
+            NarrowColumn(i, take);
         }
+}
+
+void CLedgerTable::NarrowColumn(size_t column, int32_t by)
+{
+    const auto narrow = [column, by](std::vector<CLedgerRect>& rects) {
+        for (size_t j = column; j < rects.size(); ++j) {
+            if (j > column)
+                rects[j].left -= by;
+            rects[j].right -= by;
+        }
+    };
+    narrow(m_headerRects);
+    narrow(m_cellRects);
+}
+
+void CLedgerTable::MakeRoomForCells(CFont& headerFont, CFont& itemFont)
+{
+    const std::vector<CTableColumn>& columns = m_data->GetColumns();
+    const size_t count = std::min({columns.size(), m_headerRects.size(), m_cellRects.size()});
+    // Per text column: what its cells lack on one line beyond what its
+    // header takes anyway, and what it could give up with its header and
+    // every cell still on one line.
+    std::vector<int32_t> lack(count, 0);
+    std::vector<int32_t> spare(count, 0);
+    int32_t right = 0;
+    for (const CLedgerRect& rect : m_headerRects)
+        right = std::max(right, rect.right);
+    int32_t room = m_widthLimit - right;
+    for (size_t i = 0; i < count; ++i) {
+        const int32_t width = m_headerRects[i].right - m_headerRects[i].left;
+        if (columns[i].keyFlag)
+            continue;
+        const int32_t header = columns[i].text.empty() ? 0 : headerFont.GetTextWidth(columns[i].text) + HEADER_GAP;
+        room -= std::max(0, header - width);
+        int32_t wide = 0;
+        bool pictures = false;
+        for (const CTableData::Row& row : m_data->GetSortedRows()) {
+            if (i >= row.size())
+                continue;
+            const CTableCell& cell = row[i];
+            pictures = pictures || !cell.GetGraphic().empty() || cell.HasShields() || cell.GetFlagCountry() != -1;
+            wide = std::max(wide, itemFont.GetTextWidth(cell.GetText()) + 3 + HEADER_GAP);
+        }
+        // A column that shows pictures keeps its width.
+        if (pictures || m_cellRects[i].right - m_cellRects[i].left != width)
+            continue;
+        lack[i] = std::max(0, wide - std::max(width, header));
+        spare[i] = std::max(0, width - std::max(wide, header));
+    }
+    int32_t wanted = 0;
+    for (const int32_t amount : lack)
+        wanted += amount;
+    if (wanted == 0)
+        return;
+    // The room right of the table first, then what the roomiest columns
+    // give, the roomiest first (the leftmost of equals).
+    int32_t available = std::max(0, room);
+    while (available < wanted) {
+        const auto roomiest = std::max_element(spare.begin(), spare.end());
+        if (roomiest == spare.end() || *roomiest <= 0)
+            break;
+        const int32_t take = std::min(*roomiest, wanted - available);
+        NarrowColumn(static_cast<size_t>(roomiest - spare.begin()), take);
+        *roomiest -= take;
+        available += take;
+    }
+    for (size_t i = 0; i < count && available > 0; ++i) {
+        const int32_t take = std::min(lack[i], available);
+        if (take <= 0)
+            continue;
+        WidenColumn(i, take);
+        available -= take;
+    }
 }
 
 void CLedgerTable::BuildHeader()
 {
     const std::vector<CTableColumn>& columns = m_data->GetColumns();
-    if (CInstantTextBox* probe = MakeText("TableHeaderText", std::string(), -10000, -10000, 1, 1)) {
-        if (probe->GetVisual()->GetFont() != nullptr)
-            MakeRoomForHeaders(*probe->GetVisual()->GetFont());
-        probe->Hide();
-        probe->Close();
+    CInstantTextBox* probe = MakeText("TableHeaderText", std::string(), -10000, -10000, 1, 1);
+    CInstantTextBox* itemProbe = MakeText("TableItemText", std::string(), -10000, -10000, 1, 1);
+    CFont* headerFont = probe != nullptr ? probe->GetVisual()->GetFont() : nullptr;
+    CFont* itemFont = itemProbe != nullptr ? itemProbe->GetVisual()->GetFont() : nullptr;
+    if (headerFont != nullptr)
+        MakeRoomForHeaders(*headerFont);
+    if (headerFont != nullptr && itemFont != nullptr)
+        MakeRoomForCells(*headerFont, *itemFont);
+    for (CInstantTextBox* made : {probe, itemProbe}) {
+        if (made != nullptr) {
+            made->Hide();
+            made->Close();
+        }
     }
     const CCountry* player = (m_window != nullptr ? m_window->GetPlayerCountry() : nullptr);
     const std::vector<CBuilding*>& buildings = GetBuildingDatabase().GetElements();

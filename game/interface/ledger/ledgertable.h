@@ -99,6 +99,14 @@ private:
     // limit leaves, narrows the text columns whose header and every cell
     // fit in less than their width, so that the widening finds room.
     void MakeRoomForHeaders(CFont& font);
+    // Narrows a column by so many pixels and moves the later columns'
+    // headers and cells back.
+    void NarrowColumn(size_t column, int32_t by);
+    // Widens the text columns whose cells would take a second line by what
+    // keeps them on one: from the room the width limit leaves once the
+    // headers have theirs, then from text columns with room to spare;
+    // columns of pictures keep their width.
+    void MakeRoomForCells(CFont& headerFont, CFont& itemFont);
     CIcon* MakeIcon(const std::string& type, int32_t x, int32_t y);
     CInstantTextBox* MakeText(const std::string& type, const std::string& text, int32_t x, int32_t y, int32_t width,
                               int32_t height);

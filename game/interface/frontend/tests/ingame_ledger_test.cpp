@@ -421,6 +421,29 @@ int32_t TextWidth(const CInstantTextBox& box)
 }
 } // namespace
 
+// Every text of the province page keeps to one line of its cell: a column
+// whose texts would wrap ("Roman pantheon") widens, from the room right of
+// the table and what the roomy columns give up, and no column overlaps the
+// next.
+TEST_F(InGameLedgerTest, TheProvincePagesTextsKeepToOneLine)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    ledger.ShowPage(3);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    Frame(screen);
+    bool religion = false;
+    for (const CInstantTextBox* text : ledger.GetTable()->GetItemTexts()) {
+        EXPECT_LE(TextWidth(*text), text->GetWidth()) << text->GetText();
+        religion = religion || text->GetText() == "Roman pantheon";
+    }
+    EXPECT_TRUE(religion);
+    const std::vector<CLedgerRect>& headers = ledger.GetTable()->GetHeaderAreas();
+    for (size_t i = 1; i < headers.size(); ++i)
+        EXPECT_LE(headers[i - 1].right, headers[i].left) << i;
+}
+
 // The comparison's headers and the technology blocks as the player sees
 // them: no header runs into its neighbour ("Manpower" fills its column and
 // widens it), no block line under its value or over the next.
