@@ -106,8 +106,8 @@ IconQuad CGameBitmapFont::BuildFlagQuad(const CFlagTextureMap& atlas, int32_t co
     const float v1 = v0 + 1.0f / static_cast<float>(std::max(rows, 1));
     const float left = static_cast<float>(x) - 0.5f;
     const float right = static_cast<float>(x + FLAG_WIDTH) - 0.5f;
-    const float top = static_cast<float>(y) - 0.5f;
-    const float bottom = static_cast<float>(y - FLAG_HEIGHT) - 0.5f;
+    const float top = static_cast<float>(y - FLAG_DROP) - 0.5f;
+    const float bottom = static_cast<float>(y - FLAG_DROP - FLAG_HEIGHT) - 0.5f;
     return {{{left, top, 0.0f, u0, v0}, {right, top, 0.0f, u1, v0}, {right, bottom, 0.0f, u1, v1},
              {left, bottom, 0.0f, u0, v1}}};
 }

@@ -67,9 +67,11 @@ public:
     static IconQuad BuildFrameQuad(const CFontIcon& icon, int32_t x, int32_t y, int32_t frame);
     static IconQuad BuildCounterQuad(int32_t x, int32_t y);
     // The flag of the country of that index: its cell of the atlas over
-    // 24 x 16 pixels from (x, y) down.
-    static constexpr int32_t FLAG_WIDTH = 24;
-    static constexpr int32_t FLAG_HEIGHT = 16;
+    // 23 x 11 pixels from (x, y - 3) down. The pen moves on 24 pixels, so a
+    // pixel stays clear between the flag and the next letter.
+    static constexpr int32_t FLAG_WIDTH = 23;
+    static constexpr int32_t FLAG_HEIGHT = 11;
+    static constexpr int32_t FLAG_DROP = 3;
     static IconQuad BuildFlagQuad(const CFlagTextureMap& atlas, int32_t countryIndex, int32_t x, int32_t y);
 
 private:

@@ -7,6 +7,7 @@
 #include "engine/graphics/tests/graphicsfixture.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/platform/tests/logcapture.h"
+#include "game/render/flagtexturemap.h"
 #include "game/render/gamebitmapfont.h"
 #include "game/render/gamegraphics.h"
 
@@ -37,6 +38,29 @@ TEST(FontIcon, StripSizesComeFromThePicture)
         EXPECT_EQ(icon.frameWidth, c.frameWidth) << c.width;
         EXPECT_EQ(icon.frameHeight, c.frameHeight) << c.height;
     }
+}
+
+// An inline flag is 23 x 11 pixels, 3 below the line's top; the pen moves
+// 24, so the letter after it keeps a pixel's distance.
+TEST(FontIcon, AFlagLeavesAPixelBeforeTheNextLetter)
+{
+    CFlagTextureMap atlas(64, 64);
+    const IconQuad quad = CGameBitmapFont::BuildFlagQuad(atlas, 1, 40, 100);
+    const float left = 39.5f;
+    const float right = 62.5f;
+    const float top = 96.5f;
+    const float bottom = 85.5f;
+    EXPECT_FLOAT_EQ(quad[0].x, left);
+    EXPECT_FLOAT_EQ(quad[0].y, top);
+    EXPECT_FLOAT_EQ(quad[1].x, right);
+    EXPECT_FLOAT_EQ(quad[2].y, bottom);
+    EXPECT_FLOAT_EQ(quad[3].x, left);
+    // The whole cell over the quad.
+    EXPECT_FLOAT_EQ(quad[0].u, 0.0f);
+    EXPECT_FLOAT_EQ(quad[2].u, 1.0f);
+    EXPECT_FLOAT_EQ(quad[2].v, 1.0f);
+    // The next letter's pen, 24 on, stands a pixel beyond the flag's right.
+    EXPECT_LE(right + 0.5f + 1.0f, 40.0f + 24.0f);
 }
 
 TEST(FontIcon, FrameQuadsCutTheirFrameOutOfTheStrip)
