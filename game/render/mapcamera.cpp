@@ -74,6 +74,59 @@ void CMapCamera::ClampTarget()
     m_targetPoint.z = std::max(0.0f, std::min(m_targetPoint.z, maxZ));
 }
 
+void CMapCamera::KeepViewOnMap(const CVector3& up)
+{
+    const IMapGround* ground = GetGround();
+    if (ground == nullptr)
+        return;
+    // The corners' rays as the view matrix and the projection make them.
+    const CVector3 forward = Vec3Normalize(m_targetPoint - m_eyePoint);
+    const CVector3 right = Vec3Normalize(Cross(up, forward));
+    const CVector3 above = Cross(forward, right);
+    const float tanY = std::tan(FIELD_OF_VIEW / 2.0f);
+    const float tanX = tanY * m_screenAspect;
+    float west = 0.0f;
+    float east = 0.0f;
+    float south = 0.0f;
+    float north = 0.0f;
+    bool first = true;
+    for (const float sx : {-1.0f, 1.0f}) {
+        for (const float sy : {-1.0f, 1.0f}) {
+            const CVector3 ray = forward + right * (sx * tanX) + above * (sy * tanY);
+            // A corner at or above the horizon sees no edge to stop at.
+            if (ray.y >= -1e-4f)
+                return;
+            const float t = -m_eyePoint.y / ray.y;
+            const float x = m_eyePoint.x + ray.x * t - m_targetPoint.x;
+            const float z = m_eyePoint.z + ray.z * t - m_targetPoint.z;
+            west = first ? x : std::min(west, x);
+            east = first ? x : std::max(east, x);
+            south = first ? z : std::min(south, z);
+            north = first ? z : std::max(north, z);
+            first = false;
+        }
+    }
+    // The target's range where the view stays on the map, within the
+    // target's own clamp where both can hold.
+    const auto fit = [](float at, float low, float high, float size, float lowReach, float highReach) {
+        const float fitLow = -lowReach;
+        const float fitHigh = size - highReach;
+        if (fitLow > fitHigh)
+            return at;
+        const float from = std::max(low, fitLow);
+        const float to = std::min(high, fitHigh);
+        return from <= to ? std::clamp(at, from, to) : std::clamp(at, fitLow, fitHigh);
+    };
+    const float width = static_cast<float>(ground->GetMapWidth());
+    const float height = static_cast<float>(ground->GetMapHeight());
+    const float x = fit(m_targetPoint.x, MIN_TARGET_X, width - EDGE_MARGIN, width, west, east);
+    const float z = fit(m_targetPoint.z, 0.0f, height - EDGE_MARGIN, height, south, north);
+    m_eyePoint.x += x - m_targetPoint.x;
+    m_eyePoint.z += z - m_targetPoint.z;
+    m_targetPoint.x = x;
+    m_targetPoint.z = z;
+}
+
 void CMapCamera::KeepAboveTerrain()
 {
     const IMapGround* ground = GetGround();
@@ -86,6 +139,7 @@ void CMapCamera::KeepAboveTerrain()
 
 void CMapCamera::Apply()
 {
+    KeepViewOnMap(GetUp());
     SetTarget(m_targetPoint);
     SetEye(m_eyePoint);
 }
@@ -271,6 +325,7 @@ void CMapCamera::Scroll(const CDirectInput& keyboard, const CInputHandler& input
         KeepAboveTerrain();
     }
 
+    KeepViewOnMap({0.0f, 1.0f, 0.0f});
     SetTarget(m_targetPoint);
     SetEye(m_eyePoint);
     SetUp({0.0f, 1.0f, 0.0f});

@@ -128,6 +128,12 @@ public:
 private:
     void ClampTarget();
     void KeepAboveTerrain();
+    // Moves the eye and the target together, as little as it takes, so that
+    // the view's four corners meet the ground inside the map: a map larger
+    // than the view fills it at every zoom, with nothing beyond its edges
+    // in sight. Where the map is narrower or shorter than the view, or the
+    // view reaches the horizon, that direction keeps the target's clamp.
+    void KeepViewOnMap(const CVector3& up);
     void Apply();
     const IMapGround* GetGround() const { return m_owner != nullptr ? m_owner->GetMapGround() : nullptr; }
 

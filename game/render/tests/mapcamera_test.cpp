@@ -1,8 +1,10 @@
 // The map camera driven by injected keys, cursor positions, wheel steps and
 // held buttons: edge and key scrolling with its step size and band, the
-// wheel's distance limits, the target's clamps at the map's edges, the floor
-// of the turn towards straight down, and the scroll lock.
+// wheel's distance limits, the view kept on the map at its edges and the
+// target's clamps where the map is smaller than the view, the floor of the
+// turn towards straight down, and the scroll lock.
 
+#include "engine/graphics/device/matrix4.h"
 #include "engine/platform/guievent.h"
 #include "engine/platform/input.h"
 #include "engine/platform/os/keys.h"
@@ -13,6 +15,7 @@
 
 #include <bitset>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace
@@ -65,17 +68,50 @@ public:
     bool m_middle = false;
 };
 
-// A flat map of 2000 x 1000 pixels, 20 high everywhere.
+// A flat map of 2000 x 1000 pixels unless told otherwise, 20 high
+// everywhere.
 class CFlatGround final : public IMapGround, public IMapCameraOwner
 {
 public:
-    int32_t GetMapWidth() const override { return 2000; }
-    int32_t GetMapHeight() const override { return 1000; }
+    int32_t GetMapWidth() const override { return m_width; }
+    int32_t GetMapHeight() const override { return m_depth; }
     float GetHeightAt(float, float) const override { return m_height; }
     const IMapGround* GetMapGround() const override { return this; }
 
     float m_height = 20.0f;
+    int32_t m_width = 2000;
+    int32_t m_depth = 1000;
 };
+
+// Where the view's four corners meet the ground (y 0), from the camera's
+// view matrix and projection: the extent of what the screen shows.
+struct SGroundView
+{
+    float west, east, south, north;
+};
+
+SGroundView GroundView(const CMapCamera& camera)
+{
+    const CMatrix4& view = camera.GetViewMatrix();
+    const CVector3 right{view.m[0][0], view.m[1][0], view.m[2][0]};
+    const CVector3 above{view.m[0][1], view.m[1][1], view.m[2][1]};
+    const CVector3 forward{view.m[0][2], view.m[1][2], view.m[2][2]};
+    const CVector3 eye = camera.GetCurrentEye();
+    const float tanY = std::tan(camera.GetFieldOfView() / 2.0f);
+    const float tanX = tanY * camera.GetAspect();
+    SGroundView ground{1e9f, -1e9f, 1e9f, -1e9f};
+    for (const float sx : {-1.0f, 1.0f})
+        for (const float sy : {-1.0f, 1.0f}) {
+            const CVector3 ray = forward + right * (sx * tanX) + above * (sy * tanY);
+            EXPECT_LT(ray.y, 0.0f) << "a corner above the horizon";
+            const float t = -eye.y / ray.y;
+            ground.west = std::min(ground.west, eye.x + ray.x * t);
+            ground.east = std::max(ground.east, eye.x + ray.x * t);
+            ground.south = std::min(ground.south, eye.z + ray.z * t);
+            ground.north = std::max(ground.north, eye.z + ray.z * t);
+        }
+    return ground;
+}
 
 class MapCameraTest : public testing::Test
 {
@@ -256,38 +292,80 @@ TEST_F(MapCameraTest, ZoomKeepsTheEyeAboveTheGround)
     EXPECT_FLOAT_EQ(m_camera.GetEyeHeight(), 150.0f);
 }
 
-TEST_F(MapCameraTest, TargetStopsAtTheMapEdgesAndTheEyeWithIt)
+// Driven far beyond each edge, the view stops where its edge meets the
+// map's: the map fills the screen, nothing beyond it in sight, and the eye
+// keeps its place behind the target. A map shorter than the view (1000
+// deep at the farthest zoom, which sees about 1012) keeps the target's
+// clamp from north to south, 0 to the height less 100.
+TEST_F(MapCameraTest, TheViewStopsAtTheMapEdgesAndTheEyeWithIt)
 {
     struct Case
     {
         const char* name;
         CPoint cursor;
-        float targetX;
-        float targetZ;
+        bool farthest;
     };
-    // Long frames at the screen edge drive the target far beyond every
-    // edge of the 2000 x 1000 map.
     const Case cases[] = {
-        {"left", {0, 300}, 50.0f, -1.0f},
-        {"right", {SCREEN_WIDTH, 300}, 1900.0f, -1.0f},
-        {"bottom of the map", {500, 0}, -1.0f, 900.0f},
-        {"top of the map", {500, SCREEN_HEIGHT}, -1.0f, 0.0f},
+        {"left", {0, 300}, false},          {"right", {SCREEN_WIDTH, 300}, false},
+        {"north", {500, 0}, false},         {"south", {500, SCREEN_HEIGHT}, false},
+        {"far left", {0, 300}, true},       {"far right", {SCREEN_WIDTH, 300}, true},
+        {"far north", {500, 0}, true},      {"far south", {500, SCREEN_HEIGHT}, true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         CMapCamera camera{SCREEN_WIDTH, SCREEN_HEIGHT, &m_ground};
+        camera.CenterOn(1000.0f, 500.0f);
+        for (int32_t step = 0; test.farthest && step < 20; ++step)
+            camera.ZoomOut();
+        ASSERT_FLOAT_EQ(camera.GetEyeHeight(), test.farthest ? 1200.0f : 310.0f);
         m_mouse.m_position = test.cursor;
         CFixedRecordList events;
         for (int32_t frame = 0; frame < 20; ++frame)
             camera.Scroll(m_keyboard, m_mouse, events, 2.0f);
-        if (test.targetX >= 0.0f) {
-            EXPECT_FLOAT_EQ(camera.GetTargetPoint().x, test.targetX);
-        }
-        if (test.targetZ >= 0.0f) {
-            EXPECT_FLOAT_EQ(camera.GetTargetPoint().z, test.targetZ);
-        }
         EXPECT_NEAR(camera.GetEyePoint().x - camera.GetTargetPoint().x, 0.0f, 1e-2f);
         EXPECT_NEAR(camera.GetEyePoint().z - camera.GetTargetPoint().z, -150.0f, 1e-2f);
+        const SGroundView ground = GroundView(camera);
+        EXPECT_GE(ground.west, -0.05f);
+        EXPECT_LE(ground.east, 2000.05f);
+        const std::string name = test.name;
+        if (name.find("left") != std::string::npos)
+            EXPECT_NEAR(ground.west, 0.0f, 0.05f);
+        if (name.find("right") != std::string::npos)
+            EXPECT_NEAR(ground.east, 2000.0f, 0.05f);
+        if (!test.farthest) {
+            EXPECT_GE(ground.south, -0.05f);
+            EXPECT_LE(ground.north, 1000.05f);
+            if (name == "north")
+                EXPECT_NEAR(ground.north, 1000.0f, 0.05f);
+            if (name == "south")
+                EXPECT_NEAR(ground.south, 0.0f, 0.05f);
+        } else if (name == "far north") {
+            EXPECT_FLOAT_EQ(camera.GetTargetPoint().z, 900.0f);
+        } else if (name == "far south") {
+            EXPECT_FLOAT_EQ(camera.GetTargetPoint().z, 0.0f);
+        }
+    }
+}
+
+// The playable world's map is 2048 x 1024: at the farthest zoom the view
+// is shorter than the map, so no band beyond its northern or southern edge
+// shows, wherever the buttons zoom out.
+TEST_F(MapCameraTest, AtTheFarthestZoomATallEnoughMapFillsTheView)
+{
+    m_ground.m_width = 2048;
+    m_ground.m_depth = 1024;
+    for (const float z : {0.0f, 300.0f, 512.0f, 800.0f, 1024.0f}) {
+        SCOPED_TRACE(z);
+        CMapCamera camera{SCREEN_WIDTH, SCREEN_HEIGHT, &m_ground};
+        camera.CenterOn(1024.0f, z);
+        for (int32_t step = 0; step < 20; ++step)
+            camera.ZoomOut();
+        ASSERT_FLOAT_EQ(camera.GetEyeHeight(), 1200.0f);
+        const SGroundView ground = GroundView(camera);
+        EXPECT_GE(ground.south, -0.05f);
+        EXPECT_LE(ground.north, 1024.05f);
+        EXPECT_GE(ground.west, -0.05f);
+        EXPECT_LE(ground.east, 2048.05f);
     }
 }
 
@@ -360,10 +438,13 @@ TEST_F(MapCameraTest, PlacementOperations)
     m_camera.CenterOn(1000.0f, 500.0f);
     EXPECT_EQ(m_camera.GetTargetPoint(), (CVector3{1000.0f, -8.0f, 500.0f}));
     EXPECT_EQ(m_camera.GetEyePoint(), (CVector3{1000.0f, 310.0f, 350.0f}));
-    // Against the edge the target is clamped and the eye left where it was.
+    // Against the edge the target is clamped and the eye left where it was,
+    // 90 beside it; then both move back until the view's edge meets the
+    // map's.
     m_camera.CenterOn(1990.0f, 500.0f);
-    EXPECT_FLOAT_EQ(m_camera.GetTargetPoint().x, 1900.0f);
-    EXPECT_FLOAT_EQ(m_camera.GetEyePoint().x, 1990.0f);
+    EXPECT_LT(m_camera.GetTargetPoint().x, 1900.0f);
+    EXPECT_FLOAT_EQ(m_camera.GetEyePoint().x - m_camera.GetTargetPoint().x, 90.0f);
+    EXPECT_NEAR(GroundView(m_camera).east, 2000.0f, 0.05f);
 
     m_camera.MoveTargetTo(600.0f, 400.0f);
     EXPECT_FLOAT_EQ(m_camera.GetEyePoint().x - m_camera.GetTargetPoint().x, 90.0f);
