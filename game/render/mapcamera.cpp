@@ -123,6 +123,12 @@ void CMapCamera::KeepViewOnMap(const CVector3& up)
     const float z = fit(m_targetPoint.z, 0.0f, height - EDGE_MARGIN, height, south, north);
     m_eyePoint.x += x - m_targetPoint.x;
     m_eyePoint.z += z - m_targetPoint.z;
+    // A turn under way goes on about the moved target from an eye moved
+    // with it, as if it had started there.
+    if (m_rotating) {
+        m_rotationEye.x += x - m_targetPoint.x;
+        m_rotationEye.z += z - m_targetPoint.z;
+    }
     m_targetPoint.x = x;
     m_targetPoint.z = z;
 }

@@ -413,6 +413,37 @@ TEST_F(MapCameraTest, SideDragTurnsTheEyeAroundTheTarget)
     EXPECT_NEAR(offset.y, 318.0f, 0.05f);
 }
 
+// A turn at the map's edge moves the view back onto the map as it goes,
+// and keeps turning about the moved target: the cursor back where the turn
+// began brings the eye back to where it was beside the target, the view
+// still on the map.
+TEST_F(MapCameraTest, ATurnAtTheEdgeKeepsTurningAboutTheMovedTarget)
+{
+    m_camera.CenterOn(1000.0f, 0.0f);
+    const CVector3 eye = m_camera.GetEyePoint();
+    const CVector3 target = m_camera.GetTargetPoint();
+    ASSERT_NEAR(GroundView(m_camera).south, 0.0f, 0.05f);
+    m_keyboard.m_control = true;
+    Frame();
+    ASSERT_TRUE(m_camera.IsRotating());
+    for (const CPoint cursor : {CPoint{SCREEN_WIDTH / 2 + 200, SCREEN_HEIGHT / 2 - 120},
+                                CPoint{SCREEN_WIDTH / 2 - 150, SCREEN_HEIGHT / 2 - 60}}) {
+        m_mouse.m_position = cursor;
+        Frame();
+        const SGroundView ground = GroundView(m_camera);
+        EXPECT_GE(ground.south, -0.05f);
+        EXPECT_GE(ground.west, -0.05f);
+        EXPECT_LE(ground.east, 2000.05f);
+    }
+    m_mouse.m_position = {SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2};
+    Frame();
+    const CVector3 offset = m_camera.GetEyePoint() - m_camera.GetTargetPoint();
+    EXPECT_NEAR(offset.x, eye.x - target.x, 0.01f);
+    EXPECT_NEAR(offset.y, eye.y - target.y, 0.01f);
+    EXPECT_NEAR(offset.z, eye.z - target.z, 0.01f);
+    EXPECT_GE(GroundView(m_camera).south, -0.05f);
+}
+
 TEST_F(MapCameraTest, ScrollLockStopsKeysEdgeAndTurningButNotTheWheel)
 {
     m_camera.SetScrollLocked(true);
