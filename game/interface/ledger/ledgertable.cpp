@@ -183,6 +183,31 @@ int32_t TwoLineWidth(CFont& font, const std::string& text)
         best = std::min(best, std::max(font.GetTextWidth(text.substr(0, at)), font.GetTextWidth(text.substr(at + 1))));
     return best;
 }
+
+// What a column's cells need: whether any shows a picture, and the widest
+// text on one line and on up to two (with the gap after it), 0 without
+// cells.
+struct SColumnCells
+{
+    bool pictures = false;
+    int32_t oneLine = 0;
+    int32_t twoLines = 0;
+};
+
+SColumnCells MeasureColumn(const CTableData& data, size_t column, CFont& font, int32_t gap)
+{
+    SColumnCells cells;
+    for (const CTableData::Row& row : data.GetSortedRows()) {
+        if (column >= row.size())
+            continue;
+        const CTableCell& cell = row[column];
+        cells.pictures =
+            cells.pictures || !cell.GetGraphic().empty() || cell.HasShields() || cell.GetFlagCountry() != -1;
+        cells.oneLine = std::max(cells.oneLine, font.GetTextWidth(cell.GetText()) + gap);
+        cells.twoLines = std::max(cells.twoLines, TwoLineWidth(font, cell.GetText()) + gap);
+    }
+    return cells;
+}
 } // namespace
 
 void CLedgerTable::MakeRoomForHeaders(CFont& font)
@@ -203,19 +228,11 @@ void CLedgerTable::MakeRoomForHeaders(CFont& font)
         if (columns[i].keyFlag)
             continue;
         shortfall += std::max(0, header - width);
-        int32_t wide = header;
-        int32_t wrapped = header;
-        bool pictures = false;
-        for (const CTableData::Row& row : m_data->GetSortedRows()) {
-            if (i >= row.size())
-                continue;
-            const CTableCell& cell = row[i];
-            pictures = pictures || !cell.GetGraphic().empty() || cell.HasShields() || cell.GetFlagCountry() != -1;
-            wide = std::max(wide, font.GetTextWidth(cell.GetText()) + 3 + HEADER_GAP);
-            wrapped = std::max(wrapped, TwoLineWidth(font, cell.GetText()) + 3 + HEADER_GAP);
-        }
+        const SColumnCells cells = MeasureColumn(*m_data, i, font, 3 + HEADER_GAP);
+        const int32_t wide = std::max(header, cells.oneLine);
+        const int32_t wrapped = std::max(header, cells.twoLines);
         // A column that shows pictures keeps its width.
-        if (pictures || i >= m_cellRects.size() || m_cellRects[i].right - m_cellRects[i].left != width)
+        if (cells.pictures || i >= m_cellRects.size() || m_cellRects[i].right - m_cellRects[i].left != width)
             continue;
         oneLine[i] = std::max(0, width - wide);
         twoLines[i] = std::max(0, width - wrapped);
@@ -263,17 +280,10 @@ void CLedgerTable::MakeRoomForCells(CFont& headerFont, CFont& itemFont)
             continue;
         const int32_t header = columns[i].text.empty() ? 0 : headerFont.GetTextWidth(columns[i].text) + HEADER_GAP;
         room -= std::max(0, header - width);
-        int32_t wide = 0;
-        bool pictures = false;
-        for (const CTableData::Row& row : m_data->GetSortedRows()) {
-            if (i >= row.size())
-                continue;
-            const CTableCell& cell = row[i];
-            pictures = pictures || !cell.GetGraphic().empty() || cell.HasShields() || cell.GetFlagCountry() != -1;
-            wide = std::max(wide, itemFont.GetTextWidth(cell.GetText()) + 3 + HEADER_GAP);
-        }
+        const SColumnCells cells = MeasureColumn(*m_data, i, itemFont, 3 + HEADER_GAP);
+        const int32_t wide = cells.oneLine;
         // A column that shows pictures keeps its width.
-        if (pictures || m_cellRects[i].right - m_cellRects[i].left != width)
+        if (cells.pictures || m_cellRects[i].right - m_cellRects[i].left != width)
             continue;
         lack[i] = std::max(0, wide - std::max(width, header));
         spare[i] = std::max(0, width - std::max(wide, header));
