@@ -119,7 +119,9 @@ void CSiezeEnvoyCommand::Execute()
     CTextVariables variables = targetCountry->GetTextVariables();
     variables.Add("NAME", target->GetName());
     variables.Add("MESSENGER", Localise("MESSAGE_HEAD_MARS"));
-    variables.Add("COUNTRY", home.GetName());
+    // The copied variables name the seizing country, where the envoy now
+    // stands, under the same key.
+    variables.Set("COUNTRY", home.GetName());
     variables.Add("OTHER", GetCountry().GetName());
     variables.Add("TITLE", targetCountry->GetRulerTitle());
     variables.Add("RESULT", Localise("DIPLO_SUCCEEDED"));

@@ -40,6 +40,17 @@ class CTextVariables
 {
 public:
     void Add(std::string key, std::string value) { m_variables.emplace_back(std::move(key), std::move(value)); }
+    // The first variable of that key takes the value (a text binds the
+    // first of a name), or a new one is added.
+    void Set(std::string key, std::string value)
+    {
+        for (auto& variable : m_variables)
+            if (variable.first == key) {
+                variable.second = std::move(value);
+                return;
+            }
+        Add(std::move(key), std::move(value));
+    }
     void ClearNodes() { m_variables.clear(); }
 
     // The value of the first variable of that key; null when there is none.

@@ -23,6 +23,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <sys/wait.h>
@@ -166,6 +167,10 @@ TEST_F(CharacterActionsTest, ABribeIsPaidWhateverTheTreasuryAndThePlayerSeesTheW
 
 // --- Envoy seizure ---
 
+// Each case seizes an envoy still at home and one sent to the seizing
+// court, as a country's envoys go abroad: both messages name the country
+// the envoy served (the variables copied from where he stands name the
+// seizing country under the same key).
 TEST_F(CharacterActionsTest, ASeizedEnvoyIsImprisonedOrExecutedAndEachMachineHearsItsOwnMessage)
 {
     struct SCase
@@ -177,31 +182,39 @@ TEST_F(CharacterActionsTest, ASeizedEnvoyIsImprisonedOrExecutedAndEachMachineHea
     };
     uint32_t number = 300;
     for (const SCase& row : {SCase{true, "RED", 1000, "WE_EXECUTE"}, SCase{false, "NOR", 2000, "OTHER_EXECUTE_US"},
-                             SCase{true, "WES", 1000, "OTHER_EXECUTE"}}) {
-        SCOPED_TRACE(row.message);
-        CCharacter& envoy = Member(++number, "NOR", false, 40, "juni");
-        Country("RED").SetBadboy(Fixed(0));
-        m_game.playerIndex = Tag(row.player).GetIndex();
-        const int32_t relation = Country("RED").GetRelation(Tag("NOR")).GetValue().GetThousandths();
+                             SCase{true, "WES", 1000, "OTHER_EXECUTE"}, SCase{false, "RED", 2000, "WE_EXECUTE"},
+                             SCase{false, "WES", 2000, "OTHER_EXECUTE"}})
+        for (const bool sent : {false, true}) {
+            SCOPED_TRACE(std::string(row.message) + (sent ? ", sent to the seizing court" : ", at home"));
+            CCharacter& envoy = Member(++number, "NOR", false, 40, "juni");
+            if (sent)
+                CFamilyDatabase::SendEnvoy(envoy, Tag("RED"));
+            Country("RED").SetBadboy(Fixed(0));
+            m_game.playerIndex = Tag(row.player).GetIndex();
+            const int32_t relation = Country("RED").GetRelation(Tag("NOR")).GetValue().GetThousandths();
 
-        CSiezeEnvoyCommand(&envoy, row.imprisonOnly, Tag("RED")).Execute();
-        EXPECT_EQ(Country("RED").GetBadboy().GetThousandths(), row.badboy);
-        const int32_t expected =
-            std::max(-200000, relation + GetDefines().GetDiplomacy(2).GetThousandths());
-        EXPECT_EQ(Country("RED").GetRelation(Tag("NOR")).GetValue().GetThousandths(), expected);
-        EXPECT_EQ(Country("NOR").GetRelation(Tag("RED")).GetValue().GetThousandths(), expected);
-        EXPECT_FALSE(Country("NOR").GetRelation(Tag("RED")).GetCasusBelli().IsEmpty());
-        if (row.imprisonOnly) {
-            EXPECT_TRUE(envoy.IsPrisoner());
-            EXPECT_TRUE(envoy.GetCountryTag() == Tag("RED"));
-            EXPECT_TRUE(envoy.IsLiving(m_game.date));
-        } else {
-            EXPECT_FALSE(envoy.IsPrisoner());
-            EXPECT_FALSE(envoy.IsLiving(m_game.date));
+            CSiezeEnvoyCommand(&envoy, row.imprisonOnly, Tag("RED")).Execute();
+            EXPECT_EQ(Country("RED").GetBadboy().GetThousandths(), row.badboy);
+            const int32_t expected = std::max(-200000, relation + GetDefines().GetDiplomacy(2).GetThousandths());
+            EXPECT_EQ(Country("RED").GetRelation(Tag("NOR")).GetValue().GetThousandths(), expected);
+            EXPECT_EQ(Country("NOR").GetRelation(Tag("RED")).GetValue().GetThousandths(), expected);
+            EXPECT_FALSE(Country("NOR").GetRelation(Tag("RED")).GetCasusBelli().IsEmpty());
+            if (row.imprisonOnly) {
+                EXPECT_TRUE(envoy.IsPrisoner());
+                EXPECT_TRUE(envoy.GetCountryTag() == Tag("RED"));
+                EXPECT_TRUE(envoy.IsLiving(m_game.date));
+            } else {
+                EXPECT_FALSE(envoy.IsPrisoner());
+                EXPECT_FALSE(envoy.IsLiving(m_game.date));
+            }
+            const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+            const auto seized = std::find_if(posted.begin(), posted.end(),
+                                             [&](const CMessage& message) { return message.GetType() == row.message; });
+            ASSERT_NE(seized, posted.end());
+            ASSERT_NE(seized->GetVariables().Find("COUNTRY"), nullptr);
+            EXPECT_EQ(*seized->GetVariables().Find("COUNTRY"), Tag("NOR").GetName());
+            EXPECT_EQ(*seized->GetVariables().Find("OTHER"), Tag("RED").GetName());
         }
-        const std::vector<std::string> types = PostedTypes();
-        EXPECT_THAT(types, ::testing::Contains(row.message));
-    }
 }
 
 TEST_F(CharacterActionsTest, OnlyAForeignEnvoyAtTheSeizingCourtCanBeSeized)
