@@ -373,6 +373,50 @@ TEST_F(InGameCountryViewsTest, TheProvinceListSortsAndItsNamesMoveTheMap)
     EXPECT_EQ(screen.goneTo, std::vector<int32_t>{view.GetProvinceItems().front().province});
 }
 
+// A country larger than the overview's list shows, trading along more
+// routes than the economy's list shows: a scroll bar stands beside each
+// list, and at its end the last row shows in place of the first.
+TEST_F(InGameCountryViewsTest, TheProvincesAndTradeRoutesOfALargeCountryScrollToTheirLastRow)
+{
+    PrepareGame();
+    for (int32_t id = 1; id <= 30; ++id)
+        if (CProvince* province = FindProvince(id); province != nullptr && !(province->GetOwner() == PlayerTag()))
+            province->ChangeOwner(PlayerTag(), GetToday(), false, true);
+    for (int32_t id = 1; id <= 30; ++id) {
+        CProvince* province = FindProvince(id);
+        if (province == nullptr || !(province->GetOwner() == PlayerTag()))
+            continue;
+        const std::vector<CProvince*> targets = CTradeRouteDialog::FindTargets(*province, PlayerTag());
+        if (!targets.empty())
+            GetTradeManager().CreateRoute(*province, *targets.front(), true);
+    }
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    const auto expectScrollsToTheEnd = [](CListBox* list, const char* what) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->GetRowCount(), 12);
+        EXPECT_TRUE(list->GetRows().front()->IsShown());
+        ASSERT_FALSE(list->GetRows().back()->IsShown()) << "the list shows every row";
+        CScrollbar* bar = list->GetScrollbar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_TRUE(bar->IsShown());
+        bar->SetValue(bar->GetMaximum());
+        EXPECT_TRUE(list->GetRows().back()->IsShown());
+        EXPECT_FALSE(list->GetRows().front()->IsShown());
+    };
+    screen.ShowDomesticView(CDomesticView::OVERVIEW);
+    expectScrollsToTheEnd(
+        View<CCountryView>(screen, CDomesticView::OVERVIEW).GetWindow()->GetWindow("province_listing")->GetListBox(
+            "list_provinces"),
+        "the overview's provinces");
+    screen.ShowDomesticView(CDomesticView::ECONOMY);
+    expectScrollsToTheEnd(
+        View<CEconomyView>(screen, CDomesticView::ECONOMY).GetWindow()->GetWindow("trade")->GetListBox(
+            "list_traderoutes"),
+        "the economy's trade routes");
+}
+
 TEST_F(InGameCountryViewsTest, TheDiplomacyViewListsEveryNationAndActsOnTheChosenOne)
 {
     CTestInGameIdler& screen = Enter();
