@@ -11,6 +11,7 @@
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/listbox.h"
+#include "engine/gui/scrollbar.h"
 #include "engine/gui/textbox.h"
 #include "engine/platform/audio/sound.h"
 #include "engine/platform/localisation.h"
@@ -273,6 +274,37 @@ TEST_F(InGameBuildPanelsTest, TheBannerRaisesARegimentAndTheQueueRowCancelsIt)
     capital.RemoveConstruction(0);
     only->OnCancel();
     EXPECT_TRUE(screen.posted.empty());
+}
+
+// More regiments in training than the queue shows: the queue scrolls to
+// its last row, whose click cancels the last regiment.
+TEST_F(InGameBuildPanelsTest, ALongQueueScrollsToItsLastRowWhichCancelsTheLastRegiment)
+{
+    CTestInGameIdler& screen = Enter();
+    Player().SetTreasury(CFixedPoint::FromThousandths(1000000));
+    CArmyBuildView& panel = OpenArmyPanel(screen);
+    screen.Update();
+    auto* banner = dynamic_cast<CBuildUnitEntry*>(panel.GetWindow()->GetListBox("unit_list")->GetRows().front());
+    ASSERT_NE(banner, nullptr);
+    constexpr int32_t kQueued = 9;
+    for (int32_t i = 0; i < kQueued; ++i)
+        Click(banner->GetBanner());
+    screen.Update();
+    screen.posted.clear();
+    CListBox& queue = *panel.GetWindow()->GetListBox("unit_queue_list");
+    ASSERT_EQ(queue.GetRowCount(), kQueued);
+    EXPECT_TRUE(queue.GetRows().front()->IsShown());
+    ASSERT_FALSE(queue.GetRows().back()->IsShown()) << "the queue shows every row";
+    CScrollbar* bar = queue.GetScrollbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->IsShown());
+    bar->SetValue(bar->GetMaximum());
+    ASSERT_TRUE(queue.GetRows().back()->IsShown());
+    EXPECT_FALSE(queue.GetRows().front()->IsShown());
+    Click(queue.GetRows().back()->GetWindow()->GetButton("qband_regiment"));
+    const std::vector<const CCancelUnitCommand*> cancelled = Posted<CCancelUnitCommand>(screen);
+    ASSERT_EQ(cancelled.size(), 1u);
+    EXPECT_EQ(cancelled[0]->GetPosition(), kQueued - 1);
 }
 
 TEST_F(InGameBuildPanelsTest, ADisabledBannerNamesTheFirstReason)
