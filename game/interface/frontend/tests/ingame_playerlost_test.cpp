@@ -8,7 +8,9 @@
 #include "engine/graphics/graphics.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/dialogwindow.h"
+#include "engine/gui/buttontype.h"
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/widget.h"
@@ -235,6 +237,26 @@ TEST_F(PlayerLostTest, ALostHostStopsTheGameAndLeavesOnlySavingOrLeaving)
     EXPECT_EQ(screen.GetPlayerLostWindow(), nullptr);
     Session().NotifyListeners(SESSION_NOTIFY_SERVER_LOST);
 }
+// The menu's quit button says what its question does: it ends the
+// program (resigning is the way back to the main menu).
+TEST_F(InGameScreenTest, TheMenusQuitButtonNamesTheQuestionItOpens)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.OpenMenu();
+    ASSERT_NE(screen.GetMenuWindow(), nullptr);
+    CButton* quit = screen.GetMenuWindow()->GetWindow("menu_panel")->GetButton("menu_quit_button");
+    ASSERT_NE(quit, nullptr);
+    const auto* type = dynamic_cast<const CGuiButtonType*>(quit->GetType());
+    ASSERT_NE(type, nullptr);
+    const std::string tooltip = ingametest::Text(type->GetTooltipTextKey().c_str());
+    Click(screen.GetMenuWindow()->GetWindow("menu_panel"), "menu_quit_button");
+    ASSERT_EQ(screen.GetPopupCount(), 1u);
+    auto* question = dynamic_cast<CLeaveGameDialog*>(screen.GetPopups().front().get());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->GetKey(), "QUIT");
+    EXPECT_EQ(tooltip, question->GetWindow()->GetTextBox("Title")->GetText());
+}
+
 // The question whether to resign shows the player's shield on both sides.
 TEST_F(InGameScreenTest, TheResignQuestionShowsThePlayersShieldOnBothSides)
 {
