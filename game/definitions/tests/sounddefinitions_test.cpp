@@ -191,11 +191,19 @@ TEST(SampleSoundDefinitionsTest, EverySampleSoundLoads)
         CScriptReader reader(std::make_unique<CTextTokenSource>("interface\\sound.sfx"), "UNNAMED_SESSION");
         GetSoundManager().ReadSoundDefinitions(reader);
         // One id per entry of the file.
-        constexpr int32_t kSampleSounds = 47;
+        constexpr int32_t kSampleSounds = 61;
         EXPECT_EQ(GetNextSoundId(), firstId + kSampleSounds);
         for (int32_t id = firstId; id < firstId + kSampleSounds; ++id)
             EXPECT_NE(installed->GetSlotOfId(id), -1) << id;
         EXPECT_GE(installed->FindSound("disband_unit", true), 0);
+        // The sounds the game plays by name as it goes: a declared war, a
+        // trade route, a death, a revolt, a technology's level, an
+        // appointment (each of the sample's two technologies).
+        for (const char* name : {"we_start_war", "other_start_war", "traderoute_opened", "traderoute_closed",
+                                 "character_death", "barbarian_attack", "revolt", "pillage", "chat_sent",
+                                 "tech_advanceland_tech", "tech_advancenaval_tech", "appoint_land_tech",
+                                 "appoint_naval_tech", "appoint_civic_tech"})
+            EXPECT_GE(installed->FindSound(name, true), 0) << name;
         for (const platformtest::SLogLine& line : log.GetLines()) {
             EXPECT_NE(line.text.rfind("Error", 0), 0u) << line.text;
             EXPECT_NE(line.text.rfind("Couldn't", 0), 0u) << line.text;
