@@ -435,6 +435,13 @@ void CFixedWindow::SendToBack()
     m_visual->AttachTo(&m_graphics->GetGuiTree());
 }
 
+void CFixedWindow::DrawUnderSiblings()
+{
+    CGraphicalObject* parent = m_visual->GetParent();
+    if (parent != nullptr && m_visual->Detach())
+        m_visual->AttachAsFirstChild(parent);
+}
+
 void CFixedWindow::MoveToFront(const std::string& name)
 {
     CWidget* element = FindElement(name);

@@ -137,6 +137,9 @@ public:
     virtual void BringToFront();
     // The elements last in the input order, the visual under the root again.
     void SendToBack();
+    // The visual drawn first among its siblings, under the windows already
+    // shown: a small window made while a view is open stays under it.
+    void DrawUnderSiblings();
     void MoveToFront(const std::string& name);
 
     // Windows added at run time ------------------------------------------------------

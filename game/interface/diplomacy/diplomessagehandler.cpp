@@ -54,8 +54,11 @@ CDiploMessageIcon::CDiploMessageIcon(std::unique_ptr<CPopupDialog> dialog, int32
     }
     if (CInstantTextBox* flag = m_window != nullptr ? m_window->GetInstantTextBox(FLAG) : nullptr)
         flag->SetText("@" + sender.GetLetters());
-    if (m_window != nullptr)
+    if (m_window != nullptr) {
+        // Under a view open now, as the icons that came before it.
+        m_window->DrawUnderSiblings();
         m_window->Hide();
+    }
     if (m_dialog != nullptr)
         m_dialog->Hide();
     m_arrival = GetToday();

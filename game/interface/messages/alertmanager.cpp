@@ -233,6 +233,9 @@ void CAlertManager::Show(int32_t kind)
     alert.window = gui.CreateWindow(WINDOW_TYPE, m_screen.GetWindowParent());
     if (alert.window == nullptr)
         return;
+    // Under the windows open now, as the row's older icons are: a view or
+    // popup shown over the row stays over a new icon too.
+    alert.window->DrawUnderSiblings();
     alert.window->Show();
     if (CButton* icon = alert.window->GetButton(ICON))
         icon->AddListener(&m_clickCallback);

@@ -7,11 +7,15 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/guibutton.h"
 #include "engine/gui/widget.h"
+#include "engine/graphics/graphics.h"
 #include "game/country/country.h"
 #include "game/country/countryrelation.h"
 #include "game/country/ledger.h"
+#include "game/interface/diplomacy/diplomessagehandler.h"
 #include "game/interface/domestic/domesticview.h"
+#include "game/interface/ingame/gameenddialogs.h"
 #include "game/interface/messages/alertmanager.h"
 
 using namespace ingametest;
@@ -234,6 +238,66 @@ TEST_F(InGameAlertsTest, IconAndBannerShareTheTooltipAndAClickClearsTheSelection
     m_screen->selected.push_back(nullptr);
     Alerts()->OnIconClicked(pause);
     EXPECT_EQ(m_screen->selected.size(), 1u);
+}
+
+// An alert or a diplomatic message that arrives while a view is open stands
+// under the view, as the icons that were there before it: the view's window
+// is what the mouse finds over the icon. With no view open, the mouse finds
+// the icon.
+TEST_F(InGameAlertsTest, AnIconArrivingWhileAViewIsOpenStandsUnderIt)
+{
+    for (int32_t kind = 0; kind < CAlertManager::KIND_COUNT; ++kind)
+        Alerts()->Hide(kind);
+    // The topmost widget near the middle of the button (each pick at a point
+    // of its own: the scene keeps the last point's hits).
+    float shift = 0.0f;
+    const auto pickedAt = [this, &shift](const CButton& button) -> CWidget* {
+        shift += 1.0f;
+        if (button.GetVisual() == nullptr)
+            return nullptr;
+        const CPoint corner = button.GetScreenPosition();
+        const SObjectSize size = button.GetVisual()->GetSize();
+        for (const auto& [listener, object] : m_application->GetGraphics()->PickAtMouse(
+                 static_cast<float>(corner.x + size.width / 4) + shift, static_cast<float>(corner.y + size.height / 2)))
+            if (auto* widget = dynamic_cast<CWidget*>(listener))
+                return widget;
+        return nullptr;
+    };
+    // A diplomatic message's icon in the bar: the last one's button.
+    const auto addMessage = [this]() -> CButton* {
+        m_screen->AddDiplomaticMessage(std::make_unique<CLeaveGameDialog>(*m_screen, *m_screen, "RESIGN"), 0,
+                                       PlayerTag());
+        const CDiploMessageHandler* bar = m_screen->GetDiploMessageHandler();
+        if (bar == nullptr || bar->GetIcons().empty() || bar->GetIcons().back()->GetWindow() == nullptr)
+            return nullptr;
+        return bar->GetIcons().back()->GetWindow()->GetButton("diplomessageicon_button");
+    };
+    Alerts()->Show(CAlertManager::DEFICITS);
+    CButton* firstMessage = addMessage();
+    RunFrames(1);
+    ASSERT_NE(Icon(CAlertManager::DEFICITS), nullptr);
+    ASSERT_NE(firstMessage, nullptr);
+    EXPECT_EQ(pickedAt(*Icon(CAlertManager::DEFICITS)), Icon(CAlertManager::DEFICITS))
+        << "with no view open the alert is what the mouse finds";
+    EXPECT_EQ(pickedAt(*firstMessage), firstMessage) << "with no view open the message is what the mouse finds";
+
+    m_screen->ShowDomesticView(CDomesticView::OVERVIEW);
+    RunFrames(1);
+    ASSERT_TRUE(m_screen->IsDomesticViewShown());
+    Alerts()->Show(CAlertManager::IDEA_SLOT);
+    CButton* secondMessage = addMessage();
+    RunFrames(1);
+    const CFixedWindow* view = m_screen->GetDomesticView(CDomesticView::OVERVIEW)->GetWindow();
+    const std::pair<CButton*, const char*> icons[] = {{Icon(CAlertManager::DEFICITS), "the older alert"},
+                                                      {Icon(CAlertManager::IDEA_SLOT), "the new alert"},
+                                                      {firstMessage, "the older message"},
+                                                      {secondMessage, "the new message"}};
+    for (const auto& [icon, what] : icons) {
+        SCOPED_TRACE(what);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_GE(icon->GetScreenPosition().y, view->GetScreenPosition().y) << "the icon lies under the view";
+        EXPECT_NE(pickedAt(*icon), icon) << "it stands over the open view";
+    }
 }
 
 TEST_F(InGameAlertsTest, TheManagerReleasesItsIconsWhenDestroyed)
