@@ -232,7 +232,7 @@ bool CDiplomaticAction::IsSoundEnvoy(std::string& fault) const
     }
     if (!envoy->IsValid())
         return true;
-    const std::string who = "envoy " + std::to_string(envoy->GetId().GetNumber()) + " (" + envoy->GetName() + ")";
+    const std::string who = "its envoy " + std::to_string(envoy->GetId().GetNumber()) + " (" + envoy->GetName() + ")";
     // A woman stays one and a man grows no younger; a country's ruler is
     // none of the actor's men however the day went. Whether he still lives,
     // is free and without a post is asked as the request runs.

@@ -182,6 +182,8 @@ TEST_F(ForgedRequestTest, TheReportedForgeryOfAldmoorIsRefused)
     std::string fault;
     EXPECT_FALSE(declaration.IsSoundRequest(fault));
     EXPECT_NE(fault.find("is no free man of ALD"), std::string::npos) << fault;
+    // The log line reads "... refused: it" and the fault: "its envoy ...".
+    EXPECT_EQ(fault.rfind("its envoy ", 0), 0u) << fault;
     std::unique_ptr<CDiplomaticActionCommand> command = declaration.CreateCommand();
     EXPECT_FALSE(command->IsValid());
     EXPECT_FALSE(Country("ALD").IsAtWarWith(Tag("NOR")));
