@@ -24,6 +24,8 @@
 #include "game/map/construction.h"
 #include "game/render/constructionmapview.h"
 #include "game/render/unitmapview.h"
+#include "game/render/movearrow.h"
+#include "game/render/visiblemapobjects.h"
 #include "game/military/unit.h"
 
 #include <algorithm>
@@ -214,8 +216,10 @@ void CMapObjects::Draw(IMapViewCamera& camera, CViewport& scene)
     const int32_t flags = GetSettings().GetMapRenderingOptions().GetEffectiveFlags();
     const int32_t mode = GetSettings().GetMapRenderingOptions().GetMapMode();
     CDevice& device = m_graphics.GetDevice();
-    for (const SMapDrawStep& step : PlanFrame(camera.GetHeight(), flags, mode,
-                                              m_graphics.GetSettings().HasShadows())) {
+    const std::vector<SMapDrawStep> steps =
+        PlanFrame(camera.GetHeight(), flags, mode, m_graphics.GetSettings().HasShadows());
+    for (size_t s = 0; s < steps.size(); ++s) {
+        const SMapDrawStep& step = steps[s];
         switch (step.kind) {
         case SMapDrawStep::ALPHA_OFF:
             device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
@@ -238,10 +242,22 @@ void CMapObjects::Draw(IMapViewCamera& camera, CViewport& scene)
                 m_provinceManager->DrawShadowReceivers(camera, scene);
             break;
         case SMapDrawStep::CLEAR_DEPTH:
-            m_graphics.ClearDepth();
+            // The depth is cleared for the group drawn next: with nothing
+            // queued there, the software renderer's pass over every pixel
+            // is spared.
+            if (!NextGroupIsEmpty(steps, s))
+                m_graphics.ClearDepth();
             break;
         }
     }
+}
+
+bool CMapObjects::NextGroupIsEmpty(const std::vector<SMapDrawStep>& steps, size_t at) const
+{
+    for (size_t s = at + 1; s < steps.size(); ++s)
+        if (steps[s].kind == SMapDrawStep::RENDER_GROUP)
+            return m_groups[static_cast<size_t>(steps[s].group)]->GetDrawQueue().empty();
+    return false;
 }
 
 void CMapObjects::ClearDrawQueues()
@@ -255,6 +271,17 @@ void CMapObjects::QueueSiegesFar()
     CObjectGroup& far = *m_groups[static_cast<size_t>(FAR_GROUP)];
     for (CGraphicalObject* object : m_groups[static_cast<size_t>(SIEGE_GROUP)]->GetDrawQueue())
         far.QueueMember(object);
+}
+
+void CMapObjects::QueueArrowsOutOfView(const CViewport& viewport)
+{
+    for (CUnitMapView* view : m_unitViews) {
+        CMoveArrow* arrow = view->GetMoveArrow();
+        if (arrow == nullptr || !arrow->IsShown() || arrow->IsDrawable())
+            continue;
+        arrow->SetColor(CColor(1.0f, 1.0f, 1.0f, 1.0f), arrow->GetColorFlag());
+        CollectVisibleMapObjects(*arrow, viewport, 0xffffffffu);
+    }
 }
 
 CMapItem* CMapObjects::CycleStack(const std::vector<CMapItem*>& candidates, const CMapItem* selection,

@@ -132,6 +132,10 @@ public:
     // The siege camps queued in group 1 are drawn through group 2 as well,
     // which alone shows the map from far away.
     void QueueSiegesFar();
+    // A movement arrow reaches from its unit's province into others: it is
+    // queued when that province lies out of the viewport too, the strip's
+    // part in view drawn.
+    void QueueArrowsOutOfView(const CViewport& viewport);
 
     void SetHighlightedProvince(int32_t provinceId) { m_highlighted = provinceId; }
     int32_t GetHighlightedProvince() const { return m_highlighted; }
@@ -253,6 +257,8 @@ public:
     static CProvince* GetProvinceOf(const CMapItem& item);
 
 private:
+    // Whether the first group the steps draw after `at` has nothing queued.
+    bool NextGroupIsEmpty(const std::vector<SMapDrawStep>& steps, size_t at) const;
     // A province as a map item.
     class CProvinceItem;
 

@@ -216,11 +216,19 @@ void CProvinceManager::Update(IMapViewCamera& camera, CViewport& viewport, bool 
         for (CObjectGroup* group : m_groups)
             if (group != nullptr)
                 group->ClearDrawQueue();
+        // A province lies in the viewport when a visible quad holds it: the
+        // models of the others are neither queued nor drawn.
         for (size_t id = 1; id < m_nodes.size(); ++id)
-            if (m_nodes[id] != nullptr && m_nodes[id]->GetObject() != nullptr)
-                CollectVisibleMapObjects(*m_nodes[id]->GetObject(), viewport, 0xffffffffu);
-        if (m_mapObjects != nullptr)
+            if (m_nodes[id] != nullptr && m_nodes[id]->GetObject() != nullptr) {
+                if (m_nodes[id]->IsInView())
+                    CollectVisibleMapObjects(*m_nodes[id]->GetObject(), viewport, 0xffffffffu);
+                else
+                    HideMapObjects(*m_nodes[id]->GetObject());
+            }
+        if (m_mapObjects != nullptr) {
             m_mapObjects->QueueSiegesFar();
+            m_mapObjects->QueueArrowsOutOfView(viewport);
+        }
     }
 }
 

@@ -33,6 +33,12 @@ void CollectVisibleMapObjects(CGraphicalObject& object, const CViewport& viewpor
     CollectVisibleChildren(object.GetFirstChild(), visible, kindMask);
 }
 
+void HideMapObjects(CGraphicalObject& object)
+{
+    object.SetVisible(false);
+    CollectVisibleChildren(object.GetFirstChild(), false, 0xffffffffu);
+}
+
 void CollectVisibleChildren(CGraphicalObject* first, bool visible, uint32_t kindMask)
 {
     const CColor tint = kindMask == 1 ? CColor(0.6f, 0.6f, 0.6f, 1.0f) : CColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -14,3 +14,6 @@ class CViewport;
 // other mask.
 void CollectVisibleMapObjects(CGraphicalObject& object, const CViewport& viewport, uint32_t kindMask);
 void CollectVisibleChildren(CGraphicalObject* first, bool visible, uint32_t kindMask);
+// The walk of an object out of the viewport: it and every child below it
+// become invisible, and none is queued.
+void HideMapObjects(CGraphicalObject& object);

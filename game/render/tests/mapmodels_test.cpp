@@ -1615,6 +1615,60 @@ TEST_F(MapUnitsTest, ASelectedArmyHasItsMarkerAndAnArrowThatFollowsItsPath)
     selection.Clear();
 }
 
+// Only the provinces a visible quad holds queue their models: an army out
+// of view is neither drawable nor drawn, and comes back with the view; a
+// movement arrow, which reaches from its province into others, is queued
+// while its province lies out of view too.
+TEST_F(MapUnitsTest, OnlyTheProvincesInViewQueueTheirModelsAndAnArrowReachesInFromOutside)
+{
+    m_objects->RefreshAllModels();
+    const int32_t here = EmptyProvince();
+    const int32_t next = LandNeighbour(here);
+    ASSERT_NE(next, 0);
+    CUnit& army = AddRegiment("ALD", here);
+    army.AddMovement(Path({next}), true);
+    RunUpdates(2);
+    CMapSelection selection;
+    selection.Add(army);
+    CUnitMapView* view = View(army);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetAvatar(), nullptr);
+    ASSERT_NE(view->GetMoveArrow(), nullptr);
+    const CGraphicalObject* city = Models(1).GetCity();
+    ASSERT_NE(city, nullptr);
+    const auto queued = [this](const CGraphicalObject* object) {
+        const auto& queue = m_objects->GetGroup(0).GetDrawQueue();
+        return std::find(queue.begin(), queue.end(), object) != queue.end();
+    };
+    const auto& nodes = m_objects->GetProvinceManager()->GetProvinceNodes();
+    const CPoint home = Models(here).GetTemplate().GetUnitPosition();
+    const float x = static_cast<float>(home.x);
+    const float z = static_cast<float>(home.y);
+
+    DrawStillFrames(CVector3{x, 30.0f, z - 10.0f}, CVector3{x, 0.0f, z});
+    ASSERT_TRUE(nodes[static_cast<size_t>(here)]->IsInView());
+    EXPECT_TRUE(queued(view->GetAvatar()));
+    EXPECT_TRUE(view->GetAvatar()->IsDrawable());
+    EXPECT_TRUE(queued(view->GetMoveArrow()));
+
+    // Far beyond the map's south edge, looking away from it: no quad is seen.
+    const float south = static_cast<float>(GetMap()->GetHeight()) + 4000.0f;
+    DrawStillFrames(CVector3{x, 30.0f, south}, CVector3{x, 0.0f, south + 10.0f});
+    ASSERT_FALSE(nodes[static_cast<size_t>(here)]->IsInView());
+    EXPECT_FALSE(queued(view->GetAvatar()));
+    EXPECT_FALSE(view->GetAvatar()->IsDrawable());
+    EXPECT_FALSE(queued(city));
+    EXPECT_FALSE(city->IsDrawable());
+    EXPECT_TRUE(queued(view->GetMoveArrow()));
+    EXPECT_TRUE(view->GetMoveArrow()->IsDrawable());
+
+    DrawStillFrames(CVector3{x, 30.0f, z - 10.0f}, CVector3{x, 0.0f, z});
+    EXPECT_TRUE(queued(view->GetAvatar()));
+    EXPECT_TRUE(view->GetAvatar()->IsDrawable());
+    EXPECT_EQ(city->IsDrawable(), nodes[1]->IsInView());
+    selection.Clear();
+}
+
 TEST_F(MapUnitsTest, ASelectedArmyWithItsMoveArrowLooksAsStored)
 {
     m_objects->RefreshAllModels();
