@@ -43,7 +43,9 @@
 // triangles of the trees it draws ("k tree tris") and the processor time
 // a frame of all the process's threads over the timed frames ("ms
 // cpu/frame"); the plain draw draws of each tree buffer the same faces as
-// the frame does (its far figure where the frame draws that).
+// the frame does (its far figure where the frame draws that). After its
+// frames each camera reports the bytes of the province surfaces the map
+// holds ("surface MB") and the process's resident memory ("rss MB").
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -57,6 +59,7 @@
 #include "engine/graphics/viewport.h"
 #include "engine/platform/compression.h"
 #include "engine/platform/localisation.h"
+#include "engine/platform/memorymeter.h"
 #include "engine/platform/os/messagequeue.h"
 #include "engine/platform/os/window.h"
 #include "engine/platform/point.h"
@@ -698,6 +701,10 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
         state.counters["k tree tris"] = triangles / 1000.0;
     }
     state.counters["world s"] = scene.creationSeconds;
+    // What the map holds after the camera's frames: the province surfaces'
+    // bytes on the device and the process's resident memory.
+    state.counters["surface MB"] = static_cast<double>(scene.manager->GetSurfaceBytes()) / (1 << 20);
+    state.counters["rss MB"] = static_cast<double>(GetUsedMemoryKB()) / 1024.0;
 }
 
 // The heights of the game's camera: its farthest, the one the game enters
