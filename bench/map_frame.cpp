@@ -27,8 +27,8 @@
 // ("cpu ms frame", "cpu ms plain"); a pass's time is the whole frame's
 // median over the median without it ("ms water", "cpu ms water" ...). The
 // plain draw draws the same vertex and index buffers of the visible quads'
-// province surfaces (of a distant province its coarse surface, as the frame
-// draws it), PTI meshes, water planes, waves and border strips (of a distant
+// province surfaces (of a distant province its coarse surface or its far
+// form, as the frame draws it), PTI meshes, water planes, waves and border strips (of a distant
 // province their coarse form) and the tree buffers the frame keeps after
 // its culling, through one trivial shader of a single colour, with nothing
 // bound between draws but the buffers ("x plain": the frame's median over
@@ -45,7 +45,8 @@
 // cpu/frame"); the plain draw draws of each tree buffer the same faces as
 // the frame does (its far figure where the frame draws that). After its
 // frames each camera reports the bytes of the province surfaces the map
-// holds ("surface MB") and the process's resident memory ("rss MB").
+// holds ("surface MB"), of its far form ("far MB") and the process's
+// resident memory ("rss MB").
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -318,7 +319,19 @@ public:
         const std::vector<CMapQuad>& quads = manager.GetQuads();
         for (const int32_t q : manager.GetVisibleQuads()) {
             const CMapQuad& quad = quads[static_cast<size_t>(q)];
+            const CPrimitivesContainer* far = manager.GetFarMesh(q);
             for (size_t slot = 0; slot < quad.provinceMeshes.size(); ++slot) {
+                // A far province's far form, as the frame draws it.
+                if (far != nullptr && slot < quad.homeProvinces.size()) {
+                    const float distance = DistanceToBox(quad.homeProvinces[slot]->GetTemplate(), eye);
+                    if (CProvinceManager::DrawsFarTerrain(distance, pixelsPerUnit, manager.GetFarTerrainPixels())) {
+                        const CProvinceManager::SSurfaceRange range =
+                            manager.FarRange(q, slot, distance, pixelsPerUnit);
+                        if (range.count > 0)
+                            DrawMesh(*far, range.count, range.first);
+                        continue;
+                    }
+                }
                 // A distant province's coarse surface, as the frame draws it.
                 const CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
                 const CProvinceManager::SSurfaceRange range =
@@ -704,6 +717,7 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     // What the map holds after the camera's frames: the province surfaces'
     // bytes on the device and the process's resident memory.
     state.counters["surface MB"] = static_cast<double>(scene.manager->GetSurfaceBytes()) / (1 << 20);
+    state.counters["far MB"] = static_cast<double>(scene.manager->GetFarBytes()) / (1 << 20);
     state.counters["rss MB"] = static_cast<double>(GetUsedMemoryKB()) / 1024.0;
 }
 

@@ -34,7 +34,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <span>
 
 const std::array<const char*, CProvinceManager::TERRAIN_TEXTURE_COUNT> CProvinceManager::TERRAIN_TEXTURES = {
     "terrain/base.dds",     "terrain/stripes.dds",
@@ -320,6 +322,10 @@ void CProvinceManager::CreateMesh()
     m_quads = std::vector<CMapQuad>(static_cast<size_t>(m_grid.GetCount()));
     m_surfaces.assign(m_nodes.size(), SSurfaceEntry{});
     m_surfaceBytes = 0;
+    m_farQuads = std::vector<SFarQuad>(static_cast<size_t>(m_grid.GetCount()));
+    m_farTexture.reset();
+    m_farTextureMade = false;
+    m_farBytes = 0;
 
     m_treeNames.clear();
     int32_t treeIndex = 0;
@@ -483,6 +489,210 @@ int64_t CProvinceManager::BuildLandProvince(CMapQuad& quad, size_t slot, CProvin
         indices += int64_t{triangles} * 3;
     return int64_t{mesh.GetVertexCount()} * mesh.GetStride() + indices * int64_t{sizeof(uint32_t)} +
            TextureBytes(device, texture.texture.get());
+}
+
+void CProvinceManager::LoadFarTexture()
+{
+    m_farTextureMade = true;
+    const int32_t multiplier = std::max(m_colormap.GetMultiplier(), 1);
+    // The land provinces' textures, as the world's creation made their
+    // files: the far form takes their texels, so that it looks as the
+    // provinces' own surfaces do.
+    struct SSource
+    {
+        const CProvinceTemplate* province;
+        SProvinceTextureSize size;
+    };
+    std::vector<SSource> sources;
+    std::vector<std::pair<int32_t, int32_t>> areas;
+    for (size_t id = 1; id < m_nodes.size() && id < m_surfaces.size(); ++id) {
+        const CProvinceMapNode* node = m_nodes[id].get();
+        if (node == nullptr || m_surfaces[id].quad < 0 || !node->GetTemplate().IsLand())
+            continue;
+        const CProvinceTemplate& province = node->GetTemplate();
+        const SProvinceTextureSize size =
+            GetProvinceTextureSize(province.GetBoxWidth(), province.GetBoxHeight(), multiplier);
+        sources.push_back({&province, size});
+        areas.emplace_back(std::min(province.GetBoxWidth() * multiplier, size.width),
+                           std::min(province.GetBoxHeight() * multiplier, size.height));
+    }
+    m_farMappings.assign(m_nodes.size(), SFarTextureMapping{});
+    m_farTextured.assign(m_nodes.size(), false);
+    const auto read = [](const SSource& source) {
+        std::vector<uint8_t> texels = ReadProvinceTexels(source.province->GetId(), source.size.width,
+                                                         source.size.height);
+        if (texels.empty())
+            TARN_LOG(LOG_ERROR) << "Failed to open province " << source.province->GetId()
+                                << " with compressed texture \n";
+        return texels;
+    };
+    int32_t atlasWidth = 0;
+    int32_t atlasHeight = 0;
+    const std::vector<SFarCell> cells = PlaceFarCells(areas, atlasWidth, atlasHeight);
+    std::vector<uint8_t> texels;
+    const bool atlas = !sources.empty() && !cells.empty() && atlasHeight <= FAR_TEXTURE_SIDE &&
+                       int64_t{atlasWidth} * atlasHeight <= FAR_TEXTURE_TEXELS;
+    if (atlas) {
+        // Each province's own texels in a cell of its own.
+        m_farSize = {atlasWidth, atlasHeight, 1};
+        texels.assign(static_cast<size_t>(atlasWidth) * static_cast<size_t>(atlasHeight) * 4, 0);
+        const float width = static_cast<float>(m_farSize.width);
+        const float height = static_cast<float>(m_farSize.height);
+        for (size_t i = 0; i < sources.size(); ++i) {
+            const std::vector<uint8_t> own = read(sources[i]);
+            if (own.empty())
+                continue;
+            PasteFarCell(texels, atlasWidth, cells[i], own, sources[i].size.width, areas[i].first, areas[i].second);
+            const size_t id = static_cast<size_t>(sources[i].province->GetId());
+            m_farMappings[id] = {static_cast<float>(sources[i].size.width) / width,
+                                 static_cast<float>(cells[i].x) / width,
+                                 static_cast<float>(sources[i].size.height) / height,
+                                 static_cast<float>(cells[i].y) / height};
+            m_farTextured[id] = true;
+        }
+    } else {
+        // Too many for an atlas: the colour map's texels where the map has
+        // them, each pixel as its own province's texture holds it.
+        m_farSize = ::GetFarTextureSize(m_map.GetWidth(), m_map.GetHeight(), multiplier);
+        CFarImage image(m_farSize, multiplier);
+        const float width = static_cast<float>(m_farSize.step) * static_cast<float>(m_farSize.width);
+        const float height = static_cast<float>(m_farSize.step) * static_cast<float>(m_farSize.height);
+        for (const SSource& source : sources) {
+            const std::vector<uint8_t> own = read(source);
+            if (own.empty())
+                continue;
+            const CProvinceTemplate& province = *source.province;
+            const CPoint corner = province.GetOrigin();
+            image.Paste(own, source.size.width, corner.x, corner.y, province.GetBoxWidth() + 1,
+                        province.GetBoxHeight() + 1, [this, &province](int32_t x, int32_t y) {
+                            return m_map.GetProvinceTemplateAt({x, y}) == &province;
+                        });
+            const size_t id = static_cast<size_t>(province.GetId());
+            m_farMappings[id] = {static_cast<float>(source.size.width) / width,
+                                 static_cast<float>(corner.x * multiplier) / width,
+                                 static_cast<float>(source.size.height) / height,
+                                 static_cast<float>(corner.y * multiplier) / height};
+            m_farTextured[id] = true;
+        }
+        texels = image.TakeTexels();
+    }
+    TARN_LOG(LOG_MEMORY) << "Far texture " << m_farSize.width << " x " << m_farSize.height
+                         << (atlas ? " (the provinces' atlas)\n" : " (the colour map's texels)\n");
+    std::shared_ptr<CTexture> texture;
+    CDevice& device = m_graphics.GetDevice();
+    if (device.CreateTexture(static_cast<uint32_t>(m_farSize.width), static_cast<uint32_t>(m_farSize.height), 1, 0,
+                             D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture) != D3D_OK) {
+        TARN_LOG(LOG_ERROR) << "The far texture of " << m_farSize.width << " x " << m_farSize.height
+                            << " could not be made: distant land is drawn from the provinces' own surfaces\n";
+        return;
+    }
+    SLockedRect locked;
+    if (texture->LockRect(0, locked, nullptr, 0) != D3D_OK)
+        return;
+    const size_t row = static_cast<size_t>(m_farSize.width) * 4;
+    for (int32_t y = 0; y < m_farSize.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<ptrdiff_t>(y) * locked.pitch,
+                    texels.data() + static_cast<size_t>(y) * row, row);
+    texture->UnlockRect(0);
+    // Nothing locks it again: the device's copy is the only one.
+    texture->ReleaseLevelBytes();
+    m_farTexture = std::move(texture);
+    m_farBytes += int64_t{m_farSize.width} * int64_t{m_farSize.height} * 4;
+}
+
+void CProvinceManager::LoadFarQuad(int32_t q)
+{
+    if (q < 0 || static_cast<size_t>(q) >= m_farQuads.size() || m_farQuads[static_cast<size_t>(q)].made)
+        return;
+    if (!m_farTextureMade)
+        LoadFarTexture();
+    SFarQuad& far = m_farQuads[static_cast<size_t>(q)];
+    far.made = true;
+    if (m_farTexture == nullptr)
+        return;
+    CMapQuad& quad = m_quads[static_cast<size_t>(q)];
+    far.slots.assign(quad.homeProvinces.size(), SFarSlot{});
+    const int32_t multiplier = std::max(m_colormap.GetMultiplier(), 1);
+    std::vector<SProvinceVertex> vertices;
+    std::vector<uint32_t> indices;
+    for (size_t slot = 0; slot < quad.homeProvinces.size(); ++slot) {
+        const CProvinceTemplate& province = quad.homeProvinces[slot]->GetTemplate();
+        const size_t id = static_cast<size_t>(province.GetId());
+        if (!province.IsLand() || id >= m_farTextured.size() || !m_farTextured[id])
+            continue;
+        CProvinceSurfaceBuilder builder(province.GetId(), province.GetOrigin(), province.GetBoxWidth(),
+                                        province.GetBoxHeight(), province.GetPixels(),
+                                        [this](int32_t x, int32_t y) {
+                                            const CProvinceTemplate* other = m_map.GetProvinceTemplateAt({x, y});
+                                            return other != nullptr && other->IsLand() ? other->GetId() : 0;
+                                        });
+        builder.Prepare();
+        // The province's own texture coordinates, carried to the same
+        // colour texels in the far texture.
+        const SProvinceTextureSize size =
+            GetProvinceTextureSize(province.GetBoxWidth(), province.GetBoxHeight(), multiplier);
+        builder.Emit(*m_cache, size.u, size.v);
+        const SFarTextureMapping& mapping = m_farMappings[id];
+        SFarSlot& entry = far.slots[slot];
+        const std::vector<uint32_t> all = ProvinceSurfaceIndices(builder, entry.coarse);
+        entry.fine = static_cast<int32_t>(builder.GetIndices().size() / 3);
+        if (entry.fine == 0)
+            continue;
+        // What the terrain draws of the province's own mesh between one and
+        // two screen pixels to a map pixel, and below one.
+        std::vector<int64_t> numbers;
+        for (const float pixels : {1.5f, 0.5f}) {
+            SSurfaceRange own = SurfaceRange(entry.coarse, entry.fine, 1.0f, pixels);
+            if (own.count == 0)
+                own = {0, entry.fine};
+            if (entry.kinds > 0 && entry.own[0].first == own.first)
+                continue;
+            const size_t kind = static_cast<size_t>(entry.kinds++);
+            entry.own[kind] = own;
+            entry.first[kind] = static_cast<int32_t>(indices.size() / 3);
+            AppendFarSurface(vertices, indices, numbers, builder.GetVertices(),
+                             std::span<const uint32_t>(all).subspan(static_cast<size_t>(own.first) * 3,
+                                                                    static_cast<size_t>(own.count) * 3),
+                             mapping);
+        }
+    }
+    if (indices.empty())
+        return;
+    far.mesh = std::make_unique<CPrimitivesContainer>(false, PRIMITIVE_TRIANGLE_LIST);
+    far.mesh->SetManaged(true);
+    FillMesh(*far.mesh, m_graphics.GetDevice(), m_provinceDeclaration, 0,
+             {reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(SProvinceVertex)},
+             vertices.size(), static_cast<int32_t>(sizeof(SProvinceVertex)), indices);
+    m_farBytes += static_cast<int64_t>(vertices.size() * sizeof(SProvinceVertex)) +
+                  static_cast<int64_t>(indices.size()) * (NeedsLongIndices(vertices.size()) ? 4 : 2);
+}
+
+CPrimitivesContainer* CProvinceManager::GetFarMesh(int32_t quad) const
+{
+    if (quad < 0 || static_cast<size_t>(quad) >= m_farQuads.size())
+        return nullptr;
+    return m_farQuads[static_cast<size_t>(quad)].mesh.get();
+}
+
+CProvinceManager::SSurfaceRange CProvinceManager::FarRange(int32_t quad, size_t slot, float distance,
+                                                           float pixelsPerUnit) const
+{
+    if (quad < 0 || static_cast<size_t>(quad) >= m_farQuads.size())
+        return {};
+    const SFarQuad& far = m_farQuads[static_cast<size_t>(quad)];
+    if (far.mesh == nullptr || slot >= far.slots.size() || far.slots[slot].kinds == 0)
+        return {};
+    const SFarSlot& entry = far.slots[slot];
+    SSurfaceRange own = SurfaceRange(entry.coarse, entry.fine, distance, pixelsPerUnit);
+    if (own.count == 0)
+        own = {0, entry.fine};
+    // At a far distance the pick is one of those kept; the farthest one
+    // otherwise.
+    size_t kind = static_cast<size_t>(entry.kinds - 1);
+    for (size_t k = 0; k < static_cast<size_t>(entry.kinds); ++k)
+        if (entry.own[k].first == own.first)
+            kind = k;
+    return {entry.first[kind], entry.own[kind].count};
 }
 
 bool CProvinceManager::IsSurfaceLoaded(int32_t provinceId) const

@@ -25,9 +25,11 @@
 #include "engine/graphics/devicelistener.h"
 #include "engine/platform/random.h"
 #include "game/render/colormap.h"
+#include "game/render/farterrain.h"
 #include "game/render/mapcamera.h"
 #include "game/render/mapquad.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -119,7 +121,9 @@ public:
     // loaded take more than the budget (EndSurfaceFrame). A surface counts
     // the bytes the device holds for it: its vertices and indices, and its
     // texture's DXT blocks, or 4 bytes a texel where the device decodes
-    // them (a software renderer).
+    // them (a software renderer). A province the terrain draws in its far
+    // form (FAR_TERRAIN_PIXELS) makes no surface: at the farthest zoom the
+    // map holds the far form and what nearer frames left within the budget.
     static constexpr int64_t SURFACE_BUDGET_BYTES = int64_t{256} << 20;
     // Makes the province's surface when it has none and counts it drawn
     // this frame. False for an id without a land province's node.
@@ -153,9 +157,9 @@ public:
     // The map passes of one frame, in their fixed order.
     void Draw(IMapViewCamera& camera, CViewport& viewport);
     // The surface of one province, the one the terrain drew (coarse for a
-    // distant eye), with the highlight technique; with the bracket flag its
-    // own states and effect begin and end around it, without it inside the
-    // caller's pass.
+    // distant eye, the far form for a far one), with the highlight
+    // technique; with the bracket flag its own states and effect begin and
+    // end around it, without it inside the caller's pass.
     void DrawHighlight(int32_t provinceId, bool bracket);
     // The terrain receiving the shadows of the map objects.
     void DrawShadowReceivers(IMapViewCamera& camera, CViewport& viewport);
@@ -198,6 +202,38 @@ public:
     };
     static SSurfaceRange SurfaceRange(const SCoarseTriangles& coarse, int32_t fineTriangles, float distance,
                                       float pixelsPerUnit);
+
+    // Below this many screen pixels to a map pixel (where the terrain draws
+    // blocks of four or eight pixels) a province is drawn in its far form:
+    // its quad's far mesh with the far texture, the same triangles the
+    // coarse surface of its own mesh would draw, and no surface of its own
+    // is made for it.
+    static constexpr float FAR_TERRAIN_PIXELS = 2.0f;
+    static bool DrawsFarTerrain(float distance, float pixelsPerUnit, float farPixels = FAR_TERRAIN_PIXELS);
+    // The screen pixels to a map pixel below which the far form is drawn, at
+    // most FAR_TERRAIN_PIXELS (0: never, every province from its own
+    // surface).
+    void SetFarTerrainPixels(float pixels) { m_farTerrainPixels = std::min(pixels, FAR_TERRAIN_PIXELS); }
+    float GetFarTerrainPixels() const { return m_farTerrainPixels; }
+    // Makes the quad's far form when it has none: the far mesh of its home
+    // land provinces, and first the far texture when there is none. A quad
+    // out of range is ignored.
+    void LoadFarQuad(int32_t quad);
+    // The quad's far mesh; null until it is made (and for a quad without
+    // land).
+    CPrimitivesContainer* GetFarMesh(int32_t quad) const;
+    // The triangles of the far mesh that draw the home province in the
+    // quad's slot for an eye at the distance (one of the far distances):
+    // those SurfaceRange picks of its own mesh. Count 0 for none (the quad's
+    // far form not made, a sea province, a province whose texture could not
+    // be read).
+    SSurfaceRange FarRange(int32_t quad, size_t slot, float distance, float pixelsPerUnit) const;
+    // The far texture, null until made, and its size (the step 1 for the
+    // provinces' atlas); the far form's bytes on the device: the far meshes
+    // made so far and the texture, 4 bytes a texel.
+    const std::shared_ptr<CTexture>& GetFarTexture() const { return m_farTexture; }
+    const SFarTextureSize& GetFarTextureSize() const { return m_farSize; }
+    int64_t GetFarBytes() const { return m_farBytes; }
 
     // The per-frame update and picking ---------------------------------------
 
@@ -376,6 +412,13 @@ private:
     // the terrain pass and the highlight both do, so that they cover the
     // same ground at the same depth.
     void DrawProvinceSurface(CMapQuad& quad, size_t slot, const CProvinceTemplate& province);
+    // Draws the province in the slot of the quad in its far form when the
+    // eye stands that far (the quad's far form made first); false, with
+    // nothing drawn, when it does not.
+    bool DrawFarSurface(int32_t quad, size_t slot, const CProvinceTemplate& province);
+    // Whether the province is drawn in its far form for the frame's eye.
+    bool IsDrawnFar(const CProvinceTemplate& province) const;
+    void LoadFarTexture();
     // The eye of the frame's camera and its screen pixels to a unit at
     // distance 1; 0 (and the eye untouched) without a perspective view.
     float DetailView(CVector3& eye) const;
@@ -438,6 +481,33 @@ private:
         bool loaded = false;
     };
     std::vector<SSurfaceEntry> m_surfaces;
+    // The far form: per quad its mesh and, per home province, its own
+    // mesh's fine and coarse triangles and where the one or two surfaces
+    // SurfaceRange picks of it at the far distances lie in the far mesh.
+    struct SFarSlot
+    {
+        SCoarseTriangles coarse{};
+        int32_t fine = 0;
+        int32_t kinds = 0;
+        std::array<SSurfaceRange, 2> own{};
+        std::array<int32_t, 2> first{};
+    };
+    struct SFarQuad
+    {
+        bool made = false;
+        std::unique_ptr<CPrimitivesContainer> mesh;
+        std::vector<SFarSlot> slots;
+    };
+    std::vector<SFarQuad> m_farQuads;
+    std::shared_ptr<CTexture> m_farTexture;
+    bool m_farTextureMade = false;
+    SFarTextureSize m_farSize;
+    // By province id: its texels are in the far texture, and where its own
+    // texture coordinates lie there.
+    std::vector<bool> m_farTextured;
+    std::vector<SFarTextureMapping> m_farMappings;
+    int64_t m_farBytes = 0;
+    float m_farTerrainPixels = FAR_TERRAIN_PIXELS;
     int64_t m_surfaceBytes = 0;
     int64_t m_surfaceBudget = SURFACE_BUDGET_BYTES;
     uint64_t m_surfaceFrame = 1;

@@ -312,6 +312,36 @@ CProvinceManager::SSurfaceRange CProvinceManager::SurfaceRange(const SCoarseTria
     return range;
 }
 
+bool CProvinceManager::DrawsFarTerrain(float distance, float pixelsPerUnit, float farPixels)
+{
+    return pixelsPerUnit > 0.0f && pixelsPerUnit < farPixels * distance;
+}
+
+bool CProvinceManager::IsDrawnFar(const CProvinceTemplate& province) const
+{
+    if (m_farTextureMade && m_farTexture == nullptr)
+        return false;
+    CVector3 eye;
+    const float pixelsPerUnit = DetailView(eye);
+    return pixelsPerUnit > 0.0f &&
+           DrawsFarTerrain(DistanceToProvince(province, eye), pixelsPerUnit, m_farTerrainPixels);
+}
+
+bool CProvinceManager::DrawFarSurface(int32_t quad, size_t slot, const CProvinceTemplate& province)
+{
+    if (!IsDrawnFar(province))
+        return false;
+    LoadFarQuad(quad);
+    if (m_farTexture == nullptr)
+        return false;
+    CVector3 eye;
+    const float pixelsPerUnit = DetailView(eye);
+    const SSurfaceRange range = FarRange(quad, slot, DistanceToProvince(province, eye), pixelsPerUnit);
+    if (range.count > 0)
+        m_farQuads[static_cast<size_t>(quad)].mesh->DrawRange(m_graphics.GetDevice(), range.first, range.count);
+    return true;
+}
+
 void CProvinceManager::DrawProvinceSurface(CMapQuad& quad, size_t slot, const CProvinceTemplate& province)
 {
     CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
@@ -347,10 +377,15 @@ void CProvinceManager::DrawTerrain()
     CShaderEffect* effect = m_terrainEffect;
     if (effect == nullptr)
         return;
-    // The surfaces in view are made before the effect binds its textures:
-    // making a texture or a buffer changes the device's bindings.
-    ForEachVisibleProvince(
-        [this](CProvinceMapNode& node, CMapQuad&, size_t) { LoadProvinceSurface(node.GetTemplate().GetId()); });
+    // The surfaces in view, or the far forms of their quads, are made
+    // before the effect binds its textures: making a texture or a buffer
+    // changes the device's bindings.
+    ForEachVisibleProvince([this](CProvinceMapNode& node, CMapQuad& quad, size_t) {
+        if (IsDrawnFar(node.GetTemplate()))
+            LoadFarQuad(static_cast<int32_t>(&quad - m_quads.data()));
+        if (!IsDrawnFar(node.GetTemplate()))
+            LoadProvinceSurface(node.GetTemplate().GetId());
+    });
     CDevice& device = m_graphics.GetDevice();
     const bool natural = m_mapMode == 0;
     device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
@@ -380,16 +415,22 @@ void CProvinceManager::DrawTerrain()
         effect->CommitChanges();
         device.SetVertexDeclaration(m_provinceDeclaration);
         ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
-            if (slot >= quad.provinceTextures.size() || quad.provinceTextures[slot].texture == nullptr)
+            const bool far = IsDrawnFar(node.GetTemplate());
+            const std::shared_ptr<CTexture>* texture = far ? &m_farTexture
+                                                       : slot < quad.provinceTextures.size()
+                                                           ? &quad.provinceTextures[slot].texture
+                                                           : nullptr;
+            if (texture == nullptr || *texture == nullptr)
                 return;
             if (tex4 != nullptr)
-                effect->SetTexture(tex4, quad.provinceTextures[slot].texture);
+                effect->SetTexture(tex4, *texture);
             if (!natural) {
                 effect->SetVector("CountryColor1", ColourVector(node.GetFirstColour()));
                 effect->SetVector("CountryColor2", ColourVector(node.GetSecondColour()));
             }
             effect->CommitChanges();
-            DrawProvinceSurface(quad, slot, node.GetTemplate());
+            if (!far || !DrawFarSurface(static_cast<int32_t>(&quad - m_quads.data()), slot, node.GetTemplate()))
+                DrawProvinceSurface(quad, slot, node.GetTemplate());
         });
         effect->CommitChanges();
         effect->EndPass();
@@ -657,12 +698,18 @@ void CProvinceManager::DrawHighlight(int32_t provinceId, bool bracket)
         for (size_t slot = 0; slot < quad.homeProvinces.size() && !found; ++slot) {
             if (quad.homeProvinces[slot]->GetTemplate().GetId() != provinceId)
                 continue;
-            LoadProvinceSurface(provinceId);
+            const CProvinceTemplate& province = quad.homeProvinces[slot]->GetTemplate();
+            if (IsDrawnFar(province))
+                LoadFarQuad(q);
+            else
+                LoadProvinceSurface(provinceId);
             device.SetVertexDeclaration(m_provinceDeclaration);
-            // On the surface the terrain drew this frame, in its own
-            // bracket or inside a caller's pass (a projection on the
-            // ground): the same ground the player sees under it.
-            DrawProvinceSurface(quad, slot, quad.homeProvinces[slot]->GetTemplate());
+            // On the surface the terrain drew this frame (its far form where
+            // the terrain drew that), in its own bracket or inside a
+            // caller's pass (a projection on the ground): the same ground
+            // the player sees under it.
+            if (!DrawFarSurface(q, slot, province))
+                DrawProvinceSurface(quad, slot, province);
             found = true;
         }
         if (found)

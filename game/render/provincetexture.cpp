@@ -172,7 +172,10 @@ bool WriteDxt3File(const std::string& path, int32_t width, int32_t height, const
     }
 }
 
-bool IsProvinceTextureFileValid(const std::string& path, int32_t width, int32_t height)
+namespace
+{
+// The file's image when it reads as a DXT3 image of the size.
+bool ReadProvinceTextureFile(const std::string& path, int32_t width, int32_t height, SImage& image)
 {
     try {
         CDiscFile file(path, FILE_KIND_BINARY, false);
@@ -181,7 +184,6 @@ bool IsProvinceTextureFileValid(const std::string& path, int32_t width, int32_t 
         CByteBuffer buffer;
         if (!file.ReadAll(buffer))
             return false;
-        SImage image;
         std::string error;
         const std::span<const uint8_t> bytes(buffer.GetBytes());
         return ReadImageFile(bytes, image, error) && image.format == D3DFMT_DXT3 &&
@@ -190,6 +192,21 @@ bool IsProvinceTextureFileValid(const std::string& path, int32_t width, int32_t 
     } catch (const CFileException&) {
         return false;
     }
+}
+} // namespace
+
+bool IsProvinceTextureFileValid(const std::string& path, int32_t width, int32_t height)
+{
+    SImage image;
+    return ReadProvinceTextureFile(path, width, height, image);
+}
+
+std::vector<uint8_t> ReadProvinceTexels(int32_t provinceId, int32_t width, int32_t height)
+{
+    SImage image;
+    if (!ReadProvinceTextureFile(GetProvinceTexturePath(provinceId), width, height, image))
+        return {};
+    return DecompressDxt(image.format, image.width, image.height, image.levels.front());
 }
 
 std::shared_ptr<CTexture> OpenProvinceTexture(CDevice& device, int32_t provinceId)

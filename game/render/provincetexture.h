@@ -79,5 +79,8 @@ std::shared_ptr<CTexture> CreateProvinceTexture(CDevice& device, int32_t provinc
                                                 int32_t areaWidth, int32_t x0, int32_t y0, float& u, float& v,
                                                 bool rebuild, const CColormapDefinition& colormap,
                                                 IMapGraphics* loadingScreen);
+// The texels of the province's cache file as red, green, blue, alpha, rows
+// top first; empty when it does not read as a DXT3 image of the size.
+std::vector<uint8_t> ReadProvinceTexels(int32_t provinceId, int32_t width, int32_t height);
 // Opens the province's cache file; an error line when it is no DXT3 file.
 std::shared_ptr<CTexture> OpenProvinceTexture(CDevice& device, int32_t provinceId);

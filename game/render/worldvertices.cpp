@@ -56,14 +56,10 @@ void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels,
              vertices.size(), static_cast<int32_t>(sizeof(CVector3)), indices);
 }
 
-SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
-                                          const IMapHeights& heights, float u, float v, CDevice& device,
-                                          const std::shared_ptr<CVertexDeclaration>& declaration)
+std::vector<uint32_t> ProvinceSurfaceIndices(const CProvinceSurfaceBuilder& builder, SCoarseTriangles& coarse)
 {
-    builder.Emit(heights, u, v);
-    const std::vector<SProvinceVertex>& vertices = builder.GetVertices();
     const std::vector<uint32_t>& fine = builder.GetIndices();
-    SCoarseTriangles coarse{};
+    coarse = SCoarseTriangles{};
     std::vector<uint32_t> all = fine;
     size_t finer = fine.size();
     for (size_t level = 0; level < COARSE_SURFACE_SIZES.size() && !fine.empty(); ++level) {
@@ -76,6 +72,18 @@ SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceS
         all.insert(all.end(), indices.begin(), indices.end());
         finer = indices.size();
     }
+    return all;
+}
+
+SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
+                                          const IMapHeights& heights, float u, float v, CDevice& device,
+                                          const std::shared_ptr<CVertexDeclaration>& declaration)
+{
+    builder.Emit(heights, u, v);
+    const std::vector<SProvinceVertex>& vertices = builder.GetVertices();
+    const std::vector<uint32_t>& fine = builder.GetIndices();
+    SCoarseTriangles coarse{};
+    const std::vector<uint32_t> all = ProvinceSurfaceIndices(builder, coarse);
     mesh.SetManaged(true);
     FillMesh(mesh, device, declaration, 0,
              {reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(SProvinceVertex)},

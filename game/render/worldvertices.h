@@ -92,3 +92,7 @@ void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels,
 SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
                                           const IMapHeights& heights, float u, float v, CDevice& device,
                                           const std::shared_ptr<CVertexDeclaration>& declaration);
+// The indices of that mesh from a builder that has emitted its vertices:
+// the fine surface's, then the kept coarse surfaces' (the triangles of each
+// in `coarse`, 0 for one not kept).
+std::vector<uint32_t> ProvinceSurfaceIndices(const CProvinceSurfaceBuilder& builder, SCoarseTriangles& coarse);

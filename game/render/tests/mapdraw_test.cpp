@@ -798,6 +798,120 @@ TEST_F(MapDrawTest, TheHighlightCoversTheSurfaceTheTerrainDrew)
     }
 }
 
+// Where the map's pixels come to less than two screen pixels the land is
+// drawn in its far form, in every map mode the picture its provinces' own
+// surfaces draw: from between one and two screen pixels a map pixel to the
+// game's farthest zoom.
+TEST_F(MapDrawTest, TheFarFormDrawsThePictureOfTheProvincesOwnSurfaces)
+{
+    const CMap& map = *GetMap();
+    m_manager->SetClock(std::make_unique<CHandClock>());
+    struct SView
+    {
+        float height;
+        int32_t mapMode;
+        int32_t mask;
+    };
+    const float farthest = static_cast<float>(CMapCamera::MAX_HEIGHT);
+    const SView views[] = {{550.0f, 0, 0xffff}, {550.0f, 2, 0xffbe}, {farthest, 0, 0xffff}, {farthest, 2, 0xffbe}};
+    for (const SView& view : views) {
+        SCOPED_TRACE(testing::Message() << view.height << " mode " << view.mapMode);
+        Options().SetMapMode(view.mapMode);
+        Options().SetMask(view.mask);
+        LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, view.height);
+        m_manager->SetFarTerrainPixels(0.0f);
+        DrawFrame();
+        const std::vector<uint32_t> own = DrawFrame();
+        m_manager->SetFarTerrainPixels(CProvinceManager::FAR_TERRAIN_PIXELS);
+        DrawFrame();
+        const std::vector<uint32_t> far = DrawFrame();
+        ASSERT_EQ(far.size(), own.size());
+        size_t drawn = 0;
+        size_t outliers = 0;
+        for (size_t i = 0; i < own.size(); ++i) {
+            drawn += own[i] != 0xff000000 ? 1 : 0;
+            for (const int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>(own[i] >> shift & 0xff) - static_cast<int>(far[i] >> shift & 0xff)) >
+                    PICTURE_TOLERANCE) {
+                    ++outliers;
+                    break;
+                }
+        }
+        EXPECT_GT(drawn, 2000u);
+        EXPECT_LE(outliers, PICTURE_OUTLIERS);
+    }
+    EXPECT_GT(m_manager->GetFarBytes(), 0);
+}
+
+// At the game's farthest zoom no province makes a surface of its own, the
+// highlight too lies on the far form; surfaces made nearer go past the
+// budget once the camera is far again, and the far form stays as made.
+TEST_F(MapDrawTest, AtTheFarthestZoomTheLandNeedsNoSurfaceOfItsOwn)
+{
+    const CMap& map = *GetMap();
+    m_manager->SetClock(std::make_unique<CHandClock>());
+    const auto surfaces = [this] {
+        int32_t loaded = 0;
+        for (const auto& node : m_manager->GetProvinceNodes())
+            if (node != nullptr && m_manager->IsSurfaceLoaded(node->GetTemplate().GetId()))
+                ++loaded;
+        return loaded;
+    };
+    Options().SetMask(0);
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, static_cast<float>(CMapCamera::MAX_HEIGHT));
+    DrawFrame();
+    const std::vector<uint32_t> plain = DrawFrame();
+    EXPECT_EQ(surfaces(), 0);
+    EXPECT_EQ(m_manager->GetSurfaceBytes(), 0);
+    const int64_t far = m_manager->GetFarBytes();
+    EXPECT_GT(far, 0);
+
+    // The largest land province in view, highlighted with and without the
+    // depth test: it lights the same pixels.
+    int32_t id = 0;
+    size_t most = 0;
+    for (const auto& node : m_manager->GetProvinceNodes())
+        if (node != nullptr && node->IsInView() && node->GetTemplate().IsLand() &&
+            node->GetTemplate().GetPixels().size() > most) {
+            most = node->GetTemplate().GetPixels().size();
+            id = node->GetTemplate().GetId();
+        }
+    ASSERT_NE(id, 0);
+    CDevice& device = m_game->GetDevice();
+    const auto highlighted = [&](bool depth) {
+        return DrawFrame([&] {
+            device.SetRenderState(D3DRS_ZENABLE, depth ? 1 : 0);
+            m_manager->DrawHighlight(id, true);
+            device.SetRenderState(D3DRS_ZENABLE, 1);
+        });
+    };
+    const std::vector<uint32_t> overAll = highlighted(false);
+    const std::vector<uint32_t> onSurface = highlighted(true);
+    ASSERT_EQ(plain.size(), overAll.size());
+    ASSERT_EQ(plain.size(), onSurface.size());
+    size_t lit = 0;
+    size_t missed = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (overAll[i] == plain[i])
+            continue;
+        ++lit;
+        missed += onSurface[i] == plain[i] ? 1 : 0;
+    }
+    EXPECT_GT(lit, 10u);
+    EXPECT_EQ(missed, 0u);
+    EXPECT_EQ(surfaces(), 0);
+
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 90.0f);
+    DrawFrame();
+    EXPECT_GT(surfaces(), 0);
+    m_manager->SetSurfaceBudget(0);
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, static_cast<float>(CMapCamera::MAX_HEIGHT));
+    DrawFrame();
+    EXPECT_EQ(surfaces(), 0);
+    EXPECT_EQ(m_manager->GetSurfaceBytes(), 0);
+    EXPECT_EQ(m_manager->GetFarBytes(), far);
+}
+
 TEST_F(MapDrawTest, TheMapSetsItsOwnDepthStatesWhateverTheScreenLeft)
 {
     // The screen's 2D drawing leaves the depth test and writes off; a map

@@ -22,11 +22,13 @@
 #include "game/render/riverset.h"
 #include "game/render/treeset.h"
 #include "engine/graphics/primitivescontainer.h"
+#include "engine/graphics/device/buffers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -295,6 +297,102 @@ TEST_F(WorldCreationTest, SecondStartBuildsTheSameWorldFromTheCaches)
     CreateWorld();
     EXPECT_TRUE(fs::exists(MapFile("colormap_time")));
     EXPECT_GT(fs::last_write_time(TextureFile(someLand)), textureTime - std::chrono::hours(1));
+}
+
+namespace
+{
+// The corners of a range of an indexed mesh of province vertices, three a
+// triangle.
+std::vector<SProvinceVertex> Corners(CPrimitivesContainer& mesh, const CProvinceManager::SSurfaceRange& range)
+{
+    std::vector<SProvinceVertex> corners;
+    const auto* vertices = static_cast<const SProvinceVertex*>(mesh.LockVertices());
+    const void* indices = mesh.LockIndices();
+    if (vertices != nullptr && indices != nullptr && mesh.GetIndexBuffer() != nullptr) {
+        const bool longIndices = mesh.GetIndexBuffer()->GetFormat() == D3DFMT_INDEX32;
+        for (int32_t i = range.first * 3; i < (range.first + range.count) * 3; ++i) {
+            const size_t at = static_cast<size_t>(i);
+            const uint32_t index = longIndices ? static_cast<const uint32_t*>(indices)[at]
+                                               : static_cast<const uint16_t*>(indices)[at];
+            corners.push_back(vertices[index]);
+        }
+    }
+    mesh.UnlockIndices();
+    mesh.UnlockVertices();
+    return corners;
+}
+
+// The ground the triangles cover on the map's plane.
+double GroundArea(const std::vector<SProvinceVertex>& corners)
+{
+    double area = 0.0;
+    for (size_t i = 0; i + 2 < corners.size(); i += 3) {
+        const double ax = corners[i + 1].x - corners[i].x;
+        const double az = corners[i + 1].z - corners[i].z;
+        const double bx = corners[i + 2].x - corners[i].x;
+        const double bz = corners[i + 2].z - corners[i].z;
+        area += std::abs(ax * bz - az * bx) / 2.0;
+    }
+    return area;
+}
+} // namespace
+
+// The far form of every land province, between one and two screen pixels to
+// a map pixel and below one, is the surface its own mesh draws there,
+// corner for corner, and covers the ground its fine surface covers.
+TEST_F(WorldCreationTest, TheFarFormIsTheSurfaceEachProvincesOwnMeshDrawsThere)
+{
+    CProvinceManager& manager = CreateWorld();
+    const std::vector<CMapQuad>& quads = manager.GetQuads();
+    int32_t provinces = 0;
+    int32_t coarse = 0;
+    for (size_t q = 0; q < quads.size(); ++q) {
+        const CMapQuad& quad = quads[q];
+        manager.LoadFarQuad(static_cast<int32_t>(q));
+        for (size_t slot = 0; slot < quad.homeProvinces.size(); ++slot) {
+            const CProvinceTemplate& province = quad.homeProvinces[slot]->GetTemplate();
+            SCOPED_TRACE(province.GetId());
+            if (!province.IsLand()) {
+                EXPECT_EQ(manager.FarRange(static_cast<int32_t>(q), slot, 1.0f, 0.5f).count, 0);
+                continue;
+            }
+            ASSERT_TRUE(manager.LoadProvinceSurface(province.GetId()));
+            CPrimitivesContainer& own = *quad.provinceMeshes[slot];
+            CPrimitivesContainer* far = manager.GetFarMesh(static_cast<int32_t>(q));
+            ASSERT_NE(far, nullptr);
+            const int32_t fine = own.GetPrimitiveCount();
+            const double ground = GroundArea(Corners(own, {0, fine}));
+            EXPECT_GT(ground, 0.0);
+            ++provinces;
+            for (const float pixels : {1.5f, 0.5f}) {
+                CProvinceManager::SSurfaceRange drawn =
+                    CProvinceManager::SurfaceRange(quad.coarseTriangles[slot], fine, 1.0f, pixels);
+                if (drawn.count == 0)
+                    drawn = {0, fine};
+                coarse += drawn.first > 0 ? 1 : 0;
+                const std::vector<SProvinceVertex> expected = Corners(own, drawn);
+                const std::vector<SProvinceVertex> got =
+                    Corners(*far, manager.FarRange(static_cast<int32_t>(q), slot, 1.0f, pixels));
+                ASSERT_EQ(got.size(), expected.size()) << pixels;
+                for (size_t i = 0; i < got.size(); ++i) {
+                    EXPECT_EQ(got[i].x, expected[i].x);
+                    EXPECT_EQ(got[i].y, expected[i].y);
+                    EXPECT_EQ(got[i].z, expected[i].z);
+                    EXPECT_TRUE(std::equal(std::begin(got[i].normal), std::end(got[i].normal),
+                                           std::begin(expected[i].normal)));
+                }
+                EXPECT_NEAR(GroundArea(got), ground, 1e-6 * ground) << pixels;
+            }
+        }
+    }
+    EXPECT_GT(provinces, 10);
+    // Some of them draw coarse surfaces there.
+    EXPECT_GT(coarse, 0);
+    // The sample's provinces fit an atlas of their textures.
+    EXPECT_EQ(manager.GetFarTextureSize().width, FAR_ATLAS_WIDTH);
+    EXPECT_GT(manager.GetFarBytes(), int64_t{FAR_ATLAS_WIDTH} * manager.GetFarTextureSize().height * 4);
+    EXPECT_TRUE(m_log->Contains(LOG_MEMORY, "Far texture 2048 x " + std::to_string(manager.GetFarTextureSize().height) +
+                                " (the provinces' atlas)"));
 }
 
 // The surfaces no frame drew for longest go once those loaded pass the
