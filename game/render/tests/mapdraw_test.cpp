@@ -207,6 +207,26 @@ protected:
         return pixels;
     }
 
+    // Of a highlight: the pixels it lights over the plain frame drawn
+    // without the depth test, and those of them it leaves unlit with it.
+    struct SHighlightCover
+    {
+        size_t lit = 0;
+        size_t missed = 0;
+    };
+    static SHighlightCover CoverOf(const std::vector<uint32_t>& plain, const std::vector<uint32_t>& overAll,
+                                   const std::vector<uint32_t>& onSurface)
+    {
+        SHighlightCover cover;
+        for (size_t i = 0; i < plain.size() && i < overAll.size() && i < onSurface.size(); ++i) {
+            if (overAll[i] == plain[i])
+                continue;
+            ++cover.lit;
+            cover.missed += onSurface[i] == plain[i] ? 1 : 0;
+        }
+        return cover;
+    }
+
     COsMessageQueue m_queue;
     std::unique_ptr<COsWindow> m_window;
     CGraphicsSettings m_settings;
@@ -784,17 +804,9 @@ TEST_F(MapDrawTest, TheHighlightCoversTheSurfaceTheTerrainDrew)
         SCOPED_TRACE(bracket ? "in its own bracket" : "inside the caller's pass");
         const std::vector<uint32_t> onSurface = highlighted(true, bracket);
         ASSERT_EQ(plain.size(), onSurface.size());
-        size_t lit = 0;
-        size_t missed = 0;
-        for (size_t i = 0; i < plain.size(); ++i) {
-            if (overAll[i] == plain[i])
-                continue;
-            ++lit;
-            if (onSurface[i] == plain[i])
-                ++missed;
-        }
-        EXPECT_GT(lit, 200u);
-        EXPECT_LE(missed, lit / 100) << lit << " pixels lit";
+        const SHighlightCover cover = CoverOf(plain, overAll, onSurface);
+        EXPECT_GT(cover.lit, 200u);
+        EXPECT_LE(cover.missed, cover.lit / 100) << cover.lit << " pixels lit";
     }
 }
 
@@ -889,16 +901,9 @@ TEST_F(MapDrawTest, AtTheFarthestZoomTheLandNeedsNoSurfaceOfItsOwn)
     const std::vector<uint32_t> onSurface = highlighted(true);
     ASSERT_EQ(plain.size(), overAll.size());
     ASSERT_EQ(plain.size(), onSurface.size());
-    size_t lit = 0;
-    size_t missed = 0;
-    for (size_t i = 0; i < plain.size(); ++i) {
-        if (overAll[i] == plain[i])
-            continue;
-        ++lit;
-        missed += onSurface[i] == plain[i] ? 1 : 0;
-    }
-    EXPECT_GT(lit, 10u);
-    EXPECT_EQ(missed, 0u);
+    const SHighlightCover cover = CoverOf(plain, overAll, onSurface);
+    EXPECT_GT(cover.lit, 10u);
+    EXPECT_EQ(cover.missed, 0u);
     EXPECT_EQ(surfaces(), 0);
 
     LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 90.0f);
