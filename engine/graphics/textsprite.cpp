@@ -204,14 +204,20 @@ void CTextSprite::BuildVertices()
     if (H - cropTop <= 0.0f || static_cast<float>(frameWidth) - cropRight <= 0.0f || frameWidth <= m_cropLeft)
         return;
 
-    const float right = static_cast<float>(frameWidth) - cropRight - 1.0f;
-    const float top = H - cropTop - 1.0f;
+    // A pixel for each texel: the quad's edges lie half a pixel off the
+    // pixel centres, as a sprite's do. A quad a pixel shorter than its
+    // texels would drop a row of them, the lowest line's underscores and
+    // the feet of its descenders among them.
+    const float left = cropLeft - 0.5f;
+    const float bottom = cropBottom - 0.5f;
+    const float right = static_cast<float>(frameWidth) - cropRight - 0.5f;
+    const float top = H - cropTop - 0.5f;
     const auto corner = [&](float x, float y, float u, float v) {
         const CVector3 turned = RotatePoint(x, y, 1.0f, m_rotation);
         return SSpriteVertex{turned.x, turned.y, turned.z, u, v};
     };
-    m_vertices = {corner(cropLeft, cropBottom, uL, vB), corner(cropLeft, top, uL, vT),
-                  corner(right, cropBottom, uR, vB), corner(right, top, uR, vT)};
+    m_vertices = {corner(left, bottom, uL, vB), corner(left, top, uL, vT), corner(right, bottom, uR, vB),
+                  corner(right, top, uR, vT)};
 
     if (m_quad.GetVertexCount() == 0)
         m_quad.CreateVertexBuffer(m_graphics->GetDevice(), 4, SPRITE_VERTEX_STRIDE, SPRITE_VERTEX_FVF, false, false);

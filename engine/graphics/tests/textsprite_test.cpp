@@ -114,10 +114,12 @@ TEST_F(TextSpriteTest, CropsAndTechniqueOfTheState)
     sprite->SetCornerSize(4, 2);
     sprite->SetCornerSize2(3, 1);
     const std::array<SSpriteVertex, 4>& quad = sprite->GetVertices();
-    EXPECT_EQ(quad[0].x, 3.0f);
-    EXPECT_EQ(quad[0].y, 2.0f);
-    EXPECT_EQ(quad[3].x, static_cast<float>(width - 4 - 1));
-    EXPECT_EQ(quad[3].y, static_cast<float>(height - 1 - 1));
+    // A pixel for each texel left after the crops, the edges half a pixel
+    // off the pixel centres.
+    EXPECT_EQ(quad[0].x, 3.0f - 0.5f);
+    EXPECT_EQ(quad[0].y, 2.0f - 0.5f);
+    EXPECT_EQ(quad[3].x, static_cast<float>(width - 4) - 0.5f);
+    EXPECT_EQ(quad[3].y, static_cast<float>(height - 1) - 0.5f);
     EXPECT_FLOAT_EQ(quad[0].u, 3.0f / static_cast<float>(pw));
     EXPECT_FLOAT_EQ(quad[1].v, 1.0f / static_cast<float>(ph));
     EXPECT_FLOAT_EQ(quad[0].v, static_cast<float>(height - 2) / static_cast<float>(ph));

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using namespace guitest;
@@ -70,6 +72,40 @@ TEST_F(TextScreenshotTest, TheWidgetWindowAfterTypingIntoItsEditField)
     const std::vector<uint32_t> pixels = Step();
     ASSERT_TRUE(field->GetCursorObject()->IsShown());
     ExpectScreenshot(pixels, WIDTH, {0, 0, 560, 340}, "widget_test_window_text", 6, 40);
+}
+
+// The underscore lies on the lowest row of the line, as the feet of g, p and
+// y do: the field's text shows it.
+TEST_F(TextScreenshotTest, TheFieldShowsTheLowestRowOfItsLine)
+{
+    CFixedWindow* window = m_gui->CreateWindow("widget_test_window");
+    ASSERT_NE(window, nullptr);
+    window->Show();
+    CEditField* field = window->GetEditBox("widget_test_edit");
+    ASSERT_NE(field, nullptr);
+    const auto shown = [&](const std::string& text) {
+        field->OfferText(text);
+        Step();
+        return Step();
+    };
+    const std::vector<uint32_t> plain = shown("Calholm474");
+    const std::vector<uint32_t> underscored = shown("Calholm474_");
+    // The field lies at (40, 240), 200 x 24.
+    std::map<uint32_t, int32_t> changedByRow;
+    for (uint32_t y = 240; y < 264; ++y)
+        for (uint32_t x = 40; x < 240; ++x)
+            if (plain[y * WIDTH + x] != underscored[y * WIDTH + x])
+                ++changedByRow[y];
+    ASSERT_EQ(changedByRow.size(), 1u) << "the underscore is a single row";
+    EXPECT_GE(changedByRow.begin()->second, 6);
+    // A y's foot ends on that row too.
+    const std::vector<uint32_t> descending = shown("Calholm474y");
+    uint32_t lowestOfY = 0;
+    for (uint32_t y = 240; y < 264; ++y)
+        for (uint32_t x = 40; x < 240; ++x)
+            if (plain[y * WIDTH + x] != descending[y * WIDTH + x])
+                lowestOfY = y;
+    EXPECT_EQ(lowestOfY, changedByRow.begin()->first);
 }
 
 } // namespace
