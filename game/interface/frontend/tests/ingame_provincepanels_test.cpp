@@ -12,6 +12,7 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
+#include "engine/graphics/font.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/textbox.h"
@@ -63,6 +64,7 @@
 #include "game/render/gamegraphics.h"
 #include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
+#include "engine/graphics/font.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/listbox.h"
 
@@ -508,6 +510,44 @@ TEST_F(InGameProvincePanelsTest, TheSelectionExplainsItsSortButtonsRowsAndRemova
     const CWidget* emptyFire = empty.GetWindow()->GetWindow("previous_character")->GetButton("character_fire_button");
     EXPECT_TRUE(empty.GetTooltip(*emptyFire).GetHeader().empty());
     EXPECT_TRUE(empty.GetTooltip(*emptyFire).GetBody().empty());
+}
+
+// The share columns of a selection row at their widest value, 100%: each
+// value fits its cell and stands apart from its neighbour's.
+TEST_F(InGameProvincePanelsTest, TheSelectionRowsShareColumnsStandApartAtTheirWidest)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince* outside = Player().GetCapitalProvince();
+    const CCharacter* governor = HolderOfAPost();
+    ASSERT_NE(governor, nullptr) << "someone of the player's holds a post";
+    CSelectCallback<CCharacter> opener;
+    CGovernorSelectionView window(screen, &opener, governor, outside->GetId());
+    window.UpdateFilterButtons();
+    ASSERT_FALSE(window.GetEntries().empty());
+    CFixedWindow* cells = window.GetEntries().front()->GetWindow();
+    const char* columns[] = {"character_popularity", "character_loyalty", "character_corruption",
+                             "character_prominence"};
+    int32_t previousInkEnd = -1;
+    int32_t previousBoxEnd = -1;
+    for (const char* column : columns) {
+        SCOPED_TRACE(column);
+        CInstantTextBox* cell = cells->GetInstantTextBox(column);
+        ASSERT_NE(cell, nullptr);
+        cell->SetText("100%");
+        const CInstantText* text = cell->GetVisual();
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->GetFont(), nullptr);
+        const int32_t width = text->GetFont()->GetTextWidth("100%");
+        const int32_t left = cell->GetPosition().x;
+        EXPECT_LE(width, text->GetBoxWidth()) << "the value fits its cell";
+        EXPECT_GE(left, previousBoxEnd) << "the cells do not overlap";
+        EXPECT_GE(left - previousInkEnd, 3) << "a gap between the values";
+        previousBoxEnd = left + text->GetBoxWidth();
+        previousInkEnd = left + width;
+    }
+    const CWidget* family = cells->FindElement("character_family");
+    ASSERT_NE(family, nullptr);
+    EXPECT_GE(family->GetPosition().x, previousBoxEnd);
 }
 
 // A row of a man in a post shows the post on the job icon: the post's name, what it
