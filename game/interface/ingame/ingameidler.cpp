@@ -651,6 +651,7 @@ void CInGameIdler::Update()
     TakeScreenshot();
     SaveMapLook();
     RunAutosave();
+    KeepOfferedSaveName();
     ReportToLobby(now);
     UpdateInGameLobby();
     DrawFrame();
@@ -1403,6 +1404,10 @@ void CInGameIdler::OpenMenu()
         CloseMenu();
         return;
     }
+    // The world stands still behind the menu of a game of one machine: the
+    // save page's name, made from today's date, names the day it saves.
+    if (!IsMultiplayer())
+        m_paused = true;
     m_menuWindow->Show();
     m_menuWindow->HideWindows();
     if (CFixedWindow* panel = m_menuWindow->GetWindow("menu_panel"))

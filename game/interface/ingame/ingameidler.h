@@ -528,6 +528,13 @@ public:
     // The frame's autosave step: the notice first, the writing (host only)
     // one frame later, after the old autosave's backup.
     void RunAutosave();
+    // The frame's look at the save page: a default name the player left as
+    // it was follows the game's date (a day already under way when the menu
+    // stopped the clock, or a game of several machines that runs on), so
+    // that the name shown is the day the save holds.
+    void KeepOfferedSaveName();
+    // The player's country and today's date, as a save's name.
+    std::string MakeOfferedSaveName() const;
     // The frame's word to the lobby: the keep-alive when due; from the
     // host, the start once and the result once the calendar ended.
     void ReportToLobby(double now);
@@ -992,6 +999,8 @@ private:
     bool m_autosaveNotice = false;
     int32_t m_savesWritten = 0;
     int32_t m_saveFailures = 0;
+    // The default name last put into the save page's "game_name".
+    std::string m_offeredSaveName;
     std::vector<std::unique_ptr<CMultiCallbackBase>> m_saveRowListeners;
     std::unique_ptr<CInGameChat> m_chat;
     std::unique_ptr<CMessageLog> m_messageLog;

@@ -91,15 +91,37 @@ void CInGameIdler::OpenSaveDialog()
         ReportMissing("list box games");
     }
     if (CEditField* name = page->GetEditBox("game_name")) {
-        const CCountryTag tag = GetPlayerTag();
-        name->SetText(MakeDefaultSaveName(tag.IsValid() ? tag.GetName() : std::string(), GetGameState()->GetDate(),
-                                          IsMultiplayer()));
+        m_offeredSaveName = MakeOfferedSaveName();
+        name->SetText(m_offeredSaveName);
         name->RefreshText();
         GetGui().SetFocus(name);
     } else {
         ReportMissing("edit box game_name");
     }
     page->Show();
+}
+
+std::string CInGameIdler::MakeOfferedSaveName() const
+{
+    const CCountryTag tag = GetPlayerTag();
+    return MakeDefaultSaveName(tag.IsValid() ? tag.GetName() : std::string(), GetGameState()->GetDate(),
+                               IsMultiplayer());
+}
+
+void CInGameIdler::KeepOfferedSaveName()
+{
+    CFixedWindow* page = m_menuWindow != nullptr && m_menuWindow->IsShown() ? GetSavePage() : nullptr;
+    if (page == nullptr || !page->IsShown())
+        return;
+    CEditField* name = page->GetEditBox("game_name");
+    if (name == nullptr || name->GetText() != m_offeredSaveName)
+        return;
+    std::string offered = MakeOfferedSaveName();
+    if (offered == m_offeredSaveName)
+        return;
+    m_offeredSaveName = std::move(offered);
+    name->SetText(m_offeredSaveName);
+    name->RefreshText();
 }
 
 void CInGameIdler::OnSaveGameSelected(CWidget* clicked)

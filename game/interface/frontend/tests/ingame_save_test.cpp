@@ -145,3 +145,51 @@ TEST_F(InGameSaveTest, AnAutosaveShowsItsNoticeAFrameAheadAndKeepsTheOldOne)
     RunFrames(5);
     EXPECT_FALSE(firstAutosave.empty());
 }
+
+TEST_F(InGameSaveTest, TheMenuStopsTheClockAndTheOfferedNameNamesTheSavedDay)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    bool pausedBehindMenu = false;
+    CDate opened;
+    CDate saved;
+    std::string shown;
+    screen.beforeFrame = [&](int32_t frame) {
+        m_now += 0.05;
+        if (frame == 1) {
+            GetGameState()->SetSpeed(4);
+            if (screen.IsPaused())
+                screen.RequestPauseToggle();
+        }
+        // The game runs a few days, then the player opens the save page,
+        // looks at it a while and saves.
+        if (frame == 4) {
+            screen.OpenMenu();
+            pausedBehindMenu = screen.IsPaused();
+            screen.OpenSaveDialog();
+            opened = GetGameState()->GetDate();
+        }
+        if (frame == 16) {
+            saved = GetGameState()->GetDate();
+            shown = TypedName();
+            screen.OnSaveButton();
+            // Then types a name of its own and lets the game run on.
+            screen.OpenSaveDialog();
+            SavePage()->GetEditBox("game_name")->SetText("mine");
+            screen.RequestPauseToggle();
+        }
+    };
+    RunFrames(24);
+    ASSERT_GT(opened, GetDefines().GetStartDate()) << "the game ran before the menu opened";
+    EXPECT_TRUE(pausedBehindMenu);
+    // The clock stood still but for the day already under way, and the name
+    // shown is the day that was saved.
+    EXPECT_LE(saved.GetHours() - opened.GetHours(), CDate::kHoursPerDay);
+    EXPECT_EQ(shown, MakeDefaultSaveName("Aldmoor", saved, false));
+    const std::string file = ReadFile(m_root / "save games" / AddSaveExtension(shown));
+    EXPECT_NE(file.find("date=\"" + saved.ToString() + "\""), std::string::npos) << file.substr(0, 200);
+    // A typed name stays while the days pass behind the page.
+    EXPECT_FALSE(screen.IsPaused());
+    EXPECT_GT(GetGameState()->GetDate(), saved);
+    EXPECT_EQ(TypedName(), "mine");
+}
