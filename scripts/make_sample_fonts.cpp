@@ -137,9 +137,12 @@ bool MakeFont(FT_Library library, const SFontSpec& spec, const std::string& font
             for (int column = 0; column < width; ++column)
                 page[(penY + row) * side + penX + column] =
                     slot->bitmap.buffer[row * slot->bitmap.pitch + column];
-        // A character without ink is a blank: height 0 ends words.
+        // A character without ink is a blank: height 0 ends words. The
+        // no-break space is no blank: a row of no width keeps the words on
+        // its two sides together on one line.
+        const int listedHeight = code == 0xA0 && height == 0 ? 1 : height;
         chars += "char id=" + std::to_string(byte) + " x=" + std::to_string(penX) + " y=" + std::to_string(penY) +
-                 " width=" + std::to_string(width) + " height=" + std::to_string(height) +
+                 " width=" + std::to_string(width) + " height=" + std::to_string(listedHeight) +
                  " xoffset=" + std::to_string(slot->bitmap_left) +
                  " yoffset=" + std::to_string(ascender - slot->bitmap_top) +
                  " xadvance=" + std::to_string(static_cast<int>(slot->advance.x >> 6)) + " page=0\n";

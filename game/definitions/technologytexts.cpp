@@ -87,6 +87,8 @@ CTooltipText CCountryTechnology::GetTooltip(const CTechnology& technology) const
         const int64_t quotient = remaining * 1000 / investment.GetThousandths();
         const int64_t months = (quotient + 1000) / 1000;
         date = AddMonths(today, months).Format("mw w y", GetSettings().GetTextFormat());
+        // The month and the year stay on one line of the tooltip.
+        std::replace(date.begin(), date.end(), ' ', '\xA0');
     }
     CInternationalizedText eta = GetText(TARN_SOURCE_LOCATION, "CURRENT_ETA");
     eta.AddVariable("NAME", technology.GetLocalisedName() + " " + std::to_string(level + 1));

@@ -79,7 +79,7 @@ TEST_F(TechnologyTextsTest, TooltipSummarisesTheResearchAndShowsWhatTheNextLevel
     const CTooltipText tooltip = State().GetTooltip(Land());
     // 1000 points at 400 a month: 2.5 months, so the level is expected 3
     // months ahead.
-    EXPECT_EQ(tooltip.GetHeader(), "Land technology 1 expected in April 460\n0 / 1000\n"
+    EXPECT_EQ(tooltip.GetHeader(), "Land technology 1 expected in April\xA0" "460\n0 / 1000\n"
                                    "Monthly: +\xA7Y400.0\xA7W\nBase: +\xA7G400.0\xA7W");
     EXPECT_EQ(tooltip.GetBody(), "Land morale +150%\nMay build Temple\nMay adopt Kingdom\n"
                                  "May lead to\n - '\xA7YPhalanx\xA7W'\n");
@@ -97,14 +97,14 @@ TEST_F(TechnologyTextsTest, EstimatedDates)
         const char* expected;
     };
     const SCase cases[] = {
-        {"exactly 2 months of points", 500000, "", 0, "expected in April 460"},
-        {"an investment bonus", 400000, "land_tech_investment = 0.25", 0, "expected in April 460"},
-        {"less than a month", 1000000, "", 0, "expected in March 460"},
+        {"exactly 2 months of points", 500000, "", 0, "expected in April\xA0" "460"},
+        {"an investment bonus", 400000, "land_tech_investment = 0.25", 0, "expected in April\xA0" "460"},
+        {"less than a month", 1000000, "", 0, "expected in March\xA0" "460"},
         {"no research", 0, "", 0, "expected in ???"},
         // A negative investment counts as 1.0 a month: 1001 months.
-        {"negative research", -5000, "", 0, "expected in June 543"},
+        {"negative research", -5000, "", 0, "expected in June\xA0" "543"},
         // Progress beyond the cost leaves 1.0 to research.
-        {"progress beyond the cost", 400, "", 1500000, "expected in April 460"},
+        {"progress beyond the cost", 400, "", 1500000, "expected in April\xA0" "460"},
     };
     for (const SCase& c : cases) {
         m_country->m_researchPoints = Fixed(c.researchPoints);
@@ -120,7 +120,8 @@ TEST_F(TechnologyTextsTest, EstimatedDates)
     m_country->m_modifier = CModifier();
     m_country->SetModifier("land_tech_investment = 0.25");
     State().SetProgress(Land(), Fixed(1500000));
-    EXPECT_EQ(State().GetTooltip(Land()).GetHeader(), "Land technology 1 expected in February 460\n1500 / 1000\n"
+    EXPECT_EQ(State().GetTooltip(Land()).GetHeader(), "Land technology 1 expected in February\xA0" "460\n"
+                                                      "1500 / 1000\n"
                                                       "Monthly: +\xA7Y" "500.0\xA7W\nBase: +\xA7G400.0\xA7W\n"
                                                       ": \xA7G+25.0%\xA7W");
 }

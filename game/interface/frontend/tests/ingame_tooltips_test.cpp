@@ -19,6 +19,7 @@
 #include "engine/gui/textbox.h"
 #include "engine/platform/strings.h"
 #include "game/country/country.h"
+#include "game/definitions/technologydatabase.h"
 #include "game/military/unit.h"
 #include "game/interface/ingame/chat.h"
 #include "game/interface/ingame/messagelog.h"
@@ -122,6 +123,49 @@ TEST_F(InGameScreenTest, TheTooltipWindowIsAsHighAsItsLinesUpToItsMaximum)
     box->SetTooltipText(Lines(3));
     box->Show();
     EXPECT_EQ(box->GetSize().y, 3 * line + 2 * border.y);
+}
+
+TEST_F(InGameScreenTest, TheTechnologyTooltipKeepsItsDateOnOneLine)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(1);
+    CTextBox* box = screen.GetTooltipWindow();
+    ASSERT_NE(box, nullptr);
+    auto* font = dynamic_cast<CBitmapFont*>(m_application->GetGraphics()->FindObjectType(box->GetFontName()));
+    ASSERT_NE(font, nullptr);
+    ASSERT_GT(GetTechnologyDatabase().GetTechnologyCount(), 0);
+    const std::string header =
+        Player().GetTechnology().GetTooltip(*GetTechnologyDatabase().GetTechnologyByIndex(0)).GetHeader();
+    const std::string first = header.substr(0, header.find('\n'));
+    // "... expected in <month> <year>": the month and the year.
+    const size_t in = first.rfind(" in ");
+    ASSERT_NE(in, std::string::npos) << first;
+    const std::string date = first.substr(in + 4);
+    const size_t join = date.find('\xA0');
+    ASSERT_NE(join, std::string::npos) << date;
+    const std::string month = date.substr(0, join);
+
+    // A line as long as the window holds with the month but not with the
+    // year: the date goes to the next line whole.
+    const CPoint border = box->GetBorderSize();
+    const int32_t margins = 2 * (border.x + CTextBox::TOOLTIP_PADDING_X);
+    const int32_t wrap = box->GetMaxWidth() - 3 * border.x;
+    std::string lead;
+    for (std::string word = "i"; lead.empty() && word.size() < 200; word += "i") {
+        const std::string candidate = word + first.substr(in, 4);
+        if (font->GetTextWidth(candidate + month) + margins < wrap - 4 &&
+            font->GetTextWidth(candidate + date) + margins > wrap + 4)
+            lead = candidate;
+    }
+    ASSERT_FALSE(lead.empty());
+    box->Show();
+    box->SetTooltipText(lead + date);
+    EXPECT_EQ(box->GetSize().y, 2 * font->GetLineHeight() + 2 * border.y);
+    // The first line ends before the month; the second holds the date.
+    EXPECT_LT(box->GetSize().x, font->GetTextWidth(lead + month) + margins);
+    EXPECT_GE(box->GetSize().x, font->GetTextWidth(date) + margins);
+    box->Hide();
 }
 
 TEST_F(InGameScreenTest, TheTooltipStaysInsideTheScreen)
