@@ -466,7 +466,7 @@ void CLedgerTable::BuildCells()
                     if (CIcon* shield = MakeIcon("MarketShield", x, m_origin.y + y - 8)) {
                         shield->SetIndex(cell.GetFlagCountry());
                         shield->SetName("ledger_flags");
-                        offset = shield->GetVisualSize().x;
+                        offset = shield->GetVisualSize().x + SHIELD_GAP;
                         m_cellIcons.push_back(shield);
                     }
                 }

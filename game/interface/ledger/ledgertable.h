@@ -81,6 +81,11 @@ public:
     const std::vector<CInstantTextBox*>& GetItemTexts() const { return m_itemTexts; }
     const std::vector<CInstantTextBox*>& GetHeaderTexts() const { return m_headerTexts; }
     const std::vector<CIcon*>& GetPortraits() const { return m_portraits; }
+    // The cells' shields and pictures, in the order they were made.
+    const std::vector<CIcon*>& GetCellIcons() const { return m_cellIcons; }
+    // Pixels between a cell's shield and its text: the text would touch
+    // the shield's edge otherwise.
+    static constexpr int32_t SHIELD_GAP = 4;
     // The screen point of the window's upper-left corner, from which the
     // table's areas count.
     CPoint GetScreenOrigin() const;

@@ -9,6 +9,7 @@
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
+#include "engine/gui/icon.h"
 #include "engine/graphics/font.h"
 #include "engine/gui/instanttextbox.h"
 #include "engine/gui/layouttype.h"
@@ -500,6 +501,54 @@ TEST_F(InGameLedgerTest, TheComparisonAndTechnologyPagesAsThePlayerSeesThem)
         ExpectScreenshot(ReadInterfaceOverBlack(false), static_cast<uint32_t>(width),
                          {static_cast<uint32_t>(at.x), static_cast<uint32_t>(at.y), 600u, 540u}, picture, 8, 60);
     }
+}
+
+TEST_F(InGameLedgerTest, AComparisonRowsNameStandsClearOfItsShield)
+{
+    CTestInGameIdler& screen = Enter();
+    screen.ToggleLedger();
+    CLedgerWindow& ledger = *screen.GetLedger();
+    ledger.ShowPage(0);
+    ASSERT_NE(ledger.GetTable(), nullptr);
+    const std::vector<CIcon*>& icons = ledger.GetTable()->GetCellIcons();
+    const auto shieldAt = std::find_if(icons.begin(), icons.end(),
+                                       [](const CIcon* icon) { return icon->GetName() == "ledger_flags"; });
+    ASSERT_NE(shieldAt, icons.end());
+    CIcon& shield = **shieldAt;
+    ASSERT_FALSE(ledger.GetTable()->GetItemTexts().empty());
+    CInstantTextBox& name = *ledger.GetTable()->GetItemTexts()[0];
+    ASSERT_EQ(name.GetText(), Player().GetName());
+    const int32_t width = screen.GetGui().GetResolution().first;
+
+    // The screen's columns where a picture differs from the one without
+    // either: the shield's ink, then the name's.
+    const auto frame = [&](bool withShield, bool withName) {
+        withShield ? shield.Show() : shield.Hide();
+        withName ? name.Show() : name.Hide();
+        return ReadInterfaceOverBlack(false);
+    };
+    const std::vector<uint32_t> neither = frame(false, false);
+    const auto inkColumns = [&](const std::vector<uint32_t>& picture) {
+        std::pair<int32_t, int32_t> columns{width, -1};
+        for (size_t i = 0; i < picture.size() && i < neither.size(); ++i) {
+            int32_t most = 0;
+            for (int32_t shift : {0, 8, 16})
+                most = std::max(most, std::abs(static_cast<int32_t>((picture[i] >> shift) & 0xFF) -
+                                               static_cast<int32_t>((neither[i] >> shift) & 0xFF)));
+            if (most > 48) {
+                const int32_t x = static_cast<int32_t>(i % static_cast<size_t>(width));
+                columns = {std::min(columns.first, x), std::max(columns.second, x)};
+            }
+        }
+        return columns;
+    };
+    const auto [shieldLeft, shieldRight] = inkColumns(frame(true, false));
+    const auto [nameLeft, nameRight] = inkColumns(frame(false, true));
+    frame(true, true);
+    ASSERT_GE(shieldRight, shieldLeft) << "the shield draws";
+    ASSERT_GE(nameRight, nameLeft) << "the name draws";
+    EXPECT_GT(nameLeft, shieldRight + 2) << "a clear gap between the shield and the name";
+    EXPECT_LE(nameLeft, shieldRight + 8) << "the name stays beside its shield";
 }
 
 TEST_F(InGameLedgerTest, ATableDrawsTheRowsThatFitFromItsSliderOn)
