@@ -344,6 +344,7 @@ void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard,
 
     m_hovered = nullptr;
     m_topmost = nullptr;
+    m_pressedOverWidget = false;
     std::vector<CWidget*> picked;
     if (handler != nullptr) {
         const CPoint mouse = handler->GetCursorPosInWindow();
@@ -362,10 +363,13 @@ void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard,
     for (CGuiEvent& event : events) {
         if (m_stop)
             break;
-        if (event.IsKeyEvent())
+        if (event.IsKeyEvent()) {
             OfferKeyEvent(event);
-        else
+        } else {
+            if (event.GetAction() == MOUSE_ACTION_PRESS && m_hovered != nullptr)
+                m_pressedOverWidget = true;
             OfferMouseEvent(event, picked);
+        }
     }
     events.RemoveHandled();
     for (CGuiEvent& event : events)

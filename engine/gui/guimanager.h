@@ -238,6 +238,8 @@ public:
         if (m_topmost == widget)
             m_topmost = nullptr;
     }
+    // Whether a mouse button went down over a widget in this frame's events.
+    bool WasPressedOverWidget() const { return m_pressedOverWidget; }
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
     // While the screen shows its own tooltip for the element under the
@@ -303,6 +305,7 @@ private:
     CDirectInput* m_keyboard = nullptr;
     bool m_busy = false;
     bool m_screenTooltipShown = false;
+    bool m_pressedOverWidget = false;
     CTextAttributes m_textAttributes;
     ClockFactory m_clockFactory;
     std::function<bool(const std::string&)> m_scriptRunner;

@@ -222,6 +222,8 @@ struct STooltipInputs
     bool builtMoving = false;
     CTooltipText result;
     double restStart = 0.0;
+    // Sent away by a press, until the mouse moves.
+    bool dismissed = false;
 };
 STooltipInputs g_tooltip;
 
@@ -268,12 +270,18 @@ void CIdler::UpdateTooltip(double now, const CVector3& camera)
     // Until the screen has finished a frame the widget is not kept, so that
     // the next frame asks again.
     g_tooltip.widget = HasUpdated() ? widget : nullptr;
-    if (mouseMoved)
+    if (mouseMoved) {
         g_tooltip.restStart = now;
+        g_tooltip.dismissed = false;
+    }
+    // A press on an element sends its tooltip away until the mouse moves:
+    // what the click opened stays free of it.
+    if (m_gui.WasPressedOverWidget())
+        g_tooltip.dismissed = true;
 
     const CTooltipText& tip = g_tooltip.result;
-    std::string text = tip.GetHeader();
-    if (now - g_tooltip.restStart > TOOLTIP_REST_SECONDS && !tip.GetBody().empty())
+    std::string text = g_tooltip.dismissed ? std::string() : tip.GetHeader();
+    if (!text.empty() && now - g_tooltip.restStart > TOOLTIP_REST_SECONDS && !tip.GetBody().empty())
         text += TOOLTIP_SEPARATOR + tip.GetBody();
     // The screen's box alone: the widgets' own boxes stay hidden under it.
     m_gui.SetScreenTooltipShown(m_tooltipWindow != nullptr && !text.empty());

@@ -353,6 +353,61 @@ TEST_F(InGameScreenTest, TheMapTooltipShowsItsTextSizedAndInsideTheScreen)
                      "ingame_tooltip", 8, 40);
 }
 
+TEST_F(InGameScreenTest, AClickedButtonsTooltipGoesUntilTheMouseMovesAndAHiddenOnesAtOnce)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    CWidget* button = nullptr;
+    std::string header;
+    // What the tooltip says at the start of the frames 4 (resting on the
+    // button), 8 (clicked, resting), 11 (moved a pixel) and 14 (the button
+    // hidden).
+    std::vector<std::string> shown;
+    bool viewShown = false;
+    screen.beforeFrame = [&](int32_t frame) {
+        mouse.moved = false;
+        if (frame == 1) {
+            button = screen.GetHudWindow()->FindElement("icon_topbar_characters");
+            ASSERT_NE(button, nullptr);
+            header = screen.GetTooltip(*button).GetHeader();
+            const CPoint at = button->GetScreenPosition();
+            mouse.cursor = {at.x + 8, at.y + 8};
+            mouse.moved = true;
+        }
+        if (frame == 4 || frame == 8 || frame == 11 || frame == 14)
+            shown.push_back(screen.GetTooltipWindow() != nullptr && screen.GetTooltipWindow()->IsShown()
+                                ? screen.GetTooltipText()
+                                : std::string("<hidden>"));
+        if (frame == 4) {
+            mouse.left = true;
+            CGuiEvent down(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+            screen.HandleInput(down);
+        }
+        if (frame == 5) {
+            mouse.left = false;
+            CGuiEvent up(&mouse, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+            screen.HandleInput(up);
+        }
+        if (frame == 8) {
+            viewShown = screen.IsDomesticViewShown();
+            mouse.cursor.x += 1;
+            mouse.moved = true;
+        }
+        if (frame == 11)
+            button->Hide();
+        screen.SetContext(&mouse, nullptr);
+    };
+    RunFrames(15);
+    ASSERT_FALSE(header.empty());
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], header) << "resting on the button";
+    EXPECT_TRUE(viewShown) << "the click opened the view";
+    EXPECT_EQ(shown[1], "<hidden>") << "clicked: the tooltip leaves the opened view free";
+    EXPECT_EQ(shown[2], header) << "the mouse moved on the button";
+    EXPECT_NE(shown[3], header) << "the button was hidden";
+}
+
 TEST_F(InGameScreenTest, ThePointerRestingOnTheTopBarShowsWhatItRestsOn)
 {
     PrepareGame();
