@@ -168,7 +168,9 @@ class CCancelTradeRouteDialog final : public CDiplomaticActionDialog
 {
 public:
     static constexpr const char* TEMPLATE = "CancelTradeRouteDialog";
-    static constexpr const char* ENTRY_TEMPLATE = "traderoute_entry";
+    // Its own row: the economy view's "traderoute_entry" is a wider one,
+    // and the one table of interface types holds a name once.
+    static constexpr const char* ENTRY_TEMPLATE = "cancel_traderoute_entry";
 
     // One row: the route by its two provinces.
     struct SRouteRow

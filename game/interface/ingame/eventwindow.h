@@ -12,7 +12,7 @@
 // "Title" and "Description", the position types "event_option_start" (or
 // "char_event_option_start") and "event_option_offset" that place the
 // buttons, the button type "EventOptionButton" and the row template
-// "character_tree_entry" with its icon "portrait" and its element
+// "event_portrait_entry" with its icon "portrait" and its element
 // "character_dead". Button i is added as "event_option<i>" and named
 // "<event id>_<i>"; a portrait row is named "EVENTPORTRAIT_<character id>".
 // What the files lack is logged and left out: a missing position places the
@@ -97,7 +97,9 @@ private:
 class CEventPortraitEntry final : public CListEntry
 {
 public:
-    static constexpr const char* TEMPLATE = "character_tree_entry";
+    // Its own row: the family view's "character_tree_entry" is a smaller
+    // one, and the one table of interface types holds a name once.
+    static constexpr const char* TEMPLATE = "event_portrait_entry";
     static constexpr const char* NAME_PREFIX = "EVENTPORTRAIT_";
 
     CEventPortraitEntry(CInGameIdler& screen, CCharacter& character, const std::string& name);

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 using namespace guitest;
@@ -88,6 +91,23 @@ TEST_F(PopupTest, TheInterfaceFolderIsReadInNameOrder)
                                         "interface\\unitpanel.gui",
                                         "interface\\widgets.gui"}));
     EXPECT_NE(dynamic_cast<CTq3DialogType*>(m_gui->FindType("sample_popup")), nullptr);
+}
+
+// One table holds the types of every interface file, and a later file's
+// type replaces an earlier one of its name: two windows that each define
+// their own row under one name would both get the later one.
+TEST_F(PopupTest, NoTypeNameIsDefinedInTwoInterfaceFiles)
+{
+    std::map<std::string, std::string> fileOf;
+    for (const std::string& file : ListInterfaceFiles("interface", "", 0)) {
+        CTestGameGuiManager gui(m_graphics.get());
+        gui.LoadInterfaceFiles({file});
+        gui.GetTypeTable().Visit([&](CGuiType* type) {
+            const auto [at, added] = fileOf.emplace(type->GetName(), file);
+            EXPECT_TRUE(added) << type->GetName() << " is defined in " << at->second << " and in " << file;
+        });
+    }
+    EXPECT_NE(fileOf.find("character_tree_entry"), fileOf.end());
 }
 
 TEST_F(PopupTest, TheInterfaceFolderLoadsAndBuildsTheWidgetWindowWithoutAnErrorLine)
