@@ -6,6 +6,7 @@
 // its censors.
 
 #include "engine/graphics/font.h"
+#include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/graphics.h"
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guibutton.h"
@@ -54,6 +55,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <tuple>
 
 namespace
 {
@@ -1139,6 +1141,42 @@ size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_
 // game ran on with it closed. A test mouse rests on the bottom bar, away
 // from its buttons, so that no tooltip of the display's pointer comes into
 // one picture and not another.
+// On the smallest screen the game offers every view stands beside the
+// minimap's tools: none covers a zoom, capital, ledger, menu or map-mode
+// button.
+TEST_F(InGameScreenTest, EveryViewLeavesTheMinimapsButtonsFreeAt1024x768)
+{
+    CTestInGameIdler& screen = Enter();
+    ASSERT_EQ(screen.GetGui().GetResolution(), (std::pair<int32_t, int32_t>{1024, 768}));
+    CFixedWindow* minimap = screen.GetHudWindow()->GetWindow("minimap");
+    ASSERT_NE(minimap, nullptr);
+    // Each button's corner and far corner.
+    std::vector<std::tuple<std::string, CPoint, CPoint>> buttons;
+    for (const char* name : {"zoom_in", "zoom_out", "button_home", "button_goto", "ledger_button", "menu_button",
+                             "mapmode_1", "mapmode_2", "mapmode_3", "mapmode_5", "mapmode_6", "mapmode_7"}) {
+        CButton* button = minimap->GetButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        ASSERT_NE(button->GetVisual(), nullptr) << name;
+        const CPoint at = button->GetScreenPosition();
+        const SObjectSize size = button->GetVisual()->GetSize();
+        ASSERT_GT(size.width, 0) << name;
+        buttons.emplace_back(name, at, CPoint{at.x + size.width, at.y + size.height});
+    }
+    for (int32_t index = 0; index < 10; ++index) {
+        screen.ShowDomesticView(index);
+        const CDomesticView* view = screen.GetDomesticView(index);
+        ASSERT_NE(view, nullptr) << index;
+        ASSERT_TRUE(view->IsShown()) << index;
+        const CFixedWindow& window = *view->GetWindow();
+        const CPoint at = window.GetScreenPosition();
+        const CPoint size = window.GetSize();
+        EXPECT_LE(at.y + size.y, 768) << window.GetName();
+        for (const auto& [name, corner, far] : buttons)
+            EXPECT_FALSE(at.x < far.x && corner.x < at.x + size.x && at.y < far.y && corner.y < at.y + size.y)
+                << window.GetName() << " covers " << name;
+    }
+}
+
 TEST_F(InGameScreenTest, AClosedViewShowsNoneOfItsElementsOverTheMap)
 {
     m_application->SetSession(std::make_unique<CSession>("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0,
