@@ -1198,20 +1198,29 @@ void CDevice::ApplySamplers()
                 glBindTexture(GL_TEXTURE_3D, name3D);
             bound = {name2D, name3D};
         }
-        if (!m_samplersDirty[unit])
+        const auto& states = m_samplerStates[unit];
+        // A texture of one colour gives that colour filtered any way, so
+        // it is read at the nearest texel of the nearest level; not where
+        // an edge blends in the border's colour.
+        const bool bordered = states[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER ||
+                            states[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER ||
+                            states[D3DSAMP_ADDRESSW] == D3DTADDRESS_BORDER;
+        const bool nearest = texture && texture->IsOneColour() && !bordered;
+        if (!m_samplersDirty[unit] && nearest == m_samplersNearest[unit])
             continue;
         m_samplersDirty[unit] = false;
-        const auto& states = m_samplerStates[unit];
+        m_samplersNearest[unit] = nearest;
         const GLuint sampler = m_samplers[unit];
-        const uint32_t minFilter = states[D3DSAMP_MINFILTER];
-        const uint32_t mipFilter = states[D3DSAMP_MIPFILTER];
+        const uint32_t minFilter = nearest ? D3DTEXF_POINT : states[D3DSAMP_MINFILTER];
+        const uint32_t mipFilter = nearest && states[D3DSAMP_MIPFILTER] != D3DTEXF_NONE ? D3DTEXF_POINT
+                                                                                         : states[D3DSAMP_MIPFILTER];
         const bool linearMin = minFilter == D3DTEXF_LINEAR || minFilter == D3DTEXF_ANISOTROPIC;
         GLint min = linearMin ? GL_LINEAR : GL_NEAREST;
         if (mipFilter == D3DTEXF_POINT)
             min = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
         else if (mipFilter == D3DTEXF_LINEAR || mipFilter == D3DTEXF_ANISOTROPIC)
             min = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-        const uint32_t magFilter = states[D3DSAMP_MAGFILTER];
+        const uint32_t magFilter = nearest ? D3DTEXF_POINT : states[D3DSAMP_MAGFILTER];
         const bool linearMag = magFilter == D3DTEXF_LINEAR || magFilter == D3DTEXF_ANISOTROPIC;
         glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min);
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);

@@ -312,6 +312,9 @@ private:
     std::array<std::array<uint32_t, SAMPLER_STATE_COUNT>, SAMPLER_COUNT> m_samplerStates{};
     bool m_fixedStatesDirty = true;
     std::array<bool, SAMPLER_COUNT> m_samplersDirty{};
+    // Whether each sampler was last set to read a texture of one colour at
+    // its nearest texel.
+    std::array<bool, SAMPLER_COUNT> m_samplersNearest{};
     std::array<GLuint, SAMPLER_COUNT> m_samplers{};
     std::map<uint32_t, CMatrix4> m_transforms;
     SMaterial m_material;

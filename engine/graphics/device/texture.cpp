@@ -2,6 +2,7 @@
 
 #include "engine/graphics/device/imagefile.h"
 
+#include <cstring>
 #include <span>
 
 namespace {
@@ -58,6 +59,18 @@ SGlUpload FindUpload(D3DFORMAT format)
     }
 }
 
+// The bytes of a level's one texel: `texelBytes` from its start when every
+// texel repeats them, else none.
+std::vector<uint8_t> OneTexel(const uint8_t* bytes, uint64_t size, uint32_t texelBytes)
+{
+    if (bytes == nullptr || texelBytes == 0 || size < texelBytes || size % texelBytes != 0)
+        return {};
+    for (uint64_t at = texelBytes; at < size; at += texelBytes)
+        if (std::memcmp(bytes, bytes + at, texelBytes) != 0)
+            return {};
+    return {bytes, bytes + texelBytes};
+}
+
 uint64_t GetChainBytes(const SFormatInfo& info, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels)
 {
     uint64_t bytes = 0;
@@ -75,7 +88,7 @@ CBaseTexture::CBaseTexture(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE ty
                            GLenum target, const SFormatInfo& info, uint32_t levelCount, uint32_t usage,
                            bool compressedUpload)
     : CDeviceResource(std::move(life), type, pool, bytes), m_target(target), m_info(info),
-      m_levelCount(levelCount), m_usage(usage), m_compressedUpload(compressedUpload)
+      m_levelCount(levelCount), m_usage(usage), m_compressedUpload(compressedUpload), m_levelColours(levelCount)
 {
     glGenTextures(1, &m_texture);
     glBindTexture(m_target, m_texture);
@@ -106,6 +119,9 @@ void CBaseTexture::UploadLevel(uint32_t level, uint32_t width, uint32_t height, 
     const auto h = static_cast<GLsizei>(height);
     const auto d = static_cast<GLsizei>(depth);
     glBindTexture(m_target, m_texture);
+    // What the level's texels all hold, when they hold one thing (of a
+    // compressed level, as decoded; a level sent compressed is not read).
+    std::vector<uint8_t> colour;
     if (m_info.compressed && m_compressedUpload && bytes != nullptr && m_target == GL_TEXTURE_2D) {
         const auto size = static_cast<GLsizei>(GetLevelBytes(m_info, width, height));
         glCompressedTexImage2D(GL_TEXTURE_2D, lod, upload.internalFormat, w, h, 0, size, bytes);
@@ -121,6 +137,8 @@ void CBaseTexture::UploadLevel(uint32_t level, uint32_t width, uint32_t height, 
             }
         }
         const uint8_t* data = bytes != nullptr ? rgba.data() : nullptr;
+        if (!m_compressedUpload)
+            colour = OneTexel(data, rgba.size(), 4);
         if (m_target == GL_TEXTURE_3D)
             glTexImage3D(GL_TEXTURE_3D, lod, GL_RGBA8, w, h, d, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
         else if (m_compressedUpload)
@@ -131,9 +149,21 @@ void CBaseTexture::UploadLevel(uint32_t level, uint32_t width, uint32_t height, 
         glTexImage3D(GL_TEXTURE_3D, lod, upload.internalFormat, w, h, d, 0, upload.format, upload.type, bytes);
     } else {
         glTexImage2D(GL_TEXTURE_2D, lod, upload.internalFormat, w, h, 0, upload.format, upload.type, bytes);
+        colour = OneTexel(bytes, GetLevelBytes(m_info, width, height), m_info.pixelBytes);
     }
     glBindTexture(m_target, 0);
     NoteBindingsChanged();
+    NoteLevelColour(level, colour);
+}
+
+void CBaseTexture::NoteLevelColour(uint32_t level, std::vector<uint8_t> colour)
+{
+    if (level >= m_levelColours.size())
+        return;
+    m_levelColours[level] = std::move(colour);
+    m_oneColour = !IsRenderTarget() && m_target == GL_TEXTURE_2D;
+    for (const std::vector<uint8_t>& each : m_levelColours)
+        m_oneColour = m_oneColour && !each.empty() && each == m_levelColours.front();
 }
 
 // CTexture ------------------------------------------------------------------

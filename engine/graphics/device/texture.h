@@ -35,6 +35,11 @@ public:
     // The device's view.
     GLenum GetGlTarget() const { return m_target; }
     GLuint GetGlName() const { return m_texture; }
+    // Whether every texel of every level holds the same bytes: filtering
+    // such a texture gives its one colour wherever it is sampled, so the
+    // device samples it at the nearest texel, which costs the software
+    // renderer a quarter of a linear sample's reads.
+    bool IsOneColour() const { return m_oneColour; }
 
 protected:
     CBaseTexture(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE type, D3DPOOL pool, uint64_t bytes,
@@ -47,12 +52,20 @@ protected:
     const SFormatInfo& GetFormatInfo() const { return m_info; }
 
 private:
+    // Keeps the level's one texel (none when its texels differ) and
+    // whether the whole texture has one colour.
+    void NoteLevelColour(uint32_t level, std::vector<uint8_t> colour);
+
     GLenum m_target;
     GLuint m_texture = 0;
     SFormatInfo m_info;
     uint32_t m_levelCount;
     uint32_t m_usage;
     bool m_compressedUpload;
+    // Of each level the bytes of its one texel, or none when its texels
+    // differ or it holds no contents.
+    std::vector<std::vector<uint8_t>> m_levelColours;
+    bool m_oneColour = false;
 };
 
 // A 2D texture with its mip levels.

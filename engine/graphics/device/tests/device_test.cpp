@@ -169,6 +169,51 @@ TEST_F(DeviceDrawTest, DxtTexturesShowTheTexelsTheirBlocksDecodeTo)
     EXPECT_EQ(ReadBackBuffer(), pixels);
 }
 
+// A texture of one colour is read at its nearest texel (it shows the same
+// filtered any way); once a lock gives it a second colour it is filtered
+// as its sampler says again.
+TEST_F(DeviceDrawTest, TexturesOfOneColourAreReadAtTheNearestTexelUntilTheyHoldTwo)
+{
+    const std::shared_ptr<CTexture> texture = MakeTexture(2, 2, {OPAQUE_RED, OPAQUE_RED, OPAQUE_RED, OPAQUE_RED});
+    EXPECT_TRUE(texture->IsOneColour());
+    m_device->SetTexture(0, texture);
+    m_device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    m_device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
+    Draw(Quad(0, 0, WIDTH, HEIGHT, 0.5f, OPAQUE_WHITE));
+    const std::vector<uint32_t> red = ReadBackBuffer();
+    EXPECT_EQ(std::count(red.begin(), red.end(), OPAQUE_RED), static_cast<std::ptrdiff_t>(red.size()));
+
+    // The right column green: between the columns the two blend.
+    SLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+    for (uint32_t row = 0; row < 2; ++row)
+        std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + 4, &OPAQUE_GREEN, 4);
+    texture->UnlockRect(0);
+    EXPECT_FALSE(texture->IsOneColour());
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
+    Draw(Quad(0, 0, WIDTH, HEIGHT, 0.5f, OPAQUE_WHITE));
+    const uint32_t middle = PixelAt(ReadBackBuffer(), WIDTH / 2, HEIGHT / 2);
+    EXPECT_TRUE(ColourNear(middle, 0xFF808000, 8)) << std::hex << middle;
+
+    // Levels of different colours, and a render target, are no texture of
+    // one colour.
+    std::shared_ptr<CTexture> levels;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, levels), D3D_OK);
+    for (uint32_t level = 0; level < 2; ++level) {
+        ASSERT_EQ(levels->LockRect(level, locked, nullptr, 0), D3D_OK);
+        const uint32_t colour = level == 0 ? OPAQUE_RED : OPAQUE_BLUE;
+        for (uint32_t texel = 0; texel < (level == 0 ? 4u : 1u); ++texel)
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + texel * 4, &colour, 4);
+        levels->UnlockRect(level);
+    }
+    EXPECT_FALSE(levels->IsOneColour());
+    std::shared_ptr<CTexture> target;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, target),
+              D3D_OK);
+    EXPECT_FALSE(target->IsOneColour());
+}
+
 TEST(DeviceUpload, DxtLevelsGoCompressedOnlyToDriversThatSampleThemInHardware)
 {
     struct SCase
