@@ -99,6 +99,7 @@ void CMapQuad::SizeProvinceSlots()
     };
     fill(provinceMeshes, true);
     coarseTriangles.assign(count, SCoarseTriangles{});
+    surfaceBands.assign(count, SSurfaceBands{});
     provinceTextures.assign(count, SProvinceTextureSlot{});
     for (auto& strips : borderStrips)
         fill(strips, false);

@@ -145,6 +145,8 @@ struct CMapQuad
     std::vector<std::unique_ptr<CPrimitivesContainer>> provinceMeshes;
     // Per home province, the triangles of its coarse surfaces.
     std::vector<SCoarseTriangles> coarseTriangles;
+    // Per home province, its surfaces' bands of rows.
+    std::vector<SSurfaceBands> surfaceBands;
     std::vector<SProvinceTextureSlot> provinceTextures;
     // Land borders (1, 2) and water borders (3, 4), one entry per home province.
     std::array<std::vector<std::unique_ptr<CPrimitivesContainer>>, 4> borderStrips;

@@ -483,7 +483,8 @@ int64_t CProvinceManager::BuildLandProvince(CMapQuad& quad, size_t slot, CProvin
     builder.Prepare();
     CPrimitivesContainer& mesh = *quad.provinceMeshes[slot];
     quad.coarseTriangles[slot] =
-        BuildProvinceSurfaceMesh(mesh, builder, *m_cache, texture.u, texture.v, device, m_provinceDeclaration);
+        BuildProvinceSurfaceMesh(mesh, builder, *m_cache, texture.u, texture.v, device, m_provinceDeclaration,
+                                 slot < quad.surfaceBands.size() ? &quad.surfaceBands[slot] : nullptr);
     int64_t indices = int64_t{mesh.GetPrimitiveCount()} * 3;
     for (const int32_t triangles : quad.coarseTriangles[slot])
         indices += int64_t{triangles} * 3;
@@ -729,6 +730,8 @@ void CProvinceManager::ReleaseSurface(int32_t provinceId)
     quad.provinceMeshes[slot]->Release();
     quad.provinceTextures[slot].texture.reset();
     quad.coarseTriangles[slot] = SCoarseTriangles{};
+    if (slot < quad.surfaceBands.size())
+        quad.surfaceBands[slot] = SSurfaceBands{};
     m_surfaceBytes -= entry.bytes;
     entry.bytes = 0;
     entry.loaded = false;

@@ -199,7 +199,12 @@ public:
     {
         int32_t first = 0;
         int32_t count = 0;
+        // The surface drawn: 0 the fine one, 1 + level a coarse one.
+        size_t surface = 0;
     };
+    // Of a surface's range, the run of its bands from the first to the last
+    // that the frustum reaches (none when it reaches none).
+    static SSurfaceRange BandsInView(const SSurfaceRange& range, const SSurfaceBands& bands, const CCamera& frustum);
     static SSurfaceRange SurfaceRange(const SCoarseTriangles& coarse, int32_t fineTriangles, float distance,
                                       float pixelsPerUnit);
 

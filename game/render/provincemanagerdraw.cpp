@@ -306,7 +306,7 @@ CProvinceManager::SSurfaceRange CProvinceManager::SurfaceRange(const SCoarseTria
     for (size_t level = 0; level < coarse.size(); ++level) {
         const float size = static_cast<float>(COARSE_SURFACE_SIZES[level]);
         if (coarse[level] > 0 && pixelsPerUnit * size < 2.0f * COARSE_TERRAIN_PIXELS * distance)
-            range = {first, coarse[level]};
+            range = {first, coarse[level], level + 1};
         first += coarse[level];
     }
     return range;
@@ -348,19 +348,48 @@ void CProvinceManager::DrawProvinceSurface(CMapQuad& quad, size_t slot, const CP
     if (!HoldsSomething(mesh))
         return;
     CDevice& device = m_graphics.GetDevice();
+    SSurfaceRange range;
     if (slot < quad.coarseTriangles.size()) {
         CVector3 eye;
         const float pixelsPerUnit = DetailView(eye);
-        const SSurfaceRange range = pixelsPerUnit > 0.0f
-                                        ? SurfaceRange(quad.coarseTriangles[slot], mesh.GetPrimitiveCount(),
-                                                       DistanceToProvince(province, eye), pixelsPerUnit)
-                                        : SSurfaceRange{};
-        if (range.count > 0) {
-            mesh.DrawRange(device, range.first, range.count);
-            return;
-        }
+        if (pixelsPerUnit > 0.0f)
+            range = SurfaceRange(quad.coarseTriangles[slot], mesh.GetPrimitiveCount(),
+                                 DistanceToProvince(province, eye), pixelsPerUnit);
     }
-    mesh.Draw(device);
+    if (range.count <= 0)
+        range = {0, mesh.GetPrimitiveCount(), 0};
+    // Of a province reaching out of view, only its rows in view.
+    if (m_camera != nullptr && slot < quad.surfaceBands.size())
+        range = BandsInView(range, quad.surfaceBands[slot], m_camera->GetFrustumCamera());
+    if (range.count > 0)
+        mesh.DrawRange(device, range.first, range.count);
+}
+
+CProvinceManager::SSurfaceRange CProvinceManager::BandsInView(const SSurfaceRange& range, const SSurfaceBands& bands,
+                                                              const CCamera& frustum)
+{
+    if (range.surface >= bands.ends.size())
+        return range;
+    const std::vector<int32_t>& ends = bands.ends[range.surface];
+    // Bands that do not hold the range's triangles as counted leave it whole.
+    if (ends.empty() || ends.back() != range.count)
+        return range;
+    const auto reached = [&](size_t band) {
+        const float top = bands.low[2] + static_cast<float>(band) * static_cast<float>(SSurfaceBands::BAND_ROWS);
+        const CVector3 low{bands.low[0], bands.low[1], top};
+        const CVector3 high{bands.high[0], bands.high[1], top + bands.reach[range.surface]};
+        return frustum.ClassifyBox(low, high) != FRUSTUM_OUTSIDE;
+    };
+    size_t first = 0;
+    while (first < ends.size() && !reached(first))
+        ++first;
+    if (first == ends.size())
+        return {range.first, 0, range.surface};
+    size_t last = ends.size() - 1;
+    while (last > first && !reached(last))
+        --last;
+    const int32_t begin = first == 0 ? 0 : ends[first - 1];
+    return {range.first + begin, ends[last] - begin, range.surface};
 }
 
 float CProvinceManager::DetailView(CVector3& eye) const

@@ -36,6 +36,23 @@ constexpr std::array<int32_t, 3> COARSE_SURFACE_SIZES = {2, 4, 8};
 // for one not kept.
 using SCoarseTriangles = std::array<int32_t, COARSE_SURFACE_SIZES.size()>;
 
+// A province's surfaces (the fine one, then each coarse one) in bands of
+// map rows: each surface's triangles stand in its indices band by band, by
+// the row of their highest corner, so that a frame draws of a surface only
+// the run of bands from the first to the last its frustum reaches.
+struct SSurfaceBands
+{
+    static constexpr int32_t BAND_ROWS = 8;
+    // The box round the surfaces' vertices; band 0 starts at its least row.
+    float low[3] = {};
+    float high[3] = {};
+    // Of each surface, after how many of its triangles each band ends
+    // (empty for a surface not kept), and how many rows past its band's
+    // first row its triangles reach at most.
+    std::array<std::vector<int32_t>, 1 + COARSE_SURFACE_SIZES.size()> ends;
+    std::array<float, 1 + COARSE_SURFACE_SIZES.size()> reach{};
+};
+
 constexpr std::array<SVertexElement, 4> PROVINCE_VERTEX_DECL = {{
     {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
     {0, 12, D3DDECLTYPE_SHORT4N, 0, D3DDECLUSAGE_NORMAL, 0},
@@ -89,10 +106,14 @@ void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels,
 // before it (the first a quarter of the fine one's, the others an eighth):
 // Draw draws the fine surface, DrawRange from the fine count on the coarse
 // ones. Returns the kept coarse surfaces' triangles.
+// Each surface's triangles stand in bands (`bands`, when given).
 SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceSurfaceBuilder& builder,
                                           const IMapHeights& heights, float u, float v, CDevice& device,
-                                          const std::shared_ptr<CVertexDeclaration>& declaration);
+                                          const std::shared_ptr<CVertexDeclaration>& declaration,
+                                          SSurfaceBands* bands = nullptr);
 // The indices of that mesh from a builder that has emitted its vertices:
 // the fine surface's, then the kept coarse surfaces' (the triangles of each
-// in `coarse`, 0 for one not kept).
-std::vector<uint32_t> ProvinceSurfaceIndices(const CProvinceSurfaceBuilder& builder, SCoarseTriangles& coarse);
+// in `coarse`, 0 for one not kept), each surface's in bands of rows
+// (SSurfaceBands, filled when given).
+std::vector<uint32_t> ProvinceSurfaceIndices(const CProvinceSurfaceBuilder& builder, SCoarseTriangles& coarse,
+                                             SSurfaceBands* bands = nullptr);

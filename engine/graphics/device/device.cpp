@@ -1200,8 +1200,9 @@ void CDevice::ApplySamplers()
         }
         const auto& states = m_samplerStates[unit];
         // A texture of one colour gives that colour filtered any way, so
-        // it is read at the nearest texel of the nearest level; not where
-        // an edge blends in the border's colour.
+        // it is read at the nearest texel of its first level (all its
+        // levels hold that colour); not where an edge blends in the
+        // border's colour.
         const bool bordered = states[D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER ||
                             states[D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER ||
                             states[D3DSAMP_ADDRESSW] == D3DTADDRESS_BORDER;
@@ -1212,8 +1213,7 @@ void CDevice::ApplySamplers()
         m_samplersNearest[unit] = nearest;
         const GLuint sampler = m_samplers[unit];
         const uint32_t minFilter = nearest ? D3DTEXF_POINT : states[D3DSAMP_MINFILTER];
-        const uint32_t mipFilter = nearest && states[D3DSAMP_MIPFILTER] != D3DTEXF_NONE ? D3DTEXF_POINT
-                                                                                         : states[D3DSAMP_MIPFILTER];
+        const uint32_t mipFilter = nearest ? D3DTEXF_NONE : states[D3DSAMP_MIPFILTER];
         const bool linearMin = minFilter == D3DTEXF_LINEAR || minFilter == D3DTEXF_ANISOTROPIC;
         GLint min = linearMin ? GL_LINEAR : GL_NEAREST;
         if (mipFilter == D3DTEXF_POINT)

@@ -1,14 +1,19 @@
 // The world's meshes in the device's buffers: the index width follows the
 // vertex count, and what is drawn covers what was built.
 
+#include "engine/graphics/camera.h"
 #include "engine/graphics/device/device.h"
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/primitivescontainer.h"
 #include "game/render/mapheights.h"
+#include "game/render/provincemanager.h"
 #include "game/render/provincesurface.h"
 #include "game/render/worldvertices.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -104,4 +109,90 @@ TEST_F(WorldMeshTest, PtiMeshIsWeldedPositionsOnly)
     EXPECT_EQ(mesh.GetPrimitiveCount(), 4);
     EXPECT_EQ(mesh.GetVertexCount(), 6);
     EXPECT_EQ(mesh.GetIndexBuffer()->GetFormat(), D3DFMT_INDEX16);
+}
+
+// Each surface's triangles stand in bands of rows, the same triangles as
+// built; a frustum over a few rows of a tall province draws a run of them
+// that holds every triangle it reaches and leaves the far rows out.
+TEST(SurfaceBands, AFrustumOverSomeRowsDrawsEveryTriangleItReachesAndNotTheRest)
+{
+    const int32_t width = 8;
+    const int32_t height = 200;
+    std::vector<CPoint> pixels;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            pixels.emplace_back(x, y);
+    CProvinceSurfaceBuilder builder(1, {1, 1}, width, height, pixels, [](int32_t, int32_t) { return 2; });
+    builder.Prepare();
+    CHeightGrid heights(width + 2, height + 2, 1.0f);
+    for (int32_t y = 0; y <= height + 2; ++y)
+        heights.SetHeight(3, y, 1.0f + static_cast<float>(y % 3));
+    builder.Emit(heights, 1.0f, 1.0f);
+    SCoarseTriangles coarse{};
+    SSurfaceBands bands;
+    const std::vector<uint32_t> all = ProvinceSurfaceIndices(builder, coarse, &bands);
+
+    using STriangle = std::array<uint32_t, 3>;
+    const auto triangles = [](const std::vector<uint32_t>& indices, size_t first, size_t count) {
+        std::vector<STriangle> out;
+        for (size_t t = first; t < first + count; ++t)
+            out.push_back({indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]});
+        return out;
+    };
+    const auto sorted = [](std::vector<STriangle> list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    // The fine surface and the coarse ones, as built and as banded.
+    std::vector<std::vector<uint32_t>> built = {builder.GetIndices()};
+    std::vector<CProvinceManager::SSurfaceRange> ranges = {
+        {0, static_cast<int32_t>(builder.GetIndices().size() / 3), 0}};
+    int32_t first = ranges[0].count;
+    for (size_t level = 0; level < coarse.size(); ++level) {
+        if (coarse[level] == 0)
+            continue;
+        built.push_back(builder.EmitCoarse(COARSE_SURFACE_SIZES[level]));
+        ranges.push_back({first, coarse[level], level + 1});
+        first += coarse[level];
+    }
+    ASSERT_GE(ranges.size(), 2u);
+    ASSERT_EQ(static_cast<size_t>(first) * 3, all.size());
+
+    CCamera camera(false, 0.8f, 1.0f, 1.0f, 1000.0f);
+    camera.SetEye(CVector3{5.0f, 20.0f, 60.0f});
+    camera.SetTarget(CVector3{5.0f, 0.0f, 70.0f});
+    camera.UpdateFrustum();
+    const std::vector<SProvinceVertex>& vertices = builder.GetVertices();
+    for (size_t s = 0; s < ranges.size(); ++s) {
+        const CProvinceManager::SSurfaceRange& range = ranges[s];
+        const std::vector<STriangle> banded =
+            triangles(all, static_cast<size_t>(range.first), static_cast<size_t>(range.count));
+        EXPECT_EQ(sorted(banded), sorted(triangles(built[s], 0, built[s].size() / 3))) << s;
+        ASSERT_FALSE(bands.ends[range.surface].empty()) << s;
+        EXPECT_EQ(bands.ends[range.surface].back(), range.count) << s;
+
+        const CProvinceManager::SSurfaceRange drawn = CProvinceManager::BandsInView(range, bands, camera);
+        EXPECT_GT(drawn.count, 0) << s;
+        EXPECT_LT(drawn.count, range.count / 2) << s;
+        for (size_t t = 0; t < banded.size(); ++t) {
+            CVector3 low{1e9f, 1e9f, 1e9f};
+            CVector3 high{-1e9f, -1e9f, -1e9f};
+            for (const uint32_t index : banded[t]) {
+                const SProvinceVertex& vertex = vertices[index];
+                low = {std::min(low.x, vertex.x), std::min(low.y, vertex.y), std::min(low.z, vertex.z)};
+                high = {std::max(high.x, vertex.x), std::max(high.y, vertex.y), std::max(high.z, vertex.z)};
+            }
+            const int32_t at = range.first + static_cast<int32_t>(t);
+            if (camera.ClassifyBox(low, high) != FRUSTUM_OUTSIDE) {
+                EXPECT_GE(at, drawn.first) << s << " triangle " << t;
+                EXPECT_LT(at, drawn.first + drawn.count) << s << " triangle " << t;
+            }
+        }
+    }
+
+    // Out of view altogether, nothing.
+    camera.SetEye(CVector3{5.0f, 20.0f, 600.0f});
+    camera.SetTarget(CVector3{5.0f, 0.0f, 610.0f});
+    camera.UpdateFrustum();
+    EXPECT_EQ(CProvinceManager::BandsInView(ranges[0], bands, camera).count, 0);
 }
