@@ -540,7 +540,20 @@ void FillContainer(const CMeshData& mesh, int32_t stride, CDevice& device, CPrim
 
 void CMapCache::FillWaveBuffers(int32_t block, CDevice& device, CPrimitivesContainer& target) const
 {
-    FillContainer(GetWaveMesh(block), sizeof(CWaveVertex), device, target);
+    const CMeshData& mesh = GetWaveMesh(block);
+    if (mesh.IsEmpty() || mesh.vertices.size() != static_cast<size_t>(mesh.vertexBytes) ||
+        mesh.indices.size() != static_cast<size_t>(mesh.indexBytes) || mesh.vertices.size() % sizeof(CWaveVertex) != 0 ||
+        mesh.indices.size() % sizeof(uint16_t) != 0)
+        return;
+    std::vector<CWaveVertex> vertices(mesh.vertices.size() / sizeof(CWaveVertex));
+    std::memcpy(vertices.data(), mesh.vertices.data(), mesh.vertices.size());
+    std::vector<uint16_t> indices(mesh.indices.size() / sizeof(uint16_t));
+    std::memcpy(indices.data(), mesh.indices.data(), mesh.indices.size());
+    indices = MergeWaveCells(vertices, indices);
+    CMeshData merged;
+    merged.Assign(vertices.data(), mesh.vertexBytes, indices.data(),
+                  static_cast<int32_t>(indices.size() * sizeof(uint16_t)));
+    FillContainer(merged, sizeof(CWaveVertex), device, target);
 }
 
 void CMapCache::FillBorderBuffers(int32_t group, int32_t block, int32_t entry, CDevice& device,

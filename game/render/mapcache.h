@@ -57,6 +57,15 @@ struct CWaveVertex
 };
 static_assert(sizeof(CWaveVertex) == 16);
 
+// The indices of a wave mesh as the map cache writes it (of each pixel two
+// triangles, c00 c10 c11 and c11 c01 c00) drawn with fewer triangles: each
+// rectangle of pixels over whose corners the shore value is one plane is a
+// fan (or a strip) through its corners and every corner of another
+// rectangle on its sides, so that no edge ends inside another and every
+// point of the sea shows the value it showed. Indices of another shape come
+// back unchanged.
+std::vector<uint16_t> MergeWaveCells(const std::vector<CWaveVertex>& vertices, const std::vector<uint16_t>& indices);
+
 // The vertex of border strips and junction caps (24 bytes).
 struct CBorderVertex
 {

@@ -6,7 +6,10 @@
 #include "game/render/mapcache.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace
 {
@@ -204,4 +207,177 @@ void CMapCache::BuildWaveMesh(int32_t block)
     }
     mesh.Assign(vertices.data(), static_cast<int32_t>(vertices.size() * sizeof(CWaveVertex)), indices.data(),
                 static_cast<int32_t>(indices.size() * sizeof(uint16_t)));
+}
+
+std::vector<uint16_t> MergeWaveCells(const std::vector<CWaveVertex>& vertices, const std::vector<uint16_t>& indices)
+{
+    if (indices.empty() || indices.size() % 6 != 0)
+        return indices;
+    // The pixels: each six indices one, by its top-left corner (row first,
+    // so that they are walked row by row); the corners by their place.
+    using SPlace = std::pair<int32_t, int32_t>;
+    std::map<SPlace, uint16_t> corners;
+    std::map<SPlace, bool> cells;
+    if (indices[0] >= vertices.size())
+        return indices;
+    const float height = vertices[indices[0]].y;
+    const auto placeOf = [&vertices, height](uint16_t index, SPlace& place) {
+        if (index >= vertices.size())
+            return false;
+        const CWaveVertex& vertex = vertices[index];
+        place = {static_cast<int32_t>(std::lround(vertex.x)), static_cast<int32_t>(std::lround(vertex.z))};
+        return static_cast<float>(place.first) == vertex.x && static_cast<float>(place.second) == vertex.z &&
+               vertex.y == height;
+    };
+    for (size_t k = 0; k < indices.size(); k += 6) {
+        const std::array<uint16_t, 4> at = {indices[k], indices[k + 1], indices[k + 4], indices[k + 2]};
+        if (indices[k + 3] != indices[k + 2] || indices[k + 5] != indices[k])
+            return indices;
+        std::array<SPlace, 4> places;
+        for (size_t c = 0; c < 4; ++c)
+            if (!placeOf(at[c], places[c]))
+                return indices;
+        const auto [x, z] = places[0];
+        if (places[1] != SPlace{x + 1, z} || places[2] != SPlace{x, z + 1} || places[3] != SPlace{x + 1, z + 1} ||
+            cells.count({z, x}) != 0)
+            return indices;
+        cells[{z, x}] = false;
+        for (size_t c = 0; c < 4; ++c) {
+            const auto [found, inserted] = corners.emplace(places[c], at[c]);
+            if (!inserted && found->second != at[c])
+                return indices;
+        }
+    }
+    const auto value = [&](int32_t x, int32_t z) { return int32_t{vertices[corners.at({x, z})].shore}; };
+    const auto isFree = [&](int32_t x, int32_t z) {
+        const auto found = cells.find({z, x});
+        return found != cells.end() && !found->second;
+    };
+
+    // Rectangles, row by row: each as wide, then as deep, as its pixels are
+    // free and their corners on the plane of its first pixel's.
+    struct SRectangle
+    {
+        int32_t x, z, across, down;
+    };
+    std::vector<SRectangle> rectangles;
+    for (auto& [place, taken] : cells) {
+        if (taken)
+            continue;
+        const int32_t z0 = place.first;
+        const int32_t x0 = place.second;
+        const int32_t a = value(x0, z0);
+        const int32_t dx = value(x0 + 1, z0) - a;
+        const int32_t dz = value(x0, z0 + 1) - a;
+        const auto onPlane = [&](int32_t x, int32_t z) { return value(x, z) == a + dx * (x - x0) + dz * (z - z0); };
+        SRectangle rectangle{x0, z0, 1, 1};
+        if (onPlane(x0 + 1, z0 + 1)) {
+            while (isFree(x0 + rectangle.across, z0) && onPlane(x0 + rectangle.across + 1, z0) &&
+                   onPlane(x0 + rectangle.across + 1, z0 + 1))
+                ++rectangle.across;
+            for (;;) {
+                const int32_t z = z0 + rectangle.down;
+                bool fits = true;
+                for (int32_t i = 0; fits && i < rectangle.across; ++i)
+                    fits = isFree(x0 + i, z);
+                for (int32_t i = 0; fits && i <= rectangle.across; ++i)
+                    fits = onPlane(x0 + i, z + 1);
+                if (!fits)
+                    break;
+                ++rectangle.down;
+            }
+        }
+        for (int32_t j = 0; j < rectangle.down; ++j)
+            for (int32_t i = 0; i < rectangle.across; ++i)
+                cells[{z0 + j, x0 + i}] = true;
+        rectangles.push_back(rectangle);
+    }
+
+    // The corners every rectangle's sides keep: those of all rectangles.
+    std::map<SPlace, bool> kept;
+    for (const SRectangle& r : rectangles)
+        for (const SPlace& place : {SPlace{r.x, r.z}, SPlace{r.x + r.across, r.z}, SPlace{r.x, r.z + r.down},
+                                    SPlace{r.x + r.across, r.z + r.down}})
+            kept[place] = true;
+    const auto isKept = [&kept](int32_t x, int32_t z) { return kept.count({x, z}) != 0; };
+    const auto corner = [&corners](int32_t x, int32_t z) { return corners.at({x, z}); };
+
+    std::vector<uint16_t> out;
+    out.reserve(indices.size());
+    std::vector<uint16_t> ring;
+    for (const SRectangle& r : rectangles) {
+        if (r.across == 1 && r.down == 1) {
+            const uint16_t c00 = corner(r.x, r.z);
+            const uint16_t c10 = corner(r.x + 1, r.z);
+            const uint16_t c01 = corner(r.x, r.z + 1);
+            const uint16_t c11 = corner(r.x + 1, r.z + 1);
+            out.insert(out.end(), {c00, c10, c11, c11, c01, c00});
+            continue;
+        }
+        // Round the rectangle from its top-left corner: top, right, bottom
+        // and left side, each from its first corner, through every kept
+        // corner between.
+        ring.clear();
+        std::array<size_t, 4> starts{};
+        std::array<bool, 4> busy{};
+        const auto side = [&](size_t s, int32_t x, int32_t z, int32_t stepX, int32_t stepZ, int32_t length) {
+            starts[s] = ring.size();
+            ring.push_back(corner(x, z));
+            for (int32_t k = 1; k < length; ++k)
+                if (isKept(x + k * stepX, z + k * stepZ)) {
+                    ring.push_back(corner(x + k * stepX, z + k * stepZ));
+                    busy[s] = true;
+                }
+        };
+        side(0, r.x, r.z, 1, 0, r.across);
+        side(1, r.x + r.across, r.z, 0, 1, r.down);
+        side(2, r.x + r.across, r.z + r.down, -1, 0, r.across);
+        side(3, r.x, r.z + r.down, 0, -1, r.down);
+        const size_t count = ring.size();
+        size_t apex = count;
+        for (size_t c = 0; c < 4 && apex == count; ++c)
+            if (!busy[c] && !busy[(c + 3) % 4])
+                apex = starts[c];
+        if (apex < count) {
+            for (size_t k = 1; k + 1 < count; ++k)
+                out.insert(out.end(), {ring[apex], ring[(apex + k) % count], ring[(apex + k + 1) % count]});
+            continue;
+        }
+        if (r.across >= 2 && r.down >= 2) {
+            const uint16_t middle = corner(r.x + r.across / 2, r.z + r.down / 2);
+            for (size_t k = 0; k < count; ++k)
+                out.insert(out.end(), {middle, ring[k], ring[(k + 1) % count]});
+            continue;
+        }
+        // One pixel deep (or wide) with kept corners on both long sides: a
+        // strip between the two.
+        const bool across = r.down == 1;
+        const int32_t length = across ? r.across : r.down;
+        std::vector<int32_t> near;
+        std::vector<int32_t> far;
+        for (int32_t k = 0; k <= length; ++k) {
+            const int32_t x = across ? r.x + k : r.x;
+            const int32_t z = across ? r.z : r.z + k;
+            if (k == 0 || k == length || isKept(x, z))
+                near.push_back(k);
+            if (k == 0 || k == length || isKept(across ? x : x + 1, across ? z + 1 : z))
+                far.push_back(k);
+        }
+        const auto nearCorner = [&](int32_t k) { return across ? corner(r.x + k, r.z) : corner(r.x, r.z + k); };
+        const auto farCorner = [&](int32_t k) {
+            return across ? corner(r.x + k, r.z + 1) : corner(r.x + 1, r.z + k);
+        };
+        size_t i = 0;
+        size_t j = 0;
+        while (i + 1 < near.size() || j + 1 < far.size()) {
+            if (j + 1 == far.size() || (i + 1 < near.size() && near[i + 1] <= far[j + 1])) {
+                out.insert(out.end(), {nearCorner(near[i]), nearCorner(near[i + 1]), farCorner(far[j])});
+                ++i;
+            } else {
+                out.insert(out.end(), {nearCorner(near[i]), farCorner(far[j + 1]), farCorner(far[j])});
+                ++j;
+            }
+        }
+    }
+    return out;
 }

@@ -626,3 +626,96 @@ TEST_F(MapCacheModTest, AModWithItsOwnMapKeepsBothCachesBesideIt)
     EXPECT_FALSE(fs::exists(MapFile("cache/map.bin")));
     EXPECT_FALSE(fs::exists(MapFile("cache/border.bin")));
 }
+
+// The waves drawn with fewer triangles show the same shore value at every
+// point of the same sea: a straight band of shore values (one plane) beside
+// pixels whose values are no plane, and no corner lying inside another
+// triangle's edge.
+TEST(WaveCells, MergedWavesShowTheSameShoreEverywhereWithFewerTrianglesAndNoCornerInsideAnEdge)
+{
+    // Corners of a 12 x 5 grid of pixels; the band's shore falls row by row
+    // (the same along each row), the last two columns' values vary.
+    const int32_t across = 12;
+    const int32_t down = 5;
+    std::vector<CWaveVertex> vertices;
+    std::map<std::pair<int32_t, int32_t>, uint16_t> number;
+    for (int32_t z = 0; z <= down; ++z)
+        for (int32_t x = 0; x <= across; ++x) {
+            CWaveVertex vertex;
+            vertex.x = static_cast<float>(x + 40);
+            vertex.y = 0.301f;
+            vertex.z = static_cast<float>(z + 7);
+            vertex.shore = static_cast<int16_t>(x < across - 1 ? 32512 - 8192 * std::min(z, 4)
+                                                               : (x * 977 + z * 3331) % 32000);
+            number[{x, z}] = static_cast<uint16_t>(vertices.size());
+            vertices.push_back(vertex);
+        }
+    std::vector<uint16_t> indices;
+    for (int32_t z = 0; z < down; ++z)
+        for (int32_t x = 0; x < across; ++x) {
+            // One pixel of the band left out.
+            if (x == 4 && z == 2)
+                continue;
+            const uint16_t c00 = number[{x, z}], c10 = number[{x + 1, z}];
+            const uint16_t c01 = number[{x, z + 1}], c11 = number[{x + 1, z + 1}];
+            indices.insert(indices.end(), {c00, c10, c11, c11, c01, c00});
+        }
+    const std::vector<uint16_t> merged = MergeWaveCells(vertices, indices);
+    ASSERT_EQ(merged.size() % 3, 0u);
+    EXPECT_LT(merged.size() * 2, indices.size());
+
+    // The shore at a point of the sea from the triangles that cover it
+    // (none when none does), and how many cover it.
+    const auto shoreAt = [&vertices](const std::vector<uint16_t>& list, float px, float pz, int& covering) {
+        float shore = -1.0f;
+        covering = 0;
+        for (size_t t = 0; t + 2 < list.size(); t += 3) {
+            const CWaveVertex& a = vertices[list[t]];
+            const CWaveVertex& b = vertices[list[t + 1]];
+            const CWaveVertex& c = vertices[list[t + 2]];
+            const float area = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+            if (area == 0.0f)
+                continue;
+            const float wb = ((px - a.x) * (c.z - a.z) - (c.x - a.x) * (pz - a.z)) / area;
+            const float wc = ((b.x - a.x) * (pz - a.z) - (px - a.x) * (b.z - a.z)) / area;
+            const float wa = 1.0f - wb - wc;
+            if (wa < 0.0f || wb < 0.0f || wc < 0.0f)
+                continue;
+            ++covering;
+            shore = wa * a.shore + wb * b.shore + wc * c.shore;
+        }
+        return shore;
+    };
+    for (int32_t z = 0; z < down; ++z)
+        for (int32_t x = 0; x < across; ++x)
+            for (const auto& [fx, fz] : {std::pair{0.31f, 0.17f}, std::pair{0.73f, 0.52f}, std::pair{0.11f, 0.88f}}) {
+                const float px = static_cast<float>(x + 40) + fx;
+                const float pz = static_cast<float>(z + 7) + fz;
+                int before = 0;
+                int after = 0;
+                const float expected = shoreAt(indices, px, pz, before);
+                const float actual = shoreAt(merged, px, pz, after);
+                EXPECT_EQ(after, before) << x << "," << z;
+                if (before == 1)
+                    EXPECT_NEAR(actual, expected, 1.0f) << x << "," << z;
+            }
+    // No corner of a triangle inside another triangle's edge.
+    std::set<uint16_t> used(merged.begin(), merged.end());
+    for (size_t t = 0; t < merged.size(); t += 3)
+        for (size_t e = 0; e < 3; ++e) {
+            const CWaveVertex& a = vertices[merged[t + e]];
+            const CWaveVertex& b = vertices[merged[t + (e + 1) % 3]];
+            for (const uint16_t v : used) {
+                const CWaveVertex& p = vertices[v];
+                const float cross = (b.x - a.x) * (p.z - a.z) - (b.z - a.z) * (p.x - a.x);
+                const float along = (p.x - a.x) * (b.x - a.x) + (p.z - a.z) * (b.z - a.z);
+                const float length = (b.x - a.x) * (b.x - a.x) + (b.z - a.z) * (b.z - a.z);
+                EXPECT_FALSE(cross == 0.0f && along > 0.0f && along < length)
+                    << "corner " << p.x << "," << p.z << " inside the edge of triangle " << t / 3;
+            }
+        }
+
+    // Indices of another shape stay as they are.
+    const std::vector<uint16_t> odd = {0, 1, 2};
+    EXPECT_EQ(MergeWaveCells(vertices, odd), odd);
+}
