@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -45,22 +46,25 @@ protected:
         GlDeviceTest::TearDown();
     }
 
-    // The container holds the mesh's bytes exactly.
-    static void ExpectHolds(CPrimitivesContainer& container, const CMeshData& mesh, int32_t stride)
+    // The container holds the mesh's bytes exactly (of its indices those
+    // given, when given).
+    static void ExpectHolds(CPrimitivesContainer& container, const CMeshData& mesh, int32_t stride,
+                            const std::vector<uint8_t>* indexBytes = nullptr)
     {
         ASSERT_FALSE(mesh.IsEmpty());
+        const std::vector<uint8_t>& expected = indexBytes != nullptr ? *indexBytes : mesh.indices;
         EXPECT_EQ(container.GetVertexCount(), mesh.vertexBytes / stride);
         EXPECT_EQ(container.GetStride(), stride);
         EXPECT_EQ(container.GetFvf(), 0u);
         EXPECT_FALSE(container.IsDynamic());
-        EXPECT_EQ(container.GetPrimitiveCount(), mesh.indexBytes / 6);
+        ASSERT_EQ(container.GetPrimitiveCount(), static_cast<int32_t>(expected.size() / 6));
         const void* vertices = container.LockVertices();
         ASSERT_NE(vertices, nullptr);
         EXPECT_EQ(std::memcmp(vertices, mesh.vertices.data(), mesh.vertices.size()), 0);
         container.UnlockVertices();
         const void* indices = container.LockIndices();
         ASSERT_NE(indices, nullptr);
-        EXPECT_EQ(std::memcmp(indices, mesh.indices.data(), mesh.indices.size()), 0);
+        EXPECT_EQ(std::memcmp(indices, expected.data(), expected.size()), 0);
         container.UnlockIndices();
     }
 
@@ -73,7 +77,18 @@ TEST_F(MapCacheBuffersTest, BuffersHoldTheMeshesBytes)
 {
     CPrimitivesContainer waves(true, PRIMITIVE_TRIANGLE_LIST);
     m_cache->FillWaveBuffers(0, *m_device, waves);
-    ExpectHolds(waves, m_cache->GetWaveMesh(0), 16);
+    // The waves' vertices, and their pixels' indices drawn with fewer
+    // triangles.
+    const CMeshData& mesh = m_cache->GetWaveMesh(0);
+    std::vector<CWaveVertex> waveVertices(mesh.vertices.size() / sizeof(CWaveVertex));
+    std::memcpy(waveVertices.data(), mesh.vertices.data(), mesh.vertices.size());
+    std::vector<uint16_t> waveIndices(mesh.indices.size() / sizeof(uint16_t));
+    std::memcpy(waveIndices.data(), mesh.indices.data(), mesh.indices.size());
+    const std::vector<uint16_t> merged = MergeWaveCells(waveVertices, waveIndices);
+    EXPECT_LT(merged.size(), waveIndices.size());
+    std::vector<uint8_t> mergedBytes(merged.size() * sizeof(uint16_t));
+    std::memcpy(mergedBytes.data(), merged.data(), mergedBytes.size());
+    ExpectHolds(waves, mesh, 16, &mergedBytes);
 
     // The first entry with a land strip and the first with a land cap.
     const size_t entries = m_cache->GetBlockProvinces(0).size();
