@@ -355,10 +355,12 @@ void CharacterCommands(SWorkloadContext& context)
             court[number - 1]->AddRival(*court[0], CDate());
     }
     rome.GetCountry()->SetTreasury(CFixedPoint::FromThousandths(500000));
-    // The twelfth is Carthage's envoy at Rome's court, whom Rome seizes.
+    // The twelfth is Carthage's envoy at Rome's court, who brought it an
+    // errand it did not take; Rome seizes him.
     CCharacter& envoy = *court[11];
     envoy.SetCountryTag(rome);
     envoy.SetJob(std::make_unique<CDiploJob>(envoy, carthage, rome, CDate()));
+    rome.GetCountry()->AddSeizableEnvoy(envoy.GetId());
 
     CCharacter* target = court[0].get();
     std::vector<std::unique_ptr<CCommand>> commands;

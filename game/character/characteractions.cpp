@@ -110,6 +110,7 @@ void CSiezeEnvoyCommand::Execute()
     if (seizing == nullptr || target == nullptr)
         return;
     seizing->RemoveExposedAgent(target->GetId());
+    seizing->RemoveSeizableEnvoy(target->GetId());
     target->Imprison(GetCountry());
     const CCountryTag& prisonerHome = target->GetPrisonerHome();
     const CCountryTag home = prisonerHome.IsValid() && prisonerHome.GetIndex() != GetCountry().GetIndex()

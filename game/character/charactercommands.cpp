@@ -1,6 +1,7 @@
 #include "game/character/charactercommands.h"
 
 #include "engine/platform/localisation.h"
+#include "engine/platform/log.h"
 #include "engine/platform/random.h"
 #include "engine/platform/strings.h"
 #include "engine/script/scriptreader.h"
@@ -309,11 +310,24 @@ bool CSiezeEnvoyCommand::IsValid() const
         seizer != nullptr && seizer->HasExposedAgent(envoy.GetId()) && envoy.GetCountryTag().IsValid() &&
         envoy.GetCountryTag().GetIndex() != seizing && envoy.GetCountryTag().GetLetters() != "XXX")
         return true;
+    // A man in the seizing country's own service is no envoy to it: no
+    // honest answer names him.
+    if (envoy.GetEmployerTag().GetIndex() == seizing) {
+        TARN_LOG(LOG_ERROR) << "Seizure of " << envoy.GetId().GetNumber() << " by " << GetCountry().GetLetters()
+                            << " refused: he serves it" << std::endl;
+        return false;
+    }
     if (envoy.GetCountryTag().GetIndex() != seizing || !envoy.HasJob() || !envoy.GetJob().IsDiploJob())
         return false;
     const CDiploJob& post = static_cast<const CDiploJob&>(envoy.GetJob());
+    // An envoy at its court, and only as the answer to what he brought: an
+    // action it has not accepted (a declined request, a declaration), once.
+    // An envoy whose errand was accepted, or who was seized already, may
+    // still stand there when an answer sent the same day arrives: refused
+    // quietly.
+    const CCountry* seizer = GetCountry().GetCountry();
     return post.GetHost().GetIndex() == seizing && post.GetCountry().IsValid() &&
-           post.GetCountry().GetIndex() != seizing;
+           post.GetCountry().GetIndex() != seizing && seizer != nullptr && seizer->HasSeizableEnvoy(envoy.GetId());
 }
 
 // --- Court reactions ---

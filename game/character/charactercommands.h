@@ -213,9 +213,11 @@ protected:
 };
 
 // Seizes a foreign envoy. "kill" set means he is only imprisoned, clear that
-// he is executed. The target must be an envoy at the acting country's court:
-// a free character standing in the acting country with a diplomat's post
-// that another country gave him there.
+// he is executed. The target must be an agent the acting country exposed,
+// or an envoy at its court: a free character standing in the acting country
+// with a diplomat's post that another country gave him there, who brought it
+// an action it did not accept and was not seized for it yet
+// (CCountry::HasSeizableEnvoy).
 class CSiezeEnvoyCommand final : public CCharacterCommand
 {
 public:

@@ -27,8 +27,11 @@ void CFamilyDatabase::RecallDiplomat(CCharacter& character)
     const CCountryTag employer = character.GetJob().GetCountry();
     if (CCountry* country = CountryOf(employer); country != nullptr && character.IsLiving(GetToday()))
         CCourt::JoinCourt(*country, character);
-    if (CCountry* host = character.GetCountryTag().IsValid() ? character.GetCountryTag().GetCountry() : nullptr)
+    // Gone home, he is no longer the host's to seize.
+    if (CCountry* host = character.GetCountryTag().IsValid() ? character.GetCountryTag().GetCountry() : nullptr) {
         host->RemoveDiplomat(character.GetId());
+        host->RemoveSeizableEnvoy(character.GetId());
+    }
     character.SetCountry(employer, false);
     character.SetJob(nullptr);
 }

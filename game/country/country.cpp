@@ -240,6 +240,7 @@ void CCountry::Reset()
     m_titledPosts.clear();
     m_shiftAccumulators = {};
     m_exposedAgents.clear();
+    m_seizableEnvoys.clear();
     m_activeTriggeredModifiers.clear();
     m_triggeredModifiersRead = false;
     m_savedSum.Clear();
@@ -655,6 +656,26 @@ bool CCountry::HasExposedAgent(const CId& agent) const
 void CCountry::RemoveExposedAgent(const CId& agent)
 {
     std::erase(m_exposedAgents, agent);
+}
+
+void CCountry::AddSeizableEnvoy(const CId& envoy)
+{
+    if (envoy.IsNull() || HasSeizableEnvoy(envoy))
+        return;
+    if (m_seizableEnvoys.size() >= MAX_SEIZABLE_ENVOYS)
+        m_seizableEnvoys.erase(m_seizableEnvoys.begin());
+    m_seizableEnvoys.push_back(envoy);
+}
+
+bool CCountry::HasSeizableEnvoy(const CId& envoy) const
+{
+    return !envoy.IsNull() &&
+           std::find(m_seizableEnvoys.begin(), m_seizableEnvoys.end(), envoy) != m_seizableEnvoys.end();
+}
+
+void CCountry::RemoveSeizableEnvoy(const CId& envoy)
+{
+    std::erase(m_seizableEnvoys, envoy);
 }
 
 void CCountry::LogDataError(int32_t line, const std::string& text) const

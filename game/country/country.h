@@ -962,6 +962,15 @@ public:
     bool HasExposedAgent(const CId& agent) const;
     void RemoveExposedAgent(const CId& agent);
     const std::vector<CId>& GetExposedAgents() const { return m_exposedAgents; }
+    // The envoys of other countries who brought this country an action it
+    // may answer by seizing them: it may seize each of them once while he
+    // stays, unless it accepted what he brought. The newest
+    // MAX_SEIZABLE_ENVOYS are kept. Like the open requests they are not
+    // saved: the answers a loaded game would send are gone with its windows.
+    static constexpr size_t MAX_SEIZABLE_ENVOYS = 64;
+    void AddSeizableEnvoy(const CId& envoy);
+    bool HasSeizableEnvoy(const CId& envoy) const;
+    void RemoveSeizableEnvoy(const CId& envoy);
 
     void AddCharacter(CCharacter& character);
     void AddDiplomat(const CIdRef& character) { m_diplomats.push_back(character); }
@@ -1519,6 +1528,7 @@ private:
     std::vector<std::pair<std::string, CId>> m_titledPosts;
     std::array<int32_t, PARTY_COUNT> m_shiftAccumulators{};
     std::vector<CId> m_exposedAgents;
+    std::vector<CId> m_seizableEnvoys;
     std::vector<const CTriggeredModifier*> m_activeTriggeredModifiers;
     bool m_triggeredModifiersRead = false;
     CStaticModifier m_tyrannyModifier;

@@ -186,12 +186,18 @@ void CDiplomaticActionCommand::Execute()
         const bool differ = action.GetActor().GetIndex() != action.GetRecipient().GetIndex();
         const bool request = action.IsRequest();
         if (request) {
-            // Only a real envoy travels.
+            // Only a real envoy travels; the recipient may answer him by
+            // seizing him.
             CCharacter* envoy = action.GetCharacter();
-            if (!action.IsIntrigue() && differ && envoy != nullptr && envoy->IsValid())
+            if (!action.IsIntrigue() && differ && envoy != nullptr && envoy->IsValid()) {
                 CFamilyDatabase::SendEnvoy(*envoy, action.GetRecipient());
+                recipient->AddSeizableEnvoy(envoy->GetId());
+            }
             if (differ)
                 actor->StartDiplomatCooldown(action.GetRecipient().GetIndex(), action.GetDate());
+        } else if (action.GetType() == ACTION_ACCEPTED) {
+            // What he brought was taken: he is a guest.
+            recipient->RemoveSeizableEnvoy(action.GetCharacterRef().GetId());
         }
         action.Execute();
         std::unique_ptr<CDiplomaticAction> filed = action.Clone();

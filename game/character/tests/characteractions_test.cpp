@@ -221,6 +221,8 @@ TEST_F(CharacterActionsTest, OnlyAForeignEnvoyAtTheSeizingCourtCanBeSeized)
 {
     InstallCharacterCommandTypes();
     RegisterAllCommands();
+    // Each envoy brought the seizing country an errand it did not accept,
+    // but the guest, whose errand it accepted.
     CCharacter& envoy = Member(310, "NOR", false, 40, "juni");
     CFamilyDatabase::SendEnvoy(envoy, Tag("RED"));
     CCharacter& elsewhere = Member(311, "NOR", false, 40, "juni");
@@ -229,6 +231,10 @@ TEST_F(CharacterActionsTest, OnlyAForeignEnvoyAtTheSeizingCourtCanBeSeized)
     CCharacter& freed = Member(313, "NOR", false, 40, "juni");
     CFamilyDatabase::SendEnvoy(freed, Tag("RED"));
     CFamilyDatabase::RecallDiplomat(freed);
+    CCharacter& guest = Member(317, "NOR", false, 40, "juni");
+    CFamilyDatabase::SendEnvoy(guest, Tag("RED"));
+    for (const CCharacter* brought : {&envoy, &elsewhere, &own, &freed})
+        Country("RED").AddSeizableEnvoy(brought->GetId());
     // Agents caught at an intrigue: against the seizing country, against
     // another, and one who has since come to serve the seizing country.
     CCharacter& agent = Member(314, "NOR", false, 40, "juni");
@@ -253,6 +259,7 @@ TEST_F(CharacterActionsTest, OnlyAForeignEnvoyAtTheSeizingCourtCanBeSeized)
         {"an agent caught by the seizing country", &agent, true},
         {"an agent caught by another country", &caughtElsewhere, false},
         {"a caught agent now serving the seizing country", &turned, false},
+        {"a foreign envoy whose errand the seizing country accepted", &guest, false},
     };
     for (const SCase& row : cases) {
         SCOPED_TRACE(row.what);
@@ -291,6 +298,7 @@ TEST_F(CharacterActionsTest, OnlyAForeignEnvoyAtTheSeizingCourtCanBeSeized)
     EXPECT_TRUE(envoy.IsPrisoner());
     EXPECT_EQ(envoy.GetPrisonerHome().GetLetters(), "NOR");
     EXPECT_EQ(Country("RED").GetBadboy().GetThousandths(), 1000);
+    EXPECT_FALSE(Country("RED").HasSeizableEnvoy(envoy.GetId()));
 
     // The caught agent is seized at his home, once: released again, he is
     // no longer on the record.

@@ -131,6 +131,7 @@ TEST_F(CharacterCommandsTest, ValidityFollowsTheTargetTheCountryAndTheTitle)
     CCharacter& envoy = Make(14, "Envoy");
     envoy.SetCountryTag(m_rome);
     envoy.SetJob(std::make_unique<CDiploJob>(envoy, m_carthage, m_rome, CDate("480.1.1")));
+    m_rome.GetCountry()->AddSeizableEnvoy(envoy.GetId());
 
     struct SCase
     {

@@ -12,6 +12,7 @@
 #include "game/ai/airandom.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
+#include "game/character/family.h"
 #include "game/definitions/localise.h"
 #include "game/diplomacy/computerrecipient.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
@@ -307,6 +308,47 @@ TEST_F(ActionCommandTest, TheHostDropsAnAnswerNoRequestWaitsFor)
     // The answer went back to the actor.
     ASSERT_EQ(Country("NOR").GetProposalInbox().size(), 1u);
     EXPECT_EQ(Country("NOR").GetProposalInbox()[0]->GetType(), ACTION_ACCEPTED);
+}
+
+TEST_F(ActionCommandTest, AnEnvoyIsSeizedOnlyAsTheAnswerToWhatHeBrought)
+{
+    const auto seizure = [this] { return std::make_unique<CSiezeEnvoyCommand>(m_envoy, true, Tag("EAS")); };
+    for (const int32_t answer : {ACTION_ACCEPTED, ACTION_DECLINED}) {
+        SCOPED_TRACE(answer);
+        m_game.date = Date(answer == ACTION_ACCEPTED ? "480.3.1" : "480.6.1");
+        m_envoy = &Envoy("NOR", 50);
+        // At home he brought nothing.
+        EXPECT_FALSE(seizure()->IsValid());
+        std::unique_ptr<CCommand> request = Request("NOR", "EAS");
+        ASSERT_TRUE(request->IsValid());
+        request->Execute();
+        // The recipient's player may seize him at once, his own may not.
+        std::unique_ptr<CCommand> fromActor = seizure();
+        EXPECT_FALSE(AuthoriseCommand(fromActor, 2));
+        std::unique_ptr<CCommand> fromRecipient = seizure();
+        ASSERT_TRUE(AuthoriseCommand(fromRecipient, 3));
+        EXPECT_TRUE(fromRecipient->IsValid());
+
+        ASSERT_FALSE(Country("EAS").GetProposalInbox().empty());
+        CDiplomaticAction& filed = *Country("EAS").GetProposalInbox()[0];
+        filed.SetType(answer);
+        const std::unique_ptr<CCommand> reply = filed.CreateCommand();
+        ASSERT_TRUE(reply->IsValid());
+        reply->Execute();
+        Country("EAS").ClearProposalInbox();
+        // A guest whose errand was accepted stays free; a declined one is
+        // seized once.
+        EXPECT_EQ(m_envoy->GetCountryTag(), Tag("EAS"));
+        const std::unique_ptr<CCommand> after = seizure();
+        EXPECT_EQ(after->IsValid(), answer == ACTION_DECLINED);
+        if (answer != ACTION_DECLINED)
+            continue;
+        after->Execute();
+        EXPECT_TRUE(m_envoy->IsPrisoner());
+        m_envoy->Release();
+        CFamilyDatabase::SendEnvoy(*m_envoy, Tag("EAS"));
+        EXPECT_FALSE(seizure()->IsValid());
+    }
 }
 
 TEST_F(ActionCommandTest, ACountryDealingWithItselfSendsNoEnvoyAndKeepsNoCooldown)
