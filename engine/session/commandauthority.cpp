@@ -22,7 +22,8 @@ struct SAuthorityRule
 };
 
 // Every command type a joined machine may post. Any other type, the lobby's
-// messages included, comes from the host alone.
+// messages included, comes from the host alone: so does a change of
+// government ("changefog"), which only the computer players make.
 constexpr SAuthorityRule kAuthorityRules[] = {
     // A player's decisions about the country the player plays.
     {KEYWORD_APPOINT_TO_OFFICE, ECommandAuthority::COUNTRY},
@@ -43,7 +44,6 @@ constexpr SAuthorityRule kAuthorityRules[] = {
     {KEYWORD_CANCEL_UNIT, ECommandAuthority::COUNTRY},
     {KEYWORD_SEND_COLONIST, ECommandAuthority::COUNTRY},
     {KEYWORD_CHANGEIDEA, ECommandAuthority::COUNTRY},
-    {KEYWORD_CHANGEFOG, ECommandAuthority::COUNTRY},
     {KEYWORD_EXECUTE_DECISION_COMMAND, ECommandAuthority::COUNTRY},
     {KEYWORD_REVOKE_DECISION_COMMAND, ECommandAuthority::COUNTRY},
     {KEYWORD_DIPLOMATICACTIONCOMMAND, ECommandAuthority::COUNTRY},

@@ -324,8 +324,11 @@ std::unique_ptr<CCommand> CConstructBuildingCommand::Clone(const std::string&) c
 bool CConstructBuildingCommand::IsValid() const
 {
     const CProvince* province = FindProvince(m_province);
-    return m_building != nullptr && province != nullptr && FindCountry(province->GetOwner()) != nullptr &&
-           !province->HasNonMilitaryConstruction();
+    const CCountry* owner = province != nullptr ? FindCountry(province->GetOwner()) : nullptr;
+    // Only what the owner may raise there: the building window and the
+    // computer players offer nothing else.
+    return m_building != nullptr && owner != nullptr && !province->HasNonMilitaryConstruction() &&
+           owner->CanBuild(*m_building, *province);
 }
 
 void CConstructBuildingCommand::Execute()
@@ -516,7 +519,8 @@ std::unique_ptr<CCommand> CChangeIdeaCommand::Clone(const std::string&) const
 bool CChangeIdeaCommand::IsValid() const
 {
     const CCountry* country = FindCountry(GetCountry());
-    if (country == nullptr || m_idea == nullptr || !m_idea->IsValid())
+    // Only an idea the country may take up.
+    if (country == nullptr || m_idea == nullptr || !m_idea->IsValid() || !m_idea->IsAllowed(GetCountry()))
         return false;
     // The slot must be one of the government's, and an idea is held once.
     if (m_slot < 0 || m_slot >= country->GetGovernment().GetIdeaSlotTotal())

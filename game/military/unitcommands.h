@@ -289,6 +289,11 @@ public:
     // The target and the subunit exist and belong to one country.
     bool IsValid() const override;
     void Execute() override;
+    // A "client_only" transfer is the joined machines' own: it forms a unit
+    // that arrives nowhere, so it starts no battle. No window or computer
+    // player of a joined machine posts one; the host takes it from itself
+    // alone.
+    bool ActsOnSomeMachinesOnly() const override { return m_clientOnly; }
 
 private:
     CIdRef m_target;

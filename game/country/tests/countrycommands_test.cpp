@@ -352,37 +352,60 @@ TEST_F(CountryCommandsTest, TheHostTakesABuildingOnlyFromThePlayerOfTheProvinces
 
 TEST_F(CountryCommandsTest, ABuildingIsQueuedAndPaidByTheProvincesOwner)
 {
-    const CBuilding& temple = *GetBuildingDatabase().GetBuilding("temple");
+    // The barracks is what the sample's first level of learning allows.
+    const CBuilding& barracks = *GetBuildingDatabase().GetBuilding("barracks");
     CCountry& owner = Country("EAS");
     owner.SetTreasury(Fixed(500000));
-    const CFixedPoint cost = owner.GetBuildingCost(temple);
-    const int32_t days = owner.GetBuildTime(temple);
+    const CFixedPoint cost = owner.GetBuildingCost(barracks);
+    const int32_t days = owner.GetBuildTime(barracks);
     ASSERT_GT(cost.GetThousandths(), 0);
 
-    CConstructBuildingCommand command(&temple, 7);
+    CConstructBuildingCommand command(&barracks, 7);
     ASSERT_TRUE(command.IsValid());
     command.Execute();
     ASSERT_EQ(Province(7).GetConstructions().size(), 1u);
     const CConstruction& item = *Province(7).GetConstructions()[0];
     ASSERT_TRUE(item.IsBuilding());
-    EXPECT_EQ(static_cast<const CBuildingConstruction&>(item).GetBuilding(), &temple);
+    EXPECT_EQ(static_cast<const CBuildingConstruction&>(item).GetBuilding(), &barracks);
     EXPECT_EQ(item.GetCountry(), Tag("EAS"));
     EXPECT_EQ(item.GetStartDate(), m_game.date);
     EXPECT_EQ(item.GetCompletionDate().GetHours() - m_game.date.GetHours(), days * 24);
     EXPECT_EQ(owner.GetTreasury().GetThousandths(), 500000 - cost.GetThousandths());
     EXPECT_EQ(owner.GetLedger().GetThisMonthExpenses()[4], cost);
-    // The next copy is dearer: the queued one counts.
-    EXPECT_GT(owner.GetBuildingCost(temple).GetThousandths(), cost.GetThousandths());
+    // The next copy of a temple is dearer: a queued one counts.
+    const CBuilding& temple = *GetBuildingDatabase().GetBuilding("temple");
+    const CFixedPoint templeCost = owner.GetBuildingCost(temple);
+    Province(6).AddConstruction(std::make_unique<CBuildingConstruction>(temple));
+    EXPECT_GT(owner.GetBuildingCost(temple).GetThousandths(), templeCost.GetThousandths());
 
     // One civil item at a time; a regiment in training does not block one.
-    EXPECT_FALSE(CConstructBuildingCommand(&temple, 7).IsValid());
+    EXPECT_FALSE(CConstructBuildingCommand(&barracks, 7).IsValid());
     Queue(8, "EAS", "hoplites", false);
-    EXPECT_TRUE(CConstructBuildingCommand(&temple, 8).IsValid());
+    EXPECT_TRUE(CConstructBuildingCommand(&barracks, 8).IsValid());
     // Unknown building, no province, a province the game does not hold, and
     // a building index read from a block that names no building.
     EXPECT_FALSE(CConstructBuildingCommand(nullptr, 8).IsValid());
-    EXPECT_FALSE(CConstructBuildingCommand(&temple, -1).IsValid());
-    EXPECT_FALSE(CConstructBuildingCommand(&temple, 99999).IsValid());
+    EXPECT_FALSE(CConstructBuildingCommand(&barracks, -1).IsValid());
+    EXPECT_FALSE(CConstructBuildingCommand(&barracks, 99999).IsValid());
+    // Only what the owner may raise there, as the building window and the
+    // computer players offer it: nothing its learning does not allow (no
+    // technology of the sample allows a forum), no second barracks, no
+    // academy beside one, no palace outside the capital, even with its
+    // forum and temple.
+    const CBuilding& forum = *GetBuildingDatabase().GetBuilding("forum");
+    const CBuilding& academy = *GetBuildingDatabase().GetBuilding("academy");
+    const CBuilding& palace = *GetBuildingDatabase().GetBuilding("palace");
+    owner.GetTechnology().SetLevel(*GetTechnologyDatabase().GetTechnology("land_tech"), 2, false);
+    const int32_t free = owner.GetCapital() != 9 ? 9 : 10;
+    ASSERT_TRUE(CConstructBuildingCommand(&barracks, free).IsValid());
+    EXPECT_FALSE(CConstructBuildingCommand(&forum, free).IsValid());
+    Province(free).SetBuilding(barracks, false);
+    EXPECT_FALSE(CConstructBuildingCommand(&barracks, free).IsValid());
+    EXPECT_FALSE(CConstructBuildingCommand(&academy, free).IsValid());
+    Province(free).SetBuilding(forum, false);
+    Province(free).SetBuilding(temple, false);
+    EXPECT_FALSE(CConstructBuildingCommand(&palace, free).IsValid());
+    EXPECT_EQ(Province(free).GetConstructions().size(), 0u);
     for (const char* index : {"-1", "1000", "2147483647"}) {
         const auto read = ReadBlock(std::string("constructbuilding = { building=") + index + " province=8 }");
         ASSERT_NE(read, nullptr) << index;
@@ -544,6 +567,17 @@ TEST_F(CountryCommandsTest, IdeaAndGovernmentBlocksTravelInTextAndBinary)
     const auto unknownFog = ReadBlock("changefog = { country=\"ALD\" government=\"no_such_rule\" }");
     ASSERT_NE(unknownFog, nullptr);
     EXPECT_FALSE(unknownFog->IsValid());
+
+    const CAldmoorAtMachineTwo directory;
+    SetPlayerDirectory(&directory);
+    // An idea the player chooses in the country view; a government only
+    // the computer players change, so no joined machine sends one.
+    std::unique_ptr<CCommand> chosen = std::make_unique<CChangeIdeaCommand>(Tag("ALD"), Idea("free_markets"), 0);
+    EXPECT_TRUE(AuthoriseCommand(chosen, 2));
+    std::unique_ptr<CCommand> changed = std::make_unique<CChangeGovernmentCommand>(Tag("ALD"), Government("kingdom"));
+    EXPECT_FALSE(AuthoriseCommand(changed, 2));
+    std::unique_ptr<CCommand> hostFog = std::make_unique<CChangeGovernmentCommand>(Tag("ALD"), Government("kingdom"));
+    EXPECT_TRUE(AuthoriseCommand(hostFog, kHostMachineId));
 }
 
 TEST_F(CountryCommandsTest, AReplacedIdeaCostsThreeStabilityAndAnEmptySlotNothing)
@@ -572,6 +606,12 @@ TEST_F(CountryCommandsTest, AReplacedIdeaCostsThreeStabilityAndAnEmptySlotNothin
                       .IsValid(),
                   entry.valid)
             << entry.country << " " << (entry.idea != nullptr ? entry.idea : "null") << " " << entry.slot;
+    // Only an idea the country may take up, as the country view offers
+    // them: the divine mandate wants stability 2 or a war.
+    EXPECT_TRUE(CChangeIdeaCommand(Tag("ALD"), Idea("divine_mandate"), 0).IsValid());
+    country.SetStability(Fixed(1000));
+    EXPECT_FALSE(CChangeIdeaCommand(Tag("ALD"), Idea("divine_mandate"), 0).IsValid());
+    country.SetStability(Fixed(2000));
 
     // Into the empty slot: free.
     const size_t posted = CMessageHandler::GetInstance().GetPosted().size();

@@ -7,6 +7,8 @@
 #include "engine/script/idtables.h"
 #include "engine/session/commandauthority.h"
 #include "engine/session/commandregistry.h"
+#include "engine/session/gameversion.h"
+#include "engine/session/session.h"
 #include "engine/session/tests/commandroundtrip.h"
 #include "game/country/countrycommands.h"
 #include "game/map/pathfinder.h"
@@ -17,6 +19,8 @@
 #include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace
 {
@@ -155,6 +159,92 @@ TEST_F(UnitCommandsTest, TheHostDropsAnOrderForAnotherCountrysArmyFromAJoinedMac
     std::unique_ptr<CCommand> stray = std::make_unique<CCancelMovementCommand>(theirs);
     DeleteUnit(theirs);
     EXPECT_FALSE(AuthoriseCommand(stray, 2));
+}
+
+// Every unit command as a joined machine might send it, the machine
+// playing Eastfold: for its own units it is taken; for Aldmoor's units,
+// regiments or ships, or mixing them with its own, it is refused by the
+// host or by the command's validity, and running the refused ones through
+// a session changes no unit.
+TEST_F(UnitCommandsTest, AJoinedMachineOrdersOnlyItsOwnUnits)
+{
+    CEastfoldAtMachineTwo directory;
+    SetPlayerDirectory(&directory);
+    CUnit& own = Registered("EAS", false, 6, {"hoplites", "hoplites"});
+    CUnit& ownSecond = Registered("EAS", false, 6, {"hoplites"});
+    CUnit& ownNavy = Registered("EAS", true, 6, {"triremes", "triremes", "triremes"});
+    CUnit& theirs = Registered("ALD", false, 6, {"hoplites", "hoplites"});
+    CUnit& theirNavy = Registered("ALD", true, 6, {"triremes", "triremes", "triremes"});
+    // A neighbour of Eastfold's own, where its army may go.
+    int32_t next = 0;
+    for (const int32_t id : LandNeighbours(6))
+        if (next == 0 && id >= 6 && id <= 10)
+            next = id;
+    ASSERT_NE(next, 0);
+    struct SCase
+    {
+        const char* what;
+        std::function<std::unique_ptr<CCommand>()> make;
+        bool taken;
+    };
+    const SCase cases[] = {
+        {"a move of its army", [&] { return std::make_unique<CMoveOrderCommand>(own, next, true); }, true},
+        {"a move of theirs", [&] { return std::make_unique<CMoveOrderCommand>(theirs, next, true); }, false},
+        {"a stop of theirs", [&] { return std::make_unique<CCancelMovementCommand>(theirs); }, false},
+        {"boarding its navy", [&] { return std::make_unique<CEmbarkArmyCommand>(*ownSecond.AsArmy(), *ownNavy.AsNavy()); },
+         true},
+        {"boarding their navy",
+         [&] { return std::make_unique<CEmbarkArmyCommand>(*ownSecond.AsArmy(), *theirNavy.AsNavy()); }, false},
+        {"their army boarding its navy",
+         [&] { return std::make_unique<CEmbarkArmyCommand>(*theirs.AsArmy(), *ownNavy.AsNavy()); }, false},
+        {"disbanding theirs", [&] { return std::make_unique<CDisbandUnitCommand>(theirs); }, false},
+        {"disbanding their regiment",
+         [&] { return std::make_unique<CDisbandRegimentCommand>(*theirs.GetSubunits()[0]); }, false},
+        {"merging its own",
+         [&] { return std::make_unique<CMergeUnitsCommand>(std::vector<const CUnit*>{&own, &ownSecond}); }, true},
+        {"merging theirs into its own",
+         [&] { return std::make_unique<CMergeUnitsCommand>(std::vector<const CUnit*>{&own, &theirs}); }, false},
+        {"merging its own into theirs",
+         [&] { return std::make_unique<CMergeUnitsCommand>(std::vector<const CUnit*>{&theirs, &own}); }, false},
+        {"its regiment into its other army",
+         [&] { return std::make_unique<CTransferSubunitCommand>(ownSecond, *own.GetSubunits()[0], false); }, true},
+        {"their regiment into its army",
+         [&] { return std::make_unique<CTransferSubunitCommand>(own, *theirs.GetSubunits()[0], false); }, false},
+        {"its regiment into their army",
+         [&] { return std::make_unique<CTransferSubunitCommand>(theirs, *own.GetSubunits()[0], false); }, false},
+        // No window of a joined machine sends one; it would form a unit
+        // that starts no battle.
+        {"a transfer for the joined machines only",
+         [&] { return std::make_unique<CTransferSubunitCommand>(ownSecond, *own.GetSubunits()[0], true); }, false},
+        {"consolidating theirs", [&] { return std::make_unique<CConsolidateCommand>(theirs); }, false},
+        {"renaming theirs", [&] { return std::make_unique<CRenameUnitCommand>(theirs, "Mine"); }, false},
+        {"assaulting with theirs", [&] { return std::make_unique<CAssaultCommand>(theirs); }, false},
+        {"a plan mark on theirs", [&] { return std::make_unique<CArmyPlanCommand>(*theirs.AsArmy(), 6, next); }, false},
+    };
+    const auto snapshot = [] {
+        std::string units;
+        for (const char* tag : {"ALD", "EAS"})
+            for (const CUnit* unit : Country(tag).GetUnits())
+                units += std::string(tag) + ":" + unit->GetName() + "@" + std::to_string(unit->GetLocation()) + "x" +
+                         std::to_string(unit->GetSubunitCount()) + (unit->IsMoving() ? "m" : "") + " ";
+        return units;
+    };
+    const std::string before = snapshot();
+    CSession session("UnitCommands", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0, 0, CGameVersion());
+    for (const SCase& row : cases) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<CCommand> command = row.make();
+        const bool authorised = AuthoriseCommand(command, 2);
+        EXPECT_EQ(authorised && command->IsValid(), row.taken);
+        if (authorised && !row.taken)
+            session.PostCommand(std::move(command));
+    }
+    for (int32_t pass = 0; pass < 3; ++pass)
+        session.ExecuteCommands();
+    EXPECT_EQ(snapshot(), before);
+    // The host's own transfer for the joined machines is its to send.
+    std::unique_ptr<CCommand> hosts = std::make_unique<CTransferSubunitCommand>(ownSecond, *own.GetSubunits()[0], true);
+    EXPECT_TRUE(AuthoriseCommand(hosts, kHostMachineId));
 }
 
 TEST_F(UnitCommandsTest, OrdersNamingNothingOrTheWrongKindAreInvalid)
