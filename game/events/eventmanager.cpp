@@ -450,6 +450,8 @@ void CEventManager::FireEvent(const CEvent& event, CScope& scope)
     const CCountry* country = tag.IsValid() ? GetCountryDatabase().GetCountry(tag) : nullptr;
     if (country == nullptr)
         return;
+    // On every machine, whichever chooses.
+    AwaitChoice(event, scope);
     if (IsAIControlled(tag)) {
         // Every machine runs the computer players; the host alone chooses,
         // so that the option runs once.
@@ -471,6 +473,43 @@ void CEventManager::FireEvent(const CEvent& event, CScope& scope)
         m_chain.choices.push_back(std::move(command));
     else
         poster.PostCommand(std::move(command));
+}
+
+CEventManager::SAwaitedChoice CEventManager::AwaitedChoiceOf(const CEvent& event, const CScope& scope)
+{
+    const auto real = [](const CCharacter* character) {
+        return character != nullptr && character->IsValid() ? character->GetId() : CId();
+    };
+    SAwaitedChoice choice;
+    choice.event = &event;
+    choice.self = scope.GetThis().IsValid() ? scope.GetThis().GetIndex() : 0;
+    choice.province = scope.GetProvinceId();
+    choice.character = real(scope.GetCharacter());
+    choice.from = scope.GetFrom().IsValid() ? scope.GetFrom().GetIndex() : 0;
+    choice.fromProvince = scope.GetFromProvince() != nullptr ? scope.GetFromProvince()->GetId() : 0;
+    choice.fromCharacter = real(scope.GetFromCharacter());
+    choice.seed = scope.GetSeed();
+    return choice;
+}
+
+void CEventManager::AwaitChoice(const CEvent& event, const CScope& scope)
+{
+    if (m_awaitedChoices.size() >= kMaxAwaitedChoices)
+        m_awaitedChoices.erase(m_awaitedChoices.begin());
+    m_awaitedChoices.push_back(AwaitedChoiceOf(event, scope));
+}
+
+bool CEventManager::IsChoiceAwaited(const CEvent& event, const CScope& scope) const
+{
+    return std::find(m_awaitedChoices.begin(), m_awaitedChoices.end(), AwaitedChoiceOf(event, scope)) !=
+           m_awaitedChoices.end();
+}
+
+void CEventManager::TakeAwaitedChoice(const CEvent& event, const CScope& scope)
+{
+    const auto found = std::find(m_awaitedChoices.begin(), m_awaitedChoices.end(), AwaitedChoiceOf(event, scope));
+    if (found != m_awaitedChoices.end())
+        m_awaitedChoices.erase(found);
 }
 
 void CEventManager::OpenChain(int32_t limit, bool continued)

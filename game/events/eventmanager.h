@@ -18,6 +18,7 @@
 #pragma once
 
 #include "engine/platform/random.h"
+#include "engine/script/id.h"
 #include "engine/script/globals.h"
 #include "game/country/countrytag.h"
 #include "game/events/event.h"
@@ -167,8 +168,29 @@ public:
     // need not be the same on every machine.
     void SetChoiceSource(std::function<int32_t()> source) { m_choiceSource = std::move(source); }
     // A new or loaded game: the own generator is seeded again at its next
-    // draw, so that a game repeats its choices whatever ran before it.
-    void RestartChoices() { m_choiceRandomSeeded = false; }
+    // draw, so that a game repeats its choices whatever ran before it, and
+    // no fired event waits for a choice.
+    void RestartChoices()
+    {
+        m_choiceRandomSeeded = false;
+        m_awaitedChoices.clear();
+    }
+
+    // --- The fired events that wait for a choice ---
+    // Every machine fires the same events in the same scopes, and keeps
+    // each fired event with a country to choose for until its choice runs:
+    // a choice is taken only for an event fired in that scope and not
+    // chosen for yet (a select_event_option command names the event and
+    // carries the scope, and a hostile machine could name any). The newest
+    // kMaxAwaitedChoices are kept: room for every choice a chain holds back
+    // till its end, and for the players' open event windows.
+    static constexpr size_t kMaxAwaitedChoices = 4 * static_cast<size_t>(kMaxChainEvents);
+    // Files a fired event as waiting for a choice (FireEvent, on every
+    // machine).
+    void AwaitChoice(const CEvent& event, const CScope& scope);
+    bool IsChoiceAwaited(const CEvent& event, const CScope& scope) const;
+    // Forgets one fired event of the kind: its choice is being carried out.
+    void TakeAwaitedChoice(const CEvent& event, const CScope& scope);
     // Where the own generator stands, for a save to carry (so that a loaded
     // game makes the choices the game saved would have): whether it was
     // seeded, its seed and the draws taken since.
@@ -227,6 +249,25 @@ private:
     // Posts the waiting choices with their shares and closes the chain.
     void CloseChain();
     SChain m_chain;
+
+    // A fired event and its scope as the choice's block carries it: the
+    // countries by index, the provinces by id (0 for none), the characters
+    // by id (the null id for none) and the seed.
+    struct SAwaitedChoice
+    {
+        const CEvent* event = nullptr;
+        int32_t self = 0;
+        int32_t province = 0;
+        CId character;
+        int32_t from = 0;
+        int32_t fromProvince = 0;
+        CId fromCharacter;
+        int32_t seed = 0;
+
+        bool operator==(const SAwaitedChoice&) const = default;
+    };
+    static SAwaitedChoice AwaitedChoiceOf(const CEvent& event, const CScope& scope);
+    std::vector<SAwaitedChoice> m_awaitedChoices;
 
     TEventList m_countryEvents;
     TEventList m_provinceEvents;

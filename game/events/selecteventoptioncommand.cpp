@@ -1,5 +1,6 @@
 #include "game/events/selecteventoptioncommand.h"
 
+#include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
@@ -162,7 +163,18 @@ bool CSelectEventOptionCommand::IsValid() const
     if (count == 0 ? m_option != 0 : (m_option < 0 || m_option >= count))
         return false;
     const CCharacter* character = m_scope.GetCharacter();
-    return character == nullptr || character->IsLiving(GetToday());
+    if (character != nullptr && !character->IsLiving(GetToday()))
+        return false;
+    // Only the choice for an event fired in that scope and not chosen for
+    // yet: a choice made twice (a second click, the player and the
+    // computer both choosing) runs once.
+    if (!GetEventManager().IsChoiceAwaited(*event, m_scope)) {
+        TARN_LOG(LOG_ERROR) << "Choice " << m_option << " of event " << m_event.GetId().GetNumber() << " for "
+                            << GetActingCountry() << " refused: no such event waits for a choice in its scope"
+                            << std::endl;
+        return false;
+    }
+    return true;
 }
 
 std::string CSelectEventOptionCommand::FindMessageType(const CEvent& event, const CScope& scope,
@@ -191,6 +203,7 @@ void CSelectEventOptionCommand::Execute()
     if (event == nullptr)
         return;
     m_scope.MakeOwnRoot();
+    GetEventManager().TakeAwaitedChoice(*event, m_scope);
 
     CTextVariables variables;
     AddCountryVariable(m_scope, variables);

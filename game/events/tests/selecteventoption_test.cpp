@@ -52,6 +52,9 @@ TEST_F(SelectEventOptionTest, OnlyAnEventsOwnOptionsAreValid)
     const CEvent& harvest = *FindEvent(6001); // two options
     const CEvent& festival = *FindEvent(6004); // none
     const CScope scope = ScopeOf("ALD");
+    // Both fired in the scope and wait for a choice.
+    GetEventManager().AwaitChoice(harvest, scope);
+    GetEventManager().AwaitChoice(festival, scope);
     struct SCase
     {
         const CEvent* event;
@@ -76,6 +79,58 @@ TEST_F(SelectEventOptionTest, OnlyAnEventsOwnOptionsAreValid)
 
 // An event without options runs nothing; an option runs in the carried
 // scope, its generator started again from the seed.
+// A choice is taken only for an event that fired in that scope, once: a
+// hostile machine could name any event, for its own country, in any scope,
+// as often as it liked.
+TEST_F(SelectEventOptionTest, AChoiceIsTakenOnlyForAFiredEventOnce)
+{
+    const CEvent& harvest = *FindEvent(6001);
+    CScope scope = ScopeOf("ALD");
+    scope.SetSeed(77);
+    EXPECT_FALSE(CSelectEventOptionCommand(harvest, scope, 0).IsValid());
+    GetEventManager().AwaitChoice(harvest, scope);
+    CScope otherSeed = scope;
+    otherSeed.SetSeed(78);
+    CScope otherCountry = ScopeOf("EAS");
+    otherCountry.SetSeed(77);
+    CScope withProvince = scope;
+    withProvince.SetProvince(FindProvince(1));
+    struct SCase
+    {
+        const char* what;
+        const CEvent* event;
+        const CScope* scope;
+        bool valid;
+    };
+    const SCase cases[] = {
+        {"the fired event in its scope", &harvest, &scope, true},
+        {"another event", FindEvent(6005), &scope, false},
+        {"another seed", &harvest, &otherSeed, false},
+        {"another country", &harvest, &otherCountry, false},
+        {"a province added", &harvest, &withProvince, false},
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(CSelectEventOptionCommand(*c.event, *c.scope, 0).IsValid(), c.valid) << c.what;
+    // Read back from its block as a peer sends it, it is the same choice.
+    CSelectEventOptionCommand received;
+    scripttest::RoundTrip(CSelectEventOptionCommand(harvest, scope, 1), received, true);
+    EXPECT_TRUE(received.IsValid());
+    // Run once, the event waits no more; fired twice, it is chosen twice.
+    CSelectEventOptionCommand(harvest, scope, 0).Execute();
+    EXPECT_FALSE(received.IsValid());
+    GetEventManager().AwaitChoice(harvest, scope);
+    GetEventManager().AwaitChoice(harvest, scope);
+    EXPECT_TRUE(received.IsValid());
+    received.Execute();
+    EXPECT_TRUE(received.IsValid());
+    received.Execute();
+    EXPECT_FALSE(received.IsValid());
+    // A new or loaded game waits for nothing.
+    GetEventManager().AwaitChoice(harvest, scope);
+    GetEventManager().RestartChoices();
+    EXPECT_FALSE(received.IsValid());
+}
+
 TEST_F(SelectEventOptionTest, ExecutingRunsTheChosenOptionOnce)
 {
     const int32_t before = Treasury("ALD");
@@ -167,6 +222,7 @@ TEST_F(SelectEventOptionTest, ACommandReadFromItsBlockRunsTheSameOption)
     CScope scope = ScopeOf("ALD");
     scope.SetSeed(4242);
     CSelectEventOptionCommand sent(*FindEvent(6005), scope, 1);
+    GetEventManager().AwaitChoice(*FindEvent(6005), scope);
     CSelectEventOptionCommand received;
     scripttest::RoundTrip(sent, received, true);
     EXPECT_EQ(received.GetOption(), 1);
