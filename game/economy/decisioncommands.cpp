@@ -60,6 +60,16 @@ void CDecisionCommand::HandleToken(CScriptReader& reader, int32_t keyId)
     }
 }
 
+bool CDecisionCommand::NamesOnlyItsCountry() const
+{
+    if (m_scope.GetProvince() == nullptr && m_scope.GetCharacter() == nullptr && !m_scope.GetFrom().IsValid() &&
+        m_scope.GetFromProvince() == nullptr && m_scope.GetFromCharacter() == nullptr)
+        return true;
+    TARN_LOG(LOG_ERROR) << "Decision " << m_name << " for " << m_scope.GetThis().GetLetters()
+                        << " refused: its scope names more than its country" << std::endl;
+    return false;
+}
+
 CScope CDecisionCommand::MakeCheckScope() const
 {
     CScope scope = m_scope;
@@ -108,7 +118,8 @@ bool CExecuteDecisionCommand::IsValid() const
 {
     const CDecision* decision = FindDecision(GetDecisionName());
     // A decision taken for no country would run its effects on nothing.
-    if (decision == nullptr || !m_scope.GetThis().IsValid() || m_scope.GetThisCountry() == nullptr)
+    if (decision == nullptr || !m_scope.GetThis().IsValid() || m_scope.GetThisCountry() == nullptr ||
+        !NamesOnlyItsCountry())
         return false;
     const CScope scope = MakeCheckScope();
     if (IsSyncTraceEnabled())
@@ -164,7 +175,7 @@ bool CRevokeDecisionCommand::IsValid() const
 {
     const CDecision* law = GetDecisionDatabase().GetDecision(GetDecisionName());
     const CCountry* country = m_scope.GetThis().IsValid() ? m_scope.GetThisCountry() : nullptr;
-    if (law == nullptr || country == nullptr || !country->HasLaw(*law))
+    if (law == nullptr || country == nullptr || !country->HasLaw(*law) || !NamesOnlyItsCountry())
         return false;
     // The law's own condition is judged here too: the state may have
     // changed since the command was sent, or the sender never asked.

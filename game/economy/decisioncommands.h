@@ -45,6 +45,11 @@ protected:
     // A copy of the scope as its own root, its generator seeded afresh: what
     // every machine judges the command in.
     CScope MakeCheckScope() const;
+    // The scope names its country and nothing else, as every window and
+    // computer player that takes a decision or a law gives it: no province,
+    // character or second country for the effects to work on. False, after
+    // a line in the error log, for one that names more.
+    bool NamesOnlyItsCountry() const;
     // Posts the message of the type for the taker (its "US" form) or for
     // everyone else (its "OTHER" form).
     void PostDecisionMessage(const CDecision& decision, const std::string& stem);

@@ -20,6 +20,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace
 {
 using commandtest::RoundTrip;
@@ -317,6 +319,32 @@ TEST_F(DecisionTest, TheChecksOfBothCommands)
     EXPECT_FALSE(CRevokeDecisionCommand("open_the_granaries", ScopeOf("ALD")).IsValid());
     Country("ALD").GetFlags().SetFlag("locked");
     EXPECT_FALSE(CRevokeDecisionCommand("lex_nova", ScopeOf("ALD")).IsValid());
+    Country("ALD").GetFlags().ClearFlag("locked");
+}
+
+// The windows and the computer players give a decision's scope its country
+// alone; one that names a province, a character or a second country for
+// the effects to work on is forged, and refused with a line.
+TEST_F(DecisionTest, ADecisionsScopeNamesOnlyItsCountry)
+{
+    LoadDecisions(kDecisions);
+    CScope held = ScopeOf("ALD");
+    GetDecisionDatabase().GetDecision("lex_nova")->Execute(held);
+    ClearLog();
+    const std::function<void(CScope&)> forgeries[] = {
+        [](CScope& scope) { scope.SetProvince(FindProvince(7)); },
+        [](CScope& scope) { scope.SetFrom(Tag("EAS")); },
+        [](CScope& scope) { scope.SetFromProvince(FindProvince(7)); },
+    };
+    for (size_t i = 0; i < std::size(forgeries); ++i) {
+        CScope scope = ScopeOf("ALD");
+        forgeries[i](scope);
+        EXPECT_FALSE(CExecuteDecisionCommand("open_the_granaries", scope).IsValid()) << i;
+        EXPECT_FALSE(CRevokeDecisionCommand("lex_nova", scope).IsValid()) << i;
+    }
+    EXPECT_EQ(ErrorLines().size(), 2 * std::size(forgeries));
+    EXPECT_TRUE(CExecuteDecisionCommand("open_the_granaries", ScopeOf("ALD")).IsValid());
+    EXPECT_TRUE(CRevokeDecisionCommand("lex_nova", ScopeOf("ALD")).IsValid());
 }
 
 TEST_F(DecisionTest, AFailedConditionIsTracedWhileTheTraceIsOn)
