@@ -111,6 +111,21 @@ void WriteCharacters(CScriptWriter& writer, int32_t keyId, const std::vector<CId
     for (const CIdRef& reference : list)
         writer.WriteKeyedId(keyId, reference.GetId());
 }
+
+bool HoldsId(const std::vector<CId>& ids, const CId& id)
+{
+    return !id.IsNull() && std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Adds the id once, forgetting the oldest beyond the bound.
+void AddNewestId(std::vector<CId>& ids, const CId& id, size_t bound)
+{
+    if (id.IsNull() || HoldsId(ids, id))
+        return;
+    if (ids.size() >= bound)
+        ids.erase(ids.begin());
+    ids.push_back(id);
+}
 } // namespace
 
 CCountry::CCountry(const CCountryTag& tag)
@@ -641,16 +656,12 @@ void CCountry::Write(CScriptWriter& writer) const
 
 void CCountry::AddExposedAgent(const CId& agent)
 {
-    if (agent.IsNull() || HasExposedAgent(agent))
-        return;
-    if (m_exposedAgents.size() >= MAX_EXPOSED_AGENTS)
-        m_exposedAgents.erase(m_exposedAgents.begin());
-    m_exposedAgents.push_back(agent);
+    AddNewestId(m_exposedAgents, agent, MAX_EXPOSED_AGENTS);
 }
 
 bool CCountry::HasExposedAgent(const CId& agent) const
 {
-    return !agent.IsNull() && std::find(m_exposedAgents.begin(), m_exposedAgents.end(), agent) != m_exposedAgents.end();
+    return HoldsId(m_exposedAgents, agent);
 }
 
 void CCountry::RemoveExposedAgent(const CId& agent)
@@ -660,17 +671,12 @@ void CCountry::RemoveExposedAgent(const CId& agent)
 
 void CCountry::AddSeizableEnvoy(const CId& envoy)
 {
-    if (envoy.IsNull() || HasSeizableEnvoy(envoy))
-        return;
-    if (m_seizableEnvoys.size() >= MAX_SEIZABLE_ENVOYS)
-        m_seizableEnvoys.erase(m_seizableEnvoys.begin());
-    m_seizableEnvoys.push_back(envoy);
+    AddNewestId(m_seizableEnvoys, envoy, MAX_SEIZABLE_ENVOYS);
 }
 
 bool CCountry::HasSeizableEnvoy(const CId& envoy) const
 {
-    return !envoy.IsNull() &&
-           std::find(m_seizableEnvoys.begin(), m_seizableEnvoys.end(), envoy) != m_seizableEnvoys.end();
+    return HoldsId(m_seizableEnvoys, envoy);
 }
 
 void CCountry::RemoveSeizableEnvoy(const CId& envoy)
