@@ -111,8 +111,7 @@ TEST_F(EventWindowTest, ButtonsAnswerOnlyAfterTheFirstSecondAndOnlyOnce)
 {
     const CEvent& harvest = *FindEvent(6001);
     m_gui->now = 10.0;
-    m_screen->ShowEvent(harvest, ScopeOf("ALD"));
-    auto& window = dynamic_cast<CEventWindow&>(*m_screen->GetPopups().back());
+    CEventWindow& window = Show(harvest, ScopeOf("ALD"));
     CButton* second = window.GetButtons()[1];
     const int32_t before = Treasury("ALD");
 

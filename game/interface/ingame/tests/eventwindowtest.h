@@ -15,6 +15,7 @@
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "game/events/event.h"
+#include "game/events/eventmanager.h"
 #include "game/events/selecteventoptioncommand.h"
 #include "game/interface/ingame/eventwindow.h"
 #include "game/interface/gameguimanager.h"
@@ -98,9 +99,11 @@ protected:
         EffectWorldTest::TearDown();
     }
 
-    // The screen shows the event fired in the scope; the window it made.
+    // The screen shows the event fired in the scope, which waits for its
+    // choice as a fired event does; the window it made.
     CEventWindow& Show(const CEvent& event, const CScope& scope)
     {
+        GetEventManager().AwaitChoice(event, scope);
         m_screen->ShowEvent(event, scope);
         return *dynamic_cast<CEventWindow*>(m_screen->GetPopups().back().get());
     }
