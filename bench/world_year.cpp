@@ -104,8 +104,10 @@ struct SDay
     std::vector<double> year;
     // The units the day queued for deletion, deleted after the steps.
     double deletions = 0.0;
-    // Every country refreshed at the day's end, last.
+    // The countries whose refresh was due refreshed at the day's end, last.
     double refresh = 0.0;
+    // How many countries that refresh took.
+    int32_t refreshed = 0;
     // The time the day held the processor: the wall time less what the
     // system gave to other work meanwhile (on a shared virtual machine,
     // mostly other guests).
@@ -287,7 +289,7 @@ SDay RunDay()
     CGameState::DeletePendingUnits();
     const Clock::time_point deleted = Clock::now();
     day.deletions = Milliseconds(start, deleted);
-    game.RefreshAllCountries();
+    day.refreshed = game.RefreshDueCountries();
     day.refresh = Milliseconds(deleted, Clock::now());
     day.processor = ThreadProcessorMs() - processorStart;
     return day;
@@ -634,6 +636,7 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
         double total = 0.0;
         double commandsTotal = 0.0;
         double refreshTotal = 0.0;
+        int64_t refreshedTotal = 0;
         double slowestRefresh = 0.0;
         double slowestCommands = 0.0;
         SDay slowest;
@@ -684,6 +687,7 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
             total += whole;
             commandsTotal += carried;
             refreshTotal += spent.refresh;
+            refreshedTotal += spent.refreshed;
             slowestRefresh = std::max(slowestRefresh, spent.refresh);
             for (size_t i = 0; i < spent.day.size() && i < dayTotals.size(); ++i)
                 dayTotals[i] += spent.day[i];
@@ -732,7 +736,8 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
                     total / days, ai, total > 0.0 ? 100.0 * ai * days / total : 0.0,
                     dayAI < dayTotals.size() ? dayTotals[dayAI] / days : 0.0,
                     monthAI < monthTotals.size() ? monthTotals[monthAI] / days : 0.0, commandsTotal / days);
-        std::printf(", countries' refresh %.4f (slowest %.3f)", refreshTotal / days, slowestRefresh);
+        std::printf(", countries' refresh %.4f (slowest %.3f; %.1f of %d countries a day)", refreshTotal / days,
+                    slowestRefresh, static_cast<double>(refreshedTotal) / days, GetCountryDatabase().GetCount());
         for (size_t i = 0; i < daySteps.size(); ++i)
             if (i != dayAI)
                 std::printf(", %s %.4f", daySteps[i].name, dayTotals[i] / days);

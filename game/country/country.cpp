@@ -280,6 +280,7 @@ void CCountry::Reset()
     m_maxManpower = CFixedPoint();
     m_monthlyTaxIncome = CFixedPoint();
     m_status = SStatus();
+    NoteRefreshDue();
 }
 
 void CCountry::ClearFileLists()
@@ -363,6 +364,7 @@ void CCountry::SetCapital(int32_t provinceId, bool record)
         }
     const CMap* map = GetMap();
     m_capital = map != nullptr && provinceId >= map->GetProvinceCount() ? 0 : provinceId;
+    NoteRefreshDue();
 }
 
 int32_t CCountry::GetSuccessionLawIndex(const std::string& keyword)
@@ -502,6 +504,7 @@ void CCountry::SetProvinceCountOfReligion(int32_t religionIndex, int32_t count)
     if (static_cast<size_t>(religionIndex) >= m_provincesOfReligion.size())
         m_provincesOfReligion.resize(static_cast<size_t>(religionIndex) + 1);
     m_provincesOfReligion[static_cast<size_t>(religionIndex)] = count;
+    NoteRefreshDue();
 }
 
 CFixedPoint CCountry::GetMilitaryWeight() const
@@ -1031,6 +1034,7 @@ void CCountry::AddCoreProvince(int32_t provinceId)
 {
     if (!m_coreProvinces.Contains(provinceId))
         m_coreProvinces.PushBack(provinceId);
+    NoteRefreshDue();
 }
 
 void CCountry::AddTerritoryGroup(CTerritoryGroup* group)

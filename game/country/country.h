@@ -143,7 +143,11 @@ public:
     // research points (kept by the refresh), today's date, the unit type's
     // name; what they change: the active inventions and the history.
     CFixedPoint GetTotalPopulation() const override { return m_totalPopulation; }
-    void SetTotalPopulation(CFixedPoint value) { m_totalPopulation = value; }
+    void SetTotalPopulation(CFixedPoint value)
+    {
+        m_totalPopulation = value;
+        NoteRefreshDue();
+    }
     // The research points of the provinces it holds and owns, a twelfth.
     CFixedPoint GetMonthlyResearchPoints() const override;
     std::string GetUnitTypeName(const CSubunitType& type) const override;
@@ -224,7 +228,11 @@ public:
     const CModifier& GetModifier() const override { return m_modifier; }
     // A loaded country takes back the sum its save held (savedmodifiersum.h)
     // once the load's own rebuild of the sums is done.
-    void RestoreSavedModifierSum() { m_savedSum.Restore(m_modifier); }
+    void RestoreSavedModifierSum()
+    {
+        m_savedSum.Restore(m_modifier);
+        NoteRefreshDue();
+    }
 
     // Provinces.
     CList<int32_t>& GetOwnedProvinces() { return m_ownedProvinces; }
@@ -232,7 +240,11 @@ public:
     // The provinces that hold the country as a core, each once.
     const CList<int32_t>& GetCoreProvinces() const { return m_coreProvinces; }
     void AddCoreProvince(int32_t provinceId);
-    void RemoveCoreProvince(int32_t provinceId) { m_coreProvinces.RemoveItem(provinceId); }
+    void RemoveCoreProvince(int32_t provinceId)
+    {
+        m_coreProvinces.RemoveItem(provinceId);
+        NoteRefreshDue();
+    }
     // Changed only through AddControlledProvince and
     // RemoveControlledProvince, which tell the economy.
     const CList<int32_t>& GetControlledProvinces() const { return m_controlledProvinces; }
@@ -442,11 +454,23 @@ public:
     // capital's, and owned provinces per religion index (0 for an index the
     // refresh has not counted).
     int32_t GetNumOfCities() const override { return m_numOfCities; }
-    void SetNumOfCities(int32_t count) { m_numOfCities = count; }
+    void SetNumOfCities(int32_t count)
+    {
+        m_numOfCities = count;
+        NoteRefreshDue();
+    }
     int32_t GetNumOfPorts() const { return m_numOfPorts; }
-    void SetNumOfPorts(int32_t count) { m_numOfPorts = count; }
+    void SetNumOfPorts(int32_t count)
+    {
+        m_numOfPorts = count;
+        NoteRefreshDue();
+    }
     int32_t GetNumOfOverseasProvinces() const { return m_numOfOverseasProvinces; }
-    void SetNumOfOverseasProvinces(int32_t count) { m_numOfOverseasProvinces = count; }
+    void SetNumOfOverseasProvinces(int32_t count)
+    {
+        m_numOfOverseasProvinces = count;
+        NoteRefreshDue();
+    }
     int32_t GetProvinceCountOfReligion(int32_t religionIndex) const override;
     void SetProvinceCountOfReligion(int32_t religionIndex, int32_t count);
 
@@ -455,7 +479,11 @@ public:
     // The tax income of the owned and controlled provinces for one month
     // (kept by the refresh).
     CFixedPoint GetMonthlyTaxIncome() const { return m_monthlyTaxIncome; }
-    void SetMonthlyTaxIncome(CFixedPoint value) { m_monthlyTaxIncome = value; }
+    void SetMonthlyTaxIncome(CFixedPoint value)
+    {
+        m_monthlyTaxIncome = value;
+        NoteRefreshDue();
+    }
     // Whether the country's technology lets its fleets blockade; true until
     // its technology says otherwise.
     bool CanBlockade() const override { return m_canBlockade; }
@@ -1017,6 +1045,22 @@ public:
     // The derived status, rebuilt whole by Refresh from the provinces and
     // the relation records; stale between a change and the next refresh.
     void Refresh();
+    // Whether something Refresh reads changed since the last refresh: the
+    // country's own provinces (their economy revision), the ties of its
+    // records, the number and places of countries, its capital's territory, the
+    // strategy's age, or a change noted as due below (a neighbouring
+    // province's or a core's owner, its cores, its provinces' religion,
+    // buildings and civilization, its summed modifier, its capital).
+    bool IsRefreshDue() const;
+    // Refreshes when due; true when it did. A refresh that is not due would
+    // find again what the last one found.
+    bool RefreshIfDue();
+    // Something the country's refresh reads changed.
+    void NoteRefreshDue() { m_refreshDue = true; }
+    // The same for the country of the tag; nothing for a tag of none.
+    static void NoteRefreshDue(const CCountryTag& tag);
+    // The same for every country (a change no country's mark follows).
+    static void NoteEveryRefreshDue();
     int32_t GetTotalProvinceValue() const { return m_status.totalProvinceValue; }
     bool HasAllianceWith(const CCountryTag& other) const { return GetRelation(other).HasAlliance(); }
     bool HasUnionOrTributeWith(const CCountryTag& other) const
@@ -1491,6 +1535,13 @@ private:
     int32_t m_tieWalkRecords = -1;
     std::vector<int32_t> m_tiedRecords;
     std::vector<int32_t> m_claimedRecords;
+    // What the last refresh was read at (IsRefreshDue).
+    bool m_refreshDue = true;
+    CCountryEconomyStamp m_refreshEconomy;
+    uint64_t m_refreshEvery = 0;
+    int32_t m_refreshCountries = -1;
+    uint64_t m_refreshCountryMoves = 0;
+    const CTerritory* m_refreshCapitalTerritory = nullptr;
     bool m_tributary = false;
     bool m_subject = false;
     bool m_unionJunior = false;

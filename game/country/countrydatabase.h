@@ -87,6 +87,8 @@ public:
     bool EveryCountryAtOwnIndex() const;
     // Called where a country's place or its own tag changes.
     static void NoteCountriesMoved() { ++s_countryMoves; }
+    // The count of those changes.
+    static uint64_t GetCountryMoves() { return s_countryMoves; }
 
     // The bucket of a name: the sum of its first three characters, each a
     // signed byte, as a remainder from 0 to 63.

@@ -1,6 +1,7 @@
 // The country's summed modifier and the changes of its sources that rebuild
 // it.
 #include "game/country/country.h"
+#include "engine/script/keywordids.h"
 #include "game/character/court.h"
 #include "game/definitions/characterview.h"
 #include "game/definitions/fixedpointmath.h"
@@ -58,6 +59,9 @@ void AddNamed(CModifier& sum, int32_t slot)
 
 void CCountry::RecalculateModifier()
 {
+    // The tax income the refresh sums reads these two of the sum.
+    const CFixedPoint taxModifier = m_modifier.GetKeywordValue(KEYWORD_GLOBAL_TAX_MODIFIER);
+    const CFixedPoint overseasIncome = m_modifier.GetKeywordValue(KEYWORD_OVERSEAS_INCOME);
     m_modifier.Reset();
     AddNamed(m_modifier, NAMED_BASE_VALUES);
 
@@ -152,6 +156,9 @@ void CCountry::RecalculateModifier()
     }
 
     CCourt::RecalculateCourtModifiers(*this);
+    if (m_modifier.GetKeywordValue(KEYWORD_GLOBAL_TAX_MODIFIER) != taxModifier ||
+        m_modifier.GetKeywordValue(KEYWORD_OVERSEAS_INCOME) != overseasIncome)
+        NoteRefreshDue();
 }
 
 void CCountry::AddTimedModifier(const std::string& name, int32_t days)

@@ -123,10 +123,63 @@ struct SRealBuilding
 };
 } // namespace
 
+namespace
+{
+// Moves on for a change that every country's refresh may read.
+uint64_t g_everyRefreshRevision = 1;
+
+const CTerritory* CapitalTerritory(int32_t capital)
+{
+    const CProvince* province = FindProvince(capital);
+    return province != nullptr ? province->GetTerritory() : nullptr;
+}
+} // namespace
+
+void CCountry::NoteRefreshDue(const CCountryTag& tag)
+{
+    if (tag.IsValid())
+        if (CCountry* country = PeekCountry(tag))
+            country->NoteRefreshDue();
+}
+
+void CCountry::NoteEveryRefreshDue()
+{
+    ++g_everyRefreshRevision;
+}
+
+bool CCountry::IsRefreshDue() const
+{
+    // The territory is compared by address: a territory made anew where an
+    // old one stood moves every province that changed territory, and those
+    // mark their owners.
+    return m_refreshDue || m_refreshEvery != g_everyRefreshRevision || !m_refreshEconomy.Holds(m_tag) ||
+           m_refreshCountries != GetCountryDatabase().GetCount() ||
+           m_refreshCountryMoves != CCountryDatabase::GetCountryMoves() || m_tieWalkChanges != m_tieRecordChanges ||
+           m_tieWalkRecords != std::min(m_refreshCountries, GetRelationCount()) ||
+           m_refreshCapitalTerritory != CapitalTerritory(m_capital) ||
+           GetToday().GetYear() - m_aiStrategy.GetDate().GetYear() >= 20;
+}
+
+bool CCountry::RefreshIfDue()
+{
+    if (!IsRefreshDue())
+        return false;
+    Refresh();
+    return true;
+}
+
 void CCountry::Refresh()
 {
     const CCountryDatabase& database = GetCountryDatabase();
     const auto countryCount = static_cast<size_t>(database.GetCount());
+    // What this refresh reads at, taken before it reads: a change it makes
+    // itself leaves the next one due.
+    m_refreshDue = false;
+    m_refreshEvery = g_everyRefreshRevision;
+    m_refreshEconomy.Take(m_tag, false);
+    m_refreshCountries = database.GetCount();
+    m_refreshCountryMoves = CCountryDatabase::GetCountryMoves();
+    m_refreshCapitalTerritory = CapitalTerritory(m_capital);
     // The status starts afresh; its vectors keep their room.
     m_status.totalProvinceValue = 0;
     m_status.revolts = 0;

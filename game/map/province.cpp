@@ -350,6 +350,7 @@ void CProvince::SetReligion(const CReligion& religion, bool record)
         previous.SetProvinceCount(previous.GetProvinceCount() - 1);
     }
     m_religion = &religion;
+    CCountry::NoteRefreshDue(m_owner);
 }
 
 void CProvince::SetTradeGoods(const CTradeGoods& goods, bool record)
@@ -433,7 +434,18 @@ void CProvince::SetRevoltRisk(CFixedPoint value, bool record)
 
 void CProvince::SetCivilizationValue(CFixedPoint value)
 {
-    m_civilizationValue = Clamp(value, 0, MAX_CIVILIZATION);
+    const CFixedPoint clamped = Clamp(value, 0, MAX_CIVILIZATION);
+    // The owner's refresh sums the provinces' values.
+    if (clamped != m_civilizationValue)
+        CCountry::NoteRefreshDue(m_owner);
+    m_civilizationValue = clamped;
+}
+
+void CProvince::SetTerritory(CTerritory* territory)
+{
+    if (territory != m_territory)
+        CCountry::NoteRefreshDue(m_owner);
+    m_territory = territory;
 }
 
 bool CProvince::HasBuilding(const CBuilding& building) const

@@ -336,7 +336,8 @@ public:
     // The connected block of provinces of one holder the province belongs
     // to; null for none.
     CTerritory* GetTerritory() const { return m_territory; }
-    void SetTerritory(CTerritory* territory) { m_territory = territory; }
+    // A changed territory makes its owner's refresh due (its ports).
+    void SetTerritory(CTerritory* territory);
     // The computer player's agent that holds the province; null for none.
     CAIAgent* GetAIHolder() const { return m_aiHolder; }
     void SetAIHolder(CAIAgent* agent) { m_aiHolder = agent; }
@@ -632,6 +633,9 @@ private:
     void NotePopulationChanged();
     // Moves the economy revision on, the owner's with it.
     void NoteOwnEconomyChanged();
+    // After the owner changed: the refresh of the countries next to the
+    // province and of its cores' holders is due (CCountry::IsRefreshDue).
+    void NoteNeighboursRefreshDue() const;
     // As NoteOwnEconomyChanged, and for the owners of the provinces at the
     // far ends of the province's trade routes, which read its goods.
     void NoteGoodsChanged();

@@ -243,6 +243,7 @@ void CProvince::SetBuilding(const CBuilding& building, bool record)
     if (index >= m_buildings.size())
         return;
     m_buildings[index] = &building;
+    CCountry::NoteRefreshDue(m_owner);
     if (record) {
         AddHistoryEntry(std::make_shared<CProvinceHistoryBuilding>(this, building, true), GetToday());
         RecalculateModifiers();
@@ -255,6 +256,7 @@ void CProvince::RemoveBuilding(const CBuilding& building, bool record)
     if (index >= m_buildings.size())
         return;
     m_buildings[index] = &GetNoBuilding();
+    CCountry::NoteRefreshDue(m_owner);
     if (record) {
         AddHistoryEntry(std::make_shared<CProvinceHistoryBuilding>(this, building, false), GetToday());
         RecalculateModifiers();

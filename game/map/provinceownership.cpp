@@ -87,6 +87,23 @@ void RefreshCountry(const CCountryTag& tag)
     if (CCountry* country = PeekCountry(tag))
         country->Refresh();
 }
+} // namespace
+
+void CProvince::NoteNeighboursRefreshDue() const
+{
+    // The owners next to the province count it among their neighbours, and
+    // its cores' holders claim their cores from its owner.
+    const CMap* map = GetMap();
+    if (const CProvinceTemplate* shape = map != nullptr ? map->GetProvinceTemplate(m_id) : nullptr)
+        for (const CAdjacency& adjacency : shape->GetAdjacencies())
+            if (const CProvince* neighbour = FindProvince(adjacency.neighbour))
+                CCountry::NoteRefreshDue(neighbour->GetOwner());
+    for (const CCountryTag& core : m_cores)
+        CCountry::NoteRefreshDue(core);
+}
+
+namespace
+{
 
 // value x share / 1000 in 64 bits.
 int64_t ShareOf(int64_t value, int64_t share)
@@ -130,6 +147,8 @@ void CProvince::SetOwner(const CCountryTag& owner, const CDate& date, bool recor
     m_owner = owner;
     NoteCountryEconomyChanged(oldOwner);
     NoteOwnEconomyChanged();
+    if (changed)
+        NoteNeighboursRefreshDue();
     NoteClaimsChanged();
     if (owner.IsValid() && !keepCountryLists)
         if (CCountry* country = PeekCountry(owner))

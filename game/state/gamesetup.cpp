@@ -114,6 +114,15 @@ int32_t CGameState::RefreshAllCountries()
     return countries.GetCount();
 }
 
+int32_t CGameState::RefreshDueCountries()
+{
+    const CCountryDatabase& countries = GetCountryDatabase();
+    int32_t refreshed = 0;
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        refreshed += countries.GetCountry(index)->RefreshIfDue() ? 1 : 0;
+    return refreshed;
+}
+
 void CGameState::PrepareLoad()
 {
     // The players and the countries they hold outlive the game that ends.

@@ -539,8 +539,9 @@ void CGameState::RunDay(const CDate& previousDay)
     // The countries' facts that their refresh sums (their people, their tax
     // income, their cities ...) are brought up to the day's end, as a game
     // loaded on this day finds them: what the day changed outside the moves
-    // that refresh a country at once is in them too.
-    RefreshAllCountries();
+    // that refresh a country at once is in them too. A country none of
+    // whose refresh's inputs changed since its last refresh holds them.
+    RefreshDueCountries();
 }
 
 void CGameState::TriggerOnAction(const std::string& name, CScope& scope)

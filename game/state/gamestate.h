@@ -571,6 +571,10 @@ public:
     // Every country refreshes its derived state (index 0 upward); answers
     // the country count.
     int32_t RefreshAllCountries();
+    // Every country refreshes whose refresh is due (CCountry::IsRefreshDue),
+    // index 0 upward: what a refresh of every country gives. Answers how
+    // many did.
+    int32_t RefreshDueCountries();
 
     // --- Who plays which country, when a game is prepared or starts ---
     // Every country to the computer, no players, no player country.
