@@ -1117,7 +1117,7 @@ void CCourt::StartCourt(CCountry& country)
 }
 
 void CCourt::AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
-                                     std::array<std::string, 5>& reasons)
+                                     std::array<CShiftReasons, 5>& reasons)
 {
     const CModifierKind* kind = FindModifierKind(KEYWORD_SENATE_INFLUENCE);
     if (kind == nullptr)
@@ -1133,8 +1133,7 @@ void CCourt::AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& 
         if (influence <= 0)
             continue;
         shifts[static_cast<size_t>(party)] += influence / 1000;
-        reasons[static_cast<size_t>(party)] += "\n   \xA7Y" + std::to_string(CFixedPoint::FromThousandths(influence).ToInt()) +
-                                                "%\xA7W: " + member->GetDisplayName();
+        reasons[static_cast<size_t>(party)].Add(CFixedPoint::FromThousandths(influence).ToInt(), member->GetDisplayName());
     }
 }
 

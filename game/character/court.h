@@ -15,6 +15,7 @@
 #include "engine/script/id.h"
 #include "game/character/objective.h"
 #include "game/country/countrytag.h"
+#include "game/country/shiftreasons.h"
 
 #include <array>
 #include <cstdint>
@@ -115,7 +116,7 @@ public:
     // The shift each court member of age adds to his party: his titles'
     // senate influence, truncated, with a reason line naming him.
     static void AddCourtPoliticalShifts(CCountry& country, std::array<int32_t, 5>& shifts,
-                                        std::array<std::string, 5>& reasons);
+                                        std::array<CShiftReasons, 5>& reasons);
     // The annexed country's court (courtannexation.cpp): every prisoner is
     // set free; of those who act for it, a man of age is taken by a draw
     // against his prominence into the annexer's court and prison, losing 50

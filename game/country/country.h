@@ -31,6 +31,7 @@
 #include "game/country/countryrelation.h"
 #include "game/country/countrytag.h"
 #include "game/country/governorrecord.h"
+#include "game/country/shiftreasons.h"
 #include "game/country/ledger.h"
 #include "game/definitions/countrytechnology.h"
 #include "game/definitions/idref.h"
@@ -913,9 +914,9 @@ public:
     std::string GetPoliticalShiftText(int32_t party) const;
     // The last shift of a party in per cent and its reason lines.
     int32_t GetPartyShift(int32_t party) const { return m_partyShifts.at(static_cast<size_t>(party)); }
-    const std::string& GetPartyShiftReason(int32_t party) const
+    std::string GetPartyShiftReason(int32_t party) const
     {
-        return m_partyShiftReasons.at(static_cast<size_t>(party));
+        return m_partyShiftReasons.at(static_cast<size_t>(party)).GetText();
     }
     void SetPartyShift(int32_t party, int32_t shift, std::string reason);
     // The party's senate seats out of country define 23, shared by largest
@@ -1584,7 +1585,7 @@ private:
     bool m_triggeredModifiersRead = false;
     CStaticModifier m_tyrannyModifier;
     std::array<int32_t, PARTY_COUNT> m_partyShifts{};
-    std::array<std::string, PARTY_COUNT> m_partyShiftReasons;
+    std::array<CShiftReasons, PARTY_COUNT> m_partyShiftReasons;
 
     // What Refresh rebuilds beside the counters above.
     struct SStatus

@@ -97,15 +97,17 @@ void CCountry::ChangePartyPopularity(int32_t party, int32_t amount, int32_t star
 void CCountry::SetPartyShift(int32_t party, int32_t shift, std::string reason)
 {
     m_partyShifts.at(static_cast<size_t>(party)) = shift;
-    m_partyShiftReasons.at(static_cast<size_t>(party)) = std::move(reason);
+    CShiftReasons& reasons = m_partyShiftReasons.at(static_cast<size_t>(party));
+    reasons.Clear();
+    reasons.SetText(std::move(reason));
 }
 
 std::string CCountry::GetPoliticalShiftText(int32_t party) const
 {
     const auto shiftText = [this](int32_t index) {
-        const std::string& reason = GetPartyShiftReason(index);
-        if (reason.empty())
+        if (m_partyShiftReasons[static_cast<size_t>(index)].IsEmpty())
             return std::string();
+        const std::string reason = GetPartyShiftReason(index);
         CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "POLITICAL_SHIFT");
         text.AddVariable("PARTY", GetPartyColorCode(index) + GetPartyName(index) + "\xA7W");
         text.AddVariable("PERC", "\xA7Y" + std::to_string(GetPartyShift(index)) + "%\xA7W");
@@ -115,7 +117,7 @@ std::string CCountry::GetPoliticalShiftText(int32_t party) const
         return shiftText(party);
     std::string text;
     for (int32_t index = 0; index < PARTY_COUNT; ++index)
-        if (!GetPartyShiftReason(index).empty())
+        if (!m_partyShiftReasons[static_cast<size_t>(index)].IsEmpty())
             text += shiftText(index) + "\n";
     return text;
 }
@@ -259,13 +261,17 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
     if (m_government->GetKind() != GOVERNMENT_REPUBLIC)
         return;
     std::array<int32_t, PARTY_COUNT> shifts{};
-    std::array<std::string, PARTY_COUNT> reasons;
+    // The reasons are written in place; their texts wait till they are read.
+    std::array<CShiftReasons, PARTY_COUNT>& reasons = m_partyShiftReasons;
+    for (CShiftReasons& lines : reasons)
+        lines.Clear();
     const auto add = [&](int32_t party, int32_t amount, const std::string& text) {
         shifts[static_cast<size_t>(party)] += amount;
-        reasons[static_cast<size_t>(party)] += "\n   \xA7Y" + std::to_string(amount) + "%\xA7W: " + text;
+        reasons[static_cast<size_t>(party)].Add(amount, text);
     };
-    const auto addKey = [&](int32_t party, int32_t amount, const char* key) {
-        add(party, amount, Localise(key));
+    const auto addKey = [&](int32_t party, int32_t amount, const char* key, bool highlighted = false) {
+        shifts[static_cast<size_t>(party)] += amount;
+        reasons[static_cast<size_t>(party)].AddKey(amount, key, highlighted, __FILE__, __LINE__);
     };
     // A capped amount: rate x measure, at most the cap.
     const auto capped = [](CFixedPoint value, int32_t cap) {
@@ -353,8 +359,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
         const CFixedPoint value =
             capped(MultiplyFixed(FixedFromThousandths(int64_t{LACK_THRESHOLD - share} * 100), Define(rate)), cap);
         shifts[static_cast<size_t>(party)] += value.GetThousandths() / 1000;
-        reasons[static_cast<size_t>(party)] +=
-            "\n   \xA7Y" + std::to_string(value.ToInt()) + "%\xA7W: " + Localise(key);
+        reasons[static_cast<size_t>(party)].AddKey(value.ToInt(), key, false, __FILE__, __LINE__);
     };
     // The building types the provinces it holds have, and those it could
     // build there; the shares are -0.100 when there are neither.
@@ -388,7 +393,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
         const int32_t n = capped(MultiplyFixed(m_warExhaustion, Define(DEFINE_WAR_EXHAUSTION_RATE)),
                                  DEFINE_WAR_EXHAUSTION_CAP)
                               .ToInt();
-        add(PARTY_POPULIST, n, "\xA7Y" + Localise("war_exhaustion") + "\xA7W");
+        addKey(PARTY_POPULIST, n, "war_exhaustion", true);
     }
     addLack(PARTY_POPULIST, POPULATION_FREEMEN, DEFINE_FREEMEN_RATE, DEFINE_FREEMEN_CAP, "LACK_OF_FREEMEN");
     {
@@ -436,7 +441,7 @@ void CCountry::UpdatePoliticalShift(bool previewOnly)
             addKey(PARTY_POPULIST, value.ToInt(), "LOOTED_PROVINCES");
 
     for (int32_t party = 0; party < PARTY_COUNT; ++party)
-        SetPartyShift(party, shifts[static_cast<size_t>(party)], std::move(reasons[static_cast<size_t>(party)]));
+        m_partyShifts[static_cast<size_t>(party)] = shifts[static_cast<size_t>(party)];
     if (previewOnly)
         return;
     int32_t winner = -1;
