@@ -7,11 +7,14 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/economy/decision.h"
+#include "game/economy/decisioncommands.h"
 #include "game/map/map.h"
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
 #include "game/military/unitrules.h"
+#include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
 #include "game/state/messagehandler.h"
 #include "game/state/messagetype.h"
@@ -22,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -295,5 +299,39 @@ TEST_F(PlayableWorldTest, EveryMessageKindAndEveryPostedMessageHasItsTexts)
     for (const std::string& line : m_log->ErrorLines())
         EXPECT_FALSE(line.starts_with("Failed to find message type")) << line;
     EXPECT_EQ(MissingKeys(*m_log), std::vector<std::string>{});
+}
+
+// Three years of the playable world's computer players. A law a computer
+// player passed stays: one it revoked and passed again (or passed twice)
+// was weighed for taking and for revoking in the same state.
+TEST_F(PlayableWorldTest, OverThreeYearsTheComputerPlayersKeepTheLawsTheyPass)
+{
+    LoadWorld();
+    InstallGameCommandTypes();
+    CHeadlessHost host;
+    StartHeadlessGame(GetDefines().GetStartDate(), 8401);
+    host.StartComputerPlayers(8410);
+    CGameState& game = *GetGameState();
+    // Each country's passes of each law.
+    std::map<std::pair<std::string, std::string>, int32_t> passed;
+    int32_t laws = 0;
+    for (int32_t day = 1; day <= 3 * 365; ++day) {
+        game.AdvanceDay();
+        for (const CHeadlessHost::SPosted& posted : host.TakePosted()) {
+            CCommand& command = *posted.command;
+            const bool valid = command.IsValid();
+            const auto* execute = dynamic_cast<const CExecuteDecisionCommand*>(&command);
+            if (execute != nullptr && valid &&
+                GetDecisionDatabase().GetDecision(execute->GetDecisionName()) != nullptr) {
+                ++passed[{execute->GetActingCountry(), execute->GetDecisionName()}];
+                ++laws;
+            }
+            if (valid)
+                command.Execute();
+        }
+    }
+    EXPECT_GE(laws, 10) << "the computer players pass laws";
+    for (const auto& [which, count] : passed)
+        EXPECT_EQ(count, 1) << which.first << " passed " << which.second;
 }
 } // namespace
