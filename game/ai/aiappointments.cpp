@@ -141,6 +141,8 @@ public:
     void FillTechnologyLeaders(IDiplomacyPoster& poster);
     void FillGovernorships(IDiplomacyPoster& poster);
     void FillArmyCommands(IDiplomacyPoster& poster);
+    // Whom this run appointed, in order.
+    const std::vector<const CCharacter*>& GetAppointed() const { return m_appointed; }
 
 private:
     // What a character's scores are made of. They stay the same through
@@ -578,7 +580,27 @@ void FillPosts(CAppointments& run, IDiplomacyPoster& poster)
     run.FillGovernorships(poster);
     run.FillArmyCommands(poster);
 }
+
+int64_t Today()
+{
+    return GetToday().GetHours() / CDate::kHoursPerDay;
+}
 } // namespace
+
+void CAIKing::NoteEngaged(const CCharacter& character)
+{
+    if (m_engagementDay != Today()) {
+        m_engagementDay = Today();
+        m_engagedThatDay.clear();
+    }
+    m_engagedThatDay.push_back(character.GetId());
+}
+
+bool CAIKing::IsEngagedToday(const CCharacter& character) const
+{
+    return m_engagementDay == Today() &&
+           std::find(m_engagedThatDay.begin(), m_engagedThatDay.end(), character.GetId()) != m_engagedThatDay.end();
+}
 
 void CAIKing::AppointOfficials(int32_t envoysAvailable)
 {
@@ -588,6 +610,8 @@ void CAIKing::AppointOfficials(int32_t envoysAvailable)
         return;
     CAppointments run(*country, GetCountryTag(), envoysAvailable, m_freeCharacters);
     FillPosts(run, *poster);
+    for (const CCharacter* appointee : run.GetAppointed())
+        NoteEngaged(*appointee);
 }
 
 void CAIKing::AppointOfficials()
@@ -598,4 +622,6 @@ void CAIKing::AppointOfficials()
         return;
     CAppointments run(*country, GetCountryTag(), m_diplomacy, m_freeCharacters);
     FillPosts(run, *poster);
+    for (const CCharacter* appointee : run.GetAppointed())
+        NoteEngaged(*appointee);
 }

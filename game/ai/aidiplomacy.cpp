@@ -345,8 +345,15 @@ void CAIDiplomacyAgent::Update()
 
 void CAIDiplomacyAgent::Post(CDiplomaticAction& action)
 {
-    if (IDiplomacyPoster* poster = GetDiplomacyPoster())
-        poster->PostCommand(action.CreateCommand());
+    IDiplomacyPoster* poster = GetDiplomacyPoster();
+    if (poster == nullptr)
+        return;
+    poster->PostCommand(action.CreateCommand());
+    // He goes when the command runs: until then nothing else of the day
+    // sends him.
+    const CCharacter* envoy = action.GetCharacter();
+    if (CAIKing* king = King(); king != nullptr && envoy != nullptr && envoy->IsValid())
+        king->NoteEngaged(*envoy);
 }
 
 void CAIDiplomacyAgent::AddCandidate(std::unique_ptr<CDiplomaticAction> action, float score)
@@ -382,10 +389,12 @@ void CAIDiplomacyAgent::ChooseCharacters(const CList<CCharacter*>* excluded)
     int32_t bestDiplomat = 0;
     int32_t bestIntriguer = 0;
     int32_t bestHerald = 0;
+    const CAIKing* king = King();
     const std::vector<CIdRef> characters = country->GetCharacters();
     for (const CIdRef& reference : characters) {
         CCharacter* character = FindCharacter(reference);
-        if (character == nullptr || !IsEnvoyCandidate(*character, own))
+        if (character == nullptr || !IsEnvoyCandidate(*character, own) ||
+            (king != nullptr && king->IsEngagedToday(*character)))
             continue;
         if (excluded != nullptr && excluded->Contains(character))
             continue;
@@ -1545,11 +1554,13 @@ void CAIDiplomacyAgent::ChooseEnvoy(CDiplomaticAction& action, const CList<CChar
         return;
     int64_t best = 0;
     CCharacter* choice = nullptr;
+    const CAIKing* king = King();
     const std::vector<CIdRef> characters = country->GetCharacters();
     for (const CIdRef& reference : characters) {
         CCharacter* character = FindCharacter(reference);
         if (character == nullptr || !character->IsValid() || character->HasJob() ||
-            !CanActAsEnvoy(*character, GetCountryTag()) || (excluded != nullptr && excluded->Contains(character)))
+            !CanActAsEnvoy(*character, GetCountryTag()) || (excluded != nullptr && excluded->Contains(character)) ||
+            (king != nullptr && king->IsEngagedToday(*character)))
             continue;
         const int32_t martial = Skill(*character, ATTRIBUTE_MARTIAL);
         int64_t value = 0;

@@ -148,8 +148,9 @@ public:
 
 private:
     CAIKing* King() const;
-    // Posts the action's command through the installed poster.
-    static void Post(CDiplomaticAction& action);
+    // Posts the action's command through the installed poster; its envoy
+    // is engaged for the rest of the day (CAIKing::IsEngagedToday).
+    void Post(CDiplomaticAction& action);
     // The per-country steps of the peace-time evaluation; the last flag is
     // IsUnfitForWar(), found once for all countries.
     void EvaluatePeacetimeCountry(const CCountryTag& other, bool pending, bool unfitForWar);

@@ -224,6 +224,14 @@ public:
     void AppointOfficials(int32_t envoysAvailable);
     // The same with the diplomacy agent's count of available envoys.
     void AppointOfficials();
+    // The commands posted today are carried out after the day, so a man
+    // they give a post or send abroad still looks free until then. True
+    // for a man whom a command this country's computer player posted today
+    // appointed or sent as envoy: the diplomacy sends no such man, whose
+    // request would find him in his post or on his way and be refused.
+    bool IsEngagedToday(const CCharacter& character) const;
+    // Notes the man a command posted now appoints or sends.
+    void NoteEngaged(const CCharacter& character);
 
     // ---- Military planning (aimilitary.cpp) ----
     // The defence plans, one per defence base; the King owns and ticks them.
@@ -350,6 +358,9 @@ private:
     CList<CId> m_pendingUnits;
     // The free characters of an appointments run, refilled by each run.
     std::vector<CCharacter*> m_freeCharacters;
+    // The men the commands posted on that day (in days) engaged.
+    int64_t m_engagementDay = -1;
+    std::vector<CId> m_engagedThatDay;
     // DistributeArmies' working lists, kept to be refilled day after day.
     std::vector<CUnit*> m_distributedArmies;
     std::vector<const CTerritory*> m_distributedTerritories;

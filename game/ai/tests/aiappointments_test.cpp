@@ -3,6 +3,7 @@
 // the King posts for its offices, technologies, governorships and armies.
 #include "game/ai/tests/aitestsupport.h"
 #include "game/ai/aiking.h"
+#include "game/ai/aistrategy.h"
 #include "game/ai/countryai.h"
 #include "game/character/character.h"
 #include "game/character/charactercommands.h"
@@ -14,7 +15,10 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/technology.h"
 #include "game/definitions/technologydatabase.h"
+#include "game/diplomacy/offeractions.h"
 #include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
+#include "game/state/gamestate.h"
 #include "game/map/gamelink.h"
 #include "game/map/province.h"
 #include "game/map/region.h"
@@ -278,6 +282,59 @@ TEST_F(AppointmentsTest, WithoutACountGivenTheDiplomacyCountsTheEnvoysAvailable)
     m_poster.posted.clear();
     king.AppointOfficials();
     EXPECT_EQ(m_poster.Appointments(envoy), 1);
+}
+
+// The day's commands are carried out after the day: until then the man a
+// run appointed, or a request sent abroad, still looks free, and a request
+// the diplomacy sent with him would find him in his post or on his way and
+// be refused.
+TEST_F(AppointmentsTest, AManAppointedOrSentTodayIsSentAsEnvoyOnlyFromTheNextDay)
+{
+    CCountry& country = Country("NOR");
+    country.GetTitledPosts().push_back({"title_high_priest", CId()});
+    CCharacter& appointee = Make("NOR", 9, 9, 0, 90000);
+    for (int32_t i = 0; i < 3; ++i)
+        Make("NOR", 1, 1, 0, 90000);
+    CAIKing& king = King("NOR");
+    CAIDiplomacyAgent& diplomacy = *king.GetDiplomacyAgent();
+    diplomacy.ChooseCharacters();
+    ASSERT_EQ(diplomacy.GetDiplomat().GetId(), appointee.GetId()) << "the most charming man goes, free";
+    m_poster.posted.clear();
+    king.AppointOfficials();
+    ASSERT_EQ(m_poster.Appointments(appointee), 1);
+    ASSERT_FALSE(appointee.HasJob()) << "the appointment is not carried out yet";
+    EXPECT_TRUE(king.IsEngagedToday(appointee));
+    diplomacy.ChooseCharacters();
+    for (const CCharacter* chosen : {&diplomacy.GetDiplomat(), &diplomacy.GetHerald(), &diplomacy.GetIntriguer()}) {
+        EXPECT_TRUE(chosen->IsValid());
+        EXPECT_NE(chosen->GetId(), appointee.GetId());
+    }
+    // The call to arms chooses among the same men.
+    CCallAction call(CIdRef(), Tag("NOR"), Tag("ALD"), {}, GetToday());
+    diplomacy.ChooseEnvoy(call, nullptr, false);
+    ASSERT_NE(call.GetCharacter(), nullptr);
+    EXPECT_NE(call.GetCharacter()->GetId(), appointee.GetId());
+
+    // The envoy of a request posted today goes when it runs: the day's
+    // other choices pass him over too.
+    Country("NOR").GetAIStrategy().AddProtege(Tag("ALD"), 5000);
+    m_poster.posted.clear();
+    diplomacy.Update();
+    ASSERT_EQ(m_poster.posted.size(), 1u);
+    const auto* request = dynamic_cast<const CDiplomaticActionCommand*>(m_poster.posted.front().get());
+    ASSERT_NE(request, nullptr);
+    const CCharacter* sent = request->GetAction().GetCharacter();
+    ASSERT_NE(sent, nullptr);
+    EXPECT_TRUE(king.IsEngagedToday(*sent));
+    diplomacy.ChooseCharacters();
+    EXPECT_TRUE(diplomacy.GetDiplomat().IsValid());
+    EXPECT_NE(diplomacy.GetDiplomat().GetId(), sent->GetId());
+
+    // A day on, the post he was appointed to holds him, or he is free
+    // again: the day's record is over.
+    GetGameState()->AdvanceDay();
+    EXPECT_FALSE(king.IsEngagedToday(appointee));
+    EXPECT_FALSE(king.IsEngagedToday(*sent));
 }
 
 TEST_F(AppointmentsTest, TheRunCountsTheEnvoysTheDiplomacyCountsAmongEveryKindOfCharacter)

@@ -7,6 +7,8 @@
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
+#include "game/diplomacy/diplomaticaction.h"
+#include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/economy/decision.h"
 #include "game/economy/decisioncommands.h"
 #include "game/map/map.h"
@@ -303,8 +305,10 @@ TEST_F(PlayableWorldTest, EveryMessageKindAndEveryPostedMessageHasItsTexts)
 
 // Three years of the playable world's computer players. A law a computer
 // player passed stays: one it revoked and passed again (or passed twice)
-// was weighed for taking and for revoking in the same state.
-TEST_F(PlayableWorldTest, OverThreeYearsTheComputerPlayersKeepTheLawsTheyPass)
+// was weighed for taking and for revoking in the same state. And no request
+// they send is refused for its envoy, who was free when it was sent but not
+// when it went: the sender knew the post it had given him that day.
+TEST_F(PlayableWorldTest, OverThreeYearsTheComputerPlayersKeepTheirLawsAndSendOnlyFreeEnvoys)
 {
     LoadWorld();
     InstallGameCommandTypes();
@@ -315,6 +319,8 @@ TEST_F(PlayableWorldTest, OverThreeYearsTheComputerPlayersKeepTheLawsTheyPass)
     // Each country's passes of each law.
     std::map<std::pair<std::string, std::string>, int32_t> passed;
     int32_t laws = 0;
+    std::vector<std::string> unfreeEnvoys;
+    int32_t requests = 0;
     for (int32_t day = 1; day <= 3 * 365; ++day) {
         game.AdvanceDay();
         for (const CHeadlessHost::SPosted& posted : host.TakePosted()) {
@@ -326,6 +332,14 @@ TEST_F(PlayableWorldTest, OverThreeYearsTheComputerPlayersKeepTheLawsTheyPass)
                 ++passed[{execute->GetActingCountry(), execute->GetDecisionName()}];
                 ++laws;
             }
+            if (const auto* diplomacy = dynamic_cast<const CDiplomaticActionCommand*>(&command);
+                diplomacy != nullptr && diplomacy->GetAction().IsRequest()) {
+                ++requests;
+                const CDiplomaticAction& action = diplomacy->GetAction();
+                if (!valid && posted.validWhenPosted && !action.HasSendableEnvoy())
+                    unfreeEnvoys.push_back(action.GetActor().GetLetters() + " to " +
+                                           action.GetRecipient().GetLetters() + " on " + GetToday().ToString());
+            }
             if (valid)
                 command.Execute();
         }
@@ -333,5 +347,7 @@ TEST_F(PlayableWorldTest, OverThreeYearsTheComputerPlayersKeepTheLawsTheyPass)
     EXPECT_GE(laws, 10) << "the computer players pass laws";
     for (const auto& [which, count] : passed)
         EXPECT_EQ(count, 1) << which.first << " passed " << which.second;
+    EXPECT_GE(requests, 50);
+    EXPECT_EQ(unfreeEnvoys, std::vector<std::string>{});
 }
 } // namespace
