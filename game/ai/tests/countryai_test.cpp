@@ -293,6 +293,46 @@ TEST_F(CountryAITest, AFreeIdeaSlotTakesTheIdeaOfTheBestDrawnWorthTheLastOfEqual
     }
 }
 
+// A republic (Aldmoor) whose one free slot is a civic one, where the only
+// civic idea left, written laws, asks stability 1: below it the month looks
+// and finds nothing to take, writing only its power line; at stability 1 it
+// takes the idea. (Maraeene and Baruhaven of the playable world stand so,
+// at stability -1 through their long war.)
+TEST_F(CountryAITest, TheLastFreeSlotStaysOpenWhileItsOnlyIdeaLeftIsNotAllowed)
+{
+    CCountry& country = Country("ALD");
+    const CIdeaDatabase& ideas = GetIdeaDatabase();
+    for (const CIdea* held : std::vector<const CIdea*>(country.GetIdeas()))
+        if (held->IsValid())
+            country.RemoveIdea(*held);
+    for (const char* name : {"free_markets", "road_building", "public_works"}) {
+        ASSERT_NE(ideas.GetIdea(name), nullptr) << name;
+        country.AddIdea(*ideas.GetIdea(name), false);
+    }
+    ASSERT_EQ(country.GetFreeIdeaSlots(), 1);
+    const CIdea& laws = *ideas.GetIdea("written_laws");
+    for (const int32_t stability : {-1000, 0, 999, 1000}) {
+        SCOPED_TRACE(stability);
+        country.SetStability(CFixedPoint::FromThousandths(stability));
+        const bool allowed = stability >= 1000;
+        ASSERT_EQ(laws.IsAllowed(country.GetTag()), allowed);
+        m_log->lines.clear();
+        m_poster.posted.clear();
+        m_ai->ChooseIdea();
+        int32_t powerLines = 0;
+        int32_t considered = 0;
+        for (const auto& [channel, line] : m_log->lines) {
+            powerLines += line.starts_with("Power: ") ? 1 : 0;
+            considered += line.starts_with("Ideas: ") ? 1 : 0;
+        }
+        EXPECT_EQ(powerLines, 1);
+        EXPECT_EQ(considered, allowed ? 1 : 0);
+        ASSERT_EQ(m_poster.Count<CChangeIdeaCommand>(), allowed ? 1 : 0);
+        if (allowed)
+            EXPECT_EQ(static_cast<const CChangeIdeaCommand&>(*m_poster.posted.back()).GetIdea(), &laws);
+    }
+}
+
 // The triumph goes to the disloyal character most regiments follow.
 TEST_F(CountryAITest, ATriumphIsHeldForTheDisloyalLeaderOfTheMostRegimentsOnceTheWaitIsOver)
 {
