@@ -349,10 +349,12 @@ void CAIDiplomacyAgent::Post(CDiplomaticAction& action)
     if (poster == nullptr)
         return;
     poster->PostCommand(action.CreateCommand());
-    // He goes when the command runs: until then nothing else of the day
-    // sends him.
+    // The envoy goes when the command runs (no one goes for an intrigue or
+    // to the country itself): until then nothing else of the day sends him.
     const CCharacter* envoy = action.GetCharacter();
-    if (CAIKing* king = King(); king != nullptr && envoy != nullptr && envoy->IsValid())
+    CAIKing* king = King();
+    if (king != nullptr && envoy != nullptr && envoy->IsValid() && !action.IsIntrigue() &&
+        action.GetActor().GetIndex() != action.GetRecipient().GetIndex())
         king->NoteEngaged(*envoy);
 }
 
