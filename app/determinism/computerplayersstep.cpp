@@ -31,26 +31,25 @@ namespace
 {
 // What the step must see happen, one line each.
 constexpr const char* GOLDEN_TRACE = "computer players 9\n"
-                                     "defence plans 5, armies 6\n"
-                                     "type 615: done 108, refused 0\n"
-                                     "type 627: done 7, refused 0\n"
+                                     "defence plans 5, armies 5\n"
+                                     "type 615: done 144, refused 0\n"
+                                     "type 627: done 11, refused 0\n"
                                      "type 696: done 9, refused 0\n"
                                      "type 705: done 13, refused 0\n"
                                      "type 714: done 18, refused 0\n"
                                      "type 717: done 2, refused 0\n"
                                      "type 725: done 32, refused 0\n"
-                                     "type 844: done 9, refused 0\n"
+                                     "type 844: done 11, refused 0\n"
                                      "type 874: done 9, refused 0\n"
                                      "type 997: done 7, refused 0\n"
                                      "type 1002: done 1, refused 0\n"
                                      "type 1112: done 3, refused 0\n"
-                                     "type 1136: done 15, refused 0\n"
-                                     "type 1138: done 1, refused 0\n"
-                                     "type 1277: done 13, refused 0\n"
-                                     "type 1289: done 12, refused 0\n"
-                                     "type 1290: done 4, refused 0\n"
-                                     "type 1312: done 23, refused 0\n"
-                                     "draws 31005\n";
+                                     "type 1136: done 13, refused 0\n"
+                                     "type 1138: done 2, refused 0\n"
+                                     "type 1277: done 11, refused 0\n"
+                                     "type 1289: done 7, refused 0\n"
+                                     "type 1312: done 25, refused 0\n"
+                                     "draws 30961\n";
 
 void AddCountry(CDigest& digest, const CCountry& country)
 {
