@@ -1250,7 +1250,10 @@ bool CAIArmy::CanTransport(const CProvince& target, int32_t& need, int32_t& have
     if (navy <= 0)
         return false;
     have = Regiments(*main);
-    if (have < king->GetTerritoryBalance(target))
+    // The army sails as many regiments as the fleet has ships at most (it
+    // is split down to them as it embarks), and those must hold the target:
+    // a bigger army split for a fleet too small would be sent back.
+    if (std::min(have, navy) < king->GetTerritoryBalance(target))
         return false;
     const CAIAdmiral* admiral = king->GetAdmiral();
     need = std::max(std::min(navy, have), admiral != nullptr ? admiral->GetEnemyShips() : 0);

@@ -5,6 +5,7 @@
 #include "game/state/tests/worldsupport.h"
 
 #include "game/country/country.h"
+#include "game/country/countrycommands.h"
 #include "game/country/countrydatabase.h"
 #include "game/definitions/defines.h"
 #include "game/diplomacy/diplomaticaction.h"
@@ -15,6 +16,7 @@
 #include "game/map/pathfinder.h"
 #include "game/map/province.h"
 #include "game/military/unit.h"
+#include "game/military/unitcommands.h"
 #include "game/military/unitrules.h"
 #include "game/state/gamestate.h"
 #include "game/state/headlessgame.h"
@@ -349,5 +351,42 @@ TEST_F(PlayableWorldTest, OverThreeYearsTheComputerPlayersKeepTheirLawsAndSendOn
         EXPECT_EQ(count, 1) << which.first << " passed " << which.second;
     EXPECT_GE(requests, 50);
     EXPECT_EQ(unfreeEnvoys, std::vector<std::string>{});
+}
+
+// A year of the playable world's computer players. An army split off is
+// not merged back into the army it left within days: a defence plan split
+// its army down to the ships of its one fleet, found the part left too
+// small for the target and gave the crossing up, merged the parts again
+// and was sent again by the King, every four days (Ulcrest at its capital).
+TEST_F(PlayableWorldTest, OverAYearNoArmyIsSplitAndMergedBackWithinDays)
+{
+    LoadWorld();
+    InstallGameCommandTypes();
+    CHeadlessHost host;
+    StartHeadlessGame(GetDefines().GetStartDate(), 8401);
+    host.StartComputerPlayers(8410);
+    CGameState& game = *GetGameState();
+    // The day each army was split off, by its id.
+    std::map<uint32_t, int32_t> splitOn;
+    std::vector<std::string> mergedBack;
+    for (int32_t day = 1; day <= 365; ++day) {
+        game.AdvanceDay();
+        for (const CHeadlessHost::SPosted& posted : host.TakePosted()) {
+            CCommand& command = *posted.command;
+            if (!command.IsValid())
+                continue;
+            if (const auto* create = dynamic_cast<const CCreateUnitCommand*>(&command);
+                create != nullptr && !create->IsNavy()) {
+                splitOn[create->GetUnitId().GetHashKey()] = day;
+            }
+            if (const auto* merge = dynamic_cast<const CMergeUnitsCommand*>(&command))
+                for (size_t i = 1; i < merge->GetUnits().size(); ++i)
+                    if (const auto found = splitOn.find(merge->GetUnits()[i].GetId().GetHashKey());
+                        found != splitOn.end() && day - found->second <= 10)
+                        mergedBack.push_back(merge->GetActingCountry() + " on " + GetToday().ToString());
+            command.Execute();
+        }
+    }
+    EXPECT_LE(mergedBack.size(), 3u) << ::testing::PrintToString(mergedBack);
 }
 } // namespace
