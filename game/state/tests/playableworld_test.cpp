@@ -52,6 +52,17 @@ protected:
         SetTextDatabase(nullptr);
         CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
     }
+
+    // The world loaded and its game started at the start date, the computer
+    // players of every country running on the host's own seeds.
+    CGameState& StartWithComputerPlayers(CHeadlessHost& host)
+    {
+        LoadWorld();
+        InstallGameCommandTypes();
+        StartHeadlessGame(GetDefines().GetStartDate(), 8401);
+        host.StartComputerPlayers(8410);
+        return *GetGameState();
+    }
 };
 
 // The keys without a text asked for since the log was last cleared, each
@@ -312,12 +323,8 @@ TEST_F(PlayableWorldTest, EveryMessageKindAndEveryPostedMessageHasItsTexts)
 // when it went: the sender knew the post it had given him that day.
 TEST_F(PlayableWorldTest, OverThreeYearsTheComputerPlayersKeepTheirLawsAndSendOnlyFreeEnvoys)
 {
-    LoadWorld();
-    InstallGameCommandTypes();
     CHeadlessHost host;
-    StartHeadlessGame(GetDefines().GetStartDate(), 8401);
-    host.StartComputerPlayers(8410);
-    CGameState& game = *GetGameState();
+    CGameState& game = StartWithComputerPlayers(host);
     // Each country's passes of each law.
     std::map<std::pair<std::string, std::string>, int32_t> passed;
     int32_t laws = 0;
@@ -354,21 +361,22 @@ TEST_F(PlayableWorldTest, OverThreeYearsTheComputerPlayersKeepTheirLawsAndSendOn
 }
 
 // A year of the playable world's computer players. An army split off is
-// not merged back into the army it left within days: a defence plan split
-// its army down to the ships of its one fleet, found the part left too
-// small for the target and gave the crossing up, merged the parts again
-// and was sent again by the King, every four days (Ulcrest at its capital).
+// not merged back into the army it left within days, and no man is given
+// an army to lead over and over (each part split off got a leader, whom
+// the merge took away again). A defence plan split its army down to the
+// ships of its one fleet, found the part left too small for the target,
+// gave the crossing up, merged the parts again and was sent again by the
+// King, every four days (Ulcrest at its capital).
 TEST_F(PlayableWorldTest, OverAYearNoArmyIsSplitAndMergedBackWithinDays)
 {
-    LoadWorld();
-    InstallGameCommandTypes();
     CHeadlessHost host;
-    StartHeadlessGame(GetDefines().GetStartDate(), 8401);
-    host.StartComputerPlayers(8410);
-    CGameState& game = *GetGameState();
+    CGameState& game = StartWithComputerPlayers(host);
     // The day each army was split off, by its id.
     std::map<uint32_t, int32_t> splitOn;
     std::vector<std::string> mergedBack;
+    // How often each man was given a unit to lead; each unit's leader.
+    std::map<uint32_t, int32_t> appointed;
+    std::map<uint32_t, CId> leaders;
     for (int32_t day = 1; day <= 365; ++day) {
         game.AdvanceDay();
         for (const CHeadlessHost::SPosted& posted : host.TakePosted()) {
@@ -376,9 +384,8 @@ TEST_F(PlayableWorldTest, OverAYearNoArmyIsSplitAndMergedBackWithinDays)
             if (!command.IsValid())
                 continue;
             if (const auto* create = dynamic_cast<const CCreateUnitCommand*>(&command);
-                create != nullptr && !create->IsNavy()) {
+                create != nullptr && !create->IsNavy())
                 splitOn[create->GetUnitId().GetHashKey()] = day;
-            }
             if (const auto* merge = dynamic_cast<const CMergeUnitsCommand*>(&command))
                 for (size_t i = 1; i < merge->GetUnits().size(); ++i)
                     if (const auto found = splitOn.find(merge->GetUnits()[i].GetId().GetHashKey());
@@ -386,7 +393,18 @@ TEST_F(PlayableWorldTest, OverAYearNoArmyIsSplitAndMergedBackWithinDays)
                         mergedBack.push_back(merge->GetActingCountry() + " on " + GetToday().ToString());
             command.Execute();
         }
+        for (int32_t index = 0; index < GetCountryDatabase().GetCount(); ++index)
+            if (const CCountry* country = GetCountryDatabase().GetCountry(index))
+                for (const CUnit* unit : country->GetUnits()) {
+                    const CId leader = unit->GetLeader().GetId();
+                    CId& had = leaders[unit->GetId().GetHashKey()];
+                    if (!leader.IsNull() && leader != had)
+                        ++appointed[leader.GetHashKey()];
+                    had = leader;
+                }
     }
     EXPECT_LE(mergedBack.size(), 3u) << ::testing::PrintToString(mergedBack);
+    for (const auto& [leader, count] : appointed)
+        EXPECT_LE(count, 4) << "leader " << leader << " was given an army " << count << " times";
 }
 } // namespace
