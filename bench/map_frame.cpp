@@ -101,11 +101,11 @@
 
 namespace
 {
-// A tree buffer the frame draws and the faces it draws of it.
+// A tree buffer the frame draws and the runs it draws of it.
 struct SDrawnTrees
 {
     const CPrimitivesContainer* buffer = nullptr;
-    STreeFaces faces;
+    std::vector<SPrimitiveRange> ranges;
 };
 
 namespace fs = std::filesystem;
@@ -363,7 +363,7 @@ public:
                 }
         }
         for (const SDrawnTrees& drawn : trees)
-            DrawMesh(*drawn.buffer, drawn.faces.count, drawn.faces.first);
+            DrawRanges(*drawn.buffer, drawn.ranges);
         const auto restore = [](GLenum capability, GLboolean on) { on ? glEnable(capability) : glDisable(capability); };
         restore(GL_DEPTH_TEST, depthTest);
         restore(GL_BLEND, blend);
@@ -420,6 +420,29 @@ private:
                                                           : mesh.GetVertexCount();
             glDrawArrays(mode, 0, vertices);
         }
+    }
+
+    // An indexed triangle list's runs in one draw, as the game draws them.
+    static void DrawRanges(const CPrimitivesContainer& mesh, const std::vector<SPrimitiveRange>& ranges)
+    {
+        if (mesh.GetVertexCount() == 0 || mesh.GetVertexBuffer() == nullptr || mesh.GetIndexBuffer() == nullptr)
+            return;
+        glBindBuffer(GL_ARRAY_BUFFER, mesh.GetVertexBuffer()->GetGlName());
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, mesh.GetStride(), nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.GetIndexBuffer()->GetGlName());
+        const GLenum type =
+            mesh.GetIndexBuffer()->GetFormat() == D3DFMT_INDEX32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+        const size_t indexBytes = type == GL_UNSIGNED_INT ? 4 : 2;
+        std::vector<GLsizei> counts;
+        std::vector<const void*> offsets;
+        std::vector<GLint> bases;
+        for (const SPrimitiveRange& range : ranges) {
+            counts.push_back(range.count * 3);
+            offsets.push_back(reinterpret_cast<const void*>(static_cast<size_t>(range.first) * 3 * indexBytes));
+            bases.push_back(range.baseVertex);
+        }
+        glMultiDrawElementsBaseVertex(GL_TRIANGLES, counts.data(), type, offsets.data(),
+                                      static_cast<GLsizei>(counts.size()), bases.data());
     }
 
     GLuint m_program = 0;
@@ -485,28 +508,19 @@ std::vector<SDrawnTrees> DrawnTreeBuffers(const SScene& scene)
     if (trees == nullptr)
         return drawn;
     const CCamera& frustum = scene.viewport->GetCamera();
-    const CVector3 eye = frustum.GetEye();
-    const float pixelsPerUnit = static_cast<float>(ScreenHeight) / (2.0f * std::tan(frustum.GetFieldOfView() / 2.0f));
+    STreeView view;
+    view.eye = frustum.GetEye();
+    view.pixelsPerUnit = static_cast<float>(ScreenHeight) / (2.0f * std::tan(frustum.GetFieldOfView() / 2.0f));
     for (const auto& node : scene.manager->GetProvinceNodes()) {
         if (node == nullptr || !node->IsInView())
             continue;
         const int32_t id = node->GetTemplate().GetId();
         const auto& buffers = trees->GetBuffers(id);
-        const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
-        const std::vector<STreeDetail>& details = trees->GetDetails(id);
-        for (size_t i = 0; i < buffers.size() && i < bounds.size() && i < details.size(); ++i) {
-            if (buffers[i]->GetVertexCount() == 0 ||
-                frustum.ClassifyBox(bounds[i].low, bounds[i].high) == FRUSTUM_OUTSIDE)
-                continue;
-            const STreeBounds& box = bounds[i];
-            const float dx = std::max({box.low.x - eye.x, 0.0f, eye.x - box.high.x});
-            const float dy = std::max({box.low.y - eye.y, 0.0f, eye.y - box.high.y});
-            const float dz = std::max({box.low.z - eye.z, 0.0f, eye.z - box.high.z});
-            const STreeFaces faces =
-                CTreeSet::FacesToDraw(details[i], std::sqrt(dx * dx + dy * dy + dz * dz), pixelsPerUnit);
-            if (faces.count > 0)
-                drawn.push_back({buffers[i].get(), faces});
-        }
+        if (buffers.empty())
+            continue;
+        std::vector<SPrimitiveRange> ranges = trees->DrawnRanges(id, &frustum, &view);
+        if (!ranges.empty())
+            drawn.push_back({buffers.front().get(), std::move(ranges)});
     }
     return drawn;
 }
@@ -710,7 +724,8 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     if (scene.manager->GetTrees() != nullptr) {
         double triangles = 0.0;
         for (const SDrawnTrees& drawn : trees)
-            triangles += drawn.faces.count;
+            for (const SPrimitiveRange& range : drawn.ranges)
+                triangles += range.count;
         state.counters["k tree tris"] = triangles / 1000.0;
     }
     state.counters["world s"] = scene.creationSeconds;

@@ -178,6 +178,23 @@ void CPrimitivesContainer::DrawRange(CDevice& device, int32_t first, int32_t pri
                                 static_cast<uint32_t>(first) * 3, static_cast<uint32_t>(drawn));
 }
 
+void CPrimitivesContainer::DrawRanges(CDevice& device, const std::vector<SPrimitiveRange>& ranges)
+{
+    if (m_vertexCount == 0 || !m_vertexBuffer || !m_indexBuffer || m_primitiveType != PRIMITIVE_TRIANGLE_LIST)
+        return;
+    m_ranges.clear();
+    for (const SPrimitiveRange& range : ranges) {
+        if (range.first < 0 || range.count <= 0 || range.first >= m_indexedPrimitives)
+            continue;
+        const int32_t drawn = std::min(range.count, m_indexedPrimitives - range.first);
+        m_ranges.push_back({range.baseVertex, static_cast<uint32_t>(range.first) * 3, static_cast<uint32_t>(drawn)});
+    }
+    if (m_ranges.empty())
+        return;
+    Bind(device);
+    device.DrawIndexedPrimitiveRanges(D3DPT_TRIANGLELIST, m_ranges);
+}
+
 void CPrimitivesContainer::LimitPrimitives(int32_t primitives)
 {
     m_primitiveCount = std::clamp(primitives, 0, m_indexedPrimitives);

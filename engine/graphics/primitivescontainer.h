@@ -11,8 +11,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class CDevice;
+struct SIndexedRange;
+
+// A run of an indexed triangle list: from the primitive `first` on, `count`
+// of them, their indices counted from the vertex `baseVertex`.
+struct SPrimitiveRange
+{
+    int32_t baseVertex = 0;
+    int32_t first = 0;
+    int32_t count = 0;
+};
 
 // The primitive types a container draws.
 enum EPrimitiveType : int32_t
@@ -63,6 +74,10 @@ public:
     // Of an indexed triangle list, the primitives from the first given on,
     // as many as asked, within the index buffer; nothing otherwise.
     void DrawRange(CDevice& device, int32_t first, int32_t primitives);
+    // Of an indexed triangle list, the ranges in one draw, each within the
+    // index buffer (a range beyond it is cut at its end), in their order;
+    // nothing otherwise.
+    void DrawRanges(CDevice& device, const std::vector<SPrimitiveRange>& ranges);
     // The primitives Draw draws, at most those the indices hold: the index
     // buffer may hold more after them, that DrawRange draws.
     void LimitPrimitives(int32_t primitives);
@@ -102,4 +117,6 @@ private:
     int32_t m_stride = 0;
     uint32_t m_fvf = 0;
     int32_t m_primitiveType;
+    // DrawRanges's ranges as the device takes them, kept between draws.
+    std::vector<SIndexedRange> m_ranges;
 };

@@ -35,6 +35,7 @@ const std::vector<STreeSubmesh> NO_SUBMESHES;
 const std::vector<std::unique_ptr<CPrimitivesContainer>> NO_BUFFERS;
 const std::vector<STreeBounds> NO_BOUNDS;
 const std::vector<STreeDetail> NO_DETAILS;
+const std::vector<STreePlace> NO_PLACES;
 
 // The distance from the point to the nearest point of the box.
 float DistanceToBox(const CVector3& point, const STreeBounds& box)
@@ -528,6 +529,8 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
     m_bounds.resize(static_cast<size_t>(m_provinceCount));
     m_details.clear();
     m_details.resize(static_cast<size_t>(m_provinceCount));
+    m_places.clear();
+    m_places.resize(static_cast<size_t>(m_provinceCount));
     m_drawnFrame.assign(static_cast<size_t>(m_provinceCount), 0);
     m_provinceBytes.assign(static_cast<size_t>(m_provinceCount), 0);
     m_loadedBytes = 0;
@@ -585,6 +588,8 @@ void CTreeSet::CreateTreeBuffers(CDevice& device)
     m_bounds.resize(static_cast<size_t>(m_provinceCount));
     m_details.clear();
     m_details.resize(static_cast<size_t>(m_provinceCount));
+    m_places.clear();
+    m_places.resize(static_cast<size_t>(m_provinceCount));
     m_drawnFrame.assign(static_cast<size_t>(m_provinceCount), 0);
     m_provinceBytes.assign(static_cast<size_t>(m_provinceCount), 0);
     m_loadedBytes = 0;
@@ -599,9 +604,31 @@ void CTreeSet::RecordProvince(int32_t province, const std::vector<STreeSubmesh>&
 {
     std::vector<STreeBounds>& bounds = m_bounds[static_cast<size_t>(province)];
     std::vector<STreeDetail>& details = m_details[static_cast<size_t>(province)];
+    std::vector<STreePlace>& places = m_places[static_cast<size_t>(province)];
+    bounds.clear();
+    details.clear();
+    places.clear();
+    int32_t vertices = 0;
+    int32_t faces = 0;
     for (const STreeSubmesh& submesh : submeshes) {
         bounds.push_back(BoundsOf(submesh.vertices));
         details.push_back({submesh.treeHeight, submesh.faceEnds, submesh.farFaceEnds});
+        // A submesh without vertices or faces draws nothing.
+        const bool drawn = !submesh.vertices.empty() && !submesh.indices.empty();
+        STreePlace place;
+        place.baseVertex = vertices;
+        place.vertexCount = drawn ? static_cast<int32_t>(submesh.vertices.size()) : 0;
+        place.firstFace = faces;
+        place.faces = drawn ? static_cast<int32_t>(submesh.indices.size() / 3) : 0;
+        place.farFaces = drawn ? static_cast<int32_t>(submesh.farIndices.size() / 3) : 0;
+        vertices += place.vertexCount;
+        faces += place.faces;
+        places.push_back(place);
+    }
+    // The far figures' faces follow all the whole trees'.
+    for (STreePlace& place : places) {
+        place.firstFarFace = faces;
+        faces += place.farFaces;
     }
 }
 
@@ -611,31 +638,46 @@ void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vect
     if (record)
         RecordProvince(province, submeshes);
     std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = m_buffers[static_cast<size_t>(province)];
+    buffers.clear();
+    const std::vector<STreePlace>& places = GetPlaces(province);
     int64_t bytes = 0;
-    for (const STreeSubmesh& submesh : submeshes) {
+    int32_t vertexCount = 0;
+    int32_t faceCount = 0;
+    int32_t wholeFaces = 0;
+    for (size_t i = 0; i < submeshes.size() && i < places.size(); ++i) {
+        const STreeSubmesh& submesh = submeshes[i];
         bytes += static_cast<int64_t>(submesh.vertices.size() * sizeof(SXVertex) +
                                       (submesh.indices.size() + submesh.farIndices.size()) * sizeof(uint16_t));
+        vertexCount += places[i].vertexCount;
+        faceCount += places[i].faces + places[i].farFaces;
+        wholeFaces += places[i].faces;
+    }
+    if (vertexCount > 0 && faceCount > 0) {
         auto buffer = std::make_unique<CPrimitivesContainer>(true, PRIMITIVE_TRIANGLE_LIST);
-        if (!submesh.vertices.empty() && !submesh.indices.empty()) {
-            buffer->CreateVertexBuffer(device, static_cast<int32_t>(submesh.vertices.size()),
-                                       static_cast<int32_t>(sizeof(SXVertex)), XVERTEX_FVF, false, false);
-            if (void* memory = buffer->LockVertices()) {
-                std::memcpy(memory, submesh.vertices.data(), submesh.vertices.size() * sizeof(SXVertex));
-                buffer->UnlockVertices();
-            }
-            // The whole trees' faces, then the far figure's; a plain draw
-            // draws the whole trees.
-            buffer->CreateIndexBuffer(device, static_cast<int32_t>(submesh.indices.size() + submesh.farIndices.size()),
-                                      true);
-            if (auto* memory = static_cast<uint16_t*>(buffer->LockIndices())) {
-                std::memcpy(memory, submesh.indices.data(), submesh.indices.size() * sizeof(uint16_t));
-                if (!submesh.farIndices.empty())
-                    std::memcpy(memory + submesh.indices.size(), submesh.farIndices.data(),
-                                submesh.farIndices.size() * sizeof(uint16_t));
-                buffer->UnlockIndices();
-            }
-            buffer->LimitPrimitives(static_cast<int32_t>(submesh.indices.size() / 3));
+        buffer->CreateVertexBuffer(device, vertexCount, static_cast<int32_t>(sizeof(SXVertex)), XVERTEX_FVF, false,
+                                   false);
+        if (auto* memory = static_cast<SXVertex*>(buffer->LockVertices())) {
+            for (size_t i = 0; i < submeshes.size() && i < places.size(); ++i)
+                if (places[i].vertexCount > 0)
+                    std::memcpy(memory + places[i].baseVertex, submeshes[i].vertices.data(),
+                                submeshes[i].vertices.size() * sizeof(SXVertex));
+            buffer->UnlockVertices();
         }
+        buffer->CreateIndexBuffer(device, faceCount * 3, true);
+        if (auto* memory = static_cast<uint16_t*>(buffer->LockIndices())) {
+            for (size_t i = 0; i < submeshes.size() && i < places.size(); ++i) {
+                const STreePlace& place = places[i];
+                if (place.vertexCount == 0)
+                    continue;
+                std::memcpy(memory + static_cast<size_t>(place.firstFace) * 3, submeshes[i].indices.data(),
+                            static_cast<size_t>(place.faces) * 3 * sizeof(uint16_t));
+                std::memcpy(memory + static_cast<size_t>(place.firstFarFace) * 3, submeshes[i].farIndices.data(),
+                            static_cast<size_t>(place.farFaces) * 3 * sizeof(uint16_t));
+            }
+            buffer->UnlockIndices();
+        }
+        // A plain draw draws the whole trees.
+        buffer->LimitPrimitives(wholeFaces);
         buffers.push_back(std::move(buffer));
     }
     if (static_cast<size_t>(province) < m_provinceBytes.size()) {
@@ -674,42 +716,53 @@ void CTreeSet::EndFrame()
     ++m_frame;
 }
 
-int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum, const STreeView* view)
+std::vector<SPrimitiveRange> CTreeSet::DrawnRanges(int32_t province, const CCamera* frustum,
+                                                   const STreeView* view) const
 {
     const std::vector<STreeBounds>& bounds = GetBounds(province);
     const std::vector<STreeDetail>& details = GetDetails(province);
-    // The faces to draw of each submesh, from its box and detail alone, so
-    // that a province none of whose trees are drawn is not loaded.
-    std::vector<STreeFaces> faces(bounds.size());
-    bool any = false;
-    for (size_t i = 0; i < bounds.size(); ++i) {
-        if (frustum != nullptr && frustum->ClassifyBox(bounds[i].low, bounds[i].high) == FRUSTUM_OUTSIDE)
+    const std::vector<STreePlace>& places = GetPlaces(province);
+    std::vector<SPrimitiveRange> ranges;
+    for (size_t i = 0; i < bounds.size() && i < places.size(); ++i) {
+        const STreePlace& place = places[i];
+        if (place.vertexCount == 0 ||
+            (frustum != nullptr && frustum->ClassifyBox(bounds[i].low, bounds[i].high) == FRUSTUM_OUTSIDE))
             continue;
-        faces[i] = {0, std::numeric_limits<int32_t>::max()};
+        STreeFaces faces{0, std::numeric_limits<int32_t>::max()};
         if (view != nullptr && i < details.size() && !details[i].faceEnds.empty())
-            faces[i] = FacesToDraw(details[i], DistanceToBox(view->eye, bounds[i]), view->pixelsPerUnit);
-        any = any || faces[i].count > 0;
+            faces = FacesToDraw(details[i], DistanceToBox(view->eye, bounds[i]), view->pixelsPerUnit);
+        if (faces.count <= 0)
+            continue;
+        // The whole trees, or the far figure's faces (which follow the whole
+        // trees' in the submesh's own order).
+        const bool whole = faces.first == 0;
+        const int32_t farOffset = faces.first - place.faces;
+        if (!whole && farOffset < 0)
+            continue;
+        const int32_t available = whole ? place.faces : place.farFaces - farOffset;
+        const int32_t count = std::min(faces.count, available);
+        if (count > 0)
+            ranges.push_back({place.baseVertex, whole ? place.firstFace : place.firstFarFace + farOffset, count});
     }
-    if (!any)
+    return ranges;
+}
+
+int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum, const STreeView* view)
+{
+    // From the boxes and detail alone, so that a province none of whose
+    // trees are drawn is not loaded.
+    const std::vector<SPrimitiveRange> ranges = DrawnRanges(province, frustum, view);
+    if (ranges.empty())
         return 0;
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = LoadProvince(device, province);
     if (static_cast<size_t>(province) < m_drawnFrame.size())
         m_drawnFrame[static_cast<size_t>(province)] = m_frame;
+    if (buffers.empty())
+        return 0;
+    buffers.front()->DrawRanges(device, ranges);
     int64_t triangles = 0;
-    for (size_t i = 0; i < buffers.size() && i < faces.size(); ++i) {
-        CPrimitivesContainer& buffer = *buffers[i];
-        const STreeFaces& drawn = faces[i];
-        if (buffer.GetVertexCount() == 0 || drawn.count <= 0)
-            continue;
-        if (drawn.first == 0) {
-            const int32_t whole = std::min(drawn.count, buffer.GetPrimitiveCount());
-            buffer.DrawFirst(device, whole);
-            triangles += whole;
-        } else {
-            buffer.DrawRange(device, drawn.first, drawn.count);
-            triangles += drawn.count;
-        }
-    }
+    for (const SPrimitiveRange& range : ranges)
+        triangles += range.count;
     return triangles;
 }
 
@@ -724,6 +777,12 @@ const std::vector<STreeDetail>& CTreeSet::GetDetails(int32_t province) const
     return province >= 0 && static_cast<size_t>(province) < m_details.size()
                ? m_details[static_cast<size_t>(province)]
                : NO_DETAILS;
+}
+
+const std::vector<STreePlace>& CTreeSet::GetPlaces(int32_t province) const
+{
+    return province >= 0 && static_cast<size_t>(province) < m_places.size() ? m_places[static_cast<size_t>(province)]
+                                                                             : NO_PLACES;
 }
 
 const std::vector<std::vector<size_t>>& CTreeSet::GetBatches(int32_t province) const

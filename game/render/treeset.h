@@ -20,14 +20,18 @@
 //    of each submesh only the box round its vertices, the height of its
 //    tallest tree and where each tree's faces end; the merged geometry is
 //    let go run by run, so that a first start never holds a large forested
-//    map's gigabytes of it. A province's submeshes become managed vertex and
-//    index buffer pairs, which survive a lost device, when a frame first
-//    draws its trees (LoadProvince merges them again, the same bytes), and
-//    the buffers of provinces no frame drew for longest are let go once the
-//    loaded ones pass the budget (EndFrame). CreateTreeBuffers uploads the
-//    submeshes MergeTrees left, every one at once.
+//    map's gigabytes of it. A province's submeshes become one managed vertex
+//    and index buffer pair, which survives a lost device, when a frame first
+//    draws its trees (LoadProvince merges them again, the same bytes): the
+//    submeshes' vertices one after another, then all their whole trees'
+//    faces and after them all their far figures' faces, each submesh's
+//    indices counted from its first vertex. The buffers of provinces no
+//    frame drew for longest are let go once the loaded ones pass the budget
+//    (EndFrame). CreateTreeBuffers uploads the submeshes MergeTrees left,
+//    every one at once.
 //
-// A frame draws only the buffers its frustum reaches; a submesh whose trees
+// A frame draws each province's trees in one draw of the runs of its
+// buffer: of the submeshes its frustum reaches, one whose trees
 // stand a few pixels tall as its far figure (of each tree one flat card of
 // two triangles over its crown, the cards' vertices at the front of the
 // submesh and their faces after the whole trees' faces in the same index
@@ -43,6 +47,7 @@
 #include "engine/graphics/device/matrix4.h"
 #include "engine/graphics/device/vector3.h"
 #include "engine/graphics/device/xfile.h"
+#include "engine/graphics/primitivescontainer.h"
 #include "engine/platform/random.h"
 
 #include <array>
@@ -60,7 +65,6 @@ class CGameGraphics;
 class CMap;
 class CMapCache;
 class CObjectGroup;
-class CPrimitivesContainer;
 class CQuadGrid;
 class CTreeDefinition;
 
@@ -155,6 +159,19 @@ struct STreeFaces
 {
     int32_t first = 0;
     int32_t count = 0;
+};
+
+// Where a submesh lies in its province's buffer: its vertices from
+// `baseVertex` on, `vertexCount` of them; its whole trees' faces from the
+// face `firstFace` on and its far figure's from `firstFarFace` on.
+struct STreePlace
+{
+    int32_t baseVertex = 0;
+    int32_t vertexCount = 0;
+    int32_t firstFace = 0;
+    int32_t faces = 0;
+    int32_t firstFarFace = 0;
+    int32_t farFaces = 0;
 };
 
 class CTreeSet
@@ -265,6 +282,10 @@ public:
     // drawn.
     int64_t DrawProvince(CDevice& device, int32_t province, const CCamera* frustum = nullptr,
                          const STreeView* view = nullptr);
+    // The runs of the province's buffer that DrawProvince draws, in the
+    // submeshes' order; empty when it draws none.
+    std::vector<SPrimitiveRange> DrawnRanges(int32_t province, const CCamera* frustum = nullptr,
+                                             const STreeView* view = nullptr) const;
 
     // A quad's trees: per tree type, per province group, the positions.
     using QuadTrees = std::vector<std::vector<std::vector<CVector3>>>;
@@ -274,20 +295,24 @@ public:
     // instances.
     const std::vector<std::vector<size_t>>& GetBatches(int32_t province) const;
     const std::vector<STreeSubmesh>& GetSubmeshes(int32_t province) const;
-    // The province's loaded buffers (none while it is not loaded).
+    // The province's loaded buffer, alone in the list (none while it is
+    // not loaded or has no trees).
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& GetBuffers(int32_t province) const;
-    // The boxes of the province's buffers, in the buffers' order.
+    // The boxes of the province's submeshes, in their order.
     const std::vector<STreeBounds>& GetBounds(int32_t province) const;
-    // The detail of the province's buffers, in the buffers' order.
+    // The detail of the province's submeshes, in their order.
     const std::vector<STreeDetail>& GetDetails(int32_t province) const;
+    // Where the province's submeshes lie in its buffer, in their order.
+    const std::vector<STreePlace>& GetPlaces(int32_t province) const;
     int32_t GetProvinceCount() const { return m_provinceCount; }
 
 private:
-    // The province's submeshes as buffers, after those it has; with the
-    // record, their boxes and detail too.
+    // The province's submeshes as its buffer; with the record, their boxes,
+    // detail and places too.
     void UploadProvince(CDevice& device, int32_t province, const std::vector<STreeSubmesh>& submeshes,
                         bool record);
-    // The box and detail of the province's submeshes, after those it has.
+    // The box, detail and place of the province's submeshes, after those it
+    // has.
     void RecordProvince(int32_t province, const std::vector<STreeSubmesh>& submeshes);
 
     int32_t m_typeCount;
@@ -299,6 +324,7 @@ private:
     std::vector<std::vector<std::unique_ptr<CPrimitivesContainer>>> m_buffers;
     std::vector<std::vector<STreeBounds>> m_bounds;
     std::vector<std::vector<STreeDetail>> m_details;
+    std::vector<std::vector<STreePlace>> m_places;
     // The meshes of the types, kept to merge a province again when it is
     // loaded.
     std::vector<STreeMesh> m_meshes;

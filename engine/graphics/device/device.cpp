@@ -908,6 +908,40 @@ HRESULT CDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertexI
     return D3D_OK;
 }
 
+HRESULT CDevice::DrawIndexedPrimitiveRanges(D3DPRIMITIVETYPE type, std::span<const SIndexedRange> ranges)
+{
+    if (!m_indexBuffer)
+        return D3DERR_INVALIDCALL;
+    const uint32_t indexBytes = m_indexBuffer->GetFormat() == D3DFMT_INDEX16 ? 2 : 4;
+    m_rangeCounts.clear();
+    m_rangeOffsets.clear();
+    m_rangeBases.clear();
+    uint64_t primitives = 0;
+    for (const SIndexedRange& range : ranges) {
+        const uint32_t indexCount = VertexCountOf(type, range.primitiveCount);
+        if (indexCount == 0)
+            continue;
+        if ((static_cast<uint64_t>(range.startIndex) + indexCount) * indexBytes > m_indexBuffer->GetLength())
+            return D3DERR_INVALIDCALL;
+        m_rangeCounts.push_back(static_cast<GLsizei>(indexCount));
+        m_rangeOffsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(range.startIndex) * indexBytes));
+        m_rangeBases.push_back(range.baseVertexIndex);
+        primitives += range.primitiveCount;
+    }
+    if (m_rangeCounts.empty())
+        return D3D_OK;
+    const CVertexLayout* layout = nullptr;
+    if (!m_streamBuffer || m_streamStride == 0 || !PrepareDraw(layout))
+        return D3DERR_INVALIDCALL;
+    BindVertices(*layout, m_streamBuffer->GetGlName(), m_streamOffset, m_streamStride);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffer->GetGlName());
+    glMultiDrawElementsBaseVertex(PrimitiveMode(type), m_rangeCounts.data(),
+                                  indexBytes == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, m_rangeOffsets.data(),
+                                  static_cast<GLsizei>(m_rangeCounts.size()), m_rangeBases.data());
+    CountDraw(static_cast<uint32_t>(primitives));
+    return D3D_OK;
+}
+
 HRESULT CDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
                                  uint32_t stride)
 {

@@ -66,6 +66,16 @@
 class COsWindow;
 class CShaderProgram;
 
+// One run of a multiple indexed draw: `primitiveCount` primitives from the
+// index `startIndex` on, their indices counted from the vertex
+// `baseVertexIndex`.
+struct SIndexedRange
+{
+    int32_t baseVertexIndex = 0;
+    uint32_t startIndex = 0;
+    uint32_t primitiveCount = 0;
+};
+
 struct SPresentParameters
 {
     // 0 in a window: the client area's size.
@@ -199,6 +209,11 @@ public:
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, uint32_t startVertex, uint32_t primitiveCount);
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t baseVertexIndex, uint32_t minVertexIndex,
                                  uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount);
+    // The ranges of the stream source's vertices and the indices in one
+    // draw, as DrawIndexedPrimitive would draw them one after another; a
+    // range beyond the index buffer refuses the whole draw, and empty
+    // ranges are left out.
+    HRESULT DrawIndexedPrimitiveRanges(D3DPRIMITIVETYPE type, std::span<const SIndexedRange> ranges);
     // Draws vertices from the caller's memory.
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices, uint32_t stride);
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minVertexIndex, uint32_t vertexCount,
@@ -335,6 +350,10 @@ private:
     // Vertices and indices of the draws from user memory.
     GLuint m_userVertices = 0;
     GLuint m_userIndices = 0;
+    // DrawIndexedPrimitiveRanges's arrays, kept between draws.
+    std::vector<GLsizei> m_rangeCounts;
+    std::vector<const void*> m_rangeOffsets;
+    std::vector<GLint> m_rangeBases;
 
     // What the last draws left bound, so that a draw sends only what
     // changed; valid for one binding generation of the resources.

@@ -129,6 +129,48 @@ TEST_F(PrimitivesContainerTest, LimitedDrawsTakeTheFirstMeshAndRangesTheOneAfter
     EXPECT_EQ(both.GetPrimitiveCount(), 4);
 }
 
+// Runs of one index buffer over the vertices of several meshes, each run's
+// indices counted from its own first vertex, are drawn in one draw: the
+// runs asked for and nothing between them; a run past the indices is cut at
+// their end and an empty one left out. The device refuses the whole draw
+// when a run reaches beyond the index buffer.
+TEST_F(PrimitivesContainerTest, RangesOverSeveralMeshesAreDrawnInOneDraw)
+{
+    CPrimitivesContainer meshes(true, PRIMITIVE_TRIANGLE_LIST);
+    meshes.CreateVertexBuffer(*m_device, 16, sizeof(SVertex), FVF, false, false);
+    std::vector<SVertex> vertices;
+    const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int32_t mesh = 0; mesh < 4; ++mesh)
+        for (const SVertex& vertex : Corners(16.0f * mesh, 16.0f * (mesh + 1), colours[mesh]))
+            vertices.push_back(vertex);
+    Fill(meshes, vertices);
+    // One quad's two triangles, as every mesh's indices are.
+    meshes.CreateIndexBuffer(*m_device, 6, true);
+    const uint16_t indices[6] = {0, 1, 2, 1, 3, 2};
+    std::memcpy(meshes.LockIndices(), indices, sizeof(indices));
+    meshes.UnlockIndices();
+
+    const uint64_t draws = m_device->GetDrawCount();
+    meshes.DrawRanges(*m_device, {{0, 0, 2}, {4, 1, 5}, {8, 0, 0}, {12, 0, 2}});
+    EXPECT_EQ(m_device->GetDrawCount(), draws + 1);
+    std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 8, 40), 0xFFFF0000u);
+    // Of the second mesh its second triangle alone, the lower right half.
+    EXPECT_EQ(PixelAt(pixels, 30, 44), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(pixels, 18, 3), 0xFF000000u);
+    EXPECT_EQ(PixelAt(pixels, 40, 24), 0xFF000000u);
+    EXPECT_EQ(PixelAt(pixels, 56, 24), 0xFFFFFFFFu);
+
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    m_device->SetStreamSource(0, meshes.GetVertexBuffer(), 0, sizeof(SVertex));
+    m_device->SetIndices(meshes.GetIndexBuffer());
+    const SIndexedRange beyond[2] = {{0, 0, 2}, {8, 3, 2}};
+    EXPECT_EQ(m_device->DrawIndexedPrimitiveRanges(D3DPT_TRIANGLELIST, beyond), D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->GetDrawCount(), draws + 1);
+    pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 8, 40), 0xFF000000u);
+}
+
 TEST_F(PrimitivesContainerTest, DynamicBuffersAreRefilledByDiscardingLocks)
 {
     CPrimitivesContainer container(false, PRIMITIVE_TRIANGLE_STRIP);

@@ -1100,9 +1100,10 @@ TEST_F(MapDrawTest, NeighbourColoursLandInTheProvincesColumnAndTheNeighboursRow)
 
 namespace
 {
-// Each tree buffer keeps the box round its vertices; a buffer whose box lies
-// wholly beyond one side of the frustum is left out of the frame, which may
-// only leave out what the screen would not show.
+// Each tree submesh keeps the box round its vertices in its province's
+// buffer; a submesh whose box lies wholly beyond one side of the frustum is
+// left out of the frame, which may only leave out what the screen would not
+// show.
 TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
 {
     const CMap& map = *GetMap();
@@ -1120,17 +1121,25 @@ TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
         const int32_t id = node->GetTemplate().GetId();
         const auto& buffers = trees->LoadProvince(m_game->GetDevice(), id);
         const std::vector<STreeBounds>& bounds = trees->GetBounds(id);
-        ASSERT_EQ(bounds.size(), buffers.size()) << id;
-        for (size_t i = 0; i < buffers.size(); ++i) {
-            CPrimitivesContainer& buffer = *buffers[i];
-            const auto* vertices = static_cast<const SXVertex*>(buffer.LockVertices());
-            ASSERT_NE(vertices, nullptr);
-            CVector3 low = vertices[0].position;
+        const std::vector<STreePlace>& places = trees->GetPlaces(id);
+        ASSERT_EQ(bounds.size(), places.size()) << id;
+        if (bounds.empty())
+            continue;
+        // One buffer holds the province's submeshes one after another.
+        ASSERT_EQ(buffers.size(), 1u) << id;
+        CPrimitivesContainer& buffer = *buffers.front();
+        const auto* vertices = static_cast<const SXVertex*>(buffer.LockVertices());
+        ASSERT_NE(vertices, nullptr);
+        for (size_t i = 0; i < places.size(); ++i) {
+            const STreePlace& place = places[i];
+            ASSERT_GT(place.vertexCount, 0) << id << " " << i;
+            ASSERT_LE(place.baseVertex + place.vertexCount, buffer.GetVertexCount()) << id << " " << i;
+            CVector3 low = vertices[place.baseVertex].position;
             CVector3 high = low;
             // Per clip side (left, right, bottom, top, near, far): the
             // vertices beyond it.
             std::array<int32_t, 6> beyond{};
-            for (int32_t v = 0; v < buffer.GetVertexCount(); ++v) {
+            for (int32_t v = place.baseVertex; v < place.baseVertex + place.vertexCount; ++v) {
                 const CVector3& p = vertices[v].position;
                 low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
                 high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
@@ -1140,7 +1149,6 @@ TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
                 for (size_t side = 0; side < sides.size(); ++side)
                     beyond[side] += sides[side] ? 1 : 0;
             }
-            buffer.UnlockVertices();
             EXPECT_EQ(bounds[i].low, low) << id << " " << i;
             EXPECT_EQ(bounds[i].high, high) << id << " " << i;
             if (frustum.ClassifyBox(bounds[i].low, bounds[i].high) != FRUSTUM_OUTSIDE) {
@@ -1148,9 +1156,10 @@ TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
                 continue;
             }
             ++left;
-            EXPECT_TRUE(std::find(beyond.begin(), beyond.end(), buffer.GetVertexCount()) != beyond.end())
-                << "buffer " << i << " of province " << id << " is left out but reaches the screen";
+            EXPECT_TRUE(std::find(beyond.begin(), beyond.end(), place.vertexCount) != beyond.end())
+                << "submesh " << i << " of province " << id << " is left out but reaches the screen";
         }
+        buffer.UnlockVertices();
     }
     // The view sees some of the woods and cuts others off.
     EXPECT_GT(kept, 0u);

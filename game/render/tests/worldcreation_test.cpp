@@ -618,23 +618,30 @@ TEST_F(WorldCreationTest, TheTreeCacheHoldsWhatEachProvincesTreeBuffersHold)
     for (int32_t province = 0; province < trees.GetProvinceCount(); ++province) {
         SCOPED_TRACE(province);
         const auto& buffers = trees.LoadProvince(m_game->GetDevice(), province);
-        ASSERT_EQ(nextInt(), static_cast<int32_t>(buffers.size()));
-        for (const std::unique_ptr<CPrimitivesContainer>& buffer : buffers) {
+        const std::vector<STreePlace>& places = trees.GetPlaces(province);
+        ASSERT_EQ(nextInt(), static_cast<int32_t>(places.size()));
+        // The submeshes lie one after another in the province's one buffer.
+        ASSERT_EQ(buffers.size(), places.empty() ? 0u : 1u);
+        for (const STreePlace& place : places) {
             const int32_t vertexBytes = nextInt();
-            ASSERT_EQ(vertexBytes, buffer->GetVertexCount() * buffer->GetStride());
             const std::string vertices = next(static_cast<size_t>(vertexBytes));
             const int32_t indexBytes = nextInt();
             const std::string indices = next(static_cast<size_t>(indexBytes));
             if (vertexBytes == 0)
                 continue;
-            const auto* held = static_cast<const char*>(buffer->LockVertices());
+            CPrimitivesContainer& buffer = *buffers.front();
+            ASSERT_EQ(vertexBytes, place.vertexCount * buffer.GetStride());
+            ASSERT_EQ(indexBytes, place.faces * 3 * static_cast<int32_t>(sizeof(uint16_t)));
+            const auto* held = static_cast<const char*>(buffer.LockVertices());
             ASSERT_NE(held, nullptr);
-            EXPECT_EQ(vertices, std::string(held, static_cast<size_t>(vertexBytes)));
-            buffer->UnlockVertices();
-            held = static_cast<const char*>(buffer->LockIndices());
+            EXPECT_EQ(vertices, std::string(held + static_cast<size_t>(place.baseVertex * buffer.GetStride()),
+                                            static_cast<size_t>(vertexBytes)));
+            buffer.UnlockVertices();
+            held = static_cast<const char*>(buffer.LockIndices());
             ASSERT_NE(held, nullptr);
-            EXPECT_EQ(indices, std::string(held, static_cast<size_t>(indexBytes)));
-            buffer->UnlockIndices();
+            EXPECT_EQ(indices, std::string(held + static_cast<size_t>(place.firstFace) * 3 * sizeof(uint16_t),
+                                           static_cast<size_t>(indexBytes)));
+            buffer.UnlockIndices();
             ++filled;
         }
     }
