@@ -250,6 +250,10 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
         DrawWaterBorders();
     }
 
+    // The ground and the water, the most of the frame's pixels, go to the
+    // renderer now: a renderer of many threads draws them while the rest
+    // of the frame is made, where it would wait for the whole at the swap.
+    device.Flush();
     device.SetRenderState(D3DRS_ZENABLE, 1);
     const double seconds = Seconds();
     if (m_rivers != nullptr && (flags & MAP_RIVERS) != 0) {

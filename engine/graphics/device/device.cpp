@@ -942,6 +942,11 @@ HRESULT CDevice::DrawIndexedPrimitiveRanges(D3DPRIMITIVETYPE type, std::span<con
     return D3D_OK;
 }
 
+void CDevice::Flush()
+{
+    glFlush();
+}
+
 HRESULT CDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t primitiveCount, const void* vertices,
                                  uint32_t stride)
 {

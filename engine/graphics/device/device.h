@@ -219,6 +219,10 @@ public:
     HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, uint32_t minVertexIndex, uint32_t vertexCount,
                                    uint32_t primitiveCount, const void* indices, D3DFORMAT indexFormat,
                                    const void* vertices, uint32_t stride);
+    // Hands the draws made so far to the renderer without waiting for them:
+    // a renderer that draws on threads of its own draws them while the
+    // frame's later draws are made.
+    void Flush();
     // The draws made and the primitives they drew since the device was made
     // (a development view: a frame's are the difference over it).
     uint64_t GetDrawCount() const { return m_drawCount; }
