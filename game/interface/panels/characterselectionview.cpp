@@ -632,11 +632,9 @@ void CCharacterSelectionView::BuildPresentHolderRow()
     const CCharacter* holder = m_presentHolder.IsNull() ? nullptr : FindObjectById<CCharacter>(m_presentHolder);
     if (holder != nullptr && !holder->IsValid())
         holder = nullptr;
+    // The row stands in the sub-window at its template's place, the
+    // sub-window's corner.
     m_presentHolderRow = std::make_unique<CCharacterEntry>(*this, previous->GetVisual(), holder);
-    if (CFixedWindow* row = m_presentHolderRow->GetWindow()) {
-        const CPoint at = previous->GetPosition();
-        row->SetPosition(at);
-    }
     if (CButton* fire = previous->GetButton("character_fire_button")) {
         if (holder != nullptr) {
             fire->AddListener(&m_fireCallback);

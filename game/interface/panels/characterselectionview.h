@@ -189,6 +189,7 @@ public:
     int32_t GetSortKey() const { return m_sortKey; }
     int32_t GetFilter() const { return m_filter; }
     const std::vector<std::unique_ptr<CCharacterEntry>>& GetEntries() const { return m_entries; }
+    const CCharacterEntry* GetPresentHolderRow() const { return m_presentHolderRow.get(); }
     CFixedWindow* GetWindow() const { return m_window; }
     CIdler& GetOwner() const { return m_owner; }
     const CCountryTag& GetCountry() const { return m_country; }

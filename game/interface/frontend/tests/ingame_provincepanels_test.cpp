@@ -512,6 +512,34 @@ TEST_F(InGameProvincePanelsTest, TheSelectionExplainsItsSortButtonsRowsAndRemova
     EXPECT_TRUE(empty.GetTooltip(*emptyFire).GetBody().empty());
 }
 
+// The present holder's row stands in its own sub-window under the list, with
+// and without a holder, not a sub-window's offset further down the screen.
+TEST_F(InGameProvincePanelsTest, ThePresentHoldersRowStandsInItsSubWindow)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince* outside = Player().GetCapitalProvince();
+    const CCharacter* governor = HolderOfAPost();
+    ASSERT_NE(governor, nullptr) << "someone of the player's holds a post";
+    CSelectCallback<CCharacter> opener;
+    for (const CCharacter* holder : {governor, static_cast<const CCharacter*>(nullptr)}) {
+        SCOPED_TRACE(holder != nullptr ? "a holder" : "no holder");
+        CGovernorSelectionView window(screen, &opener, holder, outside->GetId());
+        window.UpdateFilterButtons();
+        CFixedWindow* previous = window.GetWindow()->GetWindow("previous_character");
+        ASSERT_NE(previous, nullptr);
+        const CButton* fire = previous->GetButton("character_fire_button");
+        ASSERT_NE(fire, nullptr);
+        const CPoint corner = fire->GetScreenPosition() - fire->GetPosition();
+        ASSERT_NE(window.GetPresentHolderRow(), nullptr);
+        const CIcon* portrait = window.GetPresentHolderRow()->GetWindow()->GetIcon("portrait_button");
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_EQ(portrait->GetScreenPosition().x, corner.x);
+        EXPECT_EQ(portrait->GetScreenPosition().y, corner.y);
+        const CPoint size = window.GetWindow()->GetSize();
+        EXPECT_LT(portrait->GetScreenPosition().y, window.GetWindow()->GetPosition().y + size.y);
+    }
+}
+
 // The share columns of a selection row at their widest value, 100%: each
 // value fits its cell and stands apart from its neighbour's.
 TEST_F(InGameProvincePanelsTest, TheSelectionRowsShareColumnsStandApartAtTheirWidest)
