@@ -248,6 +248,10 @@ CDiplomaticOfferDialog::CDiplomaticOfferDialog(CPopupOwner& owner, const CDiplom
     if (m_action->GetSaveKeyword() == KEYWORD_CALLACTION)
         GrowToText(PLAIN_GROWTH_THRESHOLD, {AGREE, DECLINE, OPTION_BUTTONS[0], OPTION_BUTTONS[1], OPTION_BUTTONS[2],
                                             OPTION_BUTTONS[3], SENATE_INDICATOR});
+    // A trade route's gains, a long list of enemies ...: no answer covers
+    // the text's last lines.
+    KeepAnswersBelowText(window, {AGREE, DECLINE, OPTION_BUTTONS[0], OPTION_BUTTONS[1], OPTION_BUTTONS[2],
+                                  OPTION_BUTTONS[3], SENATE_INDICATOR});
     if (!m_action->IsRequest()) {
         TARN_LOG(LOG_ERROR) << "Atempted to open proposal screen when not actually a proposal" << std::endl;
         return;
@@ -382,6 +386,26 @@ int32_t CDiplomaticOfferDialog::GrowToText(int32_t threshold, std::initializer_l
     return GrowDialogToText(GetWindow(), threshold, moved);
 }
 
+namespace
+{
+// The window taller by the growth, and the named buttons and icons down by
+// as much.
+void GrowWindowAndMoveDown(CFixedWindow& window, int32_t growth, std::initializer_list<const char*> moved)
+{
+    const CPoint size = window.GetSize();
+    window.SetSize({size.x, size.y + growth});
+    for (const char* name : moved) {
+        CButton* element = window.GetButton(name);
+        if (element == nullptr)
+            element = window.GetIcon(name);
+        if (element == nullptr)
+            continue;
+        const CPoint at = element->GetPosition();
+        element->SetPosition(PackPoint(at.x, at.y + growth));
+    }
+}
+} // namespace
+
 int32_t GrowDialogToText(CFixedWindow* window, int32_t threshold, std::initializer_list<const char*> moved)
 {
     if (window == nullptr)
@@ -393,17 +417,27 @@ int32_t GrowDialogToText(CFixedWindow* window, int32_t threshold, std::initializ
     const int32_t growth = CDiplomaticOfferDialog::GetGrowth(height, threshold);
     if (growth == 0)
         return 0;
-    const CPoint size = window->GetSize();
-    window->SetSize({size.x, size.y + growth});
-    for (const char* name : moved) {
-        CButton* element = window->GetButton(name);
-        if (element == nullptr)
-            element = window->GetIcon(name);
-        if (element == nullptr)
-            continue;
-        const CPoint at = element->GetPosition();
-        element->SetPosition(PackPoint(at.x, at.y + growth));
-    }
+    GrowWindowAndMoveDown(*window, growth, moved);
+    return growth;
+}
+
+int32_t KeepAnswersBelowText(CFixedWindow* window, std::initializer_list<const char*> moved)
+{
+    const CTextBox* description = window != nullptr ? window->GetTextBox("Description") : nullptr;
+    if (description == nullptr)
+        return 0;
+    const int32_t foot = description->GetPosition().y + description->GetSize().y;
+    bool found = false;
+    int32_t top = 0;
+    for (const char* name : moved)
+        if (const CButton* button = window->GetButton(name)) {
+            top = found ? std::min(top, button->GetPosition().y) : button->GetPosition().y;
+            found = true;
+        }
+    const int32_t growth = foot + CDiplomaticOfferDialog::ANSWER_GAP - top;
+    if (!found || growth <= 0)
+        return 0;
+    GrowWindowAndMoveDown(*window, growth, moved);
     return growth;
 }
 
@@ -531,6 +565,8 @@ CPeaceOfferDialog::CPeaceOfferDialog(CPopupOwner& owner, const CDiplomaticAction
     // stay.
     GrowToText(PEACE_GROWTH_THRESHOLD,
                {OPTION_BUTTONS[0], OPTION_BUTTONS[1], OPTION_BUTTONS[2], OPTION_BUTTONS[3], SENATE_INDICATOR});
+    KeepAnswersBelowText(GetWindow(),
+                         {OPTION_BUTTONS[0], OPTION_BUTTONS[1], OPTION_BUTTONS[2], OPTION_BUTTONS[3], SENATE_INDICATOR});
 }
 
 std::string CPeaceOfferDialog::Describe(const CDiplomaticAction& action)
@@ -625,8 +661,10 @@ CAnnexProposalDialog::CAnnexProposalDialog(CPopupOwner& owner, const CDiplomatic
     }
     SetAgreeButtonText(window, RenderKey("ACCEPT"));
     SetDeclineButtonText(window, RenderKey("DECLINE"));
-    if (m_action->IsRequest())
+    if (m_action->IsRequest()) {
         GrowDialogToText(window, CDiplomaticOfferDialog::PLAIN_GROWTH_THRESHOLD, {AGREE, DECLINE});
+        KeepAnswersBelowText(window, {AGREE, DECLINE});
+    }
     Show();
 }
 

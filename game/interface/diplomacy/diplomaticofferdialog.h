@@ -103,6 +103,8 @@ public:
     static constexpr int32_t GROWTH_MARGIN = 30;
     static constexpr int32_t PLAIN_GROWTH_THRESHOLD = 2 * GROWTH_ROOM;
     static constexpr int32_t PEACE_GROWTH_THRESHOLD = GROWTH_ROOM;
+    // The least room between the text's foot and the answers.
+    static constexpr int32_t ANSWER_GAP = 6;
     // The growth for a text of the height; 0 for none.
     static int32_t GetGrowth(int32_t height, int32_t threshold);
     // The frame the senate's indicator took as the dialog opened.
@@ -245,3 +247,7 @@ std::unique_ptr<CPopupDialog> MakeProposalDialog(CPopupOwner& owner, int32_t kin
 // threshold (CDiplomaticOfferDialog::GetGrowth) and moves the named buttons
 // and icons down by as much; the growth.
 int32_t GrowDialogToText(CFixedWindow* window, int32_t threshold, std::initializer_list<const char*> moved);
+// Whatever the rule of the kind, a text that would reach the answers grows
+// the window and moves the named elements down until the highest of the
+// named buttons stands clear below it; the growth (0 when clear already).
+int32_t KeepAnswersBelowText(CFixedWindow* window, std::initializer_list<const char*> moved);

@@ -43,6 +43,7 @@
 #include "game/state/gamestate.h"
 #include "game/render/portrait.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -992,6 +993,73 @@ TEST_F(InGameDiplomacyTest, AProposalShowsItsEnvoyOrPrisonerAndGrowsWithItsText)
     EXPECT_EQ(window.GetSize(), (CPoint{size.x, size.y + growth}));
     EXPECT_EQ(accept->GetPosition(), (CPoint{acceptAt.x, acceptAt.y + growth}));
     EXPECT_EQ(decline->GetPosition(), declineAt);
+}
+
+// A trade route offered by another country says what each end gains, and
+// the goods with most to give make the text run long: the answers stand
+// below its last line, the window taller by as much. Once clear, nothing
+// moves again; a short text keeps the template's places.
+TEST_F(InGameDiplomacyTest, AnOffersAnswersStandBelowItsLongText)
+{
+    CTestInGameIdler& screen = Enter();
+    const CCountry& offering = *Tag(OTHER).GetCountry();
+    CIdRef envoy;
+    for (const CIdRef& member : offering.GetCharacters())
+        if (const CCharacter* character = member.Get<CCharacter>();
+            character != nullptr && envoy.GetId().GetNumber() == 0 && CanActAsEnvoy(*character, Tag(OTHER)))
+            envoy = member;
+    ASSERT_NE(envoy.GetId().GetNumber(), 0u);
+    // Their province and ours whose route takes the most lines to tell.
+    std::unique_ptr<CTradeRouteAction> longest;
+    size_t mostLines = 0;
+    for (const int32_t theirs : offering.GetOwnedProvinces())
+        for (const int32_t ours : Player().GetOwnedProvinces()) {
+            auto route = std::make_unique<CTradeRouteAction>(envoy, Tag(OTHER), PlayerTag(), GetToday(),
+                                                             GetGameState()->GetProvince(theirs),
+                                                             GetGameState()->GetProvince(ours));
+            const std::string text = DescribeProposal(*route);
+            const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+            if (lines > mostLines) {
+                mostLines = lines;
+                longest = std::move(route);
+            }
+        }
+    ASSERT_NE(longest, nullptr);
+    const auto footOf = [](const CFixedWindow& window) {
+        const CTextBox* description = window.GetTextBox("Description");
+        return description->GetPosition().y + description->GetSize().y;
+    };
+    CDiplomaticOfferDialog offer(screen, *longest, 1);
+    CFixedWindow& window = *offer.GetWindow();
+    for (const char* answer : {"OptionButtonA", "OptionButtonB", "OptionButtonC", "OptionButtonD"}) {
+        SCOPED_TRACE(answer);
+        EXPECT_GE(window.GetButton(answer)->GetPosition().y, footOf(window) + CDiplomaticOfferDialog::ANSWER_GAP)
+            << mostLines << " lines";
+    }
+    EXPECT_EQ(KeepAnswersBelowText(&window, {"OptionButtonA"}), 0);
+
+    // A short text, then a long one grown clear by the answers' own rule.
+    CAllianceAction alliance(envoy, Tag(OTHER), PlayerTag(), GetToday());
+    CGrowingDialog growing(screen, alliance, PROPOSAL_KIND_ALLIANCE);
+    CFixedWindow& grown = *growing.GetWindow();
+    EXPECT_EQ(window.GetSize().y - window.GetButton("OptionButtonC")->GetPosition().y,
+              grown.GetSize().y - grown.GetButton("OptionButtonC")->GetPosition().y)
+        << "the window grows as far as its answers move";
+    const CPoint size = grown.GetSize();
+    CButton* accept = grown.GetButton("OptionButtonA");
+    const CPoint acceptAt = accept->GetPosition();
+    EXPECT_EQ(KeepAnswersBelowText(&grown, {"OptionButtonA", "senate_approval_A"}), 0);
+    EXPECT_EQ(grown.GetSize(), size);
+    std::string longText;
+    for (int32_t line = 0; line < 9; ++line)
+        longText += "A line of the terms.\n";
+    growing.SetDescription(longText);
+    const int32_t growth = KeepAnswersBelowText(&grown, {"OptionButtonA", "senate_approval_A"});
+    EXPECT_EQ(growth, footOf(grown) + CDiplomaticOfferDialog::ANSWER_GAP - acceptAt.y);
+    EXPECT_GT(growth, 0);
+    EXPECT_EQ(grown.GetSize(), (CPoint{size.x, size.y + growth}));
+    EXPECT_EQ(accept->GetPosition(), (CPoint{acceptAt.x, acceptAt.y + growth}));
+    EXPECT_EQ(KeepAnswersBelowText(&grown, {"OptionButtonA", "senate_approval_A"}), 0);
 }
 } // namespace
 
