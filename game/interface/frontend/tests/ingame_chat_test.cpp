@@ -14,6 +14,7 @@
 #include "engine/gui/listbox.h"
 #include "engine/session/chatmessage.h"
 #include "game/interface/ingame/chat.h"
+#include "game/interface/ingame/selection.h"
 #include "game/render/flagobjects.h"
 #include "game/state/messagehandler.h"
 
@@ -191,4 +192,33 @@ TEST_F(InGameScreenTest, APlayersShieldNamesHimAndHisCountry)
         EXPECT_EQ(tooltip.GetSecondValue(), shield.GetScreenPosition().y - 40);
     }
     chat->CloseChat();
+}
+
+// The received lines float over the map and take no mouse: a press where
+// the list stands, empty or holding a line, starts a press on the map.
+TEST_F(InGameScreenTest, TheChatListLetsThePressThroughToTheMap)
+{
+    CTestInGameIdler& screen = Enter();
+    CInGameChat* chat = screen.GetChat();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(chat->GetChatList(), nullptr);
+    guitest::CFakeMouse mouse;
+    screen.SetContext(&mouse, m_application->GetKeyboard());
+    // The main window fills the screen from its corner.
+    const CPoint corner = chat->GetChatList()->GetPosition();
+    mouse.cursor = {corner.x + 40, corner.y + 8};
+    for (const bool withLine : {false, true}) {
+        SCOPED_TRACE(withLine ? "a line shown" : "empty");
+        if (withLine) {
+            chat->GetBuffer().AddMessage(CCountryChatMessage("Ave", "Cato", true, {}, 2, "Eastfold"));
+            screen.Update();
+            ASSERT_FALSE(chat->GetChatList()->GetRows().empty());
+        }
+        (void)screen.GetSelectionControl().Release();
+        screen.GetInputEvents().PushBack(CGuiEvent(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT));
+        screen.Update();
+        EXPECT_TRUE(screen.GetSelectionControl().IsPressPending());
+        (void)screen.GetSelectionControl().Release();
+    }
+    screen.SetContext(nullptr, nullptr);
 }
