@@ -191,15 +191,17 @@ TEST(SampleSoundDefinitionsTest, EverySampleSoundLoads)
         CScriptReader reader(std::make_unique<CTextTokenSource>("interface\\sound.sfx"), "UNNAMED_SESSION");
         GetSoundManager().ReadSoundDefinitions(reader);
         // One id per entry of the file.
-        constexpr int32_t kSampleSounds = 61;
+        constexpr int32_t kSampleSounds = 65;
         EXPECT_EQ(GetNextSoundId(), firstId + kSampleSounds);
         for (int32_t id = firstId; id < firstId + kSampleSounds; ++id)
             EXPECT_NE(installed->GetSlotOfId(id), -1) << id;
         EXPECT_GE(installed->FindSound("disband_unit", true), 0);
         // The sounds the game plays by name as it goes: a declared war, a
-        // trade route, a death, a revolt, a technology's level, an
-        // appointment (each of the sample's two technologies).
-        for (const char* name : {"we_start_war", "other_start_war", "traderoute_opened", "traderoute_closed",
+        // battle or siege won or lost, a trade route, a death, a revolt, a
+        // technology's level, an appointment (each of the sample's two
+        // technologies).
+        for (const char* name : {"we_start_war", "other_start_war", "battle_won", "battle_lost", "siege_won",
+                                 "siege_lost", "traderoute_opened", "traderoute_closed",
                                  "character_death", "barbarian_attack", "revolt", "pillage", "chat_sent",
                                  "tech_advanceland_tech", "tech_advancenaval_tech", "appoint_land_tech",
                                  "appoint_naval_tech", "appoint_civic_tech"})
