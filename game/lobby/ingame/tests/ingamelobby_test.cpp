@@ -168,6 +168,8 @@ TEST_F(InGameLobbyTest, SeatsAreTakenByNameAndTheHostStartsOnceNoneIsOpen)
     EXPECT_EQ(lobby.GetSession()->GetGameInfo().GetPort(), 0);
     EXPECT_NE(lobby.GetSession()->GetPort(), 0);
     EXPECT_TRUE(Shows(lobby, Text("WAITING_FOR_PLAYERS")));
+    // Every launch meets here, a new game's too: the line names no saved game.
+    EXPECT_EQ(Text("WAITING_FOR_PLAYERS").find("saved"), std::string::npos) << Text("WAITING_FOR_PLAYERS");
 
     // The host's own "playerconnected" took his seat; only the others' rows
     // can be kicked; a seat without a country shows the rebels' shield.
