@@ -76,6 +76,21 @@ void ResumeIdCounter(const CId& savedHighest)
         InitIdTables(savedHighest.GetNumber(), g_idState.machineId);
 }
 
+void RestartIdCounter()
+{
+    SIdState& state = g_idState;
+    const uint32_t own = kRunTimeIdTypeBase + state.machineId;
+    uint32_t highest = 0;
+    const auto raise = [own, &highest](const CIdHolder& holder) {
+        if (holder.GetId().GetType() == own)
+            highest = std::max(highest, holder.GetId().GetNumber());
+    };
+    for (const CIdTable* table : {state.fixedTable.get(), state.runTimeTable.get()})
+        if (table != nullptr)
+            table->ForEachHolder(raise);
+    state.counter = highest;
+}
+
 void CollectHighestIdNumbers(std::span<CId> entries)
 {
     for (size_t i = 0; i < entries.size(); ++i)

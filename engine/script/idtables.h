@@ -69,6 +69,12 @@ void FreeIdTables();
 // run-time type; statements of other machines change nothing.
 void ResumeIdCounter(const CId& savedHighest);
 
+// A new game starts this machine's run-time ids again where a program that
+// has played none would: the counter goes back to the highest number of
+// this machine's type still registered (0 when none is), so that no id in
+// use is given out twice. Every table and registration is kept.
+void RestartIdCounter();
+
 // Fills entry i with type 4712 + i and the highest number of any registered
 // holder of that type (0 when there is none).
 void CollectHighestIdNumbers(std::span<CId> entries);

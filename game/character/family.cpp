@@ -209,6 +209,9 @@ void CFamilyDatabase::Load()
 {
     m_families.clear();
     m_familyNames.clear();
+    // The characters of no family share one that no file or save holds:
+    // what they gained in the game before is not the next game's.
+    m_nullFamily.SetPrestige(0);
     const CDirectorySettings& directories = GetDirectorySettings();
     const int32_t mode = directories.GetMode(DIRECTORY_COMMON);
     const std::string base = directories.GetBaseDirectory(DIRECTORY_COMMON);

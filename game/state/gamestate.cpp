@@ -5,6 +5,7 @@
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/globals.h"
+#include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
@@ -432,6 +433,10 @@ void CGameState::Reset()
     SetRebelCounter(1);
     SetNextHordeId(0);
     SetSubunitCounter(1);
+    // The ids this machine gives out (the computer players', the units'
+    // raised) start again as in a program that played no game before: the
+    // units and computer players of the game that ends are gone by now.
+    RestartIdCounter();
     // A game starts from no share of the world and no omen chance, as the
     // first of the program does, whatever the game before left: the sums
     // made before the shares are first told take them in.

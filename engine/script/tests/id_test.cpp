@@ -200,6 +200,31 @@ TEST_F(IdTablesTest, ANonZeroCounterStartKeepsEveryRegistration)
     EXPECT_EQ(CId::Generate(), CId(4713, 101));
 }
 
+// A new game gives out this machine's ids again from the highest still in
+// use, keeping every registration; other machines' ids and fixed ones do
+// not count. Machine 0's ids stand in the fixed table and count too.
+TEST_F(IdTablesTest, RestartingTheCounterGoesBackToTheHighestOwnIdInUse)
+{
+    for (int32_t i = 0; i < 20; ++i)
+        CId::Generate();
+    CTestHolder kept(CId(4713, 7));
+    CTestHolder other(CId(4714, 50));
+    CTestHolder fixed(CId(30, 90));
+    RestartIdCounter();
+    EXPECT_EQ(FindObjectById(CId(4713, 7)), &kept);
+    EXPECT_EQ(FindObjectById(CId(4714, 50)), &other);
+    EXPECT_EQ(CId::Generate(), CId(4713, 8));
+    kept.Unregister();
+    RestartIdCounter();
+    EXPECT_EQ(CId::Generate(), CId(4713, 1)) << "none in use: from the start";
+    InitIdTables(0, 0);
+    CTestHolder first;
+    first.AssignNewId();
+    CId::Generate();
+    RestartIdCounter();
+    EXPECT_EQ(CId::Generate(), CId(4712, 2));
+}
+
 TEST_F(IdTablesTest, WithoutTablesNothingIsFiledOrFound)
 {
     auto holder = std::make_unique<CTestHolder>(CId(5, 7));
