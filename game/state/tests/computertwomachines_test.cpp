@@ -20,21 +20,10 @@
 
 namespace
 {
+using statetest::CSessionIdler;
 using statetest::TwoSessionsTest;
 
 constexpr int32_t kDays = 150;
-
-// A machine's screen: it only hands the game state its session.
-class CSessionIdler final : public IGameIdler
-{
-public:
-    explicit CSessionIdler(CSession& session) : m_session(session) {}
-    CSession* GetSession() override { return &m_session; }
-    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
-
-private:
-    CSession& m_session;
-};
 
 // What the diplomacy and the day left in the world, with the count of the
 // synchronised draws.

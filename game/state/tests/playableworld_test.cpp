@@ -42,15 +42,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        // The sample's folders make way for the playable world's, whose
-        // links are copied as the files they name.
-        for (const char* folder :
-             {"common", "events", "localisation", "history", "missions", "decisions", "map", "interface"}) {
-            fs::remove_all(m_root / folder);
-            fs::copy(fs::path(TARN_PLAYABLE_WORLD) / folder, m_root / folder, fs::copy_options::recursive);
-        }
-        SetTextDatabase(nullptr);
-        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        UsePlayableWorld(TARN_PLAYABLE_WORLD);
     }
 
     // The world loaded and its game started at the start date, the computer

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,21 +23,10 @@
 
 namespace
 {
+using statetest::CSessionIdler;
 using statetest::Tag;
 
 constexpr int32_t kSeed = 15101;
-
-// A machine's screen: it only hands the game state its session.
-class CSessionIdler final : public IGameIdler
-{
-public:
-    explicit CSessionIdler(CSession& session) : m_session(session) {}
-    CSession* GetSession() override { return &m_session; }
-    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
-
-private:
-    CSession& m_session;
-};
 
 class PlayedBeforeTest : public statetest::TwoSessionsTest
 {
@@ -46,15 +34,7 @@ protected:
     void SetUp() override
     {
         WorldTest::SetUp();
-        // The sample's folders make way for the playable world's.
-        namespace fs = std::filesystem;
-        for (const char* folder :
-             {"common", "events", "localisation", "history", "missions", "decisions", "map", "interface"}) {
-            fs::remove_all(m_root / folder);
-            fs::copy(fs::path(TARN_PLAYABLE_WORLD) / folder, m_root / folder, fs::copy_options::recursive);
-        }
-        SetTextDatabase(nullptr);
-        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+        UsePlayableWorld(TARN_PLAYABLE_WORLD);
         LoadWorld();
         InstallGameCommandTypes();
         RegisterCommandPrototype(std::make_unique<statetest::CHostDoneCommand>());

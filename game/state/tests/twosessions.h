@@ -18,11 +18,13 @@
 #include "engine/session/tests/joinwaits.h"
 #include "game/ai/aiagent.h"
 #include "game/state/controlcommands.h"
+#include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace statetest
@@ -48,6 +50,18 @@ public:
     bool IsValid() const override { return true; }
 
     static inline bool s_executed = false;
+};
+
+// A machine's screen: it only hands the game state its session.
+class CSessionIdler final : public IGameIdler
+{
+public:
+    explicit CSessionIdler(CSession& session) : m_session(session) {}
+    CSession* GetSession() override { return &m_session; }
+    void AddInfoPopup(const std::string&, const std::string&, const std::string&) override {}
+
+private:
+    CSession& m_session;
 };
 
 class TwoSessionsTest : public WorldTest

@@ -180,6 +180,19 @@ protected:
         m_scratch.reset();
     }
 
+    // The sample's folders make way for those of the playable world at
+    // `world` (links copied as the files they name), and its texts are read.
+    void UsePlayableWorld(const std::filesystem::path& world)
+    {
+        for (const char* folder :
+             {"common", "events", "localisation", "history", "missions", "decisions", "map", "interface"}) {
+            std::filesystem::remove_all(m_root / folder);
+            std::filesystem::copy(world / folder, m_root / folder, std::filesystem::copy_options::recursive);
+        }
+        SetTextDatabase(nullptr);
+        CreateTextDatabase(ReadLocalisationTables("localisation", "", 0), LANGUAGE_ENGLISH);
+    }
+
     CMap& LoadWorld()
     {
         m_loaded = true;
