@@ -91,6 +91,21 @@ void RestartIdCounter()
     state.counter = highest;
 }
 
+uint16_t GetOwnMachineId()
+{
+    return g_idState.machineId;
+}
+
+void SetOwnMachineId(uint16_t machineId)
+{
+    // The same machine again: the ids given out and not registered yet
+    // (those of orders under way) must not be given out twice.
+    if (machineId == g_idState.machineId)
+        return;
+    g_idState.machineId = machineId;
+    RestartIdCounter();
+}
+
 void CollectHighestIdNumbers(std::span<CId> entries)
 {
     for (size_t i = 0; i < entries.size(); ++i)

@@ -2,9 +2,11 @@
 // two id tables and the registry of named objects.
 //
 // The program entry sets the state up with InitIdTables(0, 1) and tears it
-// down with FreeIdTables; starting a game calls InitIdTables(0, the session's
-// machine id), which drops every run-time id and every named registration and
-// restarts the counter. A save carries the highest run-time number of every
+// down with FreeIdTables. A machine that joins a network game makes its ids
+// under the machine id its host gave it (SetOwnMachineId, from the session)
+// and goes back to its own when it leaves, so that no two machines of a game
+// give out the same id. A new game restarts the counter (RestartIdCounter).
+// A save carries the highest run-time number of every
 // machine (CollectHighestIdNumbers), and this machine's counter, so that
 // loading it can continue the counter (ResumeIdCounter).
 //
@@ -74,6 +76,18 @@ void ResumeIdCounter(const CId& savedHighest);
 // this machine's type still registered (0 when none is), so that no id in
 // use is given out twice. Every table and registration is kept.
 void RestartIdCounter();
+
+// The highest machine id whose run-time ids a save keeps a counter for.
+inline constexpr uint16_t kHighestMachineId = kSavedIdCounterCount - 1;
+
+// This machine's id, the one its run-time ids take.
+uint16_t GetOwnMachineId();
+// This machine makes its run-time ids under `machineId` from now on. The
+// counter goes on from the highest number of that machine's type still
+// registered (as RestartIdCounter), so that no id in use is given twice; the
+// ids already given out keep theirs. Every table and registration is kept.
+// The machine id it has already changes nothing, not even the counter.
+void SetOwnMachineId(uint16_t machineId);
 
 // Fills entry i with type 4712 + i and the highest number of any registered
 // holder of that type (0 when there is none).

@@ -526,7 +526,8 @@ void CClientTransport::HandleControlMessage(const uint8_t* data, size_t size)
     const int32_t value = message->value;
     switch (message->kind) {
     case ASSIGN_MACHINE_ID:
-        session.AssignMachineId(value);
+        if (!session.AssignMachineId(value))
+            break;
         session.SetNextMachineId(value + 1);
         session.SetState(SESSION_STATE_MACHINE_ID_ASSIGNED);
         TARN_LOG(LOG_MESSAGING_DEBUG) << "ASYNCHRONOUSLY_CONNECTED" << std::endl;

@@ -349,10 +349,28 @@ void CSession::Synchronise()
 
 // --- Machines ----------------------------------------------------------------
 
-void CSession::AssignMachineId(int32_t machineId)
+bool CSession::AssignMachineId(int32_t machineId)
 {
+    if (m_machineIdAssigned || machineId < 2 || (m_makesThisMachinesIds && machineId > kHighestMachineId)) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Machine id " << machineId << " refused" << std::endl;
+        return false;
+    }
+    m_machineIdAssigned = true;
     m_localMachineId = machineId;
     TARN_LOG(LOG_MESSAGING_DEBUG) << "Machine id " << machineId << " assigned" << std::endl;
+    if (m_makesThisMachinesIds)
+        SetOwnMachineId(static_cast<uint16_t>(machineId));
+    return true;
+}
+
+void CSession::MakeThisMachinesIds()
+{
+    m_makesThisMachinesIds = true;
+    if (m_localMachineId > kHighestMachineId) {
+        TARN_LOG(LOG_MESSAGING_DEBUG) << "Machine id " << m_localMachineId << " makes no ids" << std::endl;
+        return;
+    }
+    SetOwnMachineId(static_cast<uint16_t>(m_localMachineId));
 }
 
 int32_t CSession::RemoveMachine(int32_t machineId)

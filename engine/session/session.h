@@ -150,7 +150,17 @@ public:
     // Machines.
 
     int32_t GetLocalPlayer() const { return m_localMachineId; }
-    void AssignMachineId(int32_t machineId);
+    // The machine id the host gave this machine, once. False (nothing
+    // changed, a line logged) for a second one and for an id no joined
+    // machine can have: it is never the host's 1, and the session the game
+    // plays through takes none above kHighestMachineId, the highest a save
+    // keeps a counter for.
+    bool AssignMachineId(int32_t machineId);
+    // The session the game plays through: this machine makes its run-time
+    // ids under the session's machine id from now on, and under the one its
+    // host assigns later (the lobby's session, which plays no game, leaves
+    // the ids alone).
+    void MakeThisMachinesIds();
     // The next free machine id, which then moves on.
     int32_t NextMachineId() { return m_nextMachineId++; }
     void SetNextMachineId(int32_t machineId) { m_nextMachineId = machineId; }
@@ -285,6 +295,8 @@ private:
     std::vector<int32_t> m_machines;
     int32_t m_nextMachineId = 2;
     int32_t m_localMachineId = 1;
+    bool m_makesThisMachinesIds = false;
+    bool m_machineIdAssigned = false;
     std::vector<int32_t> m_departedMachines;
     std::vector<SDepartedAddress> m_departedAddresses;
     std::string m_hostAddress;

@@ -218,6 +218,9 @@ void CTarnApplication::ResetToStartDate()
 void CTarnApplication::SetSession(std::unique_ptr<CSession> session)
 {
     m_session = std::move(session);
+    // The ids this machine makes in the game are the session's machine's.
+    if (m_session != nullptr)
+        m_session->MakeThisMachinesIds();
 }
 
 void CTarnApplication::SetLobbyPassword(const std::string& password)

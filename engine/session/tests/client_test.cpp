@@ -86,6 +86,26 @@ TEST_F(CClientTest, AnEmptyGameStateLeadsToRunning)
     EXPECT_TRUE(Logged("Connected with previously empty gamestate"));
 }
 
+TEST_F(CClientTest, AJoinedMachineMakesItsIdsUnderTheIdItsHostGave)
+{
+    // Were they the host's, the host's computer players and this machine's
+    // player would give two new armies one id.
+    CSession& client = MakeServedClient([this](CSession&) {
+        if (!m_answered && m_server->CountControl(REQUEST_MACHINE_ID) == 1) {
+            m_answered = true;
+            m_server->SendControl(Peer(), ASSIGN_MACHINE_ID, 2);
+            // A second id is refused: the ids made so far would change type.
+            m_server->SendControl(Peer(), ASSIGN_MACHINE_ID, 5);
+            m_server->SendControl(Peer(), GAME_STATE, 0);
+        }
+    });
+    client.MakeThisMachinesIds();
+    ASSERT_TRUE(client.Connect(0));
+    EXPECT_EQ(client.GetLocalPlayer(), 2);
+    EXPECT_EQ(CId::Generate(), CId(kRunTimeIdTypeBase + 2, 1));
+    EXPECT_TRUE(Logged("Machine id 5 refused"));
+}
+
 TEST_F(CClientTest, CommandsBeforeTheGameStateRunAfterItsReplay)
 {
     // The game state holds one kept command of the set-up.

@@ -1,5 +1,6 @@
 #include "engine/session/tests/sessiontest.h"
 
+#include "engine/script/idholder.h"
 #include "engine/session/commandlist.h"
 #include "engine/session/dailytickcommand.h"
 #include "engine/session/gameinfo.h"
@@ -486,6 +487,42 @@ TEST_F(CSessionTest, AHostSessionStartsRunningAsMachineOne)
     EXPECT_EQ(session.GetMachines(), (std::vector<int32_t>{1}));
     EXPECT_EQ(session.GetServerType(), 3);
     EXPECT_NE(session.GetPort(), 0);
+}
+
+TEST_F(CSessionTest, TheGamesSessionMakesThisMachinesIdsUnderItsMachineId)
+{
+    constexpr uint32_t kOwn = kRunTimeIdTypeBase;
+    // A session the game does not play through (the lobby's) leaves the
+    // ids alone, whatever id its server gives it.
+    const std::unique_ptr<CSession> lobby = MakeLocalSession("Lobby");
+    EXPECT_TRUE(lobby->AssignMachineId(5000));
+    EXPECT_EQ(CId::Generate(), CId(kOwn + 1, 1));
+
+    // The game's session: its machine id and then the one its host gives.
+    const std::unique_ptr<CSession> joined = MakeLocalSession("Joined");
+    joined->MakeThisMachinesIds();
+    EXPECT_EQ(CId::Generate(), CId(kOwn + 1, 2));
+    EXPECT_TRUE(joined->AssignMachineId(3));
+    EXPECT_TRUE(Logged("Machine id 3 assigned"));
+    EXPECT_EQ(CId::Generate(), CId(kOwn + 3, 1));
+    // A second id is the host's forgery.
+    EXPECT_FALSE(joined->AssignMachineId(4));
+    EXPECT_TRUE(Logged("Machine id 4 refused"));
+    EXPECT_EQ(joined->GetLocalPlayer(), 3);
+    EXPECT_EQ(CId::Generate(), CId(kOwn + 3, 2));
+
+    // No joined machine is the host, none has an id a save keeps no counter
+    // for. Each session here is machine 1 again: its counter goes on past
+    // the highest of its ids still registered.
+    const CIdHolder held(CId(kOwn + 1, 40));
+    for (const int32_t forged : {1, 0, -2, kHighestMachineId + 1, 65539}) {
+        const std::unique_ptr<CSession> session = MakeLocalSession("Forged");
+        session->MakeThisMachinesIds();
+        EXPECT_FALSE(session->AssignMachineId(forged)) << forged;
+        EXPECT_TRUE(Logged("Machine id " + std::to_string(forged) + " refused")) << forged;
+        EXPECT_EQ(session->GetLocalPlayer(), 1) << forged;
+    }
+    EXPECT_EQ(CId::Generate(), CId(kOwn + 1, 41));
 }
 
 } // namespace
