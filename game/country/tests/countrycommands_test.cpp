@@ -1105,7 +1105,10 @@ TEST_F(CountryCommandsTest, AnOmenIsDrawnOnceAndToldToEverybody)
     economytest::CRecordingSounds& sounds = economytest::InstallRecordingSounds();
     CCountry& country = Country("ALD");
     m_game.playerTagIndex = Tag("ALD").GetIndex();
-    EXPECT_FALSE(CCallOmenCommand(Tag("ALD"), "no_such_omen").IsValid());
+    // Any omen of the list may be called, at no cost and whatever the
+    // country's religion; nothing else, not the null omen.
+    for (const char* forged : {"no_such_omen", "noOmen", ""})
+        EXPECT_FALSE(CCallOmenCommand(Tag("ALD"), forged).IsValid()) << forged;
     EXPECT_FALSE(CCallOmenCommand(CCountryTag(), "omen_of_war").IsValid());
 
     // A sure success (a chance of 90 and more is 90, and the draw decides
