@@ -2809,6 +2809,10 @@ bool CAIDiplomacyAgent::CountPassedDraws(const CCountry& other, const CAITradeRo
 
 void CAIDiplomacyAgent::ProposeTradeRoute(const CCountryTag& tag, CProvince& from, CProvince& to)
 {
+    // What the route's acceptance asks of both ends: the search takes our
+    // end's goods from the plan's list, made before routes opened since.
+    if (!from.CanTradeWith(to) || !to.CanTradeWith(from))
+        return;
     auto action = std::make_unique<CTradeRouteAction>(CIdRef(), GetCountryTag(), tag, GetToday(), &from, &to);
     action->SetCharacter(*m_diplomat);
     if (!action->IsPossible() || !action->CanSend())

@@ -245,7 +245,9 @@ void CTradeRouteAction::Execute()
         return;
     const bool same = GetActor().GetIndex() == GetRecipient().GetIndex();
     // An accepted route that can no longer be opened counts as declined.
-    if (GetType() == ACTION_ACCEPTED && GetValue() && (!m_from->CanTradeWith(*m_to) || !m_to->CanTradeWith(*m_from)))
+    const bool unopened = GetType() == ACTION_ACCEPTED && GetValue() &&
+                          (!m_from->CanTradeWith(*m_to) || !m_to->CanTradeWith(*m_from));
+    if (unopened)
         SetType(ACTION_DECLINED);
     if (GetValue() && (GetType() == ACTION_ACCEPTED || same)) {
         GetTradeManager().CreateRoute(*m_from, *m_to, true);
@@ -258,9 +260,12 @@ void CTradeRouteAction::Execute()
         if (IsActorLocal())
             PlayInterfaceSound("action_failure");
         std::string reason;
+        // Nobody refused a route that was accepted and could not be opened.
         if (IsActorLocal() || IsRecipientLocal()) {
-            CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, "TRADE_REFUSED");
+            CInternationalizedText text = GetText(TARN_SOURCE_LOCATION, unopened ? "TRADE_UNOPENED" : "TRADE_REFUSED");
             text.AddVariable("RECIPIENT", GetRecipient().GetName());
+            text.AddVariable("FROM", m_from->GetName());
+            text.AddVariable("TO", m_to->GetName());
             reason = text.GetString(GetSettings().GetTextFormat());
         }
         const CCountryTag fromOwner = m_from->GetOwner();

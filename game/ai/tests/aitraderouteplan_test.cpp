@@ -671,4 +671,56 @@ TEST_F(TradeRoutePlanTest, TheSearchOfACountrysProvincesDrawsAndKeepsAsTheSearch
     EXPECT_GT(kept, 0);
     EXPECT_GT(drawn, cases / 4);
 }
+TEST_F(TradeRoutePlanTest, ARouteIsOfferedOnlyWhereItsAcceptanceCouldOpenIt)
+{
+    CAITradeRoutePlan& plan = Plan("RED", 3);
+    plan.ChooseRoutes();
+    CAIDiplomacyAgent& agent = *m_ai->GetKing()->GetDiplomacyAgent();
+    agent.ChooseCharacters();
+    ASSERT_TRUE(agent.GetDiplomat().IsValid());
+    // A province of another country whose goods one of ours wants, and a
+    // third province of those goods beside neither.
+    CProvince* theirs = nullptr;
+    CProvince* ours = nullptr;
+    CProvince* third = nullptr;
+    for (const SAIImportCandidate& candidate : plan.GetImportCandidates()) {
+        auto* own = const_cast<CProvince*>(candidate.province);
+        for (int32_t id = 1; id < GetMap()->GetProvinceCount() && theirs == nullptr; ++id) {
+            CProvince& other = *FindProvince(id);
+            if (other.IsLand() && other.HasOwner() && other.GetOwner().IsNormalCountry() &&
+                other.GetOwner() != Tag("RED") && &other.GetTradeGoods() == candidate.goods &&
+                other.CanTradeWith(*own) && own->CanTradeWith(other) && GetTradeManager().CanCreateRoute(other, *own))
+                theirs = &other;
+        }
+        for (int32_t id = 1; id < GetMap()->GetProvinceCount() && theirs != nullptr && third == nullptr; ++id) {
+            CProvince& other = *FindProvince(id);
+            if (&other != theirs && &other != own && other.IsLand() && other.HasOwner() &&
+                &other.GetTradeGoods() != &own->GetTradeGoods() && GetTradeManager().CanCreateRoute(*own, other))
+                third = &other;
+        }
+        if (theirs != nullptr && third != nullptr) {
+            ours = own;
+            break;
+        }
+        theirs = nullptr;
+    }
+    ASSERT_NE(ours, nullptr) << "no route for the offer";
+    const CCountryTag recipient = theirs->GetOwner();
+    // Well liked, so that it would be offered.
+    recipient.GetCountry()->ChangeRelation(Tag("RED"), CFixedPoint::FromThousandths(200000));
+
+    // Since the plan's look, our province takes in those goods by another
+    // route: accepted, the offer would fail.
+    GetTradeManager().CreateRoute(*ours, *third, true);
+    ASSERT_EQ(ours->GetTradeRoutes().size(), 1u);
+    third->SetTradeGoods(theirs->GetTradeGoods());
+    ASSERT_FALSE(ours->CanTradeWith(*theirs));
+    agent.ProposeTradeRoute(recipient, *theirs, *ours);
+    EXPECT_EQ(agent.GetBestAction(), nullptr);
+
+    GetTradeManager().RemoveRoute(*ours->GetTradeRoutes().front());
+    agent.ProposeTradeRoute(recipient, *theirs, *ours);
+    EXPECT_NE(agent.GetBestAction(), nullptr) << "the offer is not made at all";
+}
+
 } // namespace

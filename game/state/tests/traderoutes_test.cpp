@@ -14,6 +14,7 @@
 #include "game/country/countryrelation.h"
 #include "game/country/ledger.h"
 #include "game/definitions/defines.h"
+#include "game/definitions/localise.h"
 #include "game/diplomacy/diplomaticactioncommand.h"
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/economy/trademanager.h"
@@ -25,6 +26,8 @@
 #include "game/state/messagehandler.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -224,5 +227,44 @@ TEST_F(TradeRoutesTest, AnAcceptedProposalOpensTheRouteWhichIsSetUpPaysAndCloses
     EXPECT_THAT(eas.GetTradeRoutes(), IsEmpty());
     EXPECT_THAT(ald.GetTradeRoutes(), IsEmpty());
     EXPECT_FALSE(ald.GetRelation(eas.GetTag()).IsTrading());
+}
+TEST_F(TradeRoutesTest, AnAcceptedRouteThatCanNoLongerOpenIsNoOnesRefusal)
+{
+    CKeptCommands answers;
+    const CPosterScope scope(answers);
+    const auto [own, theirs] = Border();
+    ASSERT_NE(own, nullptr);
+    // Eastfold proposes, as the computer players do, the route from the
+    // player's province to its own: its destination's owner is the proposer.
+    CCountry& ald = Country("ALD");
+    const CCountry& eas = Country("EAS");
+    GetGameState()->SetController(ald.GetTag(), CGameState::CONTROLLER_LOCAL_HUMAN);
+    CTradeRouteAction proposal(statetest::FirstEnvoy(eas), eas.GetTag(), ald.GetTag(), GetToday(), own, theirs);
+    ASSERT_TRUE(proposal.CanSend()) << proposal.GetStatusText();
+    proposal.CreateCommand()->Execute();
+    ASSERT_EQ(ald.GetProposalInbox().size(), 1u);
+    std::unique_ptr<CDiplomaticAction> copy = ald.GetProposalInbox().front()->Clone();
+    ald.ClearProposalInbox();
+    copy->Answer(ANSWER_ACCEPT);
+    ASSERT_EQ(answers.posted.size(), 1u);
+    // Before the answer runs, Eastfold's province comes to make the goods
+    // of the player's: the route can no longer be opened.
+    theirs->SetTradeGoods(own->GetTradeGoods());
+    ASSERT_FALSE(theirs->CanTradeWith(*own));
+    CMessageHandler::GetInstance().TakePosted();
+    ASSERT_TRUE(answers.posted.front()->IsValid());
+    answers.posted.front()->Execute();
+    EXPECT_THAT(Manager().GetRoutes(), IsEmpty());
+    const std::vector<CMessage> posted = CMessageHandler::GetInstance().TakePosted();
+    const auto failure = std::find_if(posted.begin(), posted.end(),
+                                      [](const CMessage& message) { return message.GetType() == "TR_WE_FAIL_OTHER"; });
+    ASSERT_NE(failure, posted.end());
+    const std::string text = Localise("TR_WE_FAIL_OTHER_LOG");
+    EXPECT_EQ(text.find("$OWNER$"), std::string::npos) << "the proposer named as refusing: " << text;
+    const std::string* reason = failure->GetVariables().Find("REASON");
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->find("refused"), std::string::npos) << *reason;
+    EXPECT_NE(reason->find(ald.GetName()), std::string::npos) << *reason;
+    EXPECT_NE(reason->find(own->GetName()), std::string::npos) << *reason;
 }
 } // namespace
