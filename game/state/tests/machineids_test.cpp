@@ -46,13 +46,7 @@ TEST_F(MachineIdsTest, AJoinedPlayersOrdersGiveNoIdOfTheHostsComputerPlayers)
     host->MakeThisMachinesIds();
     const int32_t port = host->GetPort();
     ASSERT_NE(port, 0);
-    const auto startGame = [&](int32_t joined, bool hosting) {
-        game.AddPlayer({"Host", 1, CCountryTag()});
-        game.SetPlayerCountry(1, Tag("ALD"), hosting);
-        game.AddPlayer({"Client", joined, CCountryTag()});
-        game.SetPlayerCountry(joined, Tag("EAS"), !hosting);
-        StartHeadlessPlay(start, kSeed);
-    };
+    const auto startGame = [&](int32_t joined, bool hosting) { StartGameOfTwo(joined, hosting, start, kSeed); };
     // The joined machine's player raises a regiment on the game's first day,
     // with the ids the build panel gives it, and reports them.
     const auto joinedMachine = [&]() -> std::string {
@@ -61,12 +55,9 @@ TEST_F(MachineIdsTest, AJoinedPlayersOrdersGiveNoIdOfTheHostsComputerPlayers)
         CSessionIdler idler(*client);
         game.SetIdler(&idler);
         std::string report;
-        if (!client->Connect(0) || client->GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
+        if (!Join(*client, [&](int32_t joined) { startGame(joined, false); })) {
             report = "not admitted";
         } else {
-            startGame(client->GetLocalPlayer(), false);
-            client->Synchronise();
-            client->SetStarted(true);
             const auto end = std::chrono::steady_clock::now() + DAYS_LIMIT;
             while (!(start < game.GetDate()) && std::chrono::steady_clock::now() < end) {
                 client->ExecuteCommands();

@@ -133,25 +133,15 @@ TEST_F(PlayedBeforeTest, AProgramThatPlayedAGameAloneHostsTheNextInStep)
     const std::unique_ptr<CSession> host = MakeHost();
     const int32_t port = host->GetPort();
     ASSERT_NE(port, 0);
-    // Each machine starts the game itself, as a launched game does.
-    const auto startGame = [&](int32_t joined, bool hosting) {
-        game.AddPlayer({"Host", 1, CCountryTag()});
-        game.SetPlayerCountry(1, Tag("ALD"), hosting);
-        game.AddPlayer({"Client", joined, CCountryTag()});
-        game.SetPlayerCountry(joined, Tag("EAS"), !hosting);
-        StartHeadlessPlay(start, kSeed);
-    };
+    const auto startGame = [&](int32_t joined, bool hosting) { StartGameOfTwo(joined, hosting, start, kSeed); };
     const auto joinedMachine = [&]() -> std::string {
         const std::unique_ptr<CSession> client = MakeClient(port);
         CSessionIdler idler(*client);
         game.SetIdler(&idler);
         std::string report;
-        if (!client->Connect(0) || client->GetState() != SESSION_STATE_GAME_STATE_RECEIVED) {
+        if (!Join(*client, [&](int32_t joined) { startGame(joined, false); })) {
             report = "not admitted";
         } else {
-            startGame(client->GetLocalPlayer(), false);
-            client->Synchronise();
-            client->SetStarted(true);
             if (!FollowTo(*client))
                 report = "the host's last word did not come; ";
             report += Ending();

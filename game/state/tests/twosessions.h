@@ -20,6 +20,7 @@
 #include "game/state/controlcommands.h"
 #include "game/state/gameidler.h"
 #include "game/state/gamestate.h"
+#include "game/state/headlessgame.h"
 
 #include <chrono>
 #include <functional>
@@ -103,6 +104,20 @@ protected:
         return client;
     }
 
+    // The joined machine comes in and takes the host's game state; its own
+    // game is started (given its machine id) before the state is replayed,
+    // when `startGame` is given. False when it was not admitted.
+    static bool Join(CSession& client, const std::function<void(int32_t)>& startGame = {})
+    {
+        if (!client.Connect(0) || client.GetState() != SESSION_STATE_GAME_STATE_RECEIVED)
+            return false;
+        if (startGame)
+            startGame(client.GetLocalPlayer());
+        client.Synchronise();
+        client.SetStarted(true);
+        return true;
+    }
+
     // The joined machine follows the host's commands up to the host's last
     // word, which comes after the last day and all that followed it (at
     // most DAYS_LIMIT). Answers whether it came.
@@ -152,6 +167,19 @@ protected:
                 days->done = true;
             }
         };
+    }
+
+    // A machine starts the game of two players itself, as a launched game
+    // does: the host plays Aldmoor, the joined machine (of that id)
+    // Eastfold; `hosting` says which this machine is.
+    static void StartGameOfTwo(int32_t joined, bool hosting, const CDate& start, int32_t seed)
+    {
+        CGameState& game = *GetGameState();
+        game.AddPlayer({"Host", 1, CCountryTag()});
+        game.SetPlayerCountry(1, Tag("ALD"), hosting);
+        game.AddPlayer({"Client", joined, CCountryTag()});
+        game.SetPlayerCountry(joined, Tag("EAS"), !hosting);
+        StartHeadlessPlay(start, seed);
     }
 
     // The joined machine's wait for the host's days, on a loaded machine.
