@@ -9,6 +9,7 @@
 #include "engine/session/versionblock.h"
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <iostream>
 #include <thread>
@@ -536,6 +537,11 @@ void CClientTransport::HandleControlMessage(const uint8_t* data, size_t size)
         session.SetBackupHostAddress(static_cast<uint32_t>(value));
         break;
     case MACHINE_ADDED: {
+        // Machine ids count up from the host's 1; the next one must follow.
+        if (value < 1 || value == std::numeric_limits<int32_t>::max()) {
+            TARN_LOG(LOG_MESSAGING_DEBUG) << "Machine " << value << " refused" << std::endl;
+            break;
+        }
         // A machine takes part once; the list is no longer than a host has slots.
         const std::vector<int32_t>& machines = session.GetMachines();
         if (std::find(machines.begin(), machines.end(), value) == machines.end() &&

@@ -8,9 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <limits>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -104,6 +108,26 @@ TEST_F(CClientTest, AJoinedMachineMakesItsIdsUnderTheIdItsHostGave)
     EXPECT_EQ(client.GetLocalPlayer(), 2);
     EXPECT_EQ(CId::Generate(), CId(kRunTimeIdTypeBase + 2, 1));
     EXPECT_TRUE(Logged("Machine id 5 refused"));
+}
+
+TEST_F(CClientTest, AMachineAddedUnderAnIdNoMachineHasIsRefused)
+{
+    CSession& client = MakeAdmittedClient();
+    std::vector<int32_t> expected = client.GetMachines();
+    // The next machine id after the largest would not be a number.
+    const int32_t forgeries[] = {0, -4, std::numeric_limits<int32_t>::max()};
+    for (const int32_t forged : forgeries)
+        m_server->SendControl(Peer(), MACHINE_ADDED, forged);
+    m_server->SendControl(Peer(), MACHINE_ADDED, 3);
+    const auto added = [&client] {
+        const std::vector<int32_t>& machines = client.GetMachines();
+        return std::find(machines.begin(), machines.end(), 3) != machines.end();
+    };
+    ASSERT_TRUE(PumpUntil(added));
+    expected.push_back(3);
+    EXPECT_EQ(client.GetMachines(), expected);
+    for (const int32_t forged : forgeries)
+        EXPECT_TRUE(Logged("Machine " + std::to_string(forged) + " refused")) << forged;
 }
 
 TEST_F(CClientTest, CommandsBeforeTheGameStateRunAfterItsReplay)
