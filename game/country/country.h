@@ -1054,7 +1054,9 @@ public:
     // buildings and civilization, its summed modifier, its capital).
     bool IsRefreshDue() const;
     // Refreshes when due; true when it did. A refresh that is not due would
-    // find again what the last one found.
+    // find again what the last one found; where only the provinces' summed
+    // modifiers or values changed, only the figures read from them are read
+    // again.
     bool RefreshIfDue();
     // Something the country's refresh reads changed.
     void NoteRefreshDue() { m_refreshDue = true; }
@@ -1062,6 +1064,11 @@ public:
     static void NoteRefreshDue(const CCountryTag& tag);
     // The same for every country (a change no country's mark follows).
     static void NoteEveryRefreshDue();
+    // Only what the refresh sums from the provinces' summed modifiers and
+    // values may have changed (a province's civilization, the country's tax
+    // modifiers), for the country of the tag.
+    static void NoteSumsRefreshDue(const CCountryTag& tag);
+    void NoteSumsRefreshDue() { m_refreshSumsDue = true; }
     int32_t GetTotalProvinceValue() const { return m_status.totalProvinceValue; }
     bool HasAllianceWith(const CCountryTag& other) const { return GetRelation(other).HasAlliance(); }
     bool HasUnionOrTributeWith(const CCountryTag& other) const
@@ -1368,6 +1375,11 @@ public:
     void HandleToken(CScriptReader& reader, int32_t keyId) override;
 
 private:
+    // The part of the refresh that reads the provinces' summed modifiers and
+    // values, when nothing else the refresh reads has changed since the last.
+    void RefreshSums();
+    // Whether only that part is due.
+    bool IsOnlySumsRefreshDue() const;
     // Both records of the pair, ours (mine) and the partner's about us,
     // become ours plus the amount, wrapping past the 32-bit range.
     void ShiftRelation(CCountryRelation& mine, CCountry& partner, CFixedPoint amount) const
@@ -1538,6 +1550,8 @@ private:
     std::vector<int32_t> m_claimedRecords;
     // What the last refresh was read at (IsRefreshDue).
     bool m_refreshDue = true;
+    // Only the sums were noted due since the last refresh (NoteSumsRefreshDue).
+    bool m_refreshSumsDue = false;
     CCountryEconomyStamp m_refreshEconomy;
     uint64_t m_refreshEvery = 0;
     int32_t m_refreshCountries = -1;

@@ -158,7 +158,7 @@ void CCountry::RecalculateModifier()
     CCourt::RecalculateCourtModifiers(*this);
     if (m_modifier.GetKeywordValue(KEYWORD_GLOBAL_TAX_MODIFIER) != taxModifier ||
         m_modifier.GetKeywordValue(KEYWORD_OVERSEAS_INCOME) != overseasIncome)
-        NoteRefreshDue();
+        NoteSumsRefreshDue();
 }
 
 void CCountry::AddTimedModifier(const std::string& name, int32_t days)

@@ -153,7 +153,7 @@ bool CCountry::CanRecruitAnywhere(const CSubunitType& type) const
 const std::vector<int32_t>& CCountry::GetOwnedPorts() const
 {
     // Kept while the country's economy revision stays.
-    if (!m_ownedPortsStamp.Holds(m_tag)) {
+    if (!m_ownedPortsStamp.HoldsBeyondSums(m_tag)) {
         m_ownedPorts.clear();
         bool stray = false;
         for (const int32_t id : m_ownedProvinces)
@@ -170,7 +170,7 @@ const std::vector<int32_t>& CCountry::GetOwnedPorts() const
 const std::vector<CCountry::SOwnedRegion>& CCountry::GetOwnedRegions() const
 {
     // Kept while the country's economy revision stays.
-    if (!m_ownedRegionsStamp.Holds(m_tag)) {
+    if (!m_ownedRegionsStamp.HoldsBeyondSums(m_tag)) {
         m_ownedRegions.clear();
         bool stray = false;
         for (const int32_t id : m_ownedProvinces) {

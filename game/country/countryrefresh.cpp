@@ -128,6 +128,13 @@ namespace
 // Moves on for a change that every country's refresh may read.
 uint64_t g_everyRefreshRevision = 1;
 
+// A twelfth of the year's taxes, as the refresh keeps it.
+CFixedPoint MonthlyTaxIncome(const CCountry& country)
+{
+    return CFixedPoint::FromThousandths(
+        static_cast<int32_t>(int64_t{country.GetTotalTaxIncome().GetThousandths()} * 1000 / 12000));
+}
+
 const CTerritory* CapitalTerritory(int32_t capital)
 {
     const CProvince* province = FindProvince(capital);
@@ -147,25 +154,62 @@ void CCountry::NoteEveryRefreshDue()
     ++g_everyRefreshRevision;
 }
 
+void CCountry::NoteSumsRefreshDue(const CCountryTag& tag)
+{
+    if (tag.IsValid())
+        if (CCountry* country = PeekCountry(tag))
+            country->m_refreshSumsDue = true;
+}
+
 bool CCountry::IsRefreshDue() const
 {
-    // The territory is compared by address: a territory made anew where an
-    // old one stood moves every province that changed territory, and those
-    // mark their owners.
-    return m_refreshDue || m_refreshEvery != g_everyRefreshRevision || !m_refreshEconomy.Holds(m_tag) ||
-           m_refreshCountries != GetCountryDatabase().GetCount() ||
+    // As IsOnlySumsRefreshDue, and the economy revision beside the holdings
+    // (which every change of the holdings moves too).
+    return m_refreshSumsDue || m_refreshDue || m_refreshEvery != g_everyRefreshRevision ||
+           !m_refreshEconomy.Holds(m_tag) || m_refreshCountries != GetCountryDatabase().GetCount() ||
            m_refreshCountryMoves != CCountryDatabase::GetCountryMoves() || m_tieWalkChanges != m_tieRecordChanges ||
            m_tieWalkRecords != std::min(m_refreshCountries, GetRelationCount()) ||
            m_refreshCapitalTerritory != CapitalTerritory(m_capital) ||
            GetToday().GetYear() - m_aiStrategy.GetDate().GetYear() >= 20;
 }
 
+bool CCountry::IsOnlySumsRefreshDue() const
+{
+    // False as soon as anything beyond the sums is due; the same terms as
+    // IsRefreshDue. The territory is compared by address: a territory made anew where an old one stood
+    // moves every province that changed territory, and those mark their
+    // owners.
+    return !m_refreshDue && m_refreshEvery == g_everyRefreshRevision && m_refreshEconomy.HoldsBeyondSums(m_tag) &&
+           m_refreshCountries == GetCountryDatabase().GetCount() &&
+           m_refreshCountryMoves == CCountryDatabase::GetCountryMoves() && m_tieWalkChanges == m_tieRecordChanges &&
+           m_tieWalkRecords == std::min(m_refreshCountries, GetRelationCount()) &&
+           m_refreshCapitalTerritory == CapitalTerritory(m_capital) &&
+           GetToday().GetYear() - m_aiStrategy.GetDate().GetYear() < 20;
+}
+
 bool CCountry::RefreshIfDue()
 {
     if (!IsRefreshDue())
         return false;
-    Refresh();
+    // Most months rebuild every province's summed modifiers, move some
+    // provinces' civilization and the countries' tax modifiers, and change
+    // nothing else the refresh reads.
+    if (IsOnlySumsRefreshDue())
+        RefreshSums();
+    else
+        Refresh();
     return true;
+}
+
+void CCountry::RefreshSums()
+{
+    m_refreshSumsDue = false;
+    m_refreshEconomy.Take(m_tag, false);
+    m_monthlyTaxIncome = MonthlyTaxIncome(*this);
+    m_status.totalProvinceValue = 0;
+    for (const int32_t id : m_ownedProvinces)
+        if (const CProvince* province = FindProvince(id))
+            m_status.totalProvinceValue += province->GetValue();
 }
 
 void CCountry::Refresh()
@@ -175,6 +219,7 @@ void CCountry::Refresh()
     // What this refresh reads at, taken before it reads: a change it makes
     // itself leaves the next one due.
     m_refreshDue = false;
+    m_refreshSumsDue = false;
     m_refreshEvery = g_everyRefreshRevision;
     m_refreshEconomy.Take(m_tag, false);
     m_refreshCountries = database.GetCount();
@@ -305,8 +350,7 @@ void CCountry::Refresh()
         m_tieWalkChanges = m_tieRecordChanges;
     }
 
-    m_monthlyTaxIncome =
-        CFixedPoint::FromThousandths(static_cast<int32_t>(int64_t{GetTotalTaxIncome().GetThousandths()} * 1000 / 12000));
+    m_monthlyTaxIncome = MonthlyTaxIncome(*this);
 
     thread_local std::vector<SRealBuilding> realBuildings;
     realBuildings.clear();

@@ -13,6 +13,9 @@ class CCountryEconomyStamp
 {
 public:
     bool Holds(const CCountryTag& country) const;
+    // Whether the figure holds but for the country's provinces' summed
+    // modifiers, rebuilt since (CProvince::GetCountryHoldingsRevision).
+    bool HoldsBeyondSums(const CCountryTag& country) const;
     // Stamps a figure read now; `stray` when the read met a province that
     // the country lists but another owns.
     void Take(const CCountryTag& country, bool stray);

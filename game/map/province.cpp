@@ -109,6 +109,9 @@ uint64_t g_economyRevision = 1;
 // change that named no province (a province made or taken down among them).
 std::vector<uint64_t> g_countryEconomyRevisions;
 uint64_t g_countryEconomyFloor = 1;
+// The same at each country's last change other than its provinces' summed
+// modifiers being rebuilt.
+std::vector<uint64_t> g_countryHoldingsRevisions;
 uint64_t g_claimRevision = 1;
 uint64_t g_populationRevision = 1;
 
@@ -141,25 +144,54 @@ void CProvince::NoteEconomyChanged()
     g_countryEconomyFloor = ++g_economyRevision;
 }
 
-uint64_t CProvince::GetCountryEconomyRevision(const CCountryTag& country)
+namespace
+{
+uint64_t CountryRevision(const std::vector<uint64_t>& revisions, const CCountryTag& country)
 {
     const auto index = static_cast<size_t>(country.GetIndex());
-    return index < g_countryEconomyRevisions.size() ? std::max(g_countryEconomyRevisions[index], g_countryEconomyFloor)
-                                                    : g_countryEconomyFloor;
+    return index < revisions.size() ? std::max(revisions[index], g_countryEconomyFloor) : g_countryEconomyFloor;
+}
+
+void NoteCountryRevision(std::vector<uint64_t>& revisions, const CCountryTag& country)
+{
+    const auto index = static_cast<size_t>(country.GetIndex());
+    if (index >= revisions.size())
+        revisions.resize(index + 1, 0);
+    revisions[index] = g_economyRevision;
+}
+} // namespace
+
+uint64_t CProvince::GetCountryEconomyRevision(const CCountryTag& country)
+{
+    return CountryRevision(g_countryEconomyRevisions, country);
+}
+
+uint64_t CProvince::GetCountryHoldingsRevision(const CCountryTag& country)
+{
+    return CountryRevision(g_countryHoldingsRevisions, country);
 }
 
 void CProvince::NoteCountryEconomyChanged(const CCountryTag& country)
 {
     ++g_economyRevision;
-    const auto index = static_cast<size_t>(country.GetIndex());
-    if (index >= g_countryEconomyRevisions.size())
-        g_countryEconomyRevisions.resize(index + 1, 0);
-    g_countryEconomyRevisions[index] = g_economyRevision;
+    NoteCountryRevision(g_countryEconomyRevisions, country);
+    NoteCountryRevision(g_countryHoldingsRevisions, country);
+}
+
+void CProvince::NoteOwnSumsChanged()
+{
+    ++g_economyRevision;
+    NoteCountryRevision(g_countryEconomyRevisions, m_owner);
 }
 
 bool CCountryEconomyStamp::Holds(const CCountryTag& country) const
 {
     return m_tagIndex == country.GetIndex() && m_revision >= CProvince::GetCountryEconomyRevision(country);
+}
+
+bool CCountryEconomyStamp::HoldsBeyondSums(const CCountryTag& country) const
+{
+    return m_tagIndex == country.GetIndex() && m_revision >= CProvince::GetCountryHoldingsRevision(country);
 }
 
 void CCountryEconomyStamp::Take(const CCountryTag& country, bool stray)
@@ -437,7 +469,7 @@ void CProvince::SetCivilizationValue(CFixedPoint value)
     const CFixedPoint clamped = Clamp(value, 0, MAX_CIVILIZATION);
     // The owner's refresh sums the provinces' values.
     if (clamped != m_civilizationValue)
-        CCountry::NoteRefreshDue(m_owner);
+        CCountry::NoteSumsRefreshDue(m_owner);
     m_civilizationValue = clamped;
 }
 

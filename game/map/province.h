@@ -221,6 +221,11 @@ public:
     // own provinces holds while the count is no later than when the figure
     // was read; other countries' changes leave it.
     static uint64_t GetCountryEconomyRevision(const CCountryTag& country);
+    // As GetCountryEconomyRevision, but not moved when the summed modifiers
+    // of the country's provinces are rebuilt (every province each month): a
+    // figure that reads no province's summed modifiers holds while this
+    // count is no later than when it was read.
+    static uint64_t GetCountryHoldingsRevision(const CCountryTag& country);
     static void NoteCountryEconomyChanged(const CCountryTag& country);
     // A count that grows whenever any province's people change: a figure
     // read from the provinces' populations holds while the count stays.
@@ -633,6 +638,9 @@ private:
     void NotePopulationChanged();
     // Moves the economy revision on, the owner's with it.
     void NoteOwnEconomyChanged();
+    // The same for a rebuild of the summed modifiers alone: the owner's
+    // holdings revision stays.
+    void NoteOwnSumsChanged();
     // After the owner changed: the refresh of the countries next to the
     // province and of its cores' holders is due (CCountry::IsRefreshDue).
     void NoteNeighboursRefreshDue() const;

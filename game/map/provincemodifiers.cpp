@@ -79,7 +79,7 @@ CFixedPoint Whole(int64_t count)
 
 void CProvince::RecalculateModifiers()
 {
-    NoteOwnEconomyChanged();
+    NoteOwnSumsChanged();
     m_navalTrade = false;
     m_modifiers.Reset();
     AddNamed(m_modifiers, NAMED_PROVINCE_BASE_VALUES);
