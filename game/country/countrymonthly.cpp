@@ -102,9 +102,10 @@ void SettleTributes(CCountry& country)
     for (int32_t index = 0; index < count; ++index) {
         CCountry* other = database.GetCountry(index);
         CCountryRelation& relation = country.GetRelation(index);
-        if (other == nullptr)
+        // Either test below holds only for a tribute, which most records
+        // lack.
+        if (other == nullptr || !relation.HasUnionOrTribute())
             continue;
-        // Either test holds only for a tribute.
         const auto tribute = [&relation] { return static_cast<CTributeRelation*>(relation.GetUnionOrTribute()); };
         if (relation.OtherReceivesTribute()) {
             if (country.GetTreasury().GetThousandths() > TRIBUTE_DEBT_LIMIT || relation.HasTruce())
