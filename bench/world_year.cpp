@@ -659,6 +659,8 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
             bool monthEnd;
         };
         std::vector<SOverFrame> laterOverFrameDays;
+        // Every later month's end: its day's number and its processor time.
+        std::vector<SOverFrame> monthEnds;
         // The slowest later day on the processor, with its steps.
         SDay slowestLater;
         int32_t slowestLaterDay = 0;
@@ -708,6 +710,8 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
                 laterOverFrame += spent.processor > kFrameMs ? 1 : 0;
                 if (spent.processor > kFrameMs)
                     laterOverFrameDays.push_back({day + 1, spent.processor, !spent.month.empty()});
+                if (!spent.month.empty())
+                    monthEnds.push_back({day + 1, spent.processor, true});
             }
             if (whole > slowestTotal) {
                 slowestTotal = whole;
@@ -768,6 +772,12 @@ void ComputerPlayersYear(benchmark::State& state, const SWholeWorld& world)
             for (const SOverFrame& entry : laterOverFrameDays)
                 std::printf("%s day %d %.1f ms%s", &entry == laterOverFrameDays.data() ? "" : ",", entry.day,
                             entry.processor, entry.monthEnd ? " (a month's end)" : "");
+            std::printf("\n");
+        }
+        if (!monthEnds.empty()) {
+            std::printf("the later months' ends on the processor:");
+            for (const SOverFrame& entry : monthEnds)
+                std::printf("%s day %d %.1f ms", &entry == monthEnds.data() ? "" : ",", entry.day, entry.processor);
             std::printf("\n");
         }
         std::printf("the slowest later day on the processor, day %d: %.3f ms (countries' refresh %.3f): %s",
