@@ -48,6 +48,15 @@
 // holds ("surface MB"), of its far form ("far MB") and the process's
 // resident memory ("rss MB").
 //
+// With MAP_FRAME_GEOMETRY set in the environment each camera also prints,
+// pass by pass, what one frame hands the renderer: its draws, triangles,
+// indices and the distinct vertices they name, the triangles wholly
+// beyond one side of the view ("offscr"), those on screen under a pixel
+// ("subpix") or of no area ("flat"), those wound the other way on the
+// screen ("away": the map draws both faces), and from the renderer's own
+// statistics the vertex shader's runs ("shaded"), the triangles its
+// clipping keeps ("clipkept") and the pixel shader's runs ("pixels").
+//
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
 #include "engine/graphics/camera.h"
@@ -90,6 +99,9 @@
 #include <cmath>
 #include <ctime>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -451,6 +463,228 @@ private:
     bool m_ready = false;
 };
 
+// What each pass of one frame hands the renderer, counted at the GL's draw
+// calls: the triangles and the vertex indices it submits, the distinct
+// vertices they name, the triangles wholly beyond one side of the view,
+// the ones on screen smaller than a pixel, of no area or facing away,
+// and from the renderer's own statistics the vertex shader's runs, the
+// triangles its clipping keeps and the pixel shader's runs.
+class CGeometryCount
+{
+public:
+    struct SPass
+    {
+        double draws = 0, triangles = 0, indices = 0, distinct = 0, offscreen = 0, subpixel = 0, flat = 0,
+               away = 0, shaded = 0, clipped = 0, pixels = 0;
+    };
+
+    // Counts one map draw; the passes by name in the order first drawn.
+    std::vector<std::pair<std::string, SPass>> Count(CProvinceManager& manager, const std::function<void()>& draw,
+                                                     const CMatrix4& viewProjection)
+    {
+        s_this = this;
+        m_viewProjection = viewProjection;
+        m_passes.clear();
+        m_current = nullptr;
+        glGenQueries(static_cast<GLsizei>(Targets.size()), m_queries.data());
+        const auto elements = epoxy_glDrawElementsBaseVertex;
+        const auto multi = epoxy_glMultiDrawElementsBaseVertex;
+        const auto plainElements = epoxy_glDrawElements;
+        const auto arrays = epoxy_glDrawArrays;
+        epoxy_glDrawElementsBaseVertex = &DrawElementsBaseVertex;
+        epoxy_glMultiDrawElementsBaseVertex = &MultiDrawElementsBaseVertex;
+        epoxy_glDrawElements = &DrawElements;
+        epoxy_glDrawArrays = &DrawArrays;
+        m_elements = elements;
+        m_multi = multi;
+        m_plainElements = plainElements;
+        m_arrays = arrays;
+        manager.SetPassObserver([this](const std::string& name) { Switch(name); });
+        draw();
+        manager.SetPassObserver(nullptr);
+        epoxy_glDrawElementsBaseVertex = elements;
+        epoxy_glMultiDrawElementsBaseVertex = multi;
+        epoxy_glDrawElements = plainElements;
+        epoxy_glDrawArrays = arrays;
+        Switch(std::string());
+        glDeleteQueries(static_cast<GLsizei>(Targets.size()), m_queries.data());
+        s_this = nullptr;
+        return m_passes;
+    }
+
+private:
+    static constexpr std::array<GLenum, 4> Targets = {GL_VERTEX_SHADER_INVOCATIONS_ARB,
+                                                      GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,
+                                                      GL_FRAGMENT_SHADER_INVOCATIONS_ARB, GL_PRIMITIVES_SUBMITTED_ARB};
+
+    // Ends the statistics of the pass drawn so far and begins the next's.
+    void Switch(const std::string& name)
+    {
+        if (m_current != nullptr) {
+            for (const GLenum target : Targets)
+                glEndQuery(target);
+            glFinish();
+            std::array<GLuint64, Targets.size()> values{};
+            for (size_t i = 0; i < Targets.size(); ++i)
+                glGetQueryObjectui64v(m_queries[i], GL_QUERY_RESULT, &values[i]);
+            m_current->shaded += static_cast<double>(values[0]);
+            m_current->clipped += static_cast<double>(values[1]);
+            m_current->pixels += static_cast<double>(values[2]);
+            m_current = nullptr;
+        }
+        if (name.empty())
+            return;
+        auto at = std::find_if(m_passes.begin(), m_passes.end(), [&](const auto& pass) { return pass.first == name; });
+        if (at == m_passes.end()) {
+            m_passes.emplace_back(name, SPass{});
+            at = m_passes.end() - 1;
+        }
+        m_current = &at->second;
+        for (size_t i = 0; i < Targets.size(); ++i)
+            glBeginQuery(Targets[i], m_queries[i]);
+    }
+
+    // The triangles of one draw: indices (or consecutive vertices) from the
+    // bound buffers, the positions read back from the vertex buffer.
+    void Note(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint base, GLint first)
+    {
+        if (m_current == nullptr || count <= 0 || (mode != GL_TRIANGLES && mode != GL_TRIANGLE_STRIP && mode != GL_TRIANGLE_FAN))
+            return;
+        std::vector<int64_t> names(static_cast<size_t>(count));
+        GLint elementBuffer = 0;
+        glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &elementBuffer);
+        if (type == 0) {
+            for (GLsizei i = 0; i < count; ++i)
+                names[static_cast<size_t>(i)] = first + i;
+        } else {
+            const size_t size = type == GL_UNSIGNED_INT ? 4 : type == GL_UNSIGNED_SHORT ? 2 : 1;
+            std::vector<uint8_t> bytes(size * static_cast<size_t>(count));
+            if (elementBuffer != 0)
+                glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, reinterpret_cast<GLintptr>(indices),
+                                   static_cast<GLsizeiptr>(bytes.size()), bytes.data());
+            else
+                std::memcpy(bytes.data(), indices, bytes.size());
+            for (GLsizei i = 0; i < count; ++i) {
+                uint32_t value = 0;
+                std::memcpy(&value, bytes.data() + size * static_cast<size_t>(i), size);
+                names[static_cast<size_t>(i)] = static_cast<int64_t>(value) + base;
+            }
+        }
+        GLint buffer = 0;
+        GLint stride = 0;
+        GLint enabled = 0;
+        void* offset = nullptr;
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &buffer);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+        glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &offset);
+        if (stride == 0)
+            stride = 12;
+        const int64_t highest = *std::max_element(names.begin(), names.end());
+        const int64_t lowest = *std::min_element(names.begin(), names.end());
+        if (lowest < 0 || enabled == 0 || buffer == 0)
+            return;
+        std::vector<uint8_t> vertexBytes(static_cast<size_t>((highest + 1) * stride));
+        GLint previous = 0;
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous);
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(buffer));
+        GLint64 bufferSize = 0;
+        glGetBufferParameteri64v(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &bufferSize);
+        const size_t start = reinterpret_cast<size_t>(offset);
+        const size_t wanted = std::min<size_t>(vertexBytes.size(), static_cast<size_t>(bufferSize) - std::min<size_t>(start, static_cast<size_t>(bufferSize)));
+        glGetBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(start), static_cast<GLsizeiptr>(wanted), vertexBytes.data());
+        glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous));
+        const auto position = [&](int64_t name) {
+            std::array<float, 3> p{};
+            const size_t at = static_cast<size_t>(name * stride);
+            if (at + 12 <= wanted)
+                std::memcpy(p.data(), vertexBytes.data() + at, 12);
+            return p;
+        };
+        SPass& pass = *m_current;
+        pass.draws += 1;
+        pass.indices += count;
+        std::vector<int64_t> distinct = names;
+        std::sort(distinct.begin(), distinct.end());
+        pass.distinct += static_cast<double>(std::unique(distinct.begin(), distinct.end()) - distinct.begin());
+        const auto triangle = [&](int64_t a, int64_t b, int64_t c) {
+            pass.triangles += 1;
+            std::array<std::array<float, 4>, 3> clip{};
+            const std::array<int64_t, 3> corners = {a, b, c};
+            for (size_t k = 0; k < 3; ++k) {
+                const std::array<float, 3> p = position(corners[k]);
+                const float* m = m_viewProjection.GetData();
+                for (size_t col = 0; col < 4; ++col)
+                    clip[k][col] = p[0] * m[col] + p[1] * m[4 + col] + p[2] * m[8 + col] + m[12 + col];
+            }
+            const auto outside = [&](auto test) { return test(clip[0]) && test(clip[1]) && test(clip[2]); };
+            if (outside([](const auto& v) { return v[0] < -v[3]; }) || outside([](const auto& v) { return v[0] > v[3]; }) ||
+                outside([](const auto& v) { return v[1] < -v[3]; }) || outside([](const auto& v) { return v[1] > v[3]; }) ||
+                outside([](const auto& v) { return v[2] < 0.0f; }) || outside([](const auto& v) { return v[2] > v[3]; })) {
+                pass.offscreen += 1;
+                return;
+            }
+            if (clip[0][3] <= 0.0f || clip[1][3] <= 0.0f || clip[2][3] <= 0.0f)
+                return;
+            std::array<std::array<double, 2>, 3> screen{};
+            for (size_t k = 0; k < 3; ++k) {
+                screen[k][0] = (clip[k][0] / clip[k][3] + 1.0) * 0.5 * ScreenWidth;
+                screen[k][1] = (1.0 - clip[k][1] / clip[k][3]) * 0.5 * ScreenHeight;
+            }
+            const double area = 0.5 * ((screen[1][0] - screen[0][0]) * (screen[2][1] - screen[0][1]) -
+                                       (screen[2][0] - screen[0][0]) * (screen[1][1] - screen[0][1]));
+            if (area == 0.0)
+                pass.flat += 1;
+            else if (std::abs(area) < 1.0)
+                pass.subpixel += 1;
+            if (area < 0.0)
+                pass.away += 1;
+        };
+        if (mode == GL_TRIANGLES)
+            for (size_t i = 0; i + 2 < names.size(); i += 3)
+                triangle(names[i], names[i + 1], names[i + 2]);
+        else if (mode == GL_TRIANGLE_STRIP)
+            for (size_t i = 0; i + 2 < names.size(); ++i)
+                i % 2 == 0 ? triangle(names[i], names[i + 1], names[i + 2]) : triangle(names[i + 1], names[i], names[i + 2]);
+        else
+            for (size_t i = 1; i + 1 < names.size(); ++i)
+                triangle(names[0], names[i], names[i + 1]);
+    }
+
+    static void EPOXY_CALLSPEC DrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices, GLint base)
+    {
+        s_this->Note(mode, count, type, indices, base, 0);
+        s_this->m_elements(mode, count, type, indices, base);
+    }
+    static void EPOXY_CALLSPEC MultiDrawElementsBaseVertex(GLenum mode, const GLsizei* counts, GLenum type,
+                                                          const void* const* indices, GLsizei draws, const GLint* bases)
+    {
+        for (GLsizei i = 0; i < draws; ++i)
+            s_this->Note(mode, counts[i], type, indices[i], bases[i], 0);
+        s_this->m_multi(mode, counts, type, indices, draws, bases);
+    }
+    static void EPOXY_CALLSPEC DrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+    {
+        s_this->Note(mode, count, type, indices, 0, 0);
+        s_this->m_plainElements(mode, count, type, indices);
+    }
+    static void EPOXY_CALLSPEC DrawArrays(GLenum mode, GLint first, GLsizei count)
+    {
+        s_this->Note(mode, count, 0, nullptr, 0, first);
+        s_this->m_arrays(mode, first, count);
+    }
+
+    static inline CGeometryCount* s_this = nullptr;
+    CMatrix4 m_viewProjection;
+    std::vector<std::pair<std::string, SPass>> m_passes;
+    SPass* m_current = nullptr;
+    std::array<GLuint, Targets.size()> m_queries{};
+    PFNGLDRAWELEMENTSBASEVERTEXPROC m_elements = nullptr;
+    PFNGLMULTIDRAWELEMENTSBASEVERTEXPROC m_multi = nullptr;
+    PFNGLDRAWELEMENTSPROC m_plainElements = nullptr;
+    PFNGLDRAWARRAYSPROC m_arrays = nullptr;
+};
+
 SScene::~SScene()
 {
     plain.reset();
@@ -642,6 +876,22 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     options.SetMask(mask & ~allBits);
     state.counters["k tris terrain+pti"] = counted().second / 1000.0;
     options.SetMask(mask);
+    if (std::getenv("MAP_FRAME_GEOMETRY") != nullptr) {
+        const CCamera& seen = scene.viewport->GetCamera();
+        CGeometryCount geometry;
+        device.BeginScene();
+        device.Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xff000000, 1.0f, 0);
+        const auto passes = geometry.Count(
+            *scene.manager, [&scene] { scene.manager->Draw(*scene.camera, *scene.viewport); },
+            seen.GetViewMatrix() * seen.GetProjectionMatrix());
+        device.EndScene();
+        std::fprintf(stderr, "%-28s %6s %8s %8s %8s %8s %8s %8s %6s %8s %8s %9s\n", "pass", "draws", "tris", "indices",
+                     "distinct", "shaded", "offscr", "subpix", "flat", "away", "clipkept", "pixels");
+        for (const auto& [name, pass] : passes)
+            std::fprintf(stderr, "%-28s %6.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %6.0f %8.0f %8.0f %9.0f\n", name.c_str(),
+                         pass.draws, pass.triangles, pass.indices, pass.distinct, pass.shaded, pass.offscreen,
+                         pass.subpixel, pass.flat, pass.away, pass.clipped, pass.pixels);
+    }
 
     // The steady measure: rounds of the whole frame, the plain draw and the
     // frame without each switched pass in turn, one after the other, so

@@ -170,6 +170,9 @@ public:
     int32_t LoadMapTexture(const std::string& modFolder, const std::string& baseFolder, const std::string& file);
     // The passes the last Draw ran, by technique (a development view).
     const std::vector<std::string>& GetDrawnPasses() const { return m_drawnPasses; }
+    // Told each pass's name as the pass begins, and an empty name when the
+    // map's draw ends (what a benchmark counts pass by pass).
+    void SetPassObserver(std::function<void(const std::string&)> observer) { m_passObserver = std::move(observer); }
     // The tree triangles the last frame drew.
     int64_t GetDrawnTreeTriangles() const { return m_drawnTreeTriangles; }
 
@@ -443,6 +446,8 @@ private:
     // The pass's effect with its technique set, view and projection set by
     // name; the number of passes.
     uint32_t BeginEffect(CShaderEffect* effect, const CEffectTechnique* technique, const char* name);
+    // Enters a pass among the ones the frame ran and tells the observer.
+    void NotePass(const char* name);
     void SetTexture(CShaderEffect& effect, const char* parameter, int32_t terrainTexture);
     void BindFog(CShaderEffect& effect);
     void UnbindMapTextures();
@@ -528,6 +533,7 @@ private:
     CMatrix4 m_projection;
     int32_t m_mapMode = 0;
     std::vector<std::string> m_drawnPasses;
+    std::function<void(const std::string&)> m_passObserver;
     int64_t m_drawnTreeTriangles = 0;
 
     // The effects and the handles of their parameters and techniques.

@@ -178,11 +178,18 @@ void CProvinceManager::BindFog(CShaderEffect& effect)
     effect.SetTexture("tex5", m_overlay != nullptr ? m_overlay->GetFogMask() : nullptr);
 }
 
+void CProvinceManager::NotePass(const char* name)
+{
+    m_drawnPasses.emplace_back(name);
+    if (m_passObserver)
+        m_passObserver(m_drawnPasses.back());
+}
+
 uint32_t CProvinceManager::BeginEffect(CShaderEffect* effect, const CEffectTechnique* technique, const char* name)
 {
     if (effect == nullptr || technique == nullptr)
         return 0;
-    m_drawnPasses.emplace_back(name);
+    NotePass(name);
     effect->SetTechnique(technique);
     uint32_t passes = 0;
     effect->Begin(&passes, 0);
@@ -257,7 +264,7 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
     device.SetRenderState(D3DRS_ZENABLE, 1);
     const double seconds = Seconds();
     if (m_rivers != nullptr && (flags & MAP_RIVERS) != 0) {
-        m_drawnPasses.emplace_back("RiverShader");
+        NotePass("RiverShader");
         CVector3 eye;
         const float pixelsPerUnit = DetailView(eye);
         m_rivers->Draw(camera.GetFrustumCamera(), static_cast<float>(seconds),
@@ -268,7 +275,7 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
         DrawBorders();
 
     if ((flags & MAP_OBJECTS) != 0 && m_groups[1] != nullptr) {
-        m_drawnPasses.emplace_back("MapObjects");
+        NotePass("MapObjects");
         m_graphics.SetCurrentViewport(&viewport);
         m_groups[1]->UpdateTransforms();
         m_graphics.DrawScene3D(viewport, *m_groups[1]);
@@ -293,6 +300,8 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
     device.SetRenderState(D3DRS_ZENABLE, 1);
     device.SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
     device.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    if (m_passObserver)
+        m_passObserver(std::string());
 }
 
 bool CProvinceManager::DrawsCoarseTerrain(float distance, float pixelsPerUnit)
@@ -667,7 +676,7 @@ void CProvinceManager::DrawQuadGrid()
 {
     // A development view: each quad's outline, blue when visible, red when
     // not, over everything.
-    m_drawnPasses.emplace_back("QuadGrid");
+    NotePass("QuadGrid");
     CDevice& device = m_graphics.GetDevice();
     device.SetRenderState(D3DRS_ZENABLE, 0);
     device.SetRenderState(D3DRS_ZWRITEENABLE, 0);

@@ -133,7 +133,7 @@ void CProvinceManager::DrawProvinceNames()
     auto* font = dynamic_cast<CBitmapFont*>(m_textFont);
     if (font == nullptr)
         return;
-    m_drawnPasses.emplace_back("ProvinceNames");
+    NotePass("ProvinceNames");
     CDevice& device = m_graphics.GetDevice();
     device.SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
     device.SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
