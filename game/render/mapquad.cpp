@@ -103,4 +103,6 @@ void CMapQuad::SizeProvinceSlots()
     provinceTextures.assign(count, SProvinceTextureSlot{});
     for (auto& strips : borderStrips)
         fill(strips, false);
+    for (auto& runs : borderRuns)
+        runs.assign(count, STriangleRuns{});
 }

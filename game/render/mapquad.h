@@ -150,6 +150,10 @@ struct CMapQuad
     std::vector<SProvinceTextureSlot> provinceTextures;
     // Land borders (1, 2) and water borders (3, 4), one entry per home province.
     std::array<std::vector<std::unique_ptr<CPrimitivesContainer>>, 4> borderStrips;
+    // Of each border strip, its triangles' runs, and of the waves theirs:
+    // a frame draws only the runs in view.
+    std::array<std::vector<STriangleRuns>, 4> borderRuns;
+    STriangleRuns waveRuns;
     bool visible = false;
     CMatrix4 world;
     CMatrix4 inverseWorld;

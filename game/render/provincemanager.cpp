@@ -429,7 +429,9 @@ void CProvinceManager::CreateMesh()
 
     for (int32_t q = 0; q < m_grid.GetCount(); ++q) {
         BuildWaterPlane(q);
-        m_cache->FillWaveBuffers(q, device, m_quads[static_cast<size_t>(q)].waves);
+        CMapQuad& quad = m_quads[static_cast<size_t>(q)];
+        m_cache->FillWaveBuffers(q, device, quad.waves);
+        quad.waveRuns = MeasureTriangleRuns(quad.waves);
         FillBorderStrips(q);
     }
 
@@ -769,6 +771,10 @@ void CProvinceManager::FillBorderStrip(int32_t quad, size_t slot, int32_t strip)
     CMapQuad& target = m_quads[static_cast<size_t>(quad)];
     std::unique_ptr<CPrimitivesContainer>& container = target.borderStrips[static_cast<size_t>(strip)][slot];
     container = std::make_unique<CPrimitivesContainer>(false, PRIMITIVE_TRIANGLE_LIST);
+    std::vector<STriangleRuns>& runs = target.borderRuns[static_cast<size_t>(strip)];
+    if (runs.size() < target.borderStrips[static_cast<size_t>(strip)].size())
+        runs.resize(target.borderStrips[static_cast<size_t>(strip)].size());
+    runs[slot] = STriangleRuns{};
     const int32_t entry = FindCacheEntry(quad, target.homeProvinces[slot]->GetTemplate().GetId());
     if (entry < 0)
         return;
@@ -788,6 +794,7 @@ void CProvinceManager::FillBorderStrip(int32_t quad, size_t slot, int32_t strip)
         m_cache->FillSeaCapBuffers(quad, entry, device, *container);
         break;
     }
+    runs[slot] = MeasureTriangleRuns(*container);
 }
 
 void CProvinceManager::FillBorderStrips(int32_t quad)

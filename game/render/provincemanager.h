@@ -208,6 +208,11 @@ public:
     // Of a surface's range, the run of its bands from the first to the last
     // that the frustum reaches (none when it reaches none).
     static SSurfaceRange BandsInView(const SSurfaceRange& range, const SSurfaceBands& bands, const CCamera& frustum);
+    // Of a surface's range, of each band the frustum reaches the run of its
+    // tiles from the first to the last it reaches, appended to `ranges`
+    // (adjacent runs joined; the range whole when its bands do not hold it).
+    static void TilesInView(const SSurfaceRange& range, const SSurfaceBands& bands, const CCamera& frustum,
+                            std::vector<SPrimitiveRange>& ranges);
     static SSurfaceRange SurfaceRange(const SCoarseTriangles& coarse, int32_t fineTriangles, float distance,
                                       float pixelsPerUnit);
 
@@ -534,6 +539,8 @@ private:
     int32_t m_mapMode = 0;
     std::vector<std::string> m_drawnPasses;
     std::function<void(const std::string&)> m_passObserver;
+    // The runs of a strip or a quad's waves a frame draws, kept between draws.
+    std::vector<SPrimitiveRange> m_runRanges;
     int64_t m_drawnTreeTriangles = 0;
 
     // The effects and the handles of their parameters and techniques.

@@ -72,13 +72,34 @@ float DistanceToProvince(const CProvinceTemplate& province, const CVector3& eye)
 }
 
 // A border strip, of a distant province its coarse form.
-void DrawBorderStrip(CDevice& device, CPrimitivesContainer& strip, bool coarse)
+// A strip's fine or coarse form, of it only the runs the frustum reaches
+// (all of it without a frustum or runs).
+void DrawBorderStrip(CDevice& device, CPrimitivesContainer& strip, bool coarse, const STriangleRuns& runs,
+                     const CCamera* frustum, std::vector<SPrimitiveRange>& ranges)
 {
     const int32_t coarseTriangles = coarse ? CoarseBorderTriangles(strip) : 0;
-    if (coarseTriangles > 0)
-        strip.DrawRange(device, strip.GetPrimitiveCount(), coarseTriangles);
-    else
-        strip.Draw(device);
+    const int32_t first = coarseTriangles > 0 ? strip.GetPrimitiveCount() : 0;
+    const int32_t count = coarseTriangles > 0 ? coarseTriangles : strip.GetPrimitiveCount();
+    if (frustum == nullptr || runs.boxes.empty()) {
+        if (coarseTriangles > 0)
+            strip.DrawRange(device, first, count);
+        else
+            strip.Draw(device);
+        return;
+    }
+    ranges.clear();
+    RunsInView(runs, first, count, *frustum, ranges);
+    if (ranges.size() == 1)
+        strip.DrawRange(device, ranges.front().first, ranges.front().count);
+    else if (!ranges.empty())
+        strip.DrawRanges(device, ranges);
+}
+
+// The runs of the strip at the slot, none when it has none.
+const STriangleRuns& RunsOf(const std::vector<STriangleRuns>& runs, size_t slot)
+{
+    static const STriangleRuns none;
+    return slot < runs.size() ? runs[slot] : none;
 }
 } // namespace
 
@@ -371,38 +392,101 @@ void CProvinceManager::DrawProvinceSurface(CMapQuad& quad, size_t slot, const CP
     }
     if (range.count <= 0)
         range = {0, mesh.GetPrimitiveCount(), 0};
-    // Of a province reaching out of view, only its rows in view.
-    if (m_camera != nullptr && slot < quad.surfaceBands.size())
-        range = BandsInView(range, quad.surfaceBands[slot], m_camera->GetFrustumCamera());
-    if (range.count > 0)
-        mesh.DrawRange(device, range.first, range.count);
+    // Of a province reaching out of view, only its tiles in view.
+    if (m_camera == nullptr || slot >= quad.surfaceBands.size()) {
+        if (range.count > 0)
+            mesh.DrawRange(device, range.first, range.count);
+        return;
+    }
+    m_runRanges.clear();
+    TilesInView(range, quad.surfaceBands[slot], m_camera->GetFrustumCamera(), m_runRanges);
+    if (m_runRanges.size() == 1)
+        mesh.DrawRange(device, m_runRanges.front().first, m_runRanges.front().count);
+    else if (!m_runRanges.empty())
+        mesh.DrawRanges(device, m_runRanges);
 }
+
+namespace
+{
+// Whether the surface's bands and tiles hold the range's triangles as
+// counted.
+bool BandsHold(const CProvinceManager::SSurfaceRange& range, const SSurfaceBands& bands)
+{
+    if (range.surface >= bands.ends.size())
+        return false;
+    const std::vector<int32_t>& ends = bands.ends[range.surface];
+    const auto tiles = static_cast<size_t>(bands.tiles[range.surface]);
+    return !ends.empty() && tiles > 0 && ends.size() % tiles == 0 && ends.back() == range.count;
+}
+
+// The box of the surface's tiles from `first` to `last` of a band.
+bool TilesReached(const SSurfaceBands& bands, size_t surface, size_t band, size_t first, size_t last,
+                  const CCamera& frustum)
+{
+    const float top = bands.low[2] + static_cast<float>(band) * static_cast<float>(SSurfaceBands::BAND_ROWS);
+    const float left = bands.low[0] + static_cast<float>(first) * static_cast<float>(SSurfaceBands::TILE_COLUMNS);
+    const float right = bands.low[0] + static_cast<float>(last) * static_cast<float>(SSurfaceBands::TILE_COLUMNS) +
+                        bands.across[surface];
+    const CVector3 low{left, bands.low[1], top};
+    const CVector3 high{right, bands.high[1], top + bands.reach[surface]};
+    return frustum.ClassifyBox(low, high) != FRUSTUM_OUTSIDE;
+}
+} // namespace
 
 CProvinceManager::SSurfaceRange CProvinceManager::BandsInView(const SSurfaceRange& range, const SSurfaceBands& bands,
                                                               const CCamera& frustum)
 {
-    if (range.surface >= bands.ends.size())
+    if (!BandsHold(range, bands))
         return range;
     const std::vector<int32_t>& ends = bands.ends[range.surface];
-    // Bands that do not hold the range's triangles as counted leave it whole.
-    if (ends.empty() || ends.back() != range.count)
-        return range;
-    const auto reached = [&](size_t band) {
-        const float top = bands.low[2] + static_cast<float>(band) * static_cast<float>(SSurfaceBands::BAND_ROWS);
-        const CVector3 low{bands.low[0], bands.low[1], top};
-        const CVector3 high{bands.high[0], bands.high[1], top + bands.reach[range.surface]};
-        return frustum.ClassifyBox(low, high) != FRUSTUM_OUTSIDE;
-    };
+    const auto tiles = static_cast<size_t>(bands.tiles[range.surface]);
+    const size_t count = ends.size() / tiles;
+    const auto reached = [&](size_t band) { return TilesReached(bands, range.surface, band, 0, tiles - 1, frustum); };
     size_t first = 0;
-    while (first < ends.size() && !reached(first))
+    while (first < count && !reached(first))
         ++first;
-    if (first == ends.size())
+    if (first == count)
         return {range.first, 0, range.surface};
-    size_t last = ends.size() - 1;
+    size_t last = count - 1;
     while (last > first && !reached(last))
         --last;
-    const int32_t begin = first == 0 ? 0 : ends[first - 1];
-    return {range.first + begin, ends[last] - begin, range.surface};
+    const int32_t begin = first == 0 ? 0 : ends[first * tiles - 1];
+    return {range.first + begin, ends[(last + 1) * tiles - 1] - begin, range.surface};
+}
+
+void CProvinceManager::TilesInView(const SSurfaceRange& range, const SSurfaceBands& bands, const CCamera& frustum,
+                                   std::vector<SPrimitiveRange>& ranges)
+{
+    if (!BandsHold(range, bands)) {
+        if (range.count > 0)
+            ranges.push_back({0, range.first, range.count});
+        return;
+    }
+    const std::vector<int32_t>& ends = bands.ends[range.surface];
+    const auto tiles = static_cast<size_t>(bands.tiles[range.surface]);
+    const size_t count = ends.size() / tiles;
+    const size_t held = ranges.size();
+    for (size_t band = 0; band < count; ++band) {
+        if (!TilesReached(bands, range.surface, band, 0, tiles - 1, frustum))
+            continue;
+        size_t first = 0;
+        while (first < tiles && !TilesReached(bands, range.surface, band, first, first, frustum))
+            ++first;
+        if (first == tiles)
+            continue;
+        size_t last = tiles - 1;
+        while (last > first && !TilesReached(bands, range.surface, band, last, last, frustum))
+            --last;
+        const size_t at = band * tiles;
+        const int32_t begin = at + first == 0 ? 0 : ends[at + first - 1];
+        const int32_t end = ends[at + last];
+        if (end <= begin)
+            continue;
+        if (ranges.size() > held && ranges.back().first + ranges.back().count == range.first + begin)
+            ranges.back().count += end - begin;
+        else
+            ranges.push_back({0, range.first + begin, end - begin});
+    }
 }
 
 float CProvinceManager::DetailView(CVector3& eye) const
@@ -537,7 +621,30 @@ void CProvinceManager::DrawWaves()
     effect->SetFloat("vTime", WaveTime(Seconds(), height));
     SetTexture(*effect, "tex0", m_terrainTextures[TEX_SHORE_ALPHA]);
     BindFog(*effect);
-    DrawVisibleQuads(*effect, &CMapQuad::waves);
+    effect->SetMatrix("ViewMatrix", m_view);
+    effect->SetMatrix("ProjectionMatrix", m_projection);
+    effect->CommitChanges();
+    effect->BeginPass(0);
+    // Of each quad's waves only the runs in view.
+    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
+    for (const int32_t q : m_visibleQuads) {
+        CMapQuad& quad = m_quads[static_cast<size_t>(q)];
+        if (!HoldsSomething(quad.waves))
+            continue;
+        if (frustum == nullptr || quad.waveRuns.boxes.empty()) {
+            quad.waves.Draw(device);
+            continue;
+        }
+        m_runRanges.clear();
+        RunsInView(quad.waveRuns, 0, quad.waves.GetPrimitiveCount(), *frustum, m_runRanges);
+        if (m_runRanges.size() == 1)
+            quad.waves.DrawRange(device, m_runRanges.front().first, m_runRanges.front().count);
+        else if (!m_runRanges.empty())
+            quad.waves.DrawRanges(device, m_runRanges);
+    }
+    effect->CommitChanges();
+    effect->EndPass();
+    effect->End();
 }
 
 void CProvinceManager::DrawVisibleQuads(CShaderEffect& effect, CPrimitivesContainer CMapQuad::*mesh)
@@ -574,6 +681,7 @@ void CProvinceManager::DrawWaterBorders()
     effect->CommitChanges();
     CVector3 eye;
     const float pixelsPerUnit = DetailView(eye);
+    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
     effect->BeginPass(0);
     ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
         const bool coarse = DrawsCoarseStrip(DistanceToProvince(node.GetTemplate(), eye), pixelsPerUnit);
@@ -583,7 +691,7 @@ void CProvinceManager::DrawWaterBorders()
                 continue;
             CPrimitivesContainer& mesh = *quad.borderStrips[strip][slot];
             if (HoldsSomething(mesh))
-                DrawBorderStrip(device, mesh, coarse);
+                DrawBorderStrip(device, mesh, coarse, RunsOf(quad.borderRuns[strip], slot), frustum, m_runRanges);
         }
     });
     effect->CommitChanges();
@@ -612,6 +720,7 @@ void CProvinceManager::DrawBorders()
     effect->CommitChanges();
     CVector3 eye;
     const float pixelsPerUnit = DetailView(eye);
+    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
     for (uint32_t pass = 0; pass < passes; ++pass) {
         effect->BeginPass(pass);
         ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad& quad, size_t slot) {
@@ -622,7 +731,8 @@ void CProvinceManager::DrawBorders()
                     continue;
                 CPrimitivesContainer& mesh = *quad.borderStrips[strip][slot];
                 if (HoldsSomething(mesh))
-                    DrawBorderStrip(device, mesh, coarse);
+                    DrawBorderStrip(device, mesh, coarse, RunsOf(quad.borderRuns[strip], slot), frustum,
+                                    m_runRanges);
             }
         });
         effect->CommitChanges();

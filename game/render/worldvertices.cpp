@@ -1,5 +1,7 @@
 #include "game/render/worldvertices.h"
 
+#include "engine/graphics/camera.h"
+#include "engine/graphics/device/buffers.h"
 #include "engine/graphics/primitivescontainer.h"
 #include "game/render/provincesurface.h"
 #include "game/render/ptimesh.h"
@@ -59,44 +61,63 @@ void BuildPtiMesh(CPrimitivesContainer& mesh, const std::vector<CPoint>& pixels,
 namespace
 {
 
-// Puts a surface's triangles in bands of rows from `top`, keeping their
-// order within a band, and notes after how many each band ends and how far
-// below its band's first row a triangle reaches.
-void SortIntoBands(std::vector<uint32_t>& indices, const std::vector<SProvinceVertex>& vertices, float top,
-                   std::vector<int32_t>& ends, float& reach)
+// Puts a surface's triangles in bands of rows from `low`'s row and each band
+// in tiles of columns from its column, keeping their order within a tile,
+// and notes the tiles across, after how many triangles each tile ends and
+// how far past its band's first row and its tile's first column a triangle
+// reaches.
+void SortIntoBands(std::vector<uint32_t>& indices, const std::vector<SProvinceVertex>& vertices, const float* low,
+                   const float* high, size_t surface, SSurfaceBands& bands)
 {
     const size_t triangles = indices.size() / 3;
-    std::vector<int32_t> band(triangles, 0);
+    const float top = low[2];
+    const float left = low[0];
+    const int32_t tiles = static_cast<int32_t>((high[0] - left) / static_cast<float>(SSurfaceBands::TILE_COLUMNS)) + 1;
+    std::vector<int32_t> tile(triangles, 0);
     int32_t last = 0;
-    reach = 0.0f;
+    float reach = 0.0f;
+    float across = 0.0f;
     for (size_t t = 0; t < triangles; ++t) {
         float least = 0.0f;
         float most = 0.0f;
+        float leftmost = 0.0f;
+        float rightmost = 0.0f;
         for (size_t corner = 0; corner < 3; ++corner) {
             const uint32_t index = indices[3 * t + corner];
             const float z = index < vertices.size() ? vertices[index].z : top;
+            const float x = index < vertices.size() ? vertices[index].x : left;
             least = corner == 0 ? z : std::min(least, z);
             most = corner == 0 ? z : std::max(most, z);
+            leftmost = corner == 0 ? x : std::min(leftmost, x);
+            rightmost = corner == 0 ? x : std::max(rightmost, x);
         }
-        band[t] = std::max(static_cast<int32_t>((least - top) / static_cast<float>(SSurfaceBands::BAND_ROWS)), 0);
-        last = std::max(last, band[t]);
-        reach = std::max(reach, most - (top + static_cast<float>(band[t] * SSurfaceBands::BAND_ROWS)));
+        const int32_t band = std::max(static_cast<int32_t>((least - top) / static_cast<float>(SSurfaceBands::BAND_ROWS)), 0);
+        const int32_t column = std::clamp(
+            static_cast<int32_t>((leftmost - left) / static_cast<float>(SSurfaceBands::TILE_COLUMNS)), 0, tiles - 1);
+        tile[t] = band * tiles + column;
+        last = std::max(last, band);
+        reach = std::max(reach, most - (top + static_cast<float>(band * SSurfaceBands::BAND_ROWS)));
+        across = std::max(across, rightmost - (left + static_cast<float>(column * SSurfaceBands::TILE_COLUMNS)));
     }
     std::vector<size_t> order(triangles);
     for (size_t t = 0; t < triangles; ++t)
         order[t] = t;
-    std::stable_sort(order.begin(), order.end(), [&band](size_t a, size_t b) { return band[a] < band[b]; });
+    std::stable_sort(order.begin(), order.end(), [&tile](size_t a, size_t b) { return tile[a] < tile[b]; });
     std::vector<uint32_t> sorted;
     sorted.reserve(indices.size());
-    ends.assign(static_cast<size_t>(last) + 1, 0);
+    std::vector<int32_t>& ends = bands.ends[surface];
+    ends.assign(static_cast<size_t>(last + 1) * static_cast<size_t>(tiles), 0);
     for (const size_t t : order) {
         sorted.insert(sorted.end(), indices.begin() + static_cast<std::ptrdiff_t>(3 * t),
                       indices.begin() + static_cast<std::ptrdiff_t>(3 * t + 3));
-        ++ends[static_cast<size_t>(band[t])];
+        ++ends[static_cast<size_t>(tile[t])];
     }
     for (size_t b = 1; b < ends.size(); ++b)
         ends[b] += ends[b - 1];
     indices = std::move(sorted);
+    bands.tiles[surface] = tiles;
+    bands.reach[surface] = reach;
+    bands.across[surface] = across;
 }
 
 } // namespace
@@ -118,7 +139,7 @@ std::vector<uint32_t> ProvinceSurfaceIndices(const CProvinceSurfaceBuilder& buil
         }
     }
     std::vector<uint32_t> all = fine;
-    SortIntoBands(all, vertices, kept.low[2], kept.ends[0], kept.reach[0]);
+    SortIntoBands(all, vertices, kept.low, kept.high, 0, kept);
     size_t finer = fine.size();
     for (size_t level = 0; level < COARSE_SURFACE_SIZES.size() && !fine.empty(); ++level) {
         std::vector<uint32_t> indices = builder.EmitCoarse(COARSE_SURFACE_SIZES[level]);
@@ -128,7 +149,7 @@ std::vector<uint32_t> ProvinceSurfaceIndices(const CProvinceSurfaceBuilder& buil
             continue;
         coarse[level] = static_cast<int32_t>(indices.size() / 3);
         finer = indices.size();
-        SortIntoBands(indices, vertices, kept.low[2], kept.ends[level + 1], kept.reach[level + 1]);
+        SortIntoBands(indices, vertices, kept.low, kept.high, level + 1, kept);
         all.insert(all.end(), indices.begin(), indices.end());
     }
     return all;
@@ -152,4 +173,89 @@ SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceS
         return SCoarseTriangles{};
     mesh.LimitPrimitives(static_cast<int32_t>(fine.size() / 3));
     return coarse;
+}
+
+STriangleRuns MeasureTriangleRuns(const CPrimitivesContainer& mesh)
+{
+    STriangleRuns runs;
+    const std::shared_ptr<CVertexBuffer>& vertexBuffer = mesh.GetVertexBuffer();
+    const std::shared_ptr<CIndexBuffer>& indexBuffer = mesh.GetIndexBuffer();
+    const int32_t stride = mesh.GetStride();
+    const int32_t triangles = mesh.GetIndexedPrimitives();
+    if (!vertexBuffer || !indexBuffer || mesh.GetPrimitiveType() != PRIMITIVE_TRIANGLE_LIST || triangles <= 0 ||
+        stride < static_cast<int32_t>(3 * sizeof(float)) || mesh.GetVertexCount() <= 0)
+        return runs;
+    const bool longIndices = indexBuffer->GetFormat() == D3DFMT_INDEX32;
+    const size_t indexSize = longIndices ? 4 : 2;
+    const size_t vertexCount = static_cast<size_t>(mesh.GetVertexCount());
+    void* vertexData = nullptr;
+    void* indexData = nullptr;
+    if (Failed(vertexBuffer->Lock(0, 0, &vertexData, D3DLOCK_READONLY)))
+        return runs;
+    if (Failed(indexBuffer->Lock(0, 0, &indexData, D3DLOCK_READONLY))) {
+        vertexBuffer->Unlock();
+        return runs;
+    }
+    const size_t indexCount = static_cast<size_t>(triangles) * 3;
+    const bool whole = vertexBuffer->GetLength() >= vertexCount * static_cast<size_t>(stride) &&
+                       indexBuffer->GetLength() >= indexCount * indexSize;
+    constexpr float margin = 0.05f;
+    bool named = whole;
+    for (size_t at = 0; named && at < indexCount; ++at) {
+        uint32_t index = 0;
+        std::memcpy(&index, static_cast<const uint8_t*>(indexData) + at * indexSize, indexSize);
+        if (index >= vertexCount) {
+            named = false;
+            break;
+        }
+        float position[3];
+        std::memcpy(position, static_cast<const uint8_t*>(vertexData) + index * static_cast<size_t>(stride),
+                    sizeof(position));
+        const size_t run = at / (3 * STriangleRuns::RUN_TRIANGLES);
+        if (runs.boxes.size() <= 6 * run)
+            runs.boxes.insert(runs.boxes.end(), {position[0], position[1], position[2], position[0], position[1],
+                                                 position[2]});
+        float* box = runs.boxes.data() + 6 * run;
+        for (size_t axis = 0; axis < 3; ++axis) {
+            box[axis] = std::min(box[axis], position[axis]);
+            box[3 + axis] = std::max(box[3 + axis], position[axis]);
+        }
+    }
+    indexBuffer->Unlock();
+    vertexBuffer->Unlock();
+    if (!named) {
+        runs.boxes.clear();
+        return runs;
+    }
+    for (size_t run = 0; run < runs.boxes.size(); run += 6)
+        for (size_t axis = 0; axis < 3; ++axis) {
+            runs.boxes[run + axis] -= margin;
+            runs.boxes[run + 3 + axis] += margin;
+        }
+    return runs;
+}
+
+void RunsInView(const STriangleRuns& runs, int32_t first, int32_t count, const CCamera& frustum,
+                std::vector<SPrimitiveRange>& ranges)
+{
+    if (count <= 0 || first < 0)
+        return;
+    const int32_t end = first + count;
+    const int32_t size = STriangleRuns::RUN_TRIANGLES;
+    if (static_cast<size_t>((end + size - 1) / size) * 6 > runs.boxes.size()) {
+        ranges.push_back({0, first, count});
+        return;
+    }
+    const size_t held = ranges.size();
+    for (int32_t run = first / size; run * size < end; ++run) {
+        const float* box = runs.boxes.data() + 6 * static_cast<size_t>(run);
+        if (frustum.ClassifyBox({box[0], box[1], box[2]}, {box[3], box[4], box[5]}) == FRUSTUM_OUTSIDE)
+            continue;
+        const int32_t from = std::max(first, run * size);
+        const int32_t to = std::min(end, (run + 1) * size);
+        if (ranges.size() > held && ranges.back().first + ranges.back().count == from)
+            ranges.back().count += to - from;
+        else
+            ranges.push_back({0, from, to - from});
+    }
 }

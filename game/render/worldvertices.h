@@ -10,9 +10,11 @@
 #include <span>
 #include <vector>
 
+class CCamera;
 class CDevice;
 class CPrimitivesContainer;
 class CVertexDeclaration;
+struct SPrimitiveRange;
 
 // A vertex of a province's surface mesh.
 struct SProvinceVertex
@@ -37,20 +39,27 @@ constexpr std::array<int32_t, 3> COARSE_SURFACE_SIZES = {2, 4, 8};
 using SCoarseTriangles = std::array<int32_t, COARSE_SURFACE_SIZES.size()>;
 
 // A province's surfaces (the fine one, then each coarse one) in bands of
-// map rows: each surface's triangles stand in its indices band by band, by
-// the row of their highest corner, so that a frame draws of a surface only
-// the run of bands from the first to the last its frustum reaches.
+// map rows, each band in tiles of map columns: each surface's triangles
+// stand in its indices band by band, by the row of their highest corner,
+// and within a band tile by tile, by the column of their leftmost corner,
+// so that a frame draws of a surface only the tiles its frustum reaches,
+// a run of tiles of each band it reaches.
 struct SSurfaceBands
 {
     static constexpr int32_t BAND_ROWS = 8;
-    // The box round the surfaces' vertices; band 0 starts at its least row.
+    static constexpr int32_t TILE_COLUMNS = 16;
+    // The box round the surfaces' vertices; band 0 starts at its least row,
+    // tile 0 at its least column.
     float low[3] = {};
     float high[3] = {};
-    // Of each surface, after how many of its triangles each band ends
-    // (empty for a surface not kept), and how many rows past its band's
-    // first row its triangles reach at most.
+    // Of each surface, its tiles across a band, after how many of its
+    // triangles each tile ends, band by band (empty for a surface not
+    // kept), and how many rows past its band's first row and columns past
+    // its tile's first column its triangles reach at most.
+    std::array<int32_t, 1 + COARSE_SURFACE_SIZES.size()> tiles{};
     std::array<std::vector<int32_t>, 1 + COARSE_SURFACE_SIZES.size()> ends;
     std::array<float, 1 + COARSE_SURFACE_SIZES.size()> reach{};
+    std::array<float, 1 + COARSE_SURFACE_SIZES.size()> across{};
 };
 
 constexpr std::array<SVertexElement, 4> PROVINCE_VERTEX_DECL = {{
@@ -117,3 +126,26 @@ SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceS
 // (SSurfaceBands, filled when given).
 std::vector<uint32_t> ProvinceSurfaceIndices(const CProvinceSurfaceBuilder& builder, SCoarseTriangles& coarse,
                                              SSurfaceBands* bands = nullptr);
+
+// A blended mesh's triangles (a border strip, a quad's waves) in runs of
+// RUN_TRIANGLES in their own order, each with the box round its corners:
+// a frame draws of the mesh only the runs its frustum reaches, in their
+// order, so what it shows is what the whole mesh shows. The boxes stand a
+// little wider than the corners, for what the shaders lift a vertex by.
+struct STriangleRuns
+{
+    static constexpr int32_t RUN_TRIANGLES = 32;
+    // Six floats a run: its box's least x, y, z, then its greatest.
+    std::vector<float> boxes;
+};
+
+// The runs of a filled indexed triangle list, its positions three floats at
+// the start of each vertex; none for any other mesh or one whose indices
+// name no vertex of it (such a mesh is drawn whole).
+STriangleRuns MeasureTriangleRuns(const CPrimitivesContainer& mesh);
+
+// Of the triangles from `first` on, `count` of them, the runs the frustum
+// reaches, adjacent ones joined, appended to `ranges`; the whole span when
+// the runs do not cover it.
+void RunsInView(const STriangleRuns& runs, int32_t first, int32_t count, const CCamera& frustum,
+                std::vector<SPrimitiveRange>& ranges);

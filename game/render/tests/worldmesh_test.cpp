@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -195,4 +197,183 @@ TEST(SurfaceBands, AFrustumOverSomeRowsDrawsEveryTriangleItReachesAndNotTheRest)
     camera.SetTarget(CVector3{5.0f, 0.0f, 610.0f});
     camera.UpdateFrustum();
     EXPECT_EQ(CProvinceManager::BandsInView(ranges[0], bands, camera).count, 0);
+}
+
+namespace
+{
+// The box round a triangle's corners.
+std::pair<CVector3, CVector3> Box(const std::array<CVector3, 3>& corners)
+{
+    CVector3 low = corners[0];
+    CVector3 high = corners[0];
+    for (const CVector3& corner : corners) {
+        low = {std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z)};
+        high = {std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z)};
+    }
+    return {low, high};
+}
+
+// Whether the ranges stand in order without overlapping, each within the
+// span from `first`, `count` long.
+bool InOrderWithin(const std::vector<SPrimitiveRange>& ranges, int32_t first, int32_t count)
+{
+    int32_t at = first;
+    for (const SPrimitiveRange& range : ranges) {
+        if (range.count <= 0 || range.first < at || range.first + range.count > first + count)
+            return false;
+        at = range.first + range.count;
+    }
+    return true;
+}
+
+bool Holds(const std::vector<SPrimitiveRange>& ranges, int32_t triangle)
+{
+    return std::any_of(ranges.begin(), ranges.end(), [triangle](const SPrimitiveRange& range) {
+        return triangle >= range.first && triangle < range.first + range.count;
+    });
+}
+
+int32_t Drawn(const std::vector<SPrimitiveRange>& ranges)
+{
+    int32_t drawn = 0;
+    for (const SPrimitiveRange& range : ranges)
+        drawn += range.count;
+    return drawn;
+}
+} // namespace
+
+// A wide province seen at its middle: of each band the frustum reaches, the
+// run of tiles it reaches, holding every triangle the frustum reaches and
+// far fewer than the bands' whole rows; the same triangles as built.
+TEST(SurfaceBands, AFrustumOverPartOfAWideProvinceDrawsEveryTriangleItReachesAndFewerThanItsRows)
+{
+    const int32_t width = 300;
+    const int32_t height = 60;
+    std::vector<CPoint> pixels;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            pixels.emplace_back(x, y);
+    CProvinceSurfaceBuilder builder(1, {1, 1}, width, height, pixels, [](int32_t, int32_t) { return 2; });
+    builder.Prepare();
+    CHeightGrid heights(width + 2, height + 2, 1.0f);
+    for (int32_t x = 0; x <= width + 2; ++x)
+        heights.SetHeight(x, 7, 1.0f + static_cast<float>(x % 4));
+    builder.Emit(heights, 1.0f, 1.0f);
+    SCoarseTriangles coarse{};
+    SSurfaceBands bands;
+    const std::vector<uint32_t> all = ProvinceSurfaceIndices(builder, coarse, &bands);
+    const auto fine = static_cast<int32_t>(builder.GetIndices().size() / 3);
+    std::vector<std::array<uint32_t, 3>> built;
+    std::vector<std::array<uint32_t, 3>> banded;
+    for (int32_t t = 0; t < fine; ++t) {
+        const auto at = static_cast<size_t>(3 * t);
+        built.push_back({builder.GetIndices()[at], builder.GetIndices()[at + 1], builder.GetIndices()[at + 2]});
+        banded.push_back({all[at], all[at + 1], all[at + 2]});
+    }
+    std::sort(built.begin(), built.end());
+    std::sort(banded.begin(), banded.end());
+    EXPECT_EQ(banded, built);
+    ASSERT_GT(bands.tiles[0], 10);
+
+    CCamera camera(false, 0.8f, 1.0f, 1.0f, 1000.0f);
+    camera.SetEye(CVector3{150.0f, 15.0f, 20.0f});
+    camera.SetTarget(CVector3{150.0f, 0.0f, 35.0f});
+    camera.UpdateFrustum();
+    const CProvinceManager::SSurfaceRange whole{0, fine, 0};
+    std::vector<SPrimitiveRange> ranges;
+    CProvinceManager::TilesInView(whole, bands, camera, ranges);
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_TRUE(InOrderWithin(ranges, 0, fine));
+    const CProvinceManager::SSurfaceRange rows = CProvinceManager::BandsInView(whole, bands, camera);
+    EXPECT_LT(Drawn(ranges), rows.count / 2);
+    const std::vector<SProvinceVertex>& vertices = builder.GetVertices();
+    int32_t reached = 0;
+    for (int32_t t = 0; t < fine; ++t) {
+        std::array<CVector3, 3> corners;
+        for (size_t k = 0; k < 3; ++k) {
+            const SProvinceVertex& vertex = vertices[all[static_cast<size_t>(3 * t) + k]];
+            corners[k] = {vertex.x, vertex.y, vertex.z};
+        }
+        const auto [low, high] = Box(corners);
+        if (camera.ClassifyBox(low, high) == FRUSTUM_OUTSIDE)
+            continue;
+        ++reached;
+        EXPECT_TRUE(Holds(ranges, t)) << "triangle " << t;
+    }
+    EXPECT_GT(reached, 0);
+
+    // Bands that do not hold the range as counted give it whole.
+    SSurfaceBands other = bands;
+    other.ends[0].back() += 1;
+    ranges.clear();
+    CProvinceManager::TilesInView(whole, other, camera, ranges);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].first, 0);
+    EXPECT_EQ(ranges[0].count, fine);
+}
+
+// A long strip's runs: the frustum over part of it draws the runs holding
+// every triangle it reaches, in their order, and leaves the rest; a strip
+// whose indices name no vertex of it has no runs and is drawn whole.
+TEST_F(WorldMeshTest, AStripSeenInPartDrawsTheRunsOfEveryTriangleInViewInTheirOrder)
+{
+    constexpr int32_t pairs = 400;
+    std::vector<float> vertices;
+    for (int32_t pair = 0; pair < pairs; ++pair)
+        for (const float z : {0.0f, 1.0f})
+            vertices.insert(vertices.end(), {static_cast<float>(pair), 1.0f, z, 0.0f});
+    std::vector<uint16_t> indices;
+    for (int32_t pair = 0; pair + 1 < pairs; ++pair) {
+        const auto a = static_cast<uint16_t>(2 * pair);
+        indices.insert(indices.end(), {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 2),
+                                       static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 3),
+                                       static_cast<uint16_t>(a + 1)});
+    }
+    const auto fill = [&](CPrimitivesContainer& mesh) {
+        mesh.CreateVertexBuffer(*m_device, 2 * pairs, 16, 0, false, false);
+        std::memcpy(mesh.LockVertices(), vertices.data(), vertices.size() * sizeof(float));
+        mesh.UnlockVertices();
+        mesh.CreateIndexBuffer(*m_device, static_cast<int32_t>(indices.size()), true);
+        std::memcpy(mesh.LockIndices(), indices.data(), indices.size() * 2);
+        mesh.UnlockIndices();
+    };
+    CPrimitivesContainer strip(false, PRIMITIVE_TRIANGLE_LIST);
+    fill(strip);
+    const int32_t triangles = strip.GetIndexedPrimitives();
+    ASSERT_EQ(triangles, 2 * (pairs - 1));
+    const STriangleRuns runs = MeasureTriangleRuns(strip);
+    ASSERT_FALSE(runs.boxes.empty());
+
+    CCamera camera(false, 0.8f, 1.0f, 1.0f, 1000.0f);
+    camera.SetEye(CVector3{200.0f, 10.0f, -10.0f});
+    camera.SetTarget(CVector3{200.0f, 0.0f, 0.5f});
+    camera.UpdateFrustum();
+    for (const auto& [first, count] : {std::pair{0, triangles}, std::pair{101, 300}}) {
+        std::vector<SPrimitiveRange> ranges;
+        RunsInView(runs, first, count, camera, ranges);
+        ASSERT_FALSE(ranges.empty()) << first;
+        EXPECT_TRUE(InOrderWithin(ranges, first, count)) << first;
+        EXPECT_LT(Drawn(ranges), count / 2) << first;
+        for (int32_t t = first; t < first + count; ++t) {
+            std::array<CVector3, 3> corners;
+            for (size_t k = 0; k < 3; ++k) {
+                const size_t vertex = indices[static_cast<size_t>(3 * t) + k];
+                corners[k] = {vertices[4 * vertex], vertices[4 * vertex + 1], vertices[4 * vertex + 2]};
+            }
+            const auto [low, high] = Box(corners);
+            if (camera.ClassifyBox(low, high) != FRUSTUM_OUTSIDE)
+                EXPECT_TRUE(Holds(ranges, t)) << "triangle " << t;
+        }
+    }
+
+    // An index past the vertices: no runs, the strip whole.
+    indices[5] = static_cast<uint16_t>(2 * pairs);
+    CPrimitivesContainer broken(false, PRIMITIVE_TRIANGLE_LIST);
+    fill(broken);
+    const STriangleRuns none = MeasureTriangleRuns(broken);
+    EXPECT_TRUE(none.boxes.empty());
+    std::vector<SPrimitiveRange> ranges;
+    RunsInView(none, 0, triangles, camera, ranges);
+    ASSERT_EQ(ranges.size(), 1u);
+    EXPECT_EQ(ranges[0].count, triangles);
 }
