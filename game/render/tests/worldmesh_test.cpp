@@ -31,13 +31,18 @@ protected:
     }
 };
 
-std::vector<CPoint> Square(int32_t side)
+std::vector<CPoint> Rectangle(int32_t width, int32_t height)
 {
     std::vector<CPoint> pixels;
-    for (int32_t y = 0; y < side; ++y)
-        for (int32_t x = 0; x < side; ++x)
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
             pixels.emplace_back(x, y);
     return pixels;
+}
+
+std::vector<CPoint> Square(int32_t side)
+{
+    return Rectangle(side, side);
 }
 
 } // namespace
@@ -120,10 +125,7 @@ TEST(SurfaceBands, AFrustumOverSomeRowsDrawsEveryTriangleItReachesAndNotTheRest)
 {
     const int32_t width = 8;
     const int32_t height = 200;
-    std::vector<CPoint> pixels;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            pixels.emplace_back(x, y);
+    const std::vector<CPoint> pixels = Rectangle(width, height);
     CProvinceSurfaceBuilder builder(1, {1, 1}, width, height, pixels, [](int32_t, int32_t) { return 2; });
     builder.Prepare();
     CHeightGrid heights(width + 2, height + 2, 1.0f);
@@ -249,10 +251,7 @@ TEST(SurfaceBands, AFrustumOverPartOfAWideProvinceDrawsEveryTriangleItReachesAnd
 {
     const int32_t width = 300;
     const int32_t height = 60;
-    std::vector<CPoint> pixels;
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x)
-            pixels.emplace_back(x, y);
+    const std::vector<CPoint> pixels = Rectangle(width, height);
     CProvinceSurfaceBuilder builder(1, {1, 1}, width, height, pixels, [](int32_t, int32_t) { return 2; });
     builder.Prepare();
     CHeightGrid heights(width + 2, height + 2, 1.0f);
