@@ -71,9 +71,8 @@ float DistanceToProvince(const CProvinceTemplate& province, const CVector3& eye)
     return std::sqrt(dx * dx + eye.y * eye.y + dz * dz);
 }
 
-// A border strip, of a distant province its coarse form.
-// A strip's fine or coarse form, of it only the runs the frustum reaches
-// (all of it without a frustum or runs).
+// A border strip's fine form, of a distant province its coarse form: of it
+// only the runs the frustum reaches (all of it without a frustum or runs).
 void DrawBorderStrip(CDevice& device, CPrimitivesContainer& strip, bool coarse, const STriangleRuns& runs,
                      const CCamera* frustum, std::vector<SPrimitiveRange>& ranges)
 {
@@ -419,7 +418,8 @@ bool BandsHold(const CProvinceManager::SSurfaceRange& range, const SSurfaceBands
     return !ends.empty() && tiles > 0 && ends.size() % tiles == 0 && ends.back() == range.count;
 }
 
-// The box of the surface's tiles from `first` to `last` of a band.
+// Whether the frustum reaches the box of the surface's tiles from `first` to
+// `last` of a band.
 bool TilesReached(const SSurfaceBands& bands, size_t surface, size_t band, size_t first, size_t last,
                   const CCamera& frustum)
 {
