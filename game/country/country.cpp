@@ -581,7 +581,7 @@ void CCountry::Write(CScriptWriter& writer) const
                             ? GetKeywordId(SUCCESSION_KEYWORDS[static_cast<size_t>(m_successionLaw)])
                             : KEYWORD_NONE);
     if (HasOmen()) {
-        writer.WriteString(KEYWORD_OMEN, m_omen->GetKey());
+        writer.WriteString(KEYWORD_OMEN, m_omen->GetOmenName());
         writer.WriteFixedPoint(KEYWORD_OMEN_POWER, m_omenPower);
         WriteDate(writer, KEYWORD_OMEN_START, m_omenStart);
     }

@@ -3,6 +3,7 @@
 #include "engine/script/idholder.h"
 #include "engine/script/idtables.h"
 #include "game/definitions/invention.h"
+#include "game/definitions/omen.h"
 #include "game/diplomacy/diplomaticactions.h"
 #include "game/economy/decision.h"
 #include "game/definitions/technology.h"
@@ -153,6 +154,10 @@ TEST_F(CountryBlockTest, EveryKeyReadsBackToTheSameBlock)
         EXPECT_EQ(first, second) << binary;
         EXPECT_EQ(copy->GetTreasury(), CFixedPoint::FromThousandths(123456));
         EXPECT_EQ(copy->GetOmenPower(), CFixedPoint::FromThousandths(1750));
+        // The omen goes by its name: a loaded game keeps its modifier.
+        EXPECT_EQ(&copy->GetOmen(), GetOmenDatabase().GetOmen("omen_of_war"));
+        if (!binary)
+            EXPECT_NE(first.find("omen=\"omen_of_war\"\n"), std::string::npos);
         EXPECT_EQ(copy->GetMonarch().GetId(), CId(44, 7));
         EXPECT_EQ(copy->GetClanChiefs().size(), 1u); // a tribal government writes them
         EXPECT_EQ(copy->GetTimedModifiers().size(), 1u);
