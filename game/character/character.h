@@ -177,6 +177,10 @@ public:
     const std::array<int32_t, PARTY_COUNT>& GetConvictions() const { return m_convictions; }
     void SetConvictions(const std::array<int32_t, PARTY_COUNT>& convictions) { m_convictions = convictions; }
     void SetPartyFixed(bool fixed) override { m_partyFixed = fixed; }
+    // A ruler, or a leader of one of his republic's parties, stays in his
+    // party: his day sets it, and a loaded game before its first day (the
+    // flag is not saved, and his country's day may recalculate him first).
+    void UpdatePartyFixed();
     bool IsPartyFixed() const { return m_partyFixed; }
     // Set by his objectives' conditions when they need him to rule or to
     // hold an office; nothing clears them.
@@ -525,6 +529,8 @@ public:
     void DailyUpdate(CScope& scope, const SCharacterDay& day);
     // His day of each month: his id number modulo the month's length.
     bool IsMonthlyDay(const SCharacterDay& day) const;
+    // The employer and its government kind as his day found them.
+    bool IsRulerOrPartyLeader(const CCountry* employer, int32_t government) const;
 
     // Preferred heir and filters (preferredheir.cpp). The heir he supports
     // among the candidates ranked up to himself, the null character when

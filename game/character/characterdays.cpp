@@ -94,6 +94,21 @@ void PostBirthMessage(CCharacter& child, const CCharacter* mother, const CCharac
 }
 } // namespace
 
+bool CCharacter::IsRulerOrPartyLeader(const CCountry* employer, int32_t government) const
+{
+    bool leadsParty = false;
+    if (government == GOVERNMENT_REPUBLIC)
+        for (int32_t party = 0; party < PARTY_COUNT; ++party)
+            leadsParty = leadsParty || employer->GetParty(party).GetLeader().GetId() == GetId();
+    return m_ruler || leadsParty;
+}
+
+void CCharacter::UpdatePartyFixed()
+{
+    const CCountry* employer = CountryOf(GetEmployerTag());
+    m_partyFixed = IsRulerOrPartyLeader(employer, GovernmentKind(employer));
+}
+
 bool CCharacter::IsMonthlyDay(const SCharacterDay& day) const
 {
     const auto month = static_cast<size_t>(day.month);
@@ -238,11 +253,7 @@ void CCharacter::DailyUpdate(CScope& scope, const SCharacterDay& day)
             m_party = party;
         }
     }
-    bool leadsParty = false;
-    if (government == GOVERNMENT_REPUBLIC)
-        for (int32_t party = 0; party < PARTY_COUNT; ++party)
-            leadsParty = leadsParty || employer->GetParty(party).GetLeader().GetId() == GetId();
-    m_partyFixed = m_ruler || leadsParty;
+    m_partyFixed = IsRulerOrPartyLeader(employer, government);
 
     if (!monthly)
         return;

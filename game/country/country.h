@@ -54,6 +54,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -249,6 +250,19 @@ public:
     // Changed only through AddControlledProvince and
     // RemoveControlledProvince, which tell the economy.
     const CList<int32_t>& GetControlledProvinces() const { return m_controlledProvinces; }
+    // The three province lists, in the order their provinces joined them.
+    enum EProvinceList : int32_t
+    {
+        PROVINCE_LIST_OWNED = 0,
+        PROVINCE_LIST_CONTROLLED = 1,
+        PROVINCE_LIST_CORES = 2,
+        PROVINCE_LIST_COUNT = 3,
+    };
+    const CList<int32_t>& GetProvinceList(EProvinceList list) const;
+    // A loaded game's list takes back the order the game held: the ids of
+    // `order` that the list holds first, each once, in that order, then the
+    // others as they stand. Nothing joins or leaves the list.
+    void OrderProvinceList(EProvinceList list, std::span<const int32_t> order);
     // The id of the capital province; 0 when there is none.
     int32_t GetCapital() const { return m_capital; }
 
@@ -743,6 +757,9 @@ public:
     CFixedPoint GetLandOverLimitShare() const;
     // Stores the maximum manpower of the provinces' manpower.
     void RecalculateMaxManpower();
+    // What RecalculateMaxManpower would store now; the stored one follows
+    // the provinces only at its moments (a save keeps it where it differs).
+    CFixedPoint ComputeMaxManpower() const;
     // The month's gain of the manpower pool: the provinces' manpower with
     // the global_manpower value, over 12. Reads only.
     CFixedPoint GetManpowerGain() const;
@@ -1419,6 +1436,7 @@ private:
     // RecalculateMaxManpower and GetManpowerGain from a sum already made:
     // the month needs both while the sum stays the same.
     void RecalculateMaxManpower(int64_t provinceManpower);
+    static CFixedPoint MaxManpowerOf(int64_t provinceManpower);
     CFixedPoint GetManpowerGain(int64_t provinceManpower) const;
     // ---- The month (countrymonthly.cpp) ----
     // Applies the effects of every active invention again, in list order;

@@ -126,8 +126,18 @@ void CCountry::RecalculateMaxManpower()
 
 void CCountry::RecalculateMaxManpower(int64_t provinceManpower)
 {
+    m_maxManpower = MaxManpowerOf(provinceManpower);
+}
+
+CFixedPoint CCountry::ComputeMaxManpower() const
+{
+    return MaxManpowerOf(SumProvinceManpower());
+}
+
+CFixedPoint CCountry::MaxManpowerOf(int64_t provinceManpower)
+{
     const CFixedPoint manpower = MultiplyFixed(FixedFromThousandths(provinceManpower), GetDefines().GetMilitary(5));
-    m_maxManpower = FixedFromThousandths(std::max(manpower.GetThousandths(), 1000));
+    return FixedFromThousandths(std::max(manpower.GetThousandths(), 1000));
 }
 
 CFixedPoint CCountry::GetManpowerGain() const

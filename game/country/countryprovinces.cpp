@@ -59,6 +59,44 @@ void CCountry::RemoveControlledProvince(int32_t provinceId)
     CProvince::NoteCountryEconomyChanged(m_tag);
 }
 
+const CList<int32_t>& CCountry::GetProvinceList(EProvinceList list) const
+{
+    switch (list) {
+    case PROVINCE_LIST_CONTROLLED: return m_controlledProvinces;
+    case PROVINCE_LIST_CORES: return m_coreProvinces;
+    default: return m_ownedProvinces;
+    }
+}
+
+void CCountry::OrderProvinceList(EProvinceList list, std::span<const int32_t> order)
+{
+    CList<int32_t>& target = list == PROVINCE_LIST_CONTROLLED ? m_controlledProvinces
+                             : list == PROVINCE_LIST_CORES    ? m_coreProvinces
+                                                              : m_ownedProvinces;
+    std::vector<int32_t> held(target.begin(), target.end());
+    std::vector<int32_t> sorted = held;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<int32_t> ordered;
+    ordered.reserve(held.size());
+    std::vector<int32_t> taken;
+    taken.reserve(held.size());
+    const auto take = [&](int32_t id) {
+        const auto at = std::lower_bound(taken.begin(), taken.end(), id);
+        if (at != taken.end() && *at == id)
+            return;
+        taken.insert(at, id);
+        ordered.push_back(id);
+    };
+    for (const int32_t id : order)
+        if (std::binary_search(sorted.begin(), sorted.end(), id))
+            take(id);
+    for (const int32_t id : held)
+        take(id);
+    target.Clear();
+    for (const int32_t id : ordered)
+        target.PushBack(id);
+}
+
 int32_t CCountry::GetHistoricalCapital() const
 {
     const int32_t* found = nullptr;

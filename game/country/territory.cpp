@@ -212,6 +212,23 @@ bool CTerritory::TakeMainProvince(int32_t provinceId)
     return member;
 }
 
+bool CTerritory::TakeProvinceOrder(std::span<const int32_t> order)
+{
+    if (order.size() != m_provinces.size())
+        return false;
+    std::vector<CProvince*> ordered;
+    ordered.reserve(order.size());
+    for (const int32_t id : order) {
+        const auto member = std::find_if(m_provinces.begin(), m_provinces.end(),
+                                         [id](const CProvince* province) { return province->GetId() == id; });
+        if (member == m_provinces.end() || std::find(ordered.begin(), ordered.end(), *member) != ordered.end())
+            return false;
+        ordered.push_back(*member);
+    }
+    m_provinces = std::move(ordered);
+    return true;
+}
+
 CTerritory::CBorder* CTerritory::FindBorder(const CTerritory* territory)
 {
     for (CBorder& border : m_borders)

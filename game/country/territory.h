@@ -67,6 +67,10 @@ public:
     // choice is made only as the members change, on the populations of that
     // day); false, nothing changed, for a province that is no member.
     bool TakeMainProvince(int32_t provinceId);
+    // The members in the order given, as a saved game held them (the order
+    // decides which part of a split keeps the territory); false, nothing
+    // changed, unless the ids name exactly the members, each once.
+    bool TakeProvinceOrder(std::span<const int32_t> order);
     // Adds the delta to the count with the territory; a record below 1 goes,
     // a new one needs a delta of at least 1. Nothing for this territory.
     void AddBorder(CTerritory* territory, int32_t delta);

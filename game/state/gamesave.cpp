@@ -79,6 +79,107 @@ constexpr const char* EVENT_CHOICES_KEY = "event_choices";
 constexpr std::string_view NULL_COUNTRY_KEY = "null_country";
 // The main province of every territory: "territory_mains={ id id ... }".
 constexpr const char* TERRITORY_MAINS_KEY = "territory_mains";
+// The members of every territory of more than one province in their order,
+// each list after its length, country by country as the mains are written:
+// "territory_members={ 3 id id id 2 id id ... }".
+constexpr const char* TERRITORY_MEMBERS_KEY = "territory_members";
+// The province lists of the countries whose order is not that of their ids:
+// "province_orders={ RED={ owned={ id ... } controlled={ ... } cores={ ... } } }".
+constexpr const char* PROVINCE_ORDERS_KEY = "province_orders";
+constexpr std::array<std::string_view, CCountry::PROVINCE_LIST_COUNT> PROVINCE_LIST_KEYS = {"owned", "controlled",
+                                                                                             "cores"};
+
+// The countries' manpower limits where they differ from what the provinces
+// give now (the limit follows them only at its moments):
+// "max_manpower={ RED=26.988 ... }".
+constexpr const char* MAX_MANPOWER_KEY = "max_manpower";
+
+class CMaxManpowers final : public CPersistent
+{
+public:
+    std::vector<std::pair<CCountryTag, CFixedPoint>> countries;
+
+    void Write(CScriptWriter& writer) const override
+    {
+        for (const auto& [tag, value] : countries)
+            writer.WriteNamedFixedPoint(tag.GetLetters(), value);
+    }
+    void HandleToken(CScriptReader& reader, int32_t /*keyId*/) override
+    {
+        const CCountryTag tag = GetCountryDatabase().FindTag(std::string(reader.GetKey().GetTextView()));
+        if (!tag.IsValid() || tag.GetCountry() == nullptr || reader.GetValue().Is(TOKEN_OPEN_BRACE) ||
+            countries.size() >= static_cast<size_t>(GetCountryDatabase().GetCount())) {
+            reader.ReportUnexpected();
+            return;
+        }
+        CFixedPoint value;
+        if (reader.ReadFixedPoint(value))
+            countries.emplace_back(tag, value);
+    }
+};
+
+// One country's lists of a save's "province_orders", each bounded.
+class CProvinceOrder final : public CPersistent
+{
+public:
+    explicit CProvinceOrder(size_t bound) : m_bound(bound) {}
+
+    std::array<std::vector<int32_t>, CCountry::PROVINCE_LIST_COUNT> lists;
+
+    void Write(CScriptWriter& writer) const override
+    {
+        for (size_t list = 0; list < lists.size(); ++list)
+            if (!lists[list].empty())
+                WriteNamedIntegerList(writer, std::string(PROVINCE_LIST_KEYS[list]), lists[list]);
+    }
+    void HandleToken(CScriptReader& reader, int32_t /*keyId*/) override
+    {
+        const auto key = std::find(PROVINCE_LIST_KEYS.begin(), PROVINCE_LIST_KEYS.end(), reader.GetKey().GetTextView());
+        if (key == PROVINCE_LIST_KEYS.end()) {
+            reader.ReportUnexpected();
+            return;
+        }
+        std::vector<int32_t>& list = lists[static_cast<size_t>(key - PROVINCE_LIST_KEYS.begin())];
+        list.clear();
+        ReadValueBlock(reader, [&](const CToken& token) {
+            int number = 0;
+            if (token.ToIntAnyBase(number) && list.size() < m_bound)
+                list.push_back(number);
+        });
+    }
+
+private:
+    size_t m_bound;
+};
+
+// The outer block: the countries' lists by tag, as written or as read.
+class CProvinceOrders final : public CPersistent
+{
+public:
+    explicit CProvinceOrders(size_t bound) : m_bound(bound) {}
+
+    std::vector<std::pair<CCountryTag, CProvinceOrder>> countries;
+
+    void Write(CScriptWriter& writer) const override
+    {
+        for (const auto& [tag, order] : countries)
+            writer.WriteNamedObject(tag.GetLetters(), order);
+    }
+    void HandleToken(CScriptReader& reader, int32_t /*keyId*/) override
+    {
+        const CCountryTag tag = GetCountryDatabase().FindTag(std::string(reader.GetKey().GetTextView()));
+        if (!tag.IsValid() || tag.GetCountry() == nullptr ||
+            countries.size() >= static_cast<size_t>(GetCountryDatabase().GetCount())) {
+            reader.ReportUnexpected();
+            return;
+        }
+        countries.emplace_back(tag, CProvinceOrder(m_bound));
+        ReadObjectBlock(reader, countries.back().second);
+    }
+
+private:
+    size_t m_bound;
+};
 
 // Whether the character's objectives are saved: he lives today, or has no
 // death date yet (an unset date lies in year 1).
@@ -182,6 +283,24 @@ void CGameState::Write(CScriptWriter& writer) const
             if (territory != nullptr && territory->GetMainProvince() != 0)
                 mains.push_back(territory->GetMainProvince());
     WriteNamedIntegerList(writer, TERRITORY_MAINS_KEY, mains);
+    std::vector<int32_t> members;
+    for (int32_t index = 0; index < countries.GetCount(); ++index)
+        for (const CTerritory* territory : countries.GetCountry(index)->GetTerritories())
+            if (territory != nullptr && territory->GetProvinces().size() > 1) {
+                members.push_back(static_cast<int32_t>(territory->GetProvinces().size()));
+                for (const CProvince* province : territory->GetProvinces())
+                    members.push_back(province->GetId());
+            }
+    WriteNamedIntegerList(writer, TERRITORY_MEMBERS_KEY, members);
+    WriteProvinceOrders(writer);
+    CMaxManpowers manpowers;
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        if (country.GetMaxManpower() != country.ComputeMaxManpower())
+            manpowers.countries.emplace_back(country.GetTag(), country.GetMaxManpower());
+    }
+    if (!manpowers.countries.empty())
+        writer.WriteNamedObject(MAX_MANPOWER_KEY, manpowers);
 
     writer.WriteObject(KEYWORD_DIPLOMACY, GetDiplomacy());
     writer.WriteObject(KEYWORD_COMBAT, CCombatManager::GetInstance());
@@ -333,6 +452,21 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
             ReadTerritoryMains(reader);
             break;
         }
+        if (reader.GetKey().GetTextView() == TERRITORY_MEMBERS_KEY) {
+            ReadTerritoryMembers(reader);
+            break;
+        }
+        if (reader.GetKey().GetTextView() == MAX_MANPOWER_KEY) {
+            CMaxManpowers manpowers;
+            m_savedMaxManpowers.clear();
+            if (ReadObjectBlock(reader, manpowers))
+                m_savedMaxManpowers = std::move(manpowers.countries);
+            break;
+        }
+        if (reader.GetKey().GetTextView() == PROVINCE_ORDERS_KEY) {
+            ReadProvinceOrders(reader);
+            break;
+        }
         if (reader.GetKey().GetTextView() == EVENT_CHOICES_KEY) {
             if (ExpectBlock(reader)) {
                 std::array<int32_t, 2> values{};
@@ -359,13 +493,114 @@ void CGameState::ReadTerritoryMains(CScriptReader& reader)
     });
 }
 
+void CGameState::ReadTerritoryMembers(CScriptReader& reader)
+{
+    // Every province once at most, with a length before each list.
+    const size_t bound = 2 * m_provinces.size();
+    m_savedTerritoryMembers.clear();
+    ReadValueBlock(reader, [&](const CToken& token) {
+        int number = 0;
+        if (token.ToIntAnyBase(number) && m_savedTerritoryMembers.size() < bound)
+            m_savedTerritoryMembers.push_back(number);
+    });
+}
+
+void CGameState::RestoreTerritoryMembers()
+{
+    const std::span<const int32_t> saved(m_savedTerritoryMembers);
+    for (size_t at = 0; at < saved.size();) {
+        const int32_t length = saved[at++];
+        if (length < 1 || static_cast<size_t>(length) > saved.size() - at) {
+            TARN_LOG(LOG_ERROR) << "The saved order of the territories' members breaks off at value " << at
+                                << "; the rest are taken as the load built them\n";
+            break;
+        }
+        const std::span<const int32_t> members = saved.subspan(at, static_cast<size_t>(length));
+        at += static_cast<size_t>(length);
+        if (const CProvince* province = FindProvince(members.front()))
+            if (CTerritory* territory = province->GetTerritory())
+                territory->TakeProvinceOrder(members);
+    }
+    m_savedTerritoryMembers.clear();
+}
+
 void CGameState::RestoreTerritoryMains()
 {
     for (const int32_t id : m_savedTerritoryMains)
         if (const CProvince* province = FindProvince(id))
             if (CTerritory* territory = province->GetTerritory())
                 territory->TakeMainProvince(id);
+    // The mains were written country by country in the order each listed
+    // its territories: the countries list them in that order again (those
+    // the save did not name after them, as they stand).
+    if (!m_savedTerritoryMains.empty()) {
+        std::vector<size_t> rank(m_provinces.size(), m_savedTerritoryMains.size());
+        for (size_t at = m_savedTerritoryMains.size(); at-- > 0;)
+            if (const auto id = static_cast<size_t>(m_savedTerritoryMains[at]); id < rank.size())
+                rank[id] = at;
+        const auto rankOf = [&rank](const CTerritory* territory) {
+            const auto id = static_cast<size_t>(territory->GetMainProvince());
+            return id < rank.size() ? rank[id] : rank.size();
+        };
+        const CCountryDatabase& countries = GetCountryDatabase();
+        for (int32_t index = 0; index < countries.GetCount(); ++index) {
+            CCountry& country = *countries.GetCountry(index);
+            std::vector<CTerritory*> territories(country.GetTerritories().begin(), country.GetTerritories().end());
+            std::vector<CTerritory*> ordered = territories;
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [&](const CTerritory* a, const CTerritory* b) { return rankOf(a) < rankOf(b); });
+            if (ordered == territories)
+                continue;
+            country.ClearTerritories();
+            for (CTerritory* territory : ordered)
+                country.AddTerritory(territory);
+        }
+    }
     m_savedTerritoryMains.clear();
+}
+
+void CGameState::WriteProvinceOrders(CScriptWriter& writer) const
+{
+    CProvinceOrders orders(m_provinces.size());
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        CProvinceOrder order(m_provinces.size());
+        bool any = false;
+        for (int32_t list = 0; list < CCountry::PROVINCE_LIST_COUNT; ++list) {
+            const CList<int32_t>& held = country.GetProvinceList(static_cast<CCountry::EProvinceList>(list));
+            std::vector<int32_t> ids(held.begin(), held.end());
+            if (std::is_sorted(ids.begin(), ids.end()))
+                continue;
+            order.lists[static_cast<size_t>(list)] = std::move(ids);
+            any = true;
+        }
+        if (any)
+            orders.countries.emplace_back(country.GetTag(), std::move(order));
+    }
+    if (!orders.countries.empty())
+        writer.WriteNamedObject(PROVINCE_ORDERS_KEY, orders);
+}
+
+void CGameState::ReadProvinceOrders(CScriptReader& reader)
+{
+    CProvinceOrders orders(m_provinces.size());
+    m_savedProvinceOrders.clear();
+    if (!ReadObjectBlock(reader, orders))
+        return;
+    for (auto& [tag, order] : orders.countries)
+        m_savedProvinceOrders.push_back({tag, std::move(order.lists)});
+}
+
+void CGameState::RestoreProvinceOrders()
+{
+    for (const SSavedProvinceOrder& saved : m_savedProvinceOrders)
+        if (CCountry* country = saved.tag.GetCountry())
+            for (int32_t list = 0; list < CCountry::PROVINCE_LIST_COUNT; ++list)
+                if (!saved.lists[static_cast<size_t>(list)].empty())
+                    country->OrderProvinceList(static_cast<CCountry::EProvinceList>(list),
+                                               saved.lists[static_cast<size_t>(list)]);
+    m_savedProvinceOrders.clear();
 }
 
 void CGameState::ReadWorldOrders(CScriptReader& reader)

@@ -208,6 +208,9 @@ bool CGameState::LoadGame(CScriptReader& reader)
     // A save brings each object's own history; the files' stays unread.
     GetHistoryDatabase().Reset();
     m_savedTerritoryMains.clear();
+    m_savedProvinceOrders.clear();
+    m_savedTerritoryMembers.clear();
+    m_savedMaxManpowers.clear();
     try {
         reader.Read(*this);
     } catch (const CFileException& exception) {
@@ -222,7 +225,9 @@ bool CGameState::LoadGame(CScriptReader& reader)
     // comes from his own (traits, titles, objectives) and every character's
     // sum takes in his country's: the characters' parts first, then the
     // countries, then the characters' sums again.
+    RestoreProvinceOrders();
     BuildTerritories();
+    RestoreTerritoryMembers();
     RestoreTerritoryMains();
     // The religions' omen chances follow the shares the save gave.
     UpdateOmenChances();
@@ -242,6 +247,7 @@ bool CGameState::LoadGame(CScriptReader& reader)
         character->UpdateAge(m_date);
         const CCountry* employer = countries.GetCountry(character->GetEmployerTag());
         character->SetRuler(employer != nullptr && employer->GetMonarch().GetId() == character->GetId());
+        character->UpdatePartyFixed();
     }
     for (int32_t index = 1; index < countries.GetCount(); ++index) {
         CCountry& country = *countries.GetCountry(index);
@@ -273,6 +279,11 @@ bool CGameState::LoadGame(CScriptReader& reader)
     // The sums as the game that was saved held them, made from what stood
     // when each was last made; then what follows from them.
     RestoreSavedModifierSums();
+    // The limits the game held where they had not followed the provinces.
+    for (const auto& [tag, value] : m_savedMaxManpowers)
+        if (CCountry* country = tag.GetCountry())
+            country->SetMaxManpower(value);
+    m_savedMaxManpowers.clear();
     m_inGame = true;
     StoreRandomState();
     InstallPlayerDirectory();

@@ -32,6 +32,7 @@
 #include "game/history/statistics.h"
 #include "game/map/gamelink.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -676,6 +677,16 @@ private:
     // territories the load builds.
     void ReadTerritoryMains(CScriptReader& reader);
     void RestoreTerritoryMains();
+    // The order of the territories' members a save held, taken back by the
+    // territories the load builds.
+    void ReadTerritoryMembers(CScriptReader& reader);
+    void RestoreTerritoryMembers();
+    // The order of the countries' province lists, which a load that reads
+    // the provinces one by one would not build: the lists whose order is
+    // not that of their ids, and the countries' lists taking it back.
+    void WriteProvinceOrders(CScriptWriter& writer) const;
+    void ReadProvinceOrders(CScriptReader& reader);
+    void RestoreProvinceOrders();
     // The country of a loaded game was read from a save that kept its
     // triggered modifiers in force and its sums.
     bool IsCountryAsSaved(const CCountry& country) const;
@@ -703,6 +714,18 @@ private:
     std::vector<int32_t> m_controllers;
     // Read from a save until its territories are built.
     std::vector<int32_t> m_savedTerritoryMains;
+    std::vector<int32_t> m_savedTerritoryMembers;
+    // Read from a save until the load is done: a country's province lists
+    // (owned, controlled, cores) in the order the game held them.
+    struct SSavedProvinceOrder
+    {
+        CCountryTag tag;
+        std::array<std::vector<int32_t>, 3> lists;
+    };
+    std::vector<SSavedProvinceOrder> m_savedProvinceOrders;
+    // Read from a save until the load is done: the manpower limits that
+    // differed from the provinces' when it was written.
+    std::vector<std::pair<CCountryTag, CFixedPoint>> m_savedMaxManpowers;
     // The entries of m_controllers that are not the computer.
     int32_t m_humanControllers = 0;
     std::vector<CProvince*> m_provinces;

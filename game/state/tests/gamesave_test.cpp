@@ -16,10 +16,12 @@
 #include "engine/script/tokensource.h"
 #include "game/ai/airandom.h"
 #include "game/character/character.h"
+#include "game/character/family.h"
 #include "game/character/job.h"
 #include "game/character/title.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
+#include "game/country/territory.h"
 #include "game/definitions/defines.h"
 #include "game/definitions/government.h"
 #include "game/definitions/party.h"
@@ -49,6 +51,8 @@
 
 namespace
 {
+using statetest::Country;
+using statetest::Tag;
 using statetest::WorldTest;
 using ::testing::HasSubstr;
 
@@ -213,6 +217,88 @@ TEST_F(GameSaveTest, AGameSavedAndLoadedIntoAFreshWorldRunsOnAsTheUnbrokenGame)
         EXPECT_TRUE(loaded == unbroken) << FirstDifference(unbroken, loaded);
         UnloadWorld();
         LoadWorld();
+    }
+}
+
+// What a load builds anew from the provinces and must build as the game held
+// it: each country's province lists in the order their provinces joined,
+// its territories and their members in order, its manpower limit (which
+// follows the provinces only at its moments), and which characters stay in
+// their party (a ruler's, a party leader's).
+std::string HeldOrders()
+{
+    std::string text;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+        const CCountry& country = *countries.GetCountry(index);
+        text += country.GetTag().GetLetters();
+        for (int32_t list = 0; list < CCountry::PROVINCE_LIST_COUNT; ++list) {
+            text += " |";
+            for (const int32_t id : country.GetProvinceList(static_cast<CCountry::EProvinceList>(list)))
+                text += " " + std::to_string(id);
+        }
+        text += " | territories";
+        for (const CTerritory* territory : country.GetTerritories()) {
+            text += " {";
+            for (const CProvince* province : territory->GetProvinces())
+                text += " " + std::to_string(province->GetId());
+            text += " }";
+        }
+        text += " | manpower " + std::to_string(country.GetMaxManpower().GetThousandths()) + "\n";
+    }
+    for (const CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        if (character->IsPartyFixed())
+            text += "fixed in his party: " + std::to_string(character->GetId().GetNumber()) + "\n";
+    return text;
+}
+
+TEST_F(GameSaveTest, ProvincesThatChangedHandsKeepTheirPlacesAndTheLimitsTheirValuesThroughASave)
+{
+    RunGame(40);
+    // The provinces of another country go over one by one, the highest id
+    // first: they join the taker's lists and territories after the ones it
+    // held, in no order of their ids, and its manpower limit stays as it was
+    // until its next moment.
+    CCountry& taker = Country("ALD");
+    const CCountryTag giverTag = Tag("EAS");
+    std::vector<int32_t> given(giverTag.GetCountry()->GetOwnedProvinces().begin(),
+                               giverTag.GetCountry()->GetOwnedProvinces().end());
+    ASSERT_GE(given.size(), 2u);
+    std::sort(given.rbegin(), given.rend());
+    for (const int32_t id : given) {
+        FindProvince(id)->ChangeOwner(taker.GetTag(), GetToday(), false, true);
+        FindProvince(id)->AddCore(taker.GetTag());
+    }
+    GetGameState()->AdvanceDay();
+    const std::string held = HeldOrders();
+    ASSERT_NE(held.find("fixed in his party"), std::string::npos);
+    ASSERT_NE(taker.GetMaxManpower(), taker.ComputeMaxManpower());
+
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary);
+        CByteBuffer saved = WriteGame(binary);
+        Reseed(77);
+        GetEventManager().UpdateCandidates();
+        for (int32_t day = 0; day < 30; ++day)
+            GetGameState()->AdvanceDay();
+        const std::string unbroken = Text(WriteGame(false));
+
+        UnloadWorld();
+        LoadWorld();
+        const std::vector<std::string> errorsBefore = m_log->ErrorLines();
+        ASSERT_TRUE(ReadGame(saved, binary));
+        EXPECT_EQ(m_log->ErrorLines(), errorsBefore);
+        EXPECT_EQ(HeldOrders(), held);
+        Reseed(77);
+        GetEventManager().UpdateCandidates();
+        for (int32_t day = 0; day < 30; ++day)
+            GetGameState()->AdvanceDay();
+        const std::string loaded = Text(WriteGame(false));
+        EXPECT_TRUE(loaded == unbroken) << FirstDifference(unbroken, loaded);
+        // The second form starts from the same game again.
+        UnloadWorld();
+        LoadWorld();
+        ASSERT_TRUE(ReadGame(saved, binary));
     }
 }
 
@@ -387,6 +473,10 @@ TEST_F(GameSaveTest, HostileBlocksLoadOrFailWithAnErrorLine)
         {"a war side of no country", "active_war={ name=\"w\" attacker=\"ZZZ\" defender=\"---\" }\n", "names no country"},
         {"an objective of nobody", "active_objective={ type=\"nosuch\" start_date=\"1.1.1\" }\n", nullptr},
         {"a list block where a word should be", "barbarian_names={ x { y } x }\n", "Malformed"},
+        {"territory members past the end", "territory_members={ 2 1 2 9 3 }\nunit=5\n", "breaks off"},
+        {"a province order of no country", "province_orders={ ZZZ={ owned={ 2 1 } } }\nunit=5\n", "Unexpected"},
+        {"a province order of no list", "province_orders={ ALD={ sold={ 2 1 } } }\nunit=5\n", "Unexpected"},
+        {"a manpower limit that is a block", "max_manpower={ ALD={ 5 } }\nunit=5\n", "Unexpected"},
     };
     for (const SCase& entry : cases) {
         SCOPED_TRACE(entry.name);
