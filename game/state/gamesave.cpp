@@ -89,6 +89,20 @@ constexpr const char* PROVINCE_ORDERS_KEY = "province_orders";
 constexpr std::array<std::string_view, CCountry::PROVINCE_LIST_COUNT> PROVINCE_LIST_KEYS = {"owned", "controlled",
                                                                                              "cores"};
 
+// The country a statement of a block by countries names; an invalid tag,
+// the statement refused, for a tag the game does not hold, a value of the
+// other form, or more statements than countries.
+CCountryTag ReadCountryKey(CScriptReader& reader, size_t held, bool block)
+{
+    const CCountryTag tag = GetCountryDatabase().FindTag(std::string(reader.GetKey().GetTextView()));
+    if (!tag.IsValid() || tag.GetCountry() == nullptr || reader.GetValue().Is(TOKEN_OPEN_BRACE) != block ||
+        held >= static_cast<size_t>(GetCountryDatabase().GetCount())) {
+        reader.ReportUnexpected();
+        return CCountryTag();
+    }
+    return tag;
+}
+
 // The countries' manpower limits where they differ from what the provinces
 // give now (the limit follows them only at its moments):
 // "max_manpower={ RED=26.988 ... }".
@@ -106,12 +120,9 @@ public:
     }
     void HandleToken(CScriptReader& reader, int32_t /*keyId*/) override
     {
-        const CCountryTag tag = GetCountryDatabase().FindTag(std::string(reader.GetKey().GetTextView()));
-        if (!tag.IsValid() || tag.GetCountry() == nullptr || reader.GetValue().Is(TOKEN_OPEN_BRACE) ||
-            countries.size() >= static_cast<size_t>(GetCountryDatabase().GetCount())) {
-            reader.ReportUnexpected();
+        const CCountryTag tag = ReadCountryKey(reader, countries.size(), false);
+        if (!tag.IsValid())
             return;
-        }
         CFixedPoint value;
         if (reader.ReadFixedPoint(value))
             countries.emplace_back(tag, value);
@@ -167,12 +178,9 @@ public:
     }
     void HandleToken(CScriptReader& reader, int32_t /*keyId*/) override
     {
-        const CCountryTag tag = GetCountryDatabase().FindTag(std::string(reader.GetKey().GetTextView()));
-        if (!tag.IsValid() || tag.GetCountry() == nullptr ||
-            countries.size() >= static_cast<size_t>(GetCountryDatabase().GetCount())) {
-            reader.ReportUnexpected();
+        const CCountryTag tag = ReadCountryKey(reader, countries.size(), true);
+        if (!tag.IsValid())
             return;
-        }
         countries.emplace_back(tag, CProvinceOrder(m_bound));
         ReadObjectBlock(reader, countries.back().second);
     }
@@ -293,8 +301,9 @@ void CGameState::Write(CScriptWriter& writer) const
             }
     WriteNamedIntegerList(writer, TERRITORY_MEMBERS_KEY, members);
     WriteProvinceOrders(writer);
+    // From index 1, as the countries' blocks (the null country raises none).
     CMaxManpowers manpowers;
-    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
         const CCountry& country = *countries.GetCountry(index);
         if (country.GetMaxManpower() != country.ComputeMaxManpower())
             manpowers.countries.emplace_back(country.GetTag(), country.GetMaxManpower());
@@ -563,7 +572,7 @@ void CGameState::WriteProvinceOrders(CScriptWriter& writer) const
 {
     CProvinceOrders orders(m_provinces.size());
     const CCountryDatabase& countries = GetCountryDatabase();
-    for (int32_t index = 0; index < countries.GetCount(); ++index) {
+    for (int32_t index = 1; index < countries.GetCount(); ++index) {
         const CCountry& country = *countries.GetCountry(index);
         CProvinceOrder order(m_provinces.size());
         bool any = false;
