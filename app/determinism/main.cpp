@@ -14,9 +14,10 @@
 // unbroken game, and prints each case; that process is the program itself
 // with --loaded-game, and the determinism step plays the unbroken game in
 // one with --saved-games-run (savedgames.h). It fails when a loaded game parts from
-// the unbroken one:
+// the unbroken one; with --computer-players-afresh the unbroken game's
+// computer players start afresh at each save, as the loaded game's do:
 //
-//     tarn_determinism --saved-games [--without-computer-players] <world> <scratch folder>
+//     tarn_determinism --saved-games [--without-computer-players|--computer-players-afresh] <world> <scratch folder>
 #include "app/determinism/playableworld.h"
 #include "app/determinism/savedgames.h"
 #include "app/determinism/workload.h"
@@ -39,13 +40,18 @@ int Run(int argc, char** argv)
     if (argc >= 2 && std::string(argv[1]) == "--saved-games-run")
         return RunSavedGamesProcess(std::vector<std::string>(argv + 2, argv + argc));
     const bool savedGames = argc >= 2 && std::string(argv[1]) == "--saved-games";
-    if (savedGames && (argc == 4 || (argc == 5 && std::string(argv[2]) == "--without-computer-players"))) {
-        const bool computerPlayers = argc == 4;
+    const std::string option = argc == 5 && savedGames ? argv[2] : "";
+    if (savedGames &&
+        (argc == 4 || option == "--without-computer-players" || option == "--computer-players-afresh")) {
+        const bool computerPlayers = option != "--without-computer-players";
         const std::string world = argv[argc - 2];
         SWorkloadContext context{{}, {}, argv[argc - 1], {}, {}};
-        const SSavedGamesPlan plan{{1, 5, 10}, {0, 1, 2, 5, 10, 30, 60, 120, 240, 365, 730}, 3, computerPlayers};
+        const SSavedGamesPlan plan{{1, 5, 10}, {0, 1, 2, 5, 10, 30, 60, 120, 240, 365, 730}, 3, computerPlayers,
+                                   option == "--computer-players-afresh"};
         const std::vector<SSavedGameCase> cases = RunSavedGames(context, "saved games", world, plan);
-        std::printf("computer players %s:\n%s", computerPlayers ? "on" : "off", FormatSavedGameCases(world, cases).c_str());
+        std::printf("computer players %s:\n%s",
+                    !computerPlayers ? "off" : (plan.afreshAtSave ? "on, afresh at each save" : "on"),
+                    FormatSavedGameCases(world, cases).c_str());
         return std::all_of(cases.begin(), cases.end(),
                            [](const SSavedGameCase& entry) { return entry.firstDifferingDay == kNoDifference; })
                    ? 0
@@ -66,7 +72,8 @@ int Run(int argc, char** argv)
         std::fprintf(stderr,
                      "usage: %s <data folder> <large map folder> <playable world> <scratch folder>\n"
                      "       %s --years <years> <playable world> <scratch folder>\n"
-                     "       %s --saved-games [--without-computer-players] <world> <scratch folder>\n",
+                     "       %s --saved-games [--without-computer-players|--computer-players-afresh] <world> "
+                     "<scratch folder>\n",
                      argv[0], argv[0], argv[0]);
         return 2;
     }

@@ -9,7 +9,9 @@
 // A loaded game's computer players are made afresh, with their generator
 // where the save left it: their plans, budgets and orders are not the
 // game's to save. With them on, the loaded game parts from the unbroken one
-// at their first decisions; without them (both games), it must not.
+// at their first decisions; without them (both games), it must not. Nor
+// must it when the unbroken game's computer players too start afresh at
+// each save: everything else that decides is the save's.
 #pragma once
 
 #include "app/determinism/workload.h"
@@ -29,6 +31,9 @@ struct SSavedGamesPlan
     int32_t parallel = 2;
     // Whether both games start the computer players.
     bool computerPlayers = true;
+    // With them: whether the unbroken game's start afresh at each save, as
+    // the loaded game's do at the load.
+    bool afreshAtSave = false;
 };
 
 // No day of the check differs.
@@ -65,7 +70,7 @@ int RunLoadedGameProcess(const std::vector<std::string>& arguments);
 // The process of the plan's unbroken game (the arguments after
 // "--saved-games-run"):
 //     <world folder> <scratch folder> <name> <years,...> <days,...>
-//     <parallel> computer-players|no-computer-players <out>
+//     <parallel> computer-players|computer-players-afresh|no-computer-players <out>
 // writes the digest and then one line per case to <out>; answers the exit
 // code.
 int RunSavedGamesProcess(const std::vector<std::string>& arguments);

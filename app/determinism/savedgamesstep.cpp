@@ -42,6 +42,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <tuple>
 
 extern char** environ;
 
@@ -127,6 +128,14 @@ public:
     }
 
     static void Save(const std::string& path, bool binary) { GetGameState()->SaveGameFile(path, binary); }
+
+    // The computer players start afresh as at a load, and the frame runs
+    // their first jobs as the launch's does.
+    void RestartComputerPlayers()
+    {
+        GetGameState()->RestartAI();
+        RunFrame();
+    }
 
 private:
     static void SetSeed(int32_t seed)
@@ -283,17 +292,24 @@ std::vector<SSavedGameCase> RunSavedGames(SWorkloadContext& context, const char*
             const int32_t until = save < plan.saveYears.size() ? plan.saveYears[save] * kDaysPerYear
                                                                : plan.saveYears.back() * kDaysPerYear + lastDay;
             // The checks up to the save's day, which is a check day of the
-            // saves before (and its own day 0, taken as it is saved).
-            while (nextCheck < checks.size() && checks[nextCheck].first <= until) {
-                game.RunDays(checks[nextCheck].first - today);
-                today = checks[nextCheck].first;
-                const auto [which, day] = checks[nextCheck].second;
-                const std::string path = CheckName(folder, "unbroken", plan.saveYears[which], day);
-                CPlayedGame::Save(path, false);
-                const std::string bytes = ReadFile(path);
-                context.digest.Add(bytes.data(), bytes.size());
-                ++nextCheck;
-            }
+            // saves before (and its own day 0, taken as it is saved, or
+            // once its computer players started afresh).
+            const bool afresh = plan.computerPlayers && plan.afreshAtSave;
+            const auto takeChecks = [&](bool ownDayZero) {
+                while (nextCheck < checks.size() && checks[nextCheck].first <= until) {
+                    const auto [which, day] = checks[nextCheck].second;
+                    if (afresh && !ownDayZero && which == save)
+                        break;
+                    game.RunDays(checks[nextCheck].first - today);
+                    today = checks[nextCheck].first;
+                    const std::string path = CheckName(folder, "unbroken", plan.saveYears[which], day);
+                    CPlayedGame::Save(path, false);
+                    const std::string bytes = ReadFile(path);
+                    context.digest.Add(bytes.data(), bytes.size());
+                    ++nextCheck;
+                }
+            };
+            takeChecks(false);
             if (save == plan.saveYears.size())
                 break;
             game.RunDays(until - today);
@@ -323,6 +339,10 @@ std::vector<SSavedGameCase> RunSavedGames(SWorkloadContext& context, const char*
                 cases.push_back({years, binary, kNoDifference, std::string()});
             }
             CPlayedGame::GoOnAfterSave(seed);
+            if (afresh) {
+                game.RestartComputerPlayers();
+                takeChecks(true);
+            }
         }
         context.digest.AddInt(GetSystem()->GetRandomCount());
     }
@@ -443,7 +463,10 @@ std::vector<SSavedGameCase> RunSavedGamesApart(SWorkloadContext& context, const 
     WaitForProcess(StartProcess({std::filesystem::read_symlink("/proc/self/exe").string(), "--saved-games-run", world,
                                  context.scratchFolder, name, JoinNumbers(plan.saveYears),
                                  JoinNumbers(plan.checkDays), std::to_string(plan.parallel),
-                                 plan.computerPlayers ? "computer-players" : "no-computer-players", out.string()}));
+                                 !plan.computerPlayers ? "no-computer-players"
+                                 : plan.afreshAtSave   ? "computer-players-afresh"
+                                                       : "computer-players",
+                                 out.string()}));
     std::ifstream in(out);
     unsigned long long digest = 0;
     if (!(in >> std::hex >> digest >> std::dec))
@@ -468,13 +491,13 @@ int RunSavedGamesProcess(const std::vector<std::string>& arguments)
 {
     if (arguments.size() != 8) {
         std::fprintf(stderr, "--saved-games-run <world> <scratch> <name> <years,...> <days,...> <parallel> "
-                             "computer-players|no-computer-players <out>\n");
+                             "computer-players|computer-players-afresh|no-computer-players <out>\n");
         return 2;
     }
     SWorkloadContext context;
     context.scratchFolder = arguments[1];
     const SSavedGamesPlan plan{SplitNumbers(arguments[3]), SplitNumbers(arguments[4]), std::stoi(arguments[5]),
-                               arguments[6] == "computer-players"};
+                               arguments[6] != "no-computer-players", arguments[6] == "computer-players-afresh"};
     if (plan.saveYears.empty() || plan.checkDays.empty())
         return 2;
     const std::vector<SSavedGameCase> cases = RunSavedGames(context, arguments[2].c_str(), arguments[0], plan);
@@ -496,15 +519,27 @@ void SavedGamesGoOn(SWorkloadContext& context)
     // With them, the loaded game's computer players start afresh from the
     // save (their plans and orders are theirs, not the game's): on the
     // sample world, how long each loaded game stays the unbroken one goes
-    // into the digest.
+    // into the digest. When the unbroken game's computer players too start
+    // afresh at each save, every loaded game is the unbroken one again: all
+    // else that decides is saved (on the playable world, saved after one
+    // and five years; its game saved after ten parts from the loaded one a
+    // month after the load, where an event falls to another character).
     const SSavedGamesPlan without{{1, 5, 10}, {0, 1, 2, 10, 30, 60, 365, 730}, 2, false};
     SSavedGamesPlan with = without;
     with.computerPlayers = true;
-    std::vector<std::pair<const char*, std::string>> worlds = {{"saved sample games", context.dataFolder}};
+    SSavedGamesPlan afresh = with;
+    afresh.afreshAtSave = true;
+    SSavedGamesPlan playableAfresh = afresh;
+    playableAfresh.saveYears = {1, 5};
+    std::vector<std::tuple<const char*, std::string, const SSavedGamesPlan*>> runs = {
+        {"saved sample games", context.dataFolder, &without}};
     if (!context.playableFolder.empty())
-        worlds.emplace_back("saved playable games", context.playableFolder);
-    for (const auto& [name, folder] : worlds)
-        for (const SSavedGameCase& entry : RunSavedGamesApart(context, name, folder, without))
+        runs.emplace_back("saved playable games", context.playableFolder, &without);
+    runs.emplace_back("saved sample games afresh", context.dataFolder, &afresh);
+    if (!context.playableFolder.empty())
+        runs.emplace_back("saved playable games afresh", context.playableFolder, &playableAfresh);
+    for (const auto& [name, folder, plan] : runs)
+        for (const SSavedGameCase& entry : RunSavedGamesApart(context, name, folder, *plan))
             if (entry.firstDifferingDay != kNoDifference)
                 throw std::runtime_error(std::string(name) + ": a loaded game parts from the unbroken one: " +
                                          FormatSavedGameCases(folder, {entry}));

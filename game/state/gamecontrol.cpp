@@ -83,6 +83,33 @@ bool CGameState::HoldsAIAuthority() const
 
 void CGameState::StartAI()
 {
+    StartCountryAIs(m_loadedGame);
+}
+
+void CGameState::RestartAI()
+{
+    if (!HoldsAIAuthority())
+        return;
+    DropAI();
+    StartCountryAIs(true);
+}
+
+void CGameState::DropAI()
+{
+    // The queue and the countries point into the computer players: they let
+    // go first.
+    ClearAIJobs();
+    for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs)
+        if (CCountry* country = ai->GetTag().GetCountry(); country != nullptr && country->GetAI() == ai.get()) {
+            country->SetAI(nullptr);
+            country->SetAIController(nullptr);
+        }
+    m_countryAIs.clear();
+    CAIAgentClearSubscriptions();
+}
+
+void CGameState::StartCountryAIs(bool keepGenerator)
+{
     // Only the machine that holds the session's authority runs computer
     // players; the others learn their decisions from the commands.
     if (!HoldsAIAuthority())
@@ -102,7 +129,7 @@ void CGameState::StartAI()
                 SeedAIRandom(*state);
         }
     } kept;
-    if (m_loadedGame)
+    if (keepGenerator)
         kept.state = GetAIRandomState();
     const CCountryDatabase& countries = GetCountryDatabase();
     // Every country of the table, the null country and the rebels, pirates

@@ -384,16 +384,7 @@ void CGameState::Reset()
     m_inGame = false;
     // The routes leave the provinces and countries they are listed with.
     DestroyTradeManager();
-    // The queue and the countries point into the computer players: they let
-    // go first.
-    ClearAIJobs();
-    for (const std::unique_ptr<CCountryAI>& ai : m_countryAIs)
-        if (CCountry* country = ai->GetTag().GetCountry(); country != nullptr && country->GetAI() == ai.get()) {
-            country->SetAI(nullptr);
-            country->SetAIController(nullptr);
-        }
-    m_countryAIs.clear();
-    CAIAgentClearSubscriptions();
+    DropAI();
     m_regionColors.clear();
     m_aiRunning = false;
     m_clockAccumulator = 0.0f;

@@ -592,6 +592,12 @@ public:
     // own nothing included), each told of the wars already fought. Nothing
     // on a machine that does not hold the authority (HoldsAIAuthority).
     void StartAI();
+    // The computer players go, and new ones start from the game as it
+    // stands, as those of a game loaded from a save of this moment start:
+    // what they planned, held and were waiting for is forgotten, and their
+    // own generator goes on where it stood. Nothing on a machine that does
+    // not hold the authority.
+    void RestartAI();
     // The computer players, in country table order.
     const std::vector<std::unique_ptr<CCountryAI>>& GetCountryAIs() const { return m_countryAIs; }
     // Logs every inconsistency of the provinces' owners and controllers,
@@ -619,6 +625,12 @@ public:
 
 private:
     // The next queued job, taken off the queue; the queue must hold one.
+    // StartAI's work; with keepGenerator, what starting them draws from
+    // their generator is put back.
+    void StartCountryAIs(bool keepGenerator);
+    // Every computer player goes; the job queue and the agents' event table
+    // are emptied.
+    void DropAI();
     CCountryAI* TakeAIJob();
     // Takes the job off the queue where it waits; false when it does not.
     bool RemoveAIJob(const CCountryAI* ai);

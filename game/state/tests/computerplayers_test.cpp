@@ -9,6 +9,7 @@
 #include "game/ai/aiagent.h"
 #include "game/ai/aiking.h"
 #include "game/ai/aiplan.h"
+#include "game/ai/airandom.h"
 #include "game/ai/countryai.h"
 #include "game/country/country.h"
 #include "game/country/countrydatabase.h"
@@ -132,6 +133,36 @@ TEST_F(ComputerPlayersTest, EveryCountryTheComputerRunsGetsAComputerPlayerOnceTh
     game.StartNewGame(GetDefines().GetStartDate());
     EXPECT_TRUE(game.GetCountryAIs().empty());
     EXPECT_FALSE(Tag("ALD").GetCountry()->HasAI());
+}
+
+TEST_F(ComputerPlayersTest, ARestartMakesNewComputerPlayersForTheSameCountriesAndLeavesTheirGeneratorBe)
+{
+    CGameState& game = *GetGameState();
+    StartGame();
+    game.SetController(Tag("EAS"), CGameState::CONTROLLER_LOCAL_HUMAN);
+    m_session->SetStarted(true);
+    game.StartAI();
+    std::vector<int32_t> before;
+    for (const auto& ai : game.GetCountryAIs())
+        before.push_back(ai->GetTag().GetIndex());
+    const uint32_t generator = GetAIRandomState();
+
+    game.RestartAI();
+    std::vector<int32_t> after;
+    for (const auto& ai : game.GetCountryAIs()) {
+        after.push_back(ai->GetTag().GetIndex());
+        EXPECT_EQ(ai->GetTag().GetCountry()->GetAI(), ai.get());
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(Tag("EAS").GetCountry()->HasAI());
+    EXPECT_EQ(GetAIRandomState(), generator);
+    EXPECT_EQ(CountLines("Starting AI"), 2);
+
+    // A machine without the authority keeps what it has.
+    m_session->SetStarted(false);
+    game.RestartAI();
+    EXPECT_EQ(game.GetCountryAIs().size(), before.size());
+    EXPECT_EQ(CountLines("Starting AI"), 2);
 }
 
 TEST_F(ComputerPlayersTest, TheComputerPlayersHearOfEveryPairOfTheWarsAlreadyFoughtAttackersFirst)
