@@ -752,7 +752,7 @@ public:
 
     // --- Province panels (ingameidlerpanels.cpp) ---
     // A province clicked on the map: the siege panel of the player's
-    // province under siege; with the diplomacy view current, the diplomatic
+    // province under siege; with the diplomacy view shown, the diplomatic
     // actions toward another country's province; else a shown build panel
     // that takes the province moves to it, or the province panel opens.
     void OnProvinceClicked(CProvince& province);

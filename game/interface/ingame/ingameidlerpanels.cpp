@@ -199,7 +199,10 @@ void CInGameIdler::OnProvinceClicked(CProvince& province)
     }
     const CCountryTag& owner = province.GetOwner();
     const bool owned = owner.IsValid() && owner.GetIndex() != 0 && owner.GetLetters() != "XXX";
-    if (m_currentView == CDomesticView::DIPLOMACY && owned && owner.GetIndex() != player.GetIndex()) {
+    // Only the diplomacy view on the screen takes the click: once closed,
+    // the province opens its panel as with any other view.
+    if (m_currentView == CDomesticView::DIPLOMACY && IsDomesticViewShown() && owned &&
+        owner.GetIndex() != player.GetIndex()) {
         OpenDiplomaticActionsOnSelection();
         if (m_mapMode == MAP_MODE_DIPLOMACY)
             SetMapModeDiplomacy();

@@ -1350,6 +1350,33 @@ TEST_F(InGameScreenTest, AProvinceClickWithTheDiplomacyViewCurrentOpensTheAction
     EXPECT_EQ(screen.GetSiegePanel(), nullptr);
 }
 
+// The diplomacy view closed, by its own button or by the toolpane's toggle,
+// takes no more clicks on the map: a foreign province opens its panel.
+TEST_F(InGameScreenTest, AProvinceClickAfterTheDiplomacyViewClosedOpensTheProvincesPanel)
+{
+    CTestInGameIdler& screen = Enter();
+    CProvince* foreign = ForeignProvince(PlayerTag());
+    ASSERT_NE(foreign, nullptr);
+    for (const bool byItsButton : {true, false}) {
+        SCOPED_TRACE(byItsButton ? "its close button" : "the toggle");
+        screen.CloseProvincePanels();
+        screen.OpenDiplomacyViewOn(PlayerTag());
+        CDomesticView* view = screen.GetDomesticView(CDomesticView::DIPLOMACY);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->IsShown());
+        if (byItsButton)
+            Click(view->GetWindow()->GetButton("button_close"));
+        else
+            screen.ToggleDomesticViews();
+        ASSERT_FALSE(screen.IsDomesticViewShown());
+        screen.OnProvinceClicked(*foreign);
+        ASSERT_NE(screen.GetColonizedPanel(), nullptr);
+        EXPECT_EQ(screen.GetColonizedPanel()->GetProvince(), foreign);
+        EXPECT_NE(screen.GetActiveSidePanel(), nullptr);
+        EXPECT_FALSE(screen.IsDomesticViewShown());
+    }
+}
+
 TEST_F(InGameScreenTest, AClickOnThePlayersBesiegedProvinceOpensItsSiegePanel)
 {
     CTestInGameIdler& screen = Enter();
