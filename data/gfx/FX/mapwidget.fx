@@ -1,6 +1,7 @@
 # The map widget's effect: its texture of province colours (tex0) on a
-# screen quad. Zoom 2.0 shows the whole texture; a larger zoom shows the part
-# round the middle larger, a smaller one the whole smaller in the middle.
+# screen quad. Zoom 1.0 (the peace window's) shows the whole texture; a
+# larger zoom shows the part round the middle larger, a smaller one the whole
+# smaller in the middle, black around it.
 
 parameter = {
     name = "tex0"
@@ -33,8 +34,9 @@ shader = {
         "in vec2 vTexCoord;"
         "void main()"
         "{"
-        "    vec2 uv = vec2(0.5) + (vTexCoord - vec2(0.5)) * (2.0 / max(Zoom, 0.001));"
-        "    FragColor = texture(tex0, uv);"
+        "    vec2 uv = vec2(0.5) + (vTexCoord - vec2(0.5)) / max(Zoom, 0.001);"
+        "    bool inside = all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));"
+        "    FragColor = inside ? texture(tex0, uv) : vec4(0.0, 0.0, 0.0, 1.0);"
         "}"
     }
 }
