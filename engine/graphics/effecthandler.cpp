@@ -47,7 +47,10 @@ bool CEffectHandler::ReloadEffect(const std::string& name, CDevice& device)
     std::unique_ptr<CShaderEffect> effect = LoadEffect(m_paths[found->second - 1], device);
     if (!effect)
         return false;
-    m_effects[found->second - 1] = std::move(effect);
+    std::unique_ptr<CShaderEffect>& slot = m_effects[found->second - 1];
+    if (slot != nullptr)
+        m_replaced.push_back(std::move(slot));
+    slot = std::move(effect);
     return true;
 }
 

@@ -32,7 +32,9 @@ public:
     CShaderEffect* GetEffectByIndex(uint32_t index) const;
     CShaderEffect* FindEffect(const std::string& name) const;
     // Loads the name's file again; on success the new effect replaces the
-    // old one, on failure the old one stays and the answer is false.
+    // old one, on failure the old one stays and the answer is false. The
+    // old one lives on with the handler, so that a user who keeps its
+    // pointer draws with it until he asks for the effect again.
     bool ReloadEffect(const std::string& name, CDevice& device);
     // One load with its log lines; null on failure.
     std::unique_ptr<CShaderEffect> LoadEffect(const std::string& path, CDevice& device);
@@ -44,6 +46,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<CShaderEffect>> m_effects;
+    // The effects reloads replaced.
+    std::vector<std::unique_ptr<CShaderEffect>> m_replaced;
     std::vector<std::string> m_names;
     std::vector<std::string> m_paths;
     std::map<std::string, uint32_t> m_indices;

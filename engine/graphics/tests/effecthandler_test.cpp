@@ -68,6 +68,9 @@ TEST_F(EffectHandlerTest, AReloadThatFailsKeepsTheWorkingEffect)
     std::filesystem::copy_file(EFFECTS + "plain.fx", path, std::filesystem::copy_options::overwrite_existing);
     EXPECT_TRUE(m_handler.ReloadEffect("reloaded", *m_device));
     EXPECT_NE(m_handler.GetEffectByIndex(index), nullptr);
+    // A user who kept the old effect (as a window keeps its own) still
+    // holds a whole one.
+    EXPECT_EQ(original->GetTechniqueCount(), m_handler.GetEffectByIndex(index)->GetTechniqueCount());
     EXPECT_FALSE(m_handler.ReloadEffect("never registered", *m_device));
     std::filesystem::remove(path);
 }
