@@ -62,17 +62,35 @@ STreeFigure FigureOf(const STreeMesh& mesh)
     return figure;
 }
 
+// The box round a submesh's trees and the squares of their cards (not the
+// cards' triangles, which reach past the squares): the cards' corners come
+// three a tree at the submesh's front.
 STreeBounds BoundsOf(const std::vector<SXVertex>& vertices)
 {
     if (vertices.empty())
         return {};
     STreeBounds bounds{vertices.front().position, vertices.front().position};
-    for (const SXVertex& vertex : vertices) {
-        bounds.low = {std::min(bounds.low.x, vertex.position.x), std::min(bounds.low.y, vertex.position.y),
-                      std::min(bounds.low.z, vertex.position.z)};
-        bounds.high = {std::max(bounds.high.x, vertex.position.x), std::max(bounds.high.y, vertex.position.y),
-                       std::max(bounds.high.z, vertex.position.z)};
+    const auto take = [&bounds](const CVector3& p) {
+        bounds.low = {std::min(bounds.low.x, p.x), std::min(bounds.low.y, p.y), std::min(bounds.low.z, p.z)};
+        bounds.high = {std::max(bounds.high.x, p.x), std::max(bounds.high.y, p.y), std::max(bounds.high.z, p.z)};
+    };
+    const auto half = [](const CVector3& a, const CVector3& b) {
+        return CVector3{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+    };
+    size_t v = 0;
+    for (; v + CTreeSet::FAR_CARD_VERTICES <= vertices.size() &&
+           vertices[v].normal.y == CTreeSet::FAR_CARD_MARK;
+         v += CTreeSet::FAR_CARD_VERTICES) {
+        const CVector3& a = vertices[v].position;
+        const CVector3& b = vertices[v + 1].position;
+        const CVector3& c = vertices[v + 2].position;
+        take(a);
+        take(half(a, b));
+        take(half(a, c));
+        take(half(b, c));
     }
+    for (; v < vertices.size(); ++v)
+        take(vertices[v].position);
     return bounds;
 }
 
@@ -381,14 +399,18 @@ STreeCard CTreeSet::FarFigureCard(const STreeMesh& mesh)
             winding = cross.x * normal.x + cross.y * normal.y + cross.z * normal.z;
         }
     }
-    const float xs[4] = {low.x, high.x, high.x, low.x};
-    const float zs[4] = {low.z, low.z, high.z, high.z};
-    const float us[4] = {uLow, uHigh, uHigh, uLow};
-    const float vs[4] = {vLow, vLow, vHigh, vHigh};
+    // The square's corner at its low x and z, and its sides along x and
+    // along z run on to twice their length.
+    const float xs[3] = {low.x, low.x + 2.0f * (high.x - low.x), low.x};
+    const float zs[3] = {low.z, low.z, low.z + 2.0f * (high.z - low.z)};
+    const float us[3] = {uLow, uLow + 2.0f * (uHigh - uLow), uLow};
+    const float vs[3] = {vLow, vLow, vLow + 2.0f * (vHigh - vLow)};
+    const float ss[3] = {0.0f, 2.0f, 0.0f};
+    const float ts[3] = {0.0f, 0.0f, 2.0f};
     for (size_t corner = 0; corner < FAR_CARD_VERTICES; ++corner) {
         SXVertex& vertex = card.corners[corner];
         vertex.position = {xs[corner], height, zs[corner]};
-        vertex.normal = {0.0f, 1.0f, 0.0f};
+        vertex.normal = {ss[corner], FAR_CARD_MARK, ts[corner]};
         vertex.u = us[corner];
         vertex.v = vs[corner];
     }
@@ -397,9 +419,9 @@ STreeCard CTreeSet::FarFigureCard(const STreeMesh& mesh)
     // their normal (or one that tells nothing) takes them the other way
     // round, so that the card faces up as its front faces do.
     if (winding < 0.0f)
-        card.indices = {0, 1, 2, 0, 2, 3};
+        card.indices = {0, 1, 2};
     else
-        card.indices = {0, 2, 1, 0, 3, 2};
+        card.indices = {0, 2, 1};
     return card;
 }
 
@@ -468,8 +490,13 @@ std::vector<STreeSubmesh> CTreeSet::MergeProvince(int32_t province, const std::v
                 submesh.indices.push_back(static_cast<uint16_t>(restNext + (index32 < mesh.vertices.size() ? index32 : 0)));
             submesh.faceEnds.push_back(static_cast<uint32_t>(submesh.indices.size() / 3));
             if (figure.card) {
-                for (size_t corner = 0; corner < FAR_CARD_VERTICES; ++corner)
-                    submesh.vertices[cardNext + corner] = place(figure.card->corners[corner]);
+                // The card's normals tell where its corners lie on it, not
+                // which way it faces: they are kept as they are.
+                for (size_t corner = 0; corner < FAR_CARD_VERTICES; ++corner) {
+                    SXVertex& vertex = submesh.vertices[cardNext + corner];
+                    vertex = place(figure.card->corners[corner]);
+                    vertex.normal = figure.card->corners[corner].normal;
+                }
                 for (const uint16_t corner : figure.card->indices)
                     submesh.farIndices.push_back(static_cast<uint16_t>(cardNext + corner));
             }

@@ -32,10 +32,10 @@
 //
 // A frame draws each province's trees in one draw of the runs of its
 // buffer: of the submeshes its frustum reaches, one whose trees
-// stand a few pixels tall as its far figure (of each tree one flat card of
-// two triangles over its crown, the cards' vertices at the front of the
-// submesh and their faces after the whole trees' faces in the same index
-// buffer), and of a distant submesh only as many trees as the eye tells
+// stand a few pixels tall as its far figure (of each tree one flat card over
+// its crown, one triangle the shader cuts to a square, the cards' vertices
+// at the front of the submesh and their faces after the whole trees' faces
+// in the same index buffer), and of a distant submesh only as many trees as the eye tells
 // apart there (TreesToDraw, FacesToDraw).
 //
 // A terrain that names a tree no definition gives, and a tree whose model
@@ -118,11 +118,20 @@ struct STreeSubmesh
 
 // A tree's far figure in its mesh's space: a flat square over the crown, at
 // the height of the crown's widest point and as wide as the crown's faces
-// reach, their texture's span on it, facing up; two triangles.
+// reach, their texture's span on it, facing up. It is drawn as one triangle
+// whose two legs run along two of the square's sides, twice as long, so that
+// the square is the triangle's corner: the texture coordinates run on past
+// the square as on it, and each corner's normal carries where it lies on the
+// square's sides, (s, FAR_CARD_MARK, t), s and t 0 at the first corner and
+// 1 at the square's far sides, so that the tree shader leaves out what lies
+// beyond them (no normal of a lit mesh rises above 1). A wood of small trees
+// is so drawn with half the triangles and three in four of the vertices of
+// a square of two triangles, the same pixels in nearly the same colours (the
+// larger triangle rounds its interpolation otherwise at a few crowns' edges).
 struct STreeCard
 {
-    std::array<SXVertex, 4> corners;
-    std::array<uint16_t, 6> indices{};
+    std::array<SXVertex, 3> corners;
+    std::array<uint16_t, 3> indices{};
 };
 
 // What a frame's tree pass knows of its camera: the eye, and the pixels that
@@ -192,7 +201,9 @@ public:
     // crown's underside hide beneath the crown at the map's viewing angles,
     // and the crown's faces would be a few pixels each at that size).
     static constexpr float FAR_FIGURE_PIXELS = 8.0f;
-    static constexpr uint32_t FAR_CARD_VERTICES = 4;
+    static constexpr uint32_t FAR_CARD_VERTICES = 3;
+    // The normal's height that marks a card's corner.
+    static constexpr float FAR_CARD_MARK = 2.0f;
     // A face belongs to the crown when its normal rises above the
     // horizontal by more than this share of its length.
     static constexpr float FAR_FACE_RISE = 0.2f;

@@ -1100,7 +1100,7 @@ TEST_F(MapDrawTest, NeighbourColoursLandInTheProvincesColumnAndTheNeighboursRow)
 
 namespace
 {
-// Each tree submesh keeps the box round its vertices in its province's
+// Each tree submesh keeps the box round what it draws in its province's
 // buffer; a submesh whose box lies wholly beyond one side of the frustum is
 // left out of the frame, which may only leave out what the screen would not
 // show.
@@ -1139,8 +1139,24 @@ TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
             // Per clip side (left, right, bottom, top, near, far): the
             // vertices beyond it.
             std::array<int32_t, 6> beyond{};
-            for (int32_t v = place.baseVertex; v < place.baseVertex + place.vertexCount; ++v) {
-                const CVector3& p = vertices[v].position;
+            // The points drawn: each vertex of the whole trees, and of each
+            // card (three corners of a triangle, at the submesh's front) the
+            // four corners of the square the shader keeps of it.
+            std::vector<CVector3> points;
+            const int32_t end = place.baseVertex + place.vertexCount;
+            int32_t v = place.baseVertex;
+            const auto half = [](const CVector3& a, const CVector3& b) {
+                return CVector3{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+            };
+            for (; v + 3 <= end && vertices[v].normal.y == CTreeSet::FAR_CARD_MARK; v += 3) {
+                const CVector3& a = vertices[v].position;
+                const CVector3& b = vertices[v + 1].position;
+                const CVector3& c = vertices[v + 2].position;
+                points.insert(points.end(), {a, half(a, b), half(a, c), half(b, c)});
+            }
+            for (; v < end; ++v)
+                points.push_back(vertices[v].position);
+            for (const CVector3& p : points) {
                 low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
                 high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
                 const CVector4 clip = Vec3Transform(p, viewProjection);
@@ -1156,7 +1172,7 @@ TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
                 continue;
             }
             ++left;
-            EXPECT_TRUE(std::find(beyond.begin(), beyond.end(), place.vertexCount) != beyond.end())
+            EXPECT_TRUE(std::find(beyond.begin(), beyond.end(), static_cast<int32_t>(points.size())) != beyond.end())
                 << "submesh " << i << " of province " << id << " is left out but reaches the screen";
         }
         buffer.UnlockVertices();

@@ -395,29 +395,44 @@ TEST(TreeMergeTest, TheFarFigureIsTheFacesThatLookUp)
 
 // The card of the crowned tree: a square over the crown's base, where the
 // crown is widest, as wide as the crown, facing up and wound as the mesh's
-// front faces are (the cross product of its edges along its normal).
+// front faces are (the cross product of its edges along its normal). It is
+// the corner of its one triangle, whose legs run on to twice its sides, the
+// texture coordinates with them; the corners' normals tell where they lie on
+// the square's sides.
 TEST(TreeMergeTest, TheFarFigureIsACardOverTheCrown)
 {
     const STreeCard card = CTreeSet::FarFigureCard(CrownedTree());
-    float low[2] = {1e9f, 1e9f};
-    float high[2] = {-1e9f, -1e9f};
-    for (const SXVertex& corner : card.corners) {
+    const float xs[3] = {-1.0f, 3.0f, -1.0f};
+    const float zs[3] = {-1.0f, -1.0f, 3.0f};
+    const float ss[3] = {0.0f, 2.0f, 0.0f};
+    const float ts[3] = {0.0f, 0.0f, 2.0f};
+    for (size_t k = 0; k < card.corners.size(); ++k) {
+        const SXVertex& corner = card.corners[k];
         EXPECT_FLOAT_EQ(corner.position.y, 1.0f);
-        EXPECT_FLOAT_EQ(corner.normal.y, 1.0f);
-        low[0] = std::min(low[0], corner.position.x);
-        low[1] = std::min(low[1], corner.position.z);
-        high[0] = std::max(high[0], corner.position.x);
-        high[1] = std::max(high[1], corner.position.z);
+        EXPECT_FLOAT_EQ(corner.position.x, xs[k]) << k;
+        EXPECT_FLOAT_EQ(corner.position.z, zs[k]) << k;
+        EXPECT_FLOAT_EQ(corner.normal.x, ss[k]) << k;
+        EXPECT_FLOAT_EQ(corner.normal.y, CTreeSet::FAR_CARD_MARK) << k;
+        EXPECT_FLOAT_EQ(corner.normal.z, ts[k]) << k;
     }
-    EXPECT_FLOAT_EQ(low[0], -1.0f);
-    EXPECT_FLOAT_EQ(low[1], -1.0f);
-    EXPECT_FLOAT_EQ(high[0], 1.0f);
-    EXPECT_FLOAT_EQ(high[1], 1.0f);
-    for (size_t face = 0; face < 2; ++face) {
-        const CVector3& a = card.corners[card.indices[face * 3]].position;
-        const CVector3& b = card.corners[card.indices[face * 3 + 1]].position;
-        const CVector3& c = card.corners[card.indices[face * 3 + 2]].position;
-        EXPECT_GT((b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z), 0.0f) << face;
+    // The texture's span over the square is the crown's: at the square's far
+    // sides (s or t 1) the coordinates are the crown's highest.
+    const STreeMesh crowned = CrownedTree();
+    float uLow = 1e9f;
+    float uHigh = -1e9f;
+    for (uint32_t face : CTreeSet::FarFigureFaces(crowned))
+        for (size_t corner = 0; corner < 3; ++corner) {
+            const float u = crowned.vertices[crowned.indices[face * 3 + corner]].u;
+            uLow = std::min(uLow, u);
+            uHigh = std::max(uHigh, u);
+        }
+    EXPECT_FLOAT_EQ(card.corners[0].u, uLow);
+    EXPECT_FLOAT_EQ((card.corners[0].u + card.corners[1].u) / 2.0f, uHigh);
+    {
+        const CVector3& a = card.corners[card.indices[0]].position;
+        const CVector3& b = card.corners[card.indices[1]].position;
+        const CVector3& c = card.corners[card.indices[2]].position;
+        EXPECT_GT((b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z), 0.0f);
     }
     // A mesh wound the other way round turns its card so too.
     STreeMesh turned = CrownedTree();
@@ -431,7 +446,7 @@ TEST(TreeMergeTest, TheFarFigureIsACardOverTheCrown)
 }
 
 // Merged, a submesh keeps its whole trees as before and adds their far
-// figure in the same tree order, two faces a tree, into vertices at the
+// figure in the same tree order, one face a tree, into vertices at the
 // submesh's front: a draw of the far figure reaches no vertex past them.
 // Seen from straight above and along the entered camera's view, turned
 // every way, the far figure covers every point the whole trees cover: no
@@ -455,7 +470,7 @@ TEST(TreeMergeTest, TheFarFigureCoversTheTreesAsTheMapsCameraSeesThem)
     ASSERT_EQ(submesh.indices.size(), 49u * faces * 3);
     for (size_t k = 0; k < 49; ++k) {
         EXPECT_EQ(submesh.faceEnds[k], (k + 1) * faces);
-        EXPECT_EQ(submesh.farFaceEnds[k], (k + 1) * 2);
+        EXPECT_EQ(submesh.farFaceEnds[k], k + 1);
     }
     for (const uint16_t index : submesh.farIndices)
         EXPECT_LT(index, 49u * CTreeSet::FAR_CARD_VERTICES);
@@ -509,8 +524,17 @@ TEST(TreeMergeTest, TheFarFigureCoversTheTreesAsTheMapsCameraSeesThem)
             const float root = instance.position.y;
             const std::vector<STriangle> whole =
                 triangles(submesh.indices, k == 0 ? 0 : submesh.faceEnds[k - 1], submesh.faceEnds[k], d, root);
-            const std::vector<STriangle> far = triangles(
-                submesh.farIndices, k == 0 ? 0 : submesh.farFaceEnds[k - 1], submesh.farFaceEnds[k], d, root);
+            // What the tree shader leaves of the card's triangle: the square
+            // at its first corner, half its legs long.
+            std::vector<STriangle> far;
+            for (const STriangle& t : triangles(submesh.farIndices, k == 0 ? 0 : submesh.farFaceEnds[k - 1],
+                                                submesh.farFaceEnds[k], d, root)) {
+                const auto half = [](const CVector3& a, const CVector3& b) {
+                    return CVector3{(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f, (a.z + b.z) / 2.0f};
+                };
+                far.push_back({t[0], half(t[0], t[1]), half(t[1], t[2])});
+                far.push_back({t[0], half(t[1], t[2]), half(t[0], t[2])});
+            }
             for (float dx = -1.21f; dx < 1.2f; dx += 0.0371f)
                 for (float dz = -1.21f; dz < 1.2f; dz += 0.0413f) {
                     const float x = instance.position.x + dx;
@@ -581,10 +605,10 @@ TEST(TreeCacheTest, EveryProvinceHasItsEntryAndProvincesWithoutTreesFourZeroByte
         return value;
     };
     // Provinces 0 and 1: no trees; province 2: two submeshes of 49 and 1
-    // trees, 32 bytes a vertex (a tree's three and its card's four), 6
+    // trees, 32 bytes a vertex (a tree's three and its card's three), 6
     // bytes a face.
     const size_t first = 4 + 4 + 4;
-    const size_t tree = 7 * 32;
+    const size_t tree = 6 * 32;
     ASSERT_EQ(bytes.size(), first + 4 + 49 * tree + 4 + 49 * 6 + 4 + tree + 4 + 6);
     EXPECT_EQ(read(0), 0);
     EXPECT_EQ(read(4), 0);
