@@ -1316,17 +1316,30 @@ const CShaderProgram* CDevice::GetFixedFunctionProgram(const CVertexLayout& layo
 
 void CDevice::SetDeviceUniforms(const CShaderProgram& program)
 {
+    // Each draw of a program sends only what changed since its last: a
+    // renderer that copies a program's uniforms anew whenever one is set
+    // is spared that on most draws.
+    CShaderProgram::SDeviceValues& last = program.GetDeviceValues();
+    const bool known = last.known;
+    last.known = true;
+    const float halfX = 1.0f / static_cast<float>(m_viewport.width);
+    const float halfY = -1.0f / static_cast<float>(m_viewport.height);
     const GLint halfPixel = program.GetDeviceUniform(DEVICE_UNIFORM_HALF_PIXEL);
-    if (halfPixel >= 0)
-        glUniform2f(halfPixel, 1.0f / static_cast<float>(m_viewport.width),
-                    -1.0f / static_cast<float>(m_viewport.height));
+    if (halfPixel >= 0 && (!known || last.halfPixelX != halfX || last.halfPixelY != halfY))
+        glUniform2f(halfPixel, halfX, halfY);
+    last.halfPixelX = halfX;
+    last.halfPixelY = halfY;
     const bool alphaTest = m_renderStates[D3DRS_ALPHATESTENABLE] != 0;
+    const auto alphaFunction = static_cast<GLint>(alphaTest ? m_renderStates[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS);
     const GLint function = program.GetDeviceUniform(DEVICE_UNIFORM_ALPHA_FUNC);
-    if (function >= 0)
-        glUniform1i(function, static_cast<GLint>(alphaTest ? m_renderStates[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS));
+    if (function >= 0 && (!known || last.alphaFunction != alphaFunction))
+        glUniform1i(function, alphaFunction);
+    last.alphaFunction = alphaFunction;
+    const float alphaReference = static_cast<float>(m_renderStates[D3DRS_ALPHAREF] & 0xFF);
     const GLint reference = program.GetDeviceUniform(DEVICE_UNIFORM_ALPHA_REF);
-    if (reference >= 0)
-        glUniform1f(reference, static_cast<float>(m_renderStates[D3DRS_ALPHAREF] & 0xFF));
+    if (reference >= 0 && (!known || last.alphaReference != alphaReference))
+        glUniform1f(reference, alphaReference);
+    last.alphaReference = alphaReference;
 }
 
 void CDevice::SetFixedFunctionUniforms(const CShaderProgram& program)

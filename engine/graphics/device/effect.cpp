@@ -498,15 +498,23 @@ HRESULT CShaderEffect::StoreFloats(CEffectParameterRef reference, const float* v
         return D3DERR_INVALIDCALL;
     const size_t stored = std::min(count, parameter->m_words.size());
     const bool integers = IsIntegerType(parameter->m_glType);
+    bool changed = false;
     for (size_t i = 0; i < stored; ++i) {
+        uint32_t word = 0;
         if (integers) {
             const auto value = static_cast<int32_t>(values[i]);
-            std::memcpy(&parameter->m_words[i], &value, sizeof(value));
+            std::memcpy(&word, &value, sizeof(value));
         } else {
-            std::memcpy(&parameter->m_words[i], &values[i], sizeof(float));
+            std::memcpy(&word, &values[i], sizeof(float));
         }
+        uint32_t held = 0;
+        std::memcpy(&held, &parameter->m_words[i], sizeof(held));
+        changed = changed || held != word;
+        std::memcpy(&parameter->m_words[i], &word, sizeof(word));
     }
-    ++parameter->m_version;
+    // A value set again as it was is not sent again: the programs hold it.
+    if (changed)
+        ++parameter->m_version;
     return D3D_OK;
 }
 

@@ -66,6 +66,19 @@ public:
     // Every active uniform except the device's own.
     const std::vector<SUniform>& GetUniforms() const { return m_uniforms; }
 
+    // The values the device last gave its own uniforms in this program (a
+    // program keeps its uniforms' values), so that a draw sends only those
+    // that changed.
+    struct SDeviceValues
+    {
+        bool known = false;
+        float halfPixelX = 0.0f;
+        float halfPixelY = 0.0f;
+        GLint alphaFunction = 0;
+        float alphaReference = 0.0f;
+    };
+    SDeviceValues& GetDeviceValues() const { return m_deviceValues; }
+
 private:
     CShaderProgram(std::shared_ptr<SDeviceLife> life, GLuint program);
 
@@ -74,4 +87,5 @@ private:
     std::array<GLint, DEVICE_UNIFORM_COUNT> m_deviceUniforms{};
     std::vector<SUniform> m_uniforms;
     mutable std::map<std::string, GLint, std::less<>> m_locations;
+    mutable SDeviceValues m_deviceValues;
 };

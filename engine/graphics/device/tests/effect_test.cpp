@@ -76,6 +76,21 @@ protected:
         ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(SQuadVertex)), D3D_OK);
     }
 
+    // A blue screen, the alpha test on for alpha 8 and above, and the opaque
+    // technique's pass begun with red of alpha 7 committed.
+    void BeginAlphaTestedRed()
+    {
+        m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLUE, 1.0f, 0);
+        m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
+        m_device->SetRenderState(D3DRS_ALPHAREF, 8);
+        m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        m_effect->SetTechnique("opaque");
+        m_effect->Begin(nullptr, 0);
+        m_effect->BeginPass(0);
+        m_effect->SetVector("Color", {1.0f, 0.0f, 0.0f, 7.0f / 255.0f});
+        m_effect->CommitChanges();
+    }
+
     std::unique_ptr<CShaderEffect> m_effect;
     std::shared_ptr<CTexture> m_white;
 };
@@ -185,15 +200,7 @@ TEST_F(EffectTest, EachPassDrawsWithItsOwnProgramAndStates)
 
 TEST_F(EffectTest, TheDeviceAlphaTestAppliesToEffectDraws)
 {
-    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLUE, 1.0f, 0);
-    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 1);
-    m_device->SetRenderState(D3DRS_ALPHAREF, 8);
-    m_device->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
-    m_effect->SetTechnique("opaque");
-    m_effect->Begin(nullptr, 0);
-    m_effect->BeginPass(0);
-    m_effect->SetVector("Color", {1.0f, 0.0f, 0.0f, 7.0f / 255.0f});
-    m_effect->CommitChanges();
+    BeginAlphaTestedRed();
     DrawColumns(0, 32);
     m_effect->SetVector("Color", {1.0f, 0.0f, 0.0f, 8.0f / 255.0f});
     m_effect->CommitChanges();
@@ -203,6 +210,38 @@ TEST_F(EffectTest, TheDeviceAlphaTestAppliesToEffectDraws)
     const std::vector<uint32_t> pixels = ReadBackBuffer();
     EXPECT_EQ(PixelAt(pixels, 10, 10), OPAQUE_BLUE);
     EXPECT_EQ(PixelAt(pixels, 50, 10) & 0x00FFFFFF, 0x00FF0000u);
+}
+
+// One program's draws after one another: the alpha test turned off and on
+// again between them, and a value set to another and back, reach each draw
+// (the device and the effect send a program only what changed).
+TEST_F(EffectTest, TheAlphaTestAndValuesChangedBetweenDrawsReachEachDraw)
+{
+    BeginAlphaTestedRed();
+    const bool tests[] = {true, false, true};
+    for (size_t k = 0; k < 3; ++k) {
+        m_device->SetRenderState(D3DRS_ALPHATESTENABLE, tests[k] ? 1 : 0);
+        DrawColumns(static_cast<float>(k * 10), static_cast<float>(k * 10 + 10));
+    }
+    m_effect->SetVector("Color", {0.0f, 1.0f, 0.0f, 1.0f});
+    m_effect->CommitChanges();
+    DrawColumns(30, 40);
+    m_effect->SetVector("Color", {1.0f, 0.0f, 0.0f, 7.0f / 255.0f});
+    m_effect->CommitChanges();
+    DrawColumns(40, 50);
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+    m_effect->SetVector("Color", {1.0f, 0.0f, 0.0f, 7.0f / 255.0f});
+    m_effect->CommitChanges();
+    DrawColumns(50, 60);
+    m_effect->EndPass();
+    m_effect->End();
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 5, 8), OPAQUE_BLUE);
+    EXPECT_EQ(PixelAt(pixels, 15, 8) & 0x00FFFFFF, 0x00FF0000u);
+    EXPECT_EQ(PixelAt(pixels, 25, 8), OPAQUE_BLUE);
+    EXPECT_EQ(PixelAt(pixels, 35, 8) & 0x00FFFFFF, 0x0000FF00u);
+    EXPECT_EQ(PixelAt(pixels, 45, 8), OPAQUE_BLUE);
+    EXPECT_EQ(PixelAt(pixels, 55, 8) & 0x00FFFFFF, 0x00FF0000u);
 }
 
 TEST_F(EffectTest, ArraysTakeNoMoreElementsThanTheyHold)
