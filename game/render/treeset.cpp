@@ -481,7 +481,13 @@ std::vector<STreeSubmesh> CTreeSet::MergeProvince(int32_t province, const std::v
             float low = tree.position.y;
             float high = tree.position.y;
             for (size_t v = 0; v < mesh.vertices.size(); ++v) {
-                const SXVertex vertex = place(mesh.vertices[v]);
+                SXVertex vertex = place(mesh.vertices[v]);
+                // A whole tree's normal is of unit length (or none), so that
+                // the tree shader never takes it for a card's corner.
+                const CVector3& n = vertex.normal;
+                const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+                if (length > 1.0f)
+                    vertex.normal = {n.x / length, n.y / length, n.z / length};
                 low = std::min(low, vertex.position.y);
                 high = std::max(high, vertex.position.y);
                 submesh.vertices[restNext + v] = vertex;

@@ -445,6 +445,36 @@ TEST(TreeMergeTest, TheFarFigureIsACardOverTheCrown)
     EXPECT_LT((b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z), 0.0f);
 }
 
+// A mesh whose normals are longer than one (a model's file may hold such)
+// is merged with them of unit length, so that no whole tree's vertex reads as
+// a card's corner in the tree shader; the cards' corners carry their mark.
+TEST(TreeMergeTest, WholeTreesNormalsNeverCarryTheCardsMark)
+{
+    CTreeFixture fixture(3, 1, std::vector<int32_t>(3, 1));
+    CRandom random;
+    random.Seed(42);
+    CTreeSet trees = fixture.Place(random);
+    STreeMesh tall = Triangle();
+    for (SXVertex& vertex : tall.vertices)
+        vertex.normal = {3.0f, 4.0f, 0.0f};
+    trees.ArrangeTrees(fixture.m_map, {3});
+    trees.MergeTrees({tall});
+    const std::vector<STreeSubmesh>& submeshes = trees.GetSubmeshes(1);
+    ASSERT_EQ(submeshes.size(), 1u);
+    const STreeSubmesh& submesh = submeshes[0];
+    const size_t cards = submesh.farFaceEnds.size() * CTreeSet::FAR_CARD_VERTICES;
+    ASSERT_EQ(submesh.vertices.size(), cards + submesh.faceEnds.size() * 3);
+    for (size_t v = 0; v < submesh.vertices.size(); ++v) {
+        const CVector3& n = submesh.vertices[v].normal;
+        if (v < cards) {
+            EXPECT_EQ(n.y, CTreeSet::FAR_CARD_MARK) << v;
+            continue;
+        }
+        EXPECT_NEAR(n.x * n.x + n.y * n.y + n.z * n.z, 1.0f, 1e-5f) << v;
+        EXPECT_NEAR(n.y, 0.8f, 1e-5f) << v;
+    }
+}
+
 // Merged, a submesh keeps its whole trees as before and adds their far
 // figure in the same tree order, one face a tree, into vertices at the
 // submesh's front: a draw of the far figure reaches no vertex past them.
