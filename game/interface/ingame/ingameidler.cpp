@@ -1415,6 +1415,32 @@ void CInGameIdler::OpenMenu()
     // Over whatever stands in the screen's middle: an open proposal, an
     // event or a view would hide it and take its clicks.
     m_menuWindow->BringToFront();
+    // The menu stands alone: no selection, no view, build panel or ledger
+    // behind it.
+    ClearSelection();
+    if (IsDomesticViewShown())
+        ToggleDomesticViews();
+    HideBuildPanels();
+    if (m_ledger != nullptr) {
+        // The menu holds the pause now: the ledger's closing leaves it.
+        m_ledgerPausedGame = false;
+        RequestLedgerClose(m_ledger->GetPage());
+    }
+}
+
+void CInGameIdler::CloseMenuUnderView()
+{
+    // A view opened while the menu stands would open under it, or over it
+    // with the menu's buttons still taking clicks through the view: the
+    // whole menu goes, whichever page it showed.
+    if (m_messageSettingWindow != nullptr)
+        OnMessageSettingsOk();
+    if (m_settingsMenu != nullptr && m_settingsMenu->IsShown())
+        m_settingsMenu->Hide();
+    if (m_menuWindow != nullptr && m_menuWindow->IsShown()) {
+        m_menuWindow->HideWindows();
+        m_menuWindow->Hide();
+    }
 }
 
 void CInGameIdler::CloseMenu()

@@ -441,6 +441,9 @@ public:
     // Hides the menu and the settings menu; when a page of the menu or the
     // settings menu was open, the menu's main panel opens again.
     void CloseMenu();
+    // Hides the menu whole, whichever page or settings menu it showed: a
+    // view opening takes the screen's middle.
+    void CloseMenuUnderView();
 
     // --- The settings menu ---
     // What Enter makes the settings menu with (the front end gives it);

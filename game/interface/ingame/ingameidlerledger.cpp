@@ -21,6 +21,7 @@ void CInGameIdler::ToggleLedger()
     }
     m_ledger = std::make_unique<CLedgerWindow>(*this, m_ledgerPage);
     m_ledger->Open();
+    CloseMenuUnderView();
 }
 
 void CInGameIdler::RequestLedgerClose(int32_t page)

@@ -494,6 +494,7 @@ void CInGameIdler::ShowDomesticView(int32_t index)
         return;
     }
     view->Show();
+    CloseMenuUnderView();
     MoveChatListBeside(*view);
 }
 
@@ -553,6 +554,7 @@ void CInGameIdler::OpenDiplomacyViewOn(const CCountryTag& country)
     }
     view->SetCountry(country);
     view->Show();
+    CloseMenuUnderView();
     CloseProvincePanels();
     view->SetCountry(country);
     MoveChatListBeside(*view);
@@ -569,6 +571,7 @@ void CInGameIdler::OpenDynasticView(const CCharacter& character)
     }
     view->SetCharacter(character);
     view->Show();
+    CloseMenuUnderView();
     MoveChatListBeside(*view);
 }
 
@@ -600,6 +603,7 @@ void CInGameIdler::OpenBarbarianDiplomacy()
         return;
     }
     view->Show();
+    CloseMenuUnderView();
     HideBuildPanels();
     CloseProvincePanels();
     view->SetCountry(GetCountryDatabase().FindTag("BAR"));
@@ -727,6 +731,7 @@ void CInGameIdler::OpenPeaceView(const CCharacter* negotiator, const CCountryTag
     HideDomesticViews();
     m_peaceView->SetEnvoy(negotiator);
     m_peaceView->Show();
+    CloseMenuUnderView();
 }
 
 // --- The commands that select -----------------------------------------------------

@@ -1177,6 +1177,70 @@ TEST_F(InGameScreenTest, EveryViewLeavesTheMinimapsButtonsFreeAt1024x768)
     }
 }
 
+// The menu and a view never stand one over the other: the menu closes
+// the view, a view opened from the top bar or a message closes the menu,
+// whichever page it showed, and the menu leaves no ledger behind it.
+TEST_F(InGameScreenTest, TheMenuAndAViewNeverStandOneOverTheOther)
+{
+    CTestInGameIdler& screen = Enter();
+    CFixedWindow& menu = *screen.GetMenuWindow();
+    const CDomesticView& economy = *screen.GetDomesticView(CDomesticView::ECONOMY);
+
+    screen.ShowDomesticView(CDomesticView::ECONOMY);
+    ASSERT_TRUE(economy.IsShown());
+    screen.OpenMenu();
+    EXPECT_TRUE(menu.IsShown());
+    EXPECT_FALSE(screen.IsDomesticViewShown());
+
+    // Each way a view opens, from each of the menu's pages.
+    const std::pair<const char*, std::function<void()>> pages[] = {
+        {"menu_panel", [] {}},
+        {"menu_save", [&] { screen.OpenSaveDialog(); }},
+        {"menu_message_settings", [&] { screen.OpenMessageSettingsMenu(); }},
+        {"settings menu", [&] { screen.OpenSettingsMenu(); }},
+    };
+    const std::pair<const char*, std::function<void()>> views[] = {
+        {"top bar", [&] { screen.ShowDomesticView(CDomesticView::ECONOMY); }},
+        {"toggle", [&] { screen.ToggleDomesticViews(); }},
+        {"diplomacy", [&] { screen.OpenDiplomacyViewOn(GetCountryDatabase().FindTag("RED")); }},
+        {"ruler", [&] { screen.OpenRulerView(); }},
+    };
+    for (const auto& [page, open] : pages)
+        for (const auto& [way, show] : views) {
+            screen.HideDomesticViews();
+            if (menu.IsShown())
+                screen.CloseMenu();
+            if (menu.IsShown())
+                screen.CloseMenu();
+            ASSERT_FALSE(menu.IsShown()) << page << ", " << way;
+            screen.OpenMenu();
+            open();
+            show();
+            EXPECT_TRUE(screen.IsDomesticViewShown()) << page << ", " << way;
+            EXPECT_FALSE(menu.IsShown()) << page << ", " << way;
+            if (const IGameSettingsMenu* settings = screen.GetSettingsMenu())
+                EXPECT_FALSE(settings->IsShown()) << page << ", " << way;
+        }
+
+    // The ledger goes at the next frame, and the game stays paused behind
+    // the menu.
+    screen.HideDomesticViews();
+    if (screen.IsPaused())
+        screen.RequestPauseToggle();
+    ASSERT_FALSE(screen.IsPaused());
+    screen.ToggleLedger();
+    ASSERT_NE(screen.GetLedger(), nullptr);
+    EXPECT_FALSE(menu.IsShown());
+    screen.OpenMenu();
+    screen.CInGameIdler::Update();
+    EXPECT_EQ(screen.GetLedger(), nullptr);
+    EXPECT_TRUE(menu.IsShown());
+    EXPECT_TRUE(screen.IsPaused());
+    // A ledger opened from the menu's minimap button closes the menu.
+    screen.ToggleLedger();
+    EXPECT_FALSE(menu.IsShown());
+}
+
 TEST_F(InGameScreenTest, AClosedViewShowsNoneOfItsElementsOverTheMap)
 {
     m_application->SetSession(std::make_unique<CSession>("InitialSession", "NoAdress", SESSION_MODE_LOCAL, 666, 32, 0,
