@@ -345,6 +345,7 @@ void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard,
     m_hovered = nullptr;
     m_topmost = nullptr;
     m_pressedOverWidget = false;
+    m_releasedOverWidget = false;
     std::vector<CWidget*> picked;
     if (handler != nullptr) {
         const CPoint mouse = handler->GetCursorPosInWindow();
@@ -368,6 +369,8 @@ void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard,
         } else {
             if (event.GetAction() == MOUSE_ACTION_PRESS && m_hovered != nullptr)
                 m_pressedOverWidget = true;
+            if (event.GetAction() == MOUSE_ACTION_RELEASE && m_hovered != nullptr)
+                m_releasedOverWidget = true;
             OfferMouseEvent(event, picked);
         }
     }

@@ -240,6 +240,8 @@ public:
     }
     // Whether a mouse button went down over a widget in this frame's events.
     bool WasPressedOverWidget() const { return m_pressedOverWidget; }
+    // Whether a mouse button came up over a widget in this frame's events.
+    bool WasReleasedOverWidget() const { return m_releasedOverWidget; }
     void SetBusy(bool busy) { m_busy = busy; }
     bool IsBusy() const { return m_busy; }
     // While the screen shows its own tooltip for the element under the
@@ -306,6 +308,7 @@ private:
     bool m_busy = false;
     bool m_screenTooltipShown = false;
     bool m_pressedOverWidget = false;
+    bool m_releasedOverWidget = false;
     CTextAttributes m_textAttributes;
     ClockFactory m_clockFactory;
     std::function<bool(const std::string&)> m_scriptRunner;

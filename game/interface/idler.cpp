@@ -274,17 +274,19 @@ void CIdler::UpdateTooltip(double now, const CVector3& camera)
         g_tooltip.restStart = now;
         g_tooltip.dismissed = false;
     }
-    // A press on an element sends its tooltip away until the mouse moves:
-    // what the click opened stays free of it.
-    if (m_gui.WasPressedOverWidget())
+    // A press or a release on an element sends its tooltip away until the
+    // mouse moves: what the click opened stays free of it.
+    if (m_gui.WasPressedOverWidget() || m_gui.WasReleasedOverWidget())
         g_tooltip.dismissed = true;
 
     const CTooltipText& tip = g_tooltip.result;
     std::string text = g_tooltip.dismissed ? std::string() : tip.GetHeader();
     if (!text.empty() && now - g_tooltip.restStart > TOOLTIP_REST_SECONDS && !tip.GetBody().empty())
         text += TOOLTIP_SEPARATOR + tip.GetBody();
-    // The screen's box alone: the widgets' own boxes stay hidden under it.
-    m_gui.SetScreenTooltipShown(m_tooltipWindow != nullptr && !text.empty());
+    // The screen's box alone: the widgets' own boxes stay hidden under it,
+    // and while a click sent it away (a button's own box would come up
+    // after the click, over what it opened).
+    m_gui.SetScreenTooltipShown((m_tooltipWindow != nullptr && !text.empty()) || g_tooltip.dismissed);
     if (m_tooltipWindow == nullptr) {
         m_tooltipText = text;
         return;

@@ -694,6 +694,10 @@ public:
     // The effects of the option "event_option" of an open event window, its
     // scope's draws started again so that every call tells the same.
     CTooltipText GetEventOptionTooltip(const std::string& sourceName);
+    // Places an event option's tooltip beside its event window, level with
+    // the option: below it the box would hide the next options. False when
+    // no open event window holds the element.
+    bool PlaceBesideEventWindow(CTooltipText& tooltip, const CWidget& option) const;
     // Whether the ledger explains the element (by its type, or its flags).
     static bool IsLedgerElement(const std::string& typeName, const std::string& sourceName);
     CTooltipText GetLedgerElementTooltip(const CWidget& element) const;
@@ -708,6 +712,9 @@ public:
     // the mouse; "PTI" with "PTI_DESC" over map without a province;
     // "TERRA_INCOGNITA" off the map), beside the minimap.
     CTooltipText BuildMapTooltip(const CPoint& mouse, CWidget* widget) override;
+    // The lower left corner of the map's tooltip: left of the minimap and
+    // above its picture and its buttons.
+    CPoint GetMapTooltipAnchor() const;
     // The tooltip of a player's shield in the chat window; empty while the
     // chat has no player entries.
     CTooltipText BuildChatShieldTooltip(CWidget& widget);

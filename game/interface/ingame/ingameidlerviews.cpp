@@ -205,6 +205,20 @@ std::string CInGameIdler::TooltipText(const char* key)
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
+CPoint CInGameIdler::GetMapTooltipAnchor() const
+{
+    CPoint at;
+    if (m_minimap != nullptr)
+        at = m_minimap->GetScreenPosition();
+    // Above the minimap's buttons as well as its picture: a map tooltip over
+    // them would hide the zoom buttons from the pointer on its way there.
+    if (const CFixedWindow* minimap = m_mainWindow != nullptr ? m_mainWindow->GetWindow("minimap") : nullptr)
+        for (const CWidget* child : minimap->GetOrderedChildren())
+            if (child != nullptr && child->IsShown() && dynamic_cast<const CButton*>(child) != nullptr)
+                at.y = std::min(at.y, child->GetScreenPosition().y);
+    return {at.x + TOOLTIP_OFFSET_X, at.y + TOOLTIP_OFFSET_Y};
+}
+
 CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
 {
     // The building under the mouse in the town, at the city view's corner.
@@ -241,11 +255,7 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     CViewport* viewport = GetViewport();
     if (objects == nullptr || viewport == nullptr)
         return tooltip;
-    CPoint position;
-    if (m_minimap != nullptr)
-        position = m_minimap->GetScreenPosition();
-    position.x += TOOLTIP_OFFSET_X;
-    position.y += TOOLTIP_OFFSET_Y;
+    CPoint position = GetMapTooltipAnchor();
     tooltip.SetFlag(false);
     bool noProvince = false;
     const CMapItem* item = objects->PickObject(&mouse, *viewport, noProvince);

@@ -31,6 +31,7 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/tradegoods.h"
 #include "game/events/event.h"
+#include "game/interface/ingame/eventwindow.h"
 #include "game/interface/diplomacy/diplomessagehandler.h"
 #include "game/interface/diplomacy/peaceview.h"
 #include "game/interface/domestic/domesticview.h"
@@ -246,6 +247,7 @@ CTooltipText CInGameIdler::GetTooltip(CWidget& element)
                 tooltip.SetHeader(regiment->GetTooltip());
     } else if (StartsWith(T, "EventOptionButton")) {
         tooltip = GetEventOptionTooltip(S);
+        anchored = !PlaceBesideEventWindow(tooltip, element);
     } else if (T == "disbandbutton") {
         tooltip = Header("DISBAND_UNIT", "DISBAND_UNIT_DRO");
     } else if (IsOneOf(T, {"newunitbutton", "leader_button", "unitleader", "unit_leader_portrait"})) {
@@ -351,6 +353,32 @@ CTooltipText CInGameIdler::GetEventOptionTooltip(const std::string& sourceName)
             break;
         }
     return tooltip;
+}
+
+bool CInGameIdler::PlaceBesideEventWindow(CTooltipText& tooltip, const CWidget& option) const
+{
+    constexpr int32_t GAP = 4;
+    for (const auto& popup : GetPopups()) {
+        const auto* window = dynamic_cast<const CEventWindow*>(popup.get());
+        const CFixedWindow* frame = window != nullptr ? window->GetWindow() : nullptr;
+        if (frame == nullptr)
+            continue;
+        const std::vector<CButton*>& options = window->GetButtons();
+        if (std::find(options.begin(), options.end(), &option) == options.end())
+            continue;
+        // Right of the window, or left of it where the screen ends first;
+        // top level with the option, and above its bottom where the screen
+        // ends below.
+        // The option stands at its offset in the window.
+        const int32_t left = option.GetScreenPosition().x - option.GetPosition().x;
+        const int32_t right = left + frame->GetSize().x;
+        tooltip.SetFirstValue(static_cast<int16_t>(right + GAP));
+        tooltip.SetSecondValue(static_cast<int16_t>(option.GetScreenPosition().y));
+        tooltip.SetFlag(true);
+        tooltip.SetLeftAlternative(static_cast<int16_t>(left - GAP));
+        return true;
+    }
+    return false;
 }
 
 bool CInGameIdler::IsLedgerElement(const std::string& typeName, const std::string& sourceName)

@@ -142,7 +142,13 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
     RunFrames(2);
     CMinimap* minimap = screen.GetMinimap();
     ASSERT_NE(minimap, nullptr);
-    const CPoint beside = minimap->GetScreenPosition() + CPoint(-60, -20);
+    // Left of the minimap, above its picture and the row of buttons over it.
+    CFixedWindow* minimapWindow = screen.GetHudWindow()->GetWindow("minimap");
+    ASSERT_NE(minimapWindow, nullptr);
+    const CButton* zoomIn = minimapWindow->GetButton("zoom_in");
+    ASSERT_NE(zoomIn, nullptr);
+    ASSERT_LT(zoomIn->GetScreenPosition().y, minimap->GetScreenPosition().y);
+    const CPoint beside{minimap->GetScreenPosition().x - 60, zoomIn->GetScreenPosition().y - 20};
     const auto [width, height] = m_application->GetGuiManager()->GetResolution();
     const std::string offMap = GetText(TARN_SOURCE_LOCATION, "TERRA_INCOGNITA").GetString(GetSettings().GetTextFormat());
 

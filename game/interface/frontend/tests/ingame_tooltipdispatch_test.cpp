@@ -5,6 +5,7 @@
 // modifiers and the religion's sacrifice explained; hovering never grows the
 // text table.
 #include "ingamescreentest.h"
+#include "game/interface/ingame/eventwindow.h"
 
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
@@ -598,6 +599,51 @@ TEST_F(InGameScreenTest, AnEventOptionTellsTheSameEffectsEachTime)
                         .GetHeader()
                         .empty())
             << id;
+    }
+}
+
+// An option's tooltip stands beside the event window, level with the
+// option: the options below it stay in sight.
+TEST_F(InGameScreenTest, AnEventOptionsTooltipLeavesTheOtherOptionsFree)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& player = Player();
+    const CEvent* event = FindEvent(6005);
+    ASSERT_NE(event, nullptr);
+    ASSERT_GE(event->GetOptions().size(), 2u);
+    CScope scope(SEED);
+    scope.SetThis(player.GetTag());
+    scope.SetProvince(player.GetCapitalProvince());
+    screen.ShowEvent(*event, scope);
+    const auto* window = dynamic_cast<const CEventWindow*>(screen.GetPopups().back().get());
+    ASSERT_NE(window, nullptr);
+    const std::vector<CButton*>& options = window->GetButtons();
+    ASSERT_GE(options.size(), 2u);
+    const auto [width, height] = screen.GetGui().GetResolution();
+    CTextBox* box = screen.GetTooltipWindow();
+    ASSERT_NE(box, nullptr);
+    // Where the window stands on the screen: by an option and its offset.
+    const int32_t left = options[0]->GetScreenPosition().x - options[0]->GetPosition().x;
+    const int32_t right = left + window->GetWindow()->GetSize().x;
+    // In the middle, and pushed against the screen's right edge.
+    for (const int32_t shift : {0, width}) {
+        if (shift != 0) {
+            const CPoint at = window->GetWindow()->GetPosition();
+            window->GetWindow()->SetPosition({at.x + (width - right) - 10, at.y});
+        }
+        const int32_t windowLeft = options[0]->GetScreenPosition().x - options[0]->GetPosition().x;
+        const int32_t windowRight = windowLeft + window->GetWindow()->GetSize().x;
+        for (CButton* option : options) {
+            const CTooltipText tip = screen.GetTooltip(*option);
+            ASSERT_FALSE(tip.GetHeader().empty()) << option->GetName();
+            box->SetTooltipText(tip.GetHeader());
+            const CPoint size = box->GetSize();
+            const CPoint at = CIdler::PlaceTooltip(tip, size, {width, height});
+            // Wholly right or wholly left of the window, so over no option.
+            EXPECT_TRUE(at.x >= windowRight || at.x + size.x <= windowLeft)
+                << option->GetName() << " at " << at.x << " beside " << windowLeft << "-" << windowRight;
+            EXPECT_LE(at.y, option->GetScreenPosition().y) << option->GetName();
+        }
     }
 }
 

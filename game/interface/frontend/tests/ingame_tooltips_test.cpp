@@ -13,6 +13,7 @@
 #include "engine/graphics/graphicalobject.h"
 #include "engine/graphics/tests/screenshot.h"
 #include "engine/gui/fixedwindow.h"
+#include "engine/gui/guibutton.h"
 #include "engine/gui/icon.h"
 #include "engine/gui/listbox.h"
 #include "engine/gui/scrollbar.h"
@@ -22,6 +23,7 @@
 #include "game/definitions/technologydatabase.h"
 #include "game/military/unit.h"
 #include "game/interface/ingame/chat.h"
+#include "game/interface/minimap.h"
 #include "game/interface/ingame/messagelog.h"
 #include "game/state/messagehandler.h"
 
@@ -353,6 +355,46 @@ TEST_F(InGameScreenTest, TheMapTooltipShowsItsTextSizedAndInsideTheScreen)
                      "ingame_tooltip", 8, 40);
 }
 
+// The map's tooltip stands clear of the minimap's buttons: a pointer on
+// its way from the map to the zoom buttons finds them free.
+TEST_F(InGameScreenTest, TheMapTooltipLeavesTheMinimapsButtonsFree)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    RunFrames(2);
+    const auto [width, height] = m_application->GetGuiManager()->GetResolution();
+    CFixedWindow* minimap = screen.GetHudWindow()->GetWindow("minimap");
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_NE(screen.GetMinimap(), nullptr);
+    CTextBox* box = screen.GetTooltipWindow();
+    ASSERT_NE(box, nullptr);
+    // A province's three lines, and one line.
+    for (const char* text : {"Aldmoor (Aldmoor)\nNormal winter\nFort level: 1", "Terra incognita"}) {
+        box->SetTooltipText(text);
+        const CPoint size = box->GetSize();
+        // Just left of the minimap, beside its buttons, and far from it.
+        for (const CPoint& mouse : {CPoint{screen.GetMinimap()->GetScreenPosition().x - 8, height - 200},
+                                    CPoint{width / 2, height / 2}}) {
+            const CTooltipText tip = screen.BuildMapTooltip(mouse, nullptr);
+            ASSERT_FALSE(tip.GetHeader().empty());
+            const CPoint at = CIdler::PlaceTooltip(tip, size, {width, height});
+            int32_t buttons = 0;
+            for (const CWidget* child : minimap->GetOrderedChildren()) {
+                const auto* button = dynamic_cast<const CButton*>(child);
+                if (button == nullptr || !button->IsShown() || button->GetVisual() == nullptr)
+                    continue;
+                ++buttons;
+                const CPoint corner = button->GetScreenPosition();
+                const SObjectSize extent = button->GetVisual()->GetSize();
+                EXPECT_FALSE(at.x < corner.x + extent.width && corner.x < at.x + size.x &&
+                             at.y < corner.y + extent.height && corner.y < at.y + size.y)
+                    << text << ": the tooltip at " << at.x << "," << at.y << " covers " << button->GetName();
+            }
+            EXPECT_GE(buttons, 12);
+        }
+    }
+}
+
 TEST_F(InGameScreenTest, AClickedButtonsTooltipGoesUntilTheMouseMovesAndAHiddenOnesAtOnce)
 {
     PrepareGame();
@@ -406,6 +448,63 @@ TEST_F(InGameScreenTest, AClickedButtonsTooltipGoesUntilTheMouseMovesAndAHiddenO
     EXPECT_EQ(shown[1], "<hidden>") << "clicked: the tooltip leaves the opened view free";
     EXPECT_EQ(shown[2], header) << "the mouse moved on the button";
     EXPECT_NE(shown[3], header) << "the button was hidden";
+}
+
+// After a click no tooltip comes up over what it opened, neither the
+// screen's nor the button's own box a moment later, until the mouse moves.
+TEST_F(InGameScreenTest, NoTooltipComesUpAfterAClickUntilTheMouseMoves)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    CWidget* button = nullptr;
+    // The boxes shown after the click, and whether the screen's came back
+    // once the mouse moved.
+    std::vector<std::string> shownAfterClick;
+    bool backAfterMove = false;
+    const auto shownBoxes = [&] {
+        std::vector<std::string> shown;
+        for (CWidget* widget : screen.GetGui().GetObjects())
+            if (auto* box = dynamic_cast<CTextBox*>(widget); box != nullptr && box->IsShown() &&
+                                                             box->GetTypeName() == "ToolTip")
+                shown.push_back(box->GetText());
+        return shown;
+    };
+    screen.beforeFrame = [&](int32_t frame) {
+        mouse.moved = false;
+        m_now += 0.1;
+        if (frame == 1) {
+            button = screen.GetHudWindow()->FindElement("icon_topbar_characters");
+            ASSERT_NE(button, nullptr);
+            const CPoint at = button->GetScreenPosition();
+            mouse.cursor = {at.x + 8, at.y + 8};
+            mouse.moved = true;
+            // Pressed as the pointer arrives: no tooltip was up yet.
+            mouse.left = true;
+            CGuiEvent down(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
+            screen.HandleInput(down);
+        }
+        if (frame == 2) {
+            mouse.left = false;
+            CGuiEvent up(&mouse, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+            screen.HandleInput(up);
+        }
+        // Resting for two seconds: any box would be up by now.
+        if (frame >= 3 && frame <= 24)
+            for (const std::string& text : shownBoxes())
+                shownAfterClick.push_back(std::to_string(frame) + ": " + text);
+        if (frame == 25) {
+            mouse.cursor.x += 1;
+            mouse.moved = true;
+        }
+        if (frame == 29)
+            backAfterMove = screen.GetTooltipWindow() != nullptr && screen.GetTooltipWindow()->IsShown();
+        screen.SetContext(&mouse, nullptr);
+    };
+    RunFrames(30);
+    EXPECT_TRUE(screen.IsDomesticViewShown()) << "the click opened the view";
+    EXPECT_EQ(shownAfterClick, std::vector<std::string>());
+    EXPECT_TRUE(backAfterMove);
 }
 
 TEST_F(InGameScreenTest, ThePointerRestingOnTheTopBarShowsWhatItRestsOn)
