@@ -1093,7 +1093,8 @@ def draw_all():
     sprite("textSpriteType", "GFX_row_save_game", row_frames(180, 18, "save_row"), frames=4,
            clicksound='"click"')
     sprite("spriteType", "GFX_row_message_type", row_frames(240, 18, "message_row"), frames=4)
-    sprite("textSpriteType", "GFX_row_log", row_frames(240, 16, "log_row").crop((0, 0, 240, 16)))
+    # The message log's row: a message of the world and its date on one line.
+    sprite("textSpriteType", "GFX_row_log", row_frames(560, 16, "log_row").crop((0, 0, 560, 16)))
     sprite("textSpriteType", "GFX_row_player_name", row_frames(90, 18, "name_row").crop((0, 0, 90, 18)))
     sprite("spriteType", "GFX_row_outliner", row_frames(180, 18, "outliner_row"), frames=4)
     sprite("spriteType", "GFX_row_outliner_header", header_frames(180, 18, "outliner_header"), frames=4)

@@ -367,10 +367,14 @@ void CGuiManager::DispatchEvents(CInputHandler* handler, CDirectInput* keyboard,
         if (event.IsKeyEvent()) {
             OfferKeyEvent(event);
         } else {
-            if (event.GetAction() == MOUSE_ACTION_PRESS && m_hovered != nullptr)
+            // The wheel's notches come as presses: they are no click.
+            const bool wheel = event.GetButton() == MOUSE_BUTTON_WHEEL;
+            if (event.GetAction() == MOUSE_ACTION_PRESS && m_hovered != nullptr && !wheel)
                 m_pressedOverWidget = true;
-            if (event.GetAction() == MOUSE_ACTION_RELEASE && m_hovered != nullptr)
+            if (event.GetAction() == MOUSE_ACTION_RELEASE && m_hovered != nullptr && !wheel)
                 m_releasedOverWidget = true;
+            if (wheel)
+                OfferWheelToList(event, picked);
             OfferMouseEvent(event, picked);
         }
     }
@@ -404,6 +408,33 @@ void CGuiManager::OfferKeyEvent(CGuiEvent& event)
             return;
         if (widget->IsShown() && !widget->IsClosed())
             widget->HandleInput(event, event.GetInputHandler());
+    }
+}
+
+void CGuiManager::OfferWheelToList(CGuiEvent& event, const std::vector<CWidget*>& picked)
+{
+    // The rows of a list lie over it and take the mouse (a row's button, a
+    // blocking row window): the wheel over a row scrolls its list all the
+    // same, the innermost list under the mouse first.
+    for (CWidget* widget : picked) {
+        if (event.IsConsumed())
+            return;
+        if (auto* list = dynamic_cast<CListBox*>(widget); list != nullptr && list->IsShown()) {
+            list->ScrollByWheel(event);
+            continue;
+        }
+        for (const SEntry& entry : m_objects) {
+            auto* list = dynamic_cast<CListBox*>(entry.widget.get());
+            if (list == nullptr || !list->IsShown() || list->IsClosed())
+                continue;
+            const std::vector<CListEntry*>& rows = list->GetRows();
+            if (std::any_of(rows.begin(), rows.end(), [widget](const CListEntry* row) {
+                    return row != nullptr && row->IsShown() && row->ContainsElement(widget);
+                })) {
+                list->ScrollByWheel(event);
+                break;
+            }
+        }
     }
 }
 

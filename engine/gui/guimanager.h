@@ -287,6 +287,9 @@ private:
     void DeleteClosed();
     void OfferKeyEvent(CGuiEvent& event);
     void OfferMouseEvent(CGuiEvent& event, const std::vector<CWidget*>& picked);
+    // A turn of the wheel over a list or one of its rows scrolls that list
+    // (consuming the event) when it has a scroll bar.
+    void OfferWheelToList(CGuiEvent& event, const std::vector<CWidget*>& picked);
     void GrantFocusRequest();
     std::list<SEntry>::iterator Find(const CWidget* widget);
 

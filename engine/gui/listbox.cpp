@@ -416,10 +416,16 @@ void CListBox::OnValueChanged(CValueControl&, int32_t)
 
 void CListBox::HandleInput(CGuiEvent& event, CInputHandler*)
 {
+    if (m_hovered)
+        ScrollByWheel(event);
+}
+
+void CListBox::ScrollByWheel(CGuiEvent& event)
+{
     if (event.IsConsumed() || m_scrollbar == nullptr || event.IsKeyEvent() ||
         event.GetButton() != MOUSE_BUTTON_WHEEL)
         return;
-    if (!m_rows.empty() && m_hovered && event.GetInputHandler() != nullptr) {
+    if (!m_rows.empty() && event.GetInputHandler() != nullptr) {
         const float delta = static_cast<float>(event.GetInputHandler()->GetWheelDelta());
         float v = m_scrollbar->GetValue();
         if (m_bounded)

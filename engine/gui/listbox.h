@@ -89,6 +89,9 @@ public:
 
     // The widget: the wheel.
     void HandleInput(CGuiEvent& event, CInputHandler* handler) override;
+    // A turn of the wheel over the list or its rows: scrolls it and takes
+    // the event, when the list has a scroll bar.
+    void ScrollByWheel(CGuiEvent& event);
     void Update(CInputHandler*) override {}
     void SetDepth(float depth) override;
     void Close() override;

@@ -653,6 +653,44 @@ TEST_F(InGameDiplomacyTest, AClickOrTheWheelOverTheWindowNeverReachesTheMap)
     screen.SetContext(nullptr, nullptr);
 }
 
+// The wheel over the list of actions scrolls it, over a row's button as
+// over the list between the rows, and never zooms the map.
+TEST_F(InGameDiplomacyTest, TheWheelOverTheActionsScrollsTheirList)
+{
+    CTestInGameIdler& screen = Enter();
+    std::unique_ptr<CDiplomaticActionView> view = OpenView(screen);
+    CListBox* list = view->GetActionList();
+    ASSERT_NE(list, nullptr);
+    CScrollbar* bar = list->GetScrollbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(list->GetRowCount(), list->GetVisibleRows()) << "a list that scrolls";
+    ASSERT_GT(bar->GetMaximum(), bar->GetMinimum());
+    guitest::CFakeMouse mouse;
+    screen.SetContext(&mouse, m_application->GetKeyboard());
+    Frame(screen);
+    const CListEntry* first = list->GetRows().front();
+    ASSERT_TRUE(first->IsShown());
+    const CButton* button = first->GetWindow()->GetButton("action_button");
+    ASSERT_NE(button, nullptr);
+    mouse.cursor = {button->GetScreenPosition().x + 8, button->GetScreenPosition().y + 8};
+    Frame(screen);
+    const CMapCamera& camera = screen.GetMapCamera();
+    const float height = Length(camera.GetEyePoint() - camera.GetTargetPoint());
+    const auto turn = [&](int32_t notches) {
+        mouse.wheel = notches;
+        screen.GetInputEvents().PushBack(CGuiEvent(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL));
+        Frame(screen);
+        mouse.wheel = 0;
+    };
+    const float top = bar->GetValue();
+    turn(-1);
+    EXPECT_GT(bar->GetValue(), top) << "toward the user: further down the list";
+    turn(1);
+    EXPECT_EQ(bar->GetValue(), top);
+    EXPECT_EQ(Length(camera.GetEyePoint() - camera.GetTargetPoint()), height);
+    screen.SetContext(nullptr, nullptr);
+}
+
 TEST_F(InGameDiplomacyTest, ATradeRouteIsProposedFromTheirProvinceToOurs)
 {
     CTestInGameIdler& screen = Enter();

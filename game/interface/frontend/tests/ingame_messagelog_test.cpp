@@ -104,12 +104,16 @@ TEST_F(InGameScreenTest, TheDateAloneMakesNoMessageTakeAnotherRow)
     const std::string longDate = today.ToLongText(false, GetSettings().GetTextFormat());
     const std::string shortDate = today.ToLongText(true, GetSettings().GetTextFormat());
     ASSERT_LT(shortDate.size(), longDate.size());
-    // A text that fits a row after the short date, well inside, but not
-    // after the long one.
+    // A text that fits a row after the short date but not after the long
+    // one: a line holds what leaves a character's width free of the row's
+    // width less its margin of 10.
+    const auto fits = [&](const std::string& line) {
+        return font->GetTextWidth(line) + font->GetCharWidth() <= width - 10 - 2;
+    };
     std::string text;
-    for (std::string next = "a"; font->GetTextWidth(shortDate + " " + next) < width - 30; next += "a")
+    for (std::string next = "a"; fits(shortDate + " " + next); next += "a")
         text = next;
-    ASSERT_GT(font->GetTextWidth(longDate + " " + text), width) << "the sample's dates differ too little";
+    ASSERT_FALSE(fits(longDate + " " + text)) << "the sample's dates differ too little";
     const int32_t before = log.GetRowCount();
     screen.AddMessageLogEntry(ChatMessage(text));
     EXPECT_EQ(log.GetRowCount(), before + 1);
@@ -161,6 +165,52 @@ TEST_F(InGameScreenTest, AScrolledReaderKeepsHisPlaceInTheMessageLog)
         EXPECT_EQ(log.GetRowTexts().back(), GetGameState()->GetDate().ToLongText(false, GetSettings().GetTextFormat()) + " last");
     };
     RunFrames(1);
+}
+
+// The wheel over the open log's rows scrolls it, and a message of the
+// world (the date and a short sentence) takes a single row.
+TEST_F(InGameScreenTest, TheWheelScrollsTheMessageLogWhoseMessagesTakeOneRowEach)
+{
+    PrepareGame();
+    CTestInGameIdler& screen = InstallScreen();
+    guitest::CFakeMouse mouse;
+    RunFrames(1);
+    screen.SetContext(&mouse, m_application->GetKeyboard());
+    CMessageLog& log = *screen.GetMessageLog();
+    ASSERT_NE(log.GetList(), nullptr);
+    for (CMessageType* type : CMessageHandler::GetInstance().GetMessageTypes())
+        type->SetLog(type->GetName() == "CHATMESSAGE");
+    if (!screen.IsToolpaneExpanded())
+        screen.ToggleToolpane();
+    const int32_t before = log.GetRowCount();
+    for (int32_t i = 0; i < 30; ++i)
+        screen.AddMessageLogEntry(ChatMessage("Danthal passed the law Lex mercatoria " + std::to_string(i)));
+    EXPECT_EQ(log.GetRowCount(), before + 30) << "one row a message";
+    // At least six rows in sight.
+    EXPECT_GE(log.GetList()->GetVisibleRows(), 6);
+    const int32_t end = log.GetScrollValue();
+    ASSERT_GT(end, 0);
+    // Over a row in sight.
+    const CListEntry* row = log.GetList()->GetRows().back();
+    ASSERT_TRUE(row->IsShown());
+    const CButton* button = row->GetWindow()->GetButton("messagelogbutton");
+    ASSERT_NE(button, nullptr);
+    mouse.cursor = {button->GetScreenPosition().x + 20, button->GetScreenPosition().y + 4};
+    screen.CInGameIdler::Update();
+    const CMapCamera& camera = screen.GetMapCamera();
+    const float height = Length(camera.GetEyePoint() - camera.GetTargetPoint());
+    const auto turn = [&](int32_t notches) {
+        mouse.wheel = notches;
+        screen.GetInputEvents().PushBack(CGuiEvent(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL));
+        screen.CInGameIdler::Update();
+        mouse.wheel = 0;
+    };
+    turn(2);
+    EXPECT_LT(log.GetScrollValue(), end) << "away from the user: the older rows";
+    turn(-2);
+    EXPECT_EQ(log.GetScrollValue(), end);
+    EXPECT_EQ(Length(camera.GetEyePoint() - camera.GetTargetPoint()), height);
+    screen.SetContext(nullptr, nullptr);
 }
 
 // A click on any row of a message answers that message; a click elsewhere
