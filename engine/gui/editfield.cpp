@@ -42,6 +42,11 @@ CEditField::CEditField(CGuiType* type, CGraphics* graphics, CGuiManager* manager
     SetText(arguments.text);
     SetMaxSize(m_size.x - 2 * m_borderX, m_size.y - 2 * m_borderY);
     SetUnlimitedHeight(false);
+    // A field with room for one line only: wrapping would put the cursor's
+    // line (a name's last word) alone in it and the cursor below it.
+    const int32_t line = GetLineHeight();
+    m_oneLine = line > 0 && m_size.y - 2 * m_borderY < 2 * line;
+    SetSingleLine(m_oneLine);
 
     CGraphicalObject* list = m_drawParent != nullptr ? m_drawParent : &graphics->GetGuiTree();
     m_textObject = graphics->CreateTextObject(m_textureFile, "", m_fontName, m_textureFile, m_size.x, m_size.y,
@@ -86,17 +91,66 @@ void CEditField::SetPasswordEntry(bool password)
     RefreshText();
 }
 
-// The display line of the cursor (the last line when the cursor stands
+std::string CEditField::ShownLine() const
+{
+    std::string line = GetCursorLineText();
+    if (m_password)
+        line.assign(line.size(), '*');
+    return line;
+}
+
+std::string CEditField::ScrollToCursor(const std::string& line)
+{
+    CFont* font = GetFont();
+    const int32_t room = m_size.x - 2 * m_borderX - CURSOR_OFFSET - 1;
+    const auto width = [font](const std::string& text) { return font != nullptr ? font->GetTextWidth(text) : 0; };
+    const int32_t column = std::min<int32_t>(GetCursor().column, static_cast<int32_t>(line.size()));
+    m_firstShown = std::clamp(m_firstShown, 0, column);
+    // The cursor inside: the text before it fits.
+    while (m_firstShown < column &&
+           width(line.substr(static_cast<size_t>(m_firstShown), static_cast<size_t>(column - m_firstShown))) > room)
+        ++m_firstShown;
+    // Room left at the end (after a deletion): the text comes back from the
+    // left.
+    while (m_firstShown > 0 && width(line.substr(static_cast<size_t>(m_firstShown - 1))) <= room)
+        --m_firstShown;
+    std::string shown = line.substr(static_cast<size_t>(m_firstShown));
+    while (!shown.empty() && width(shown) > room && static_cast<int32_t>(shown.size()) > column - m_firstShown)
+        shown.pop_back();
+    return shown;
+}
+
+std::pair<int32_t, int32_t> CEditField::CursorPixelPos() const
+{
+    if (!m_oneLine) {
+        if (!m_password)
+            return GetCursorPixelPos();
+        return GetPixelPosIn(std::string(static_cast<size_t>(GetCursorLineLength()), '*'));
+    }
+    const std::string line = ShownLine();
+    const int32_t column = std::min<int32_t>(GetCursor().column, static_cast<int32_t>(line.size()));
+    const std::string before =
+        line.substr(static_cast<size_t>(std::min(m_firstShown, column)), static_cast<size_t>(column - std::min(m_firstShown, column)));
+    CFont* font = GetFont();
+    return {(font != nullptr ? font->GetTextWidth(before) : 0) + CURSOR_OFFSET, 0};
+}
+
+// A one-line field shows the part of its line around the cursor; another
+// the display line of the cursor (the last line when the cursor stands
 // beyond it), with its break.
 void CEditField::RefreshText()
 {
-    const std::vector<SLine> lines = SplitLines(GetRawText());
-    const SLine& line = lines[std::min<size_t>(GetCursor().line, lines.size() - 1)];
-    m_shownText = line.text;
-    if (m_password)
-        for (char& c : m_shownText)
-            if (c != '\n')
-                c = '*';
+    if (m_oneLine) {
+        m_shownText = ScrollToCursor(ShownLine());
+    } else {
+        const std::vector<SLine> lines = SplitLines(GetRawText());
+        const SLine& line = lines[std::min<size_t>(GetCursor().line, lines.size() - 1)];
+        m_shownText = line.text;
+        if (m_password)
+            for (char& c : m_shownText)
+                if (c != '\n')
+                    c = '*';
+    }
     if (m_textObject != nullptr)
         m_textObject->SetTextAndFont(m_shownText, m_fontName, m_textureFile, m_size.x, m_size.y, m_borderX,
                                      m_borderY, 0, true);
@@ -187,11 +241,7 @@ void CEditField::Update(CInputHandler*)
     m_previousBlinkPhase = m_blinkPhase;
 
     const CPoint anchor = GetAnchor();
-    std::pair<int32_t, int32_t> cursor = GetCursorPixelPos();
-    if (m_password) {
-        const std::string masked(static_cast<size_t>(GetCursorLineLength()), '*');
-        cursor = GetPixelPosIn(masked);
-    }
+    const std::pair<int32_t, int32_t> cursor = CursorPixelPos();
     if (m_cursorObject != nullptr)
         m_cursorObject->SetPosition({anchor.x + m_borderX + cursor.first, anchor.y + m_borderY + cursor.second});
     m_hideRequest = false;

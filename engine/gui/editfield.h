@@ -101,6 +101,12 @@ public:
 
     // What the text object shows.
     const std::string& GetShownText() const { return m_shownText; }
+    // A field one line high keeps its text on one line and shows the part
+    // of it around the cursor; a higher one wraps and shows the cursor's
+    // display line.
+    bool IsOneLine() const { return m_oneLine; }
+    // The first character shown of a one-line field's text.
+    int32_t GetFirstShownColumn() const { return m_firstShown; }
     CGraphicalObject* GetTextObject() const { return m_textObject; }
     CGraphicalObject* GetCursorObject() const { return m_cursorObject; }
 
@@ -108,6 +114,13 @@ private:
     // The position's anchor moved by the orientation in the area.
     CPoint GetAnchor() const;
     bool IsAccepted(const CInputEvent& key) const;
+    // The line as shown (masked for a password), without its break.
+    std::string ShownLine() const;
+    // A one-line field: the first shown character moved so that the cursor
+    // stands inside the field, and the part of the line that fits.
+    std::string ScrollToCursor(const std::string& line);
+    // The cursor's pixel position in the field's text area.
+    std::pair<int32_t, int32_t> CursorPixelPos() const;
 
     CGraphics* m_graphics;
     // Both made and owned by the graphics engine, released by the field.
@@ -133,6 +146,8 @@ private:
     bool m_offered = false;
     std::string m_shownText;
     std::vector<uint32_t> m_refusedKeys;
+    bool m_oneLine = false;
+    int32_t m_firstShown = 0;
 };
 
 // The type of "editBoxType": the texture, font and text (localised when

@@ -271,6 +271,61 @@ TEST_F(TextWidgetsTest, OnlyTheLineOfTheCursorIsShown)
     EXPECT_EQ(field->GetTextObject()->GetText(), "first\n");
 }
 
+// A field one line high never wraps: a name longer than the field shows
+// its part around the cursor, the cursor stays on the field's line and
+// inside it, and Home brings the start back.
+TEST_F(TextWidgetsTest, AOneLineFieldScrollsToItsCursorAndNeverWraps)
+{
+    CEditField* field = FocusedField("short_entry");
+    ASSERT_TRUE(field->IsOneLine());
+    EXPECT_FALSE(FocusedField("tall_entry")->IsOneLine());
+    m_gui->SetFocus(field);
+    const std::string name = "Aldmoor 11 January 474 multiplayer 16";
+    ASSERT_GT(Width(*field, name), 180);
+    const int32_t left = 10 + 4;
+    const int32_t right = 10 + 180 - 4;
+    const auto expectInside = [&](const char* what) {
+        const CPoint at = field->GetCursorObject()->GetPosition();
+        EXPECT_EQ(at.y, 10 + 3) << what << ": on the field's line";
+        EXPECT_GE(at.x, left) << what;
+        EXPECT_LE(at.x, right) << what;
+        EXPECT_EQ(field->GetShownText().find('\n'), std::string::npos) << what;
+        EXPECT_LE(Width(*field, field->GetShownText()), 180 - 2 * 4) << what;
+    };
+    // Offered whole, the cursor at its end: the end shows, and the text
+    // before the cursor.
+    field->OfferText(name);
+    field->MoveToTextEnd();
+    field->RefreshText();
+    Input();
+    EXPECT_EQ(field->GetRawText(), name);
+    EXPECT_GT(field->GetFirstShownColumn(), 0);
+    EXPECT_EQ(field->GetShownText(), name.substr(static_cast<size_t>(field->GetFirstShownColumn())));
+    EXPECT_GT(field->GetShownText().size(), 10u);
+    expectInside("at the end");
+    // Home: the start.
+    field->MoveToTextStart();
+    field->RefreshText();
+    Input();
+    EXPECT_EQ(field->GetFirstShownColumn(), 0);
+    EXPECT_EQ(name.rfind(field->GetShownText(), 0), 0u);
+    expectInside("at the start");
+    // Typed at the end, character by character.
+    field->SetText("");
+    field->RefreshText();
+    for (char c : name)
+        Input({Typed(c)});
+    EXPECT_EQ(field->GetRawText(), name);
+    expectInside("typed");
+    EXPECT_EQ(field->GetShownText().back(), '6');
+    // Deleted back to a short text: all of it shows again.
+    for (int32_t i = 0; i < 30; ++i)
+        Input({Typed('\b')});
+    EXPECT_EQ(field->GetRawText(), name.substr(0, name.size() - 30));
+    EXPECT_EQ(field->GetShownText(), field->GetRawText());
+    expectInside("deleted");
+}
+
 TEST_F(TextWidgetsTest, TheCursorBlinksEachHalfSecondAndHidesWhileTyping)
 {
     CEditField* field = FocusedField("tall_entry");
