@@ -109,6 +109,8 @@ SYLLABLES_B = ["a", "e", "i", "o", "u", "ae", "ia", "eo", "an", "en", "on", "ar"
 SYLLABLES_C = ["dor", "mere", "wick", "ford", "holm", "ton", "vale", "mar", "gard", "stead", "run", "bury",
                "moor", "crest", "field", "reach", "wold", "haven", "thal", "os", "ia", "ene", "is", "um"]
 SEA_WORDS = ["Sea", "Gulf", "Bay", "Waters", "Deep", "Sound", "Reach", "Strait"]
+# A region's name: a made name of the world's own syllables and one of these.
+REGION_WORDS = ["March", "Downs", "Weald", "Marches", "Uplands", "Lowlands", "Shire", "Fells"]
 
 
 class Random:
@@ -1148,13 +1150,13 @@ def write_world(w, out):
     # gives the first of these one.
     largest = sorted(w.countries, key=lambda c: (-len(c["provinces"]), c["tag"]))[:5]
     regions = []
+    labels = region_names(w, sum(len(split_regions(w, c)) for c in largest))
     for c in largest:
         base = c["name"].lower().replace(" ", "_") + "_region"
         parts = split_regions(w, c)
         for n, provinces in enumerate(parts):
             key = base if n == 0 else f"{base}_{n + 1}"
-            label = c["name"] + " region" if n == 0 else f"{c['name']} region {n + 1}"
-            regions.append((key, c, provinces, label))
+            regions.append((key, c, provinces, labels[len(regions)]))
         governed = regions[-len(parts) + 1][0] if len(parts) > 1 else base
         c["history"].append(((START[0] - 2, 3, 1), f"{governed} = {c['courtiers'][-1]['id']}"))
     map_folder = os.path.join(out, "map")
@@ -1240,6 +1242,19 @@ def write_world(w, out):
     ]) + "\n")
 
 
+def region_names(w, count):
+    """Names of the regions, each of its own: a made name that is no
+    province's or country's, and a word for the land ("Dorwick March"). Drawn
+    from a generator of their own, so that the rest of the world is drawn as
+    before."""
+    rng = Random(w.seed * 31 + 7)
+    taken = set(w.names) | {c["name"] for c in w.countries}
+    labels = []
+    for base in make_names(rng, count, taken):
+        labels.append(f"{base} {rng.pick(REGION_WORDS)}")
+    return labels
+
+
 def province_names(rng, w):
     taken = set()
     names = [""] + make_names(rng, w.land_count, taken)
@@ -1266,6 +1281,7 @@ def generate(out, seed):
     rng = Random(seed)
     w = build_map(rng)
     w.rng = rng
+    w.seed = seed
     w.names = province_names(rng, w)
     # What the game wrote beside the world (settings, saves, logs) stays;
     # what the generator writes is written anew.

@@ -113,6 +113,23 @@ class WorldTest(unittest.TestCase):
                 if len(country["provinces"]) > make_world.REGION_SIZE:
                     self.assertGreater(len(parts), 1)
 
+    def test_every_region_has_a_name_of_its_own(self):
+        # Named as a place, not numbered after its country: no two alike,
+        # none a province's or a country's name, no digit.
+        texts = read(os.path.join(self.folder, "localisation", "map.csv"))
+        keys = re.findall(r"(\w+_region\w*) = \{", read(os.path.join(self.folder, "map", "region.txt")))
+        self.assertGreater(len(keys), 5)
+        names = {key: re.search(rf"\n{key};([^;]*);", texts).group(1) for key in keys}
+        shown = list(names.values())
+        self.assertEqual(len({n.lower() for n in shown}), len(shown), names)
+        places = {n.lower() for n in self.world.names if n} | {c["name"].lower() for c in self.world.countries}
+        for key, name in names.items():
+            with self.subTest(key):
+                self.assertNotRegex(name, r"\d")
+                self.assertNotIn(name.lower(), places)
+                self.assertNotIn(" region", name)
+                self.assertIn(name.split(" ")[-1], make_world.REGION_WORDS)
+
     def test_the_files_agree_with_each_other(self):
         w = self.world
         provinces = {int(name.split(" - ")[0]): name for name in os.listdir(os.path.join(self.folder, "history",
