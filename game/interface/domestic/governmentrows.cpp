@@ -88,6 +88,11 @@ bool CLawEntry::IsSelectDisabled() const
     return select != nullptr && select->GetState() == CButton::STATE_DISABLED;
 }
 
+std::string CLawEntry::Condition() const
+{
+    return (m_passed ? m_law.GetRevokeAllowed() : m_law.GetAllow()).GetChildrenTooltip(m_scope, false, 0);
+}
+
 CTooltipText CLawEntry::GetTooltip(const CWidget& element) const
 {
     CTooltipText tooltip;
@@ -98,12 +103,16 @@ CTooltipText CLawEntry::GetTooltip(const CWidget& element) const
     if (name == "name") {
         header = m_law.GetDescription(m_scope);
     } else if (name == "select_button") {
-        header = m_passed ? m_law.GetRevokeEffectText(m_scope) : m_law.GetEffectText(m_scope);
+        // A greyed button tells first why it may not be pressed: what its
+        // info mark tells.
+        if (IsSelectDisabled())
+            header = TrimmedText(Condition()) + "\n\n";
+        header += m_passed ? m_law.GetRevokeEffectText(m_scope) : m_law.GetEffectText(m_scope);
         const std::string modifiers = m_law.GetDescription();
         if (!modifiers.empty())
             header += "\n\n" + ViewText(m_passed ? "LOSE_MODIFIERS" : "MODIFIERS") + "\n" + modifiers;
     } else if (name == "info_icon") {
-        header = (m_passed ? m_law.GetRevokeAllowed() : m_law.GetAllow()).GetChildrenTooltip(m_scope, false, 0);
+        header = Condition();
     }
     tooltip.SetHeader(TrimmedText(header));
     return tooltip;

@@ -60,6 +60,9 @@ public:
     bool IsPassed() const { return m_passed; }
 
 private:
+    // The tooltip of the trigger that decides the button: allow for a law
+    // to pass, revoke_allowed for one in force, in the row's scope.
+    std::string Condition() const;
     CDomesticViewOwner& m_owner;
     const CDecision& m_law;
     mutable CScope m_scope;

@@ -23,6 +23,8 @@
 #include "game/definitions/gamesettings.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/party.h"
+#include "game/definitions/technology.h"
+#include "game/definitions/technologydatabase.h"
 #include "game/interface/domestic/charactersview.h"
 #include "game/interface/domestic/characterviewentry.h"
 #include "game/interface/domestic/decisionsview.h"
@@ -622,6 +624,48 @@ TEST_F(InGameGovernmentViewTest, APassedLawMovesToTheLawsInForce)
     // The same draws twice in a row's tooltip.
     CWidget& info = *passed.front()->GetWindow()->GetIcon("info_icon");
     EXPECT_EQ(screen.GetDomesticViewTooltip(info).GetHeader(), screen.GetDomesticViewTooltip(info).GetHeader());
+}
+
+// A law the country may not pass yet is greyed, and its button tells why
+// (what its info mark tells) before what it would do; an allowed law's
+// button tells what it does.
+TEST_F(InGameGovernmentViewTest, AGreyedLawsButtonTellsWhyItMayNotBePassed)
+{
+    CTestInGameIdler& screen = Enter();
+    const CTechnology& land = *GetTechnologyDatabase().GetTechnology("land_tech");
+    PlayerTag().GetCountry()->GetTechnology().SetLevel(land, 0, false);
+    screen.ShowDomesticView(CDomesticView::GOVERNMENT);
+    CGovernmentView& view = View(screen);
+    ASSERT_TRUE(view.IsShown());
+    CLawEntry* militaris = nullptr;
+    CLawEntry* mercatoria = nullptr;
+    for (CLawEntry* row : Rows<CLawEntry>(view, "laws_window", "laws_listbox")) {
+        if (row->GetLaw().GetKey() == "lex_militaris")
+            militaris = row;
+        if (row->GetLaw().GetKey() == "lex_mercatoria")
+            mercatoria = row;
+    }
+    ASSERT_NE(militaris, nullptr);
+    ASSERT_NE(mercatoria, nullptr);
+    ASSERT_TRUE(militaris->IsSelectDisabled());
+    ASSERT_FALSE(mercatoria->IsSelectDisabled());
+    const auto tip = [&](CLawEntry& row, const char* element) {
+        CWidget* widget = std::string(element) == "info_icon"
+                              ? static_cast<CWidget*>(row.GetWindow()->GetIcon(element))
+                              : static_cast<CWidget*>(row.GetWindow()->GetButton(element));
+        EXPECT_NE(widget, nullptr) << element;
+        return widget != nullptr ? screen.GetDomesticViewTooltip(*widget).GetHeader() : std::string();
+    };
+    const std::string why = tip(*militaris, "info_icon");
+    ASSERT_FALSE(why.empty());
+    const std::string button = tip(*militaris, "select_button");
+    EXPECT_EQ(button.rfind(why, 0), 0u) << button;
+    EXPECT_GT(button.size(), why.size()) << "and what it would do";
+    // Allowed, the button tells what it does, from its first line.
+    const std::string allowed = tip(*mercatoria, "select_button");
+    EXPECT_FALSE(allowed.empty());
+    EXPECT_NE(allowed.front(), '\n');
+    EXPECT_EQ(allowed.find(why), std::string::npos);
 }
 
 TEST_F(InGameGovernmentViewTest, TheCensorAlertOpensTheSenateWhoseCensorPlacesFillInOrder)
