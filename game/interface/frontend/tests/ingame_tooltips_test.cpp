@@ -395,6 +395,17 @@ TEST_F(InGameScreenTest, TheMapTooltipLeavesTheMinimapsButtonsFree)
     }
 }
 
+namespace
+{
+// The left button goes down (or up) where the mouse stands.
+void LeftButton(CTestInGameIdler& screen, guitest::CFakeMouse& mouse, bool down)
+{
+    mouse.left = down;
+    CGuiEvent event(&mouse, down ? MOUSE_ACTION_PRESS : MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
+    screen.HandleInput(event);
+}
+} // namespace
+
 TEST_F(InGameScreenTest, AClickedButtonsTooltipGoesUntilTheMouseMovesAndAHiddenOnesAtOnce)
 {
     PrepareGame();
@@ -421,16 +432,10 @@ TEST_F(InGameScreenTest, AClickedButtonsTooltipGoesUntilTheMouseMovesAndAHiddenO
             shown.push_back(screen.GetTooltipWindow() != nullptr && screen.GetTooltipWindow()->IsShown()
                                 ? screen.GetTooltipText()
                                 : std::string("<hidden>"));
-        if (frame == 4) {
-            mouse.left = true;
-            CGuiEvent down(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
-            screen.HandleInput(down);
-        }
-        if (frame == 5) {
-            mouse.left = false;
-            CGuiEvent up(&mouse, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
-            screen.HandleInput(up);
-        }
+        if (frame == 4)
+            LeftButton(screen, mouse, true);
+        if (frame == 5)
+            LeftButton(screen, mouse, false);
         if (frame == 8) {
             viewShown = screen.IsDomesticViewShown();
             mouse.cursor.x += 1;
@@ -465,8 +470,8 @@ TEST_F(InGameScreenTest, NoTooltipComesUpAfterAClickUntilTheMouseMoves)
     const auto shownBoxes = [&] {
         std::vector<std::string> shown;
         for (CWidget* widget : screen.GetGui().GetObjects())
-            if (auto* box = dynamic_cast<CTextBox*>(widget); box != nullptr && box->IsShown() &&
-                                                             box->GetTypeName() == "ToolTip")
+            if (auto* box = dynamic_cast<CTextBox*>(widget);
+                box != nullptr && (box->IsShown() || box->IsTooltipShown()) && box->GetTypeName() == "ToolTip")
                 shown.push_back(box->GetText());
         return shown;
     };
@@ -480,15 +485,10 @@ TEST_F(InGameScreenTest, NoTooltipComesUpAfterAClickUntilTheMouseMoves)
             mouse.cursor = {at.x + 8, at.y + 8};
             mouse.moved = true;
             // Pressed as the pointer arrives: no tooltip was up yet.
-            mouse.left = true;
-            CGuiEvent down(&mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_LEFT);
-            screen.HandleInput(down);
+            LeftButton(screen, mouse, true);
         }
-        if (frame == 2) {
-            mouse.left = false;
-            CGuiEvent up(&mouse, MOUSE_ACTION_RELEASE, MOUSE_BUTTON_LEFT);
-            screen.HandleInput(up);
-        }
+        if (frame == 2)
+            LeftButton(screen, mouse, false);
         // Resting for two seconds: any box would be up by now.
         if (frame >= 3 && frame <= 24)
             for (const std::string& text : shownBoxes())
