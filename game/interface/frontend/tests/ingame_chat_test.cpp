@@ -101,13 +101,13 @@ TEST_F(InGameScreenTest, ChatLinesComeBackThroughTheSessionAndExpireRowByRow)
         }
         if (frame == 1) {
             shown.push_back(chat.GetShownLines());
-            // The line is also a game message, in the message log.
-            // (The long date puts the line on two rows.)
+            // The line is also a game message, in the message log, on a row
+            // of its own.
             const std::string logged =
                 GetGameState()->GetDate().ToLongText(false, GetSettings().GetTextFormat()) + " Tester(Aldmoor): Ave";
             const std::vector<std::string> rows = screen.GetMessageLog()->GetRowTexts();
-            ASSERT_GE(rows.size(), 2u);
-            EXPECT_EQ(rows[rows.size() - 2] + " " + rows.back(), logged);
+            ASSERT_GE(rows.size(), 1u);
+            EXPECT_EQ(rows.back(), logged);
             // A private line shows only to its sender and recipients.
             chat.GetBuffer().AddMessage(CCountryChatMessage("psst", "Cato", false, {"Brutus"}, 2, "Eastfold"));
             chat.GetBuffer().AddMessage(CCountryChatMessage("psst", "Cato", false, {"Tester"}, 2, "Eastfold"));
