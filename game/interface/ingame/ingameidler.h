@@ -712,9 +712,9 @@ public:
     // the mouse; "PTI" with "PTI_DESC" over map without a province;
     // "TERRA_INCOGNITA" off the map), beside the minimap.
     CTooltipText BuildMapTooltip(const CPoint& mouse, CWidget* widget) override;
-    // The lower left corner of the map's tooltip: left of the minimap and
-    // above its picture and its buttons.
-    CPoint GetMapTooltipAnchor() const;
+    // Places the map's tooltip left of the minimap's buttons, its lower
+    // edge level with theirs.
+    void PlaceBesideMinimap(CTooltipText& tooltip) const;
     // The tooltip of a player's shield in the chat window; empty while the
     // chat has no player entries.
     CTooltipText BuildChatShieldTooltip(CWidget& widget);

@@ -205,18 +205,36 @@ std::string CInGameIdler::TooltipText(const char* key)
     return GetText(TARN_SOURCE_LOCATION, key).GetString(GetSettings().GetTextFormat());
 }
 
-CPoint CInGameIdler::GetMapTooltipAnchor() const
+void CInGameIdler::PlaceBesideMinimap(CTooltipText& tooltip) const
 {
-    CPoint at;
+    // Left of the minimap's buttons, its lower edge level with their lowest
+    // row's: over them it would hide the zoom buttons from the pointer on its
+    // way there, above them it would cover the lowest rows of a view or panel
+    // standing over the minimap on a small screen. Without buttons, left of
+    // the picture's corner.
+    CPoint picture;
     if (m_minimap != nullptr)
-        at = m_minimap->GetScreenPosition();
-    // Above the minimap's buttons as well as its picture: a map tooltip over
-    // them would hide the zoom buttons from the pointer on its way there.
+        picture = m_minimap->GetScreenPosition();
+    int32_t left = picture.x + TOOLTIP_OFFSET_X;
+    int32_t bottom = picture.y + TOOLTIP_OFFSET_Y;
+    bool buttons = false;
     if (const CFixedWindow* minimap = m_mainWindow != nullptr ? m_mainWindow->GetWindow("minimap") : nullptr)
         for (const CWidget* child : minimap->GetOrderedChildren())
-            if (child != nullptr && child->IsShown() && dynamic_cast<const CButton*>(child) != nullptr)
-                at.y = std::min(at.y, child->GetScreenPosition().y);
-    return {at.x + TOOLTIP_OFFSET_X, at.y + TOOLTIP_OFFSET_Y};
+            if (const auto* button = dynamic_cast<const CButton*>(child);
+                button != nullptr && button->IsShown() && button->GetVisual() != nullptr) {
+                const CPoint at = button->GetScreenPosition();
+                const int32_t lowest = at.y + button->GetVisual()->GetSize().height;
+                left = buttons ? std::min(left, at.x) : at.x;
+                bottom = buttons ? std::max(bottom, lowest) : lowest;
+                buttons = true;
+            }
+    constexpr int32_t GAP = 4;
+    // Right of the screen, so that the box stands with its right edge at
+    // the buttons' left.
+    tooltip.SetFirstValue(static_cast<int16_t>(GetGui().GetResolution().first));
+    tooltip.SetLeftAlternative(static_cast<int16_t>(buttons ? left - GAP : picture.x));
+    tooltip.SetSecondValue(static_cast<int16_t>(bottom));
+    tooltip.SetFlag(false);
 }
 
 CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
@@ -255,7 +273,6 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     CViewport* viewport = GetViewport();
     if (objects == nullptr || viewport == nullptr)
         return tooltip;
-    CPoint position = GetMapTooltipAnchor();
     tooltip.SetFlag(false);
     bool noProvince = false;
     const CMapItem* item = objects->PickObject(&mouse, *viewport, noProvince);
@@ -275,16 +292,17 @@ CTooltipText CInGameIdler::BuildMapTooltip(const CPoint& mouse, CWidget* widget)
     } else {
         tooltip.SetHeader(LocalisedText("TERRA_INCOGNITA"));
     }
+    PlaceBesideMinimap(tooltip);
     // Over the open side panel, the province-less tooltips stand above its
     // middle.
     if (item == nullptr)
         if (CFixedWindow* panel = GetActiveSidePanel(); panel != nullptr && panel->IsShown())
             if (CIcon* background = panel->GetIcon("bg_province")) {
                 const CPoint at = background->GetScreenPosition();
-                position = {at.x + background->GetVisualSize().x / 2, at.y};
+                tooltip.SetFirstValue(static_cast<int16_t>(at.x + background->GetVisualSize().x / 2));
+                tooltip.SetSecondValue(static_cast<int16_t>(at.y));
+                tooltip.SetLeftAlternative(-1);
             }
-    tooltip.SetFirstValue(static_cast<int16_t>(position.x));
-    tooltip.SetSecondValue(static_cast<int16_t>(position.y));
     return tooltip;
 }
 

@@ -22,8 +22,11 @@
 #include "game/map/province.h"
 #include "game/map/provincetemplate.h"
 #include "game/military/unit.h"
+#include <limits>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <algorithm>
 #include <functional>
@@ -142,13 +145,19 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
     RunFrames(2);
     CMinimap* minimap = screen.GetMinimap();
     ASSERT_NE(minimap, nullptr);
-    // Left of the minimap, above its picture and the row of buttons over it.
+    // Beside the minimap: left of its buttons (the box's right edge 4 pixels
+    // left of the leftmost), above the lower edge of their lowest row.
     CFixedWindow* minimapWindow = screen.GetHudWindow()->GetWindow("minimap");
     ASSERT_NE(minimapWindow, nullptr);
-    const CButton* zoomIn = minimapWindow->GetButton("zoom_in");
-    ASSERT_NE(zoomIn, nullptr);
-    ASSERT_LT(zoomIn->GetScreenPosition().y, minimap->GetScreenPosition().y);
-    const CPoint beside{minimap->GetScreenPosition().x - 60, zoomIn->GetScreenPosition().y - 20};
+    int32_t buttonsLeft = std::numeric_limits<int32_t>::max();
+    int32_t buttonsBottom = 0;
+    for (const char* name : {"zoom_in", "mapmode_1"}) {
+        const CButton* button = minimapWindow->GetButton(name);
+        ASSERT_NE(button, nullptr) << name;
+        buttonsLeft = std::min(buttonsLeft, button->GetScreenPosition().x);
+        buttonsBottom = std::max(buttonsBottom, button->GetScreenPosition().y + button->GetVisual()->GetSize().height);
+    }
+    ASSERT_LE(buttonsBottom, minimap->GetScreenPosition().y);
     const auto [width, height] = m_application->GetGuiManager()->GetResolution();
     const std::string offMap = GetText(TARN_SOURCE_LOCATION, "TERRA_INCOGNITA").GetString(GetSettings().GetTextFormat());
 
@@ -194,9 +203,9 @@ TEST_F(InGameScreenTest, MapTooltipsNameWhatLiesUnderTheMouse)
                 EXPECT_TRUE(province || tooltip.GetHeader() == offMap) << at;
             if (tooltip.GetHeader() != pti && !namesUnit(tooltip.GetHeader()))
                 EXPECT_TRUE(tooltip.GetBody().empty()) << at;
-            EXPECT_EQ(tooltip.GetFirstValue(), beside.x) << at;
-            EXPECT_EQ(tooltip.GetSecondValue(), beside.y) << at;
-            EXPECT_FALSE(tooltip.GetFlag()) << at;
+            const CPoint placed = CIdler::PlaceTooltip(tooltip, {100, 20}, {width, height});
+            EXPECT_EQ(placed.x, buttonsLeft - 4 - 100) << at;
+            EXPECT_EQ(placed.y, buttonsBottom - 20) << at;
         }
     EXPECT_GT(provincesSeen, 0);
     EXPECT_GT(ownersNamed, 0);
