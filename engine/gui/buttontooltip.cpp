@@ -42,6 +42,12 @@ void CButtonTooltip::Hover(const CPoint& position, bool keepFirstText)
         Hide();
         return;
     }
+    // A box with no text to tell is an empty frame: it stays hidden.
+    const bool delayed = t > DELAYED_AFTER && !keepFirstText && !m_delayedText.empty();
+    if ((delayed ? m_delayedText : m_text).empty()) {
+        Hide();
+        return;
+    }
     if (t > SHOW_AFTER && t < DELAYED_AFTER) {
         m_box->SetTooltipText(m_text);
         m_box->ShowTooltipBox();
@@ -49,7 +55,7 @@ void CButtonTooltip::Hover(const CPoint& position, bool keepFirstText)
     } else if (t > DELAYED_AFTER) {
         // Without a delayed text the first one stays. Shown here too: the
         // box held hidden under the screen's tooltip comes back.
-        if (!keepFirstText && !m_delayedText.empty())
+        if (delayed)
             m_box->SetTooltipText(m_delayedText);
         m_box->ShowTooltipBox();
         MoveTo(position);

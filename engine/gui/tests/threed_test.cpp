@@ -221,6 +221,29 @@ TEST_F(ThreeDTest, HoveringShowsTheTooltipThenTheDelayedOneAndLeavingStartsAgain
     EXPECT_EQ(button->GetShownState(), CButton::STATE_DISABLED);
 }
 
+// A button with a tooltip box and no text for it never shows the empty
+// frame; with only a delayed text it shows that one once it is due.
+TEST_F(ThreeDTest, ATooltipBoxWithoutTextStaysHidden)
+{
+    C3dButtonType type(m_graphics.get(), m_gui.get());
+    for (const bool withDelayed : {false, true}) {
+        std::unique_ptr<C3dButton> button = MakeButton(
+            type, std::string("name = tipped buttonMesh = GFX_crate position = { x = 100 y = 50 } tooltip = tooltip_box") +
+                      (withDelayed ? " delayedTooltipText = SAMPLE_BUTTON_DELAYED_TIP" : ""));
+        ASSERT_NE(button, nullptr);
+        CTextBox* tooltip = button->GetTooltip().GetBox();
+        ASSERT_NE(tooltip, nullptr);
+        for (const double now : {0.0, 1.0, 2.5}) {
+            m_gui->now = now;
+            button->SetState(CButton::STATE_OVER);
+            button->UpdateVisual(nullptr);
+        }
+        EXPECT_EQ(tooltip->IsTooltipShown(), withDelayed);
+        if (withDelayed)
+            EXPECT_EQ(tooltip->GetText(), "SAMPLE_BUTTON_DELAYED_TIP");
+    }
+}
+
 // 3D GUI elements -----------------------------------------------------------------------
 
 TEST(ThreeDGuiPlacement, TheOrientationTextsAreTheElementsOwn)
