@@ -1,5 +1,7 @@
 #include "engine/session/session.h"
 
+#include <limits>
+
 #include "engine/platform/file.h"
 #include "engine/platform/log.h"
 #include "engine/platform/memoryfile.h"
@@ -351,7 +353,9 @@ void CSession::Synchronise()
 
 bool CSession::AssignMachineId(int32_t machineId)
 {
-    if (m_machineIdAssigned || machineId < 2 || (m_makesThisMachinesIds && machineId > kHighestMachineId)) {
+    // The largest id is refused on every session: no next id follows it.
+    if (m_machineIdAssigned || machineId < 2 || machineId == std::numeric_limits<int32_t>::max() ||
+        (m_makesThisMachinesIds && machineId > kHighestMachineId)) {
         TARN_LOG(LOG_MESSAGING_DEBUG) << "Machine id " << machineId << " refused" << std::endl;
         return false;
     }

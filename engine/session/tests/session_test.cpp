@@ -8,6 +8,7 @@
 #include "engine/session/setrandomcommand.h"
 #include "engine/session/transport.h"
 
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -523,6 +524,10 @@ TEST_F(CSessionTest, TheGamesSessionMakesThisMachinesIdsUnderItsMachineId)
         EXPECT_EQ(session->GetLocalPlayer(), 1) << forged;
     }
     EXPECT_EQ(CId::Generate(), CId(kOwn + 1, 41));
+    // The largest id has no next one after it, on any session.
+    const std::unique_ptr<CSession> lobbyForged = MakeLocalSession("Lobby forged");
+    EXPECT_FALSE(lobbyForged->AssignMachineId(std::numeric_limits<int32_t>::max()));
+    EXPECT_EQ(lobbyForged->GetLocalPlayer(), 1);
 }
 
 } // namespace
