@@ -205,9 +205,6 @@ public:
         // The surface drawn: 0 the fine one, 1 + level a coarse one.
         size_t surface = 0;
     };
-    // Of a surface's range, the run of its bands from the first to the last
-    // that the frustum reaches (none when it reaches none).
-    static SSurfaceRange BandsInView(const SSurfaceRange& range, const SSurfaceBands& bands, const CCamera& frustum);
     // Of a surface's range, of each band the frustum reaches the run of its
     // tiles from the first to the last it reaches, appended to `ranges`
     // (adjacent runs joined; the range whole when its bands do not hold it).

@@ -433,27 +433,6 @@ bool TilesReached(const SSurfaceBands& bands, size_t surface, size_t band, size_
 }
 } // namespace
 
-CProvinceManager::SSurfaceRange CProvinceManager::BandsInView(const SSurfaceRange& range, const SSurfaceBands& bands,
-                                                              const CCamera& frustum)
-{
-    if (!BandsHold(range, bands))
-        return range;
-    const std::vector<int32_t>& ends = bands.ends[range.surface];
-    const auto tiles = static_cast<size_t>(bands.tiles[range.surface]);
-    const size_t count = ends.size() / tiles;
-    const auto reached = [&](size_t band) { return TilesReached(bands, range.surface, band, 0, tiles - 1, frustum); };
-    size_t first = 0;
-    while (first < count && !reached(first))
-        ++first;
-    if (first == count)
-        return {range.first, 0, range.surface};
-    size_t last = count - 1;
-    while (last > first && !reached(last))
-        --last;
-    const int32_t begin = first == 0 ? 0 : ends[first * tiles - 1];
-    return {range.first + begin, ends[(last + 1) * tiles - 1] - begin, range.surface};
-}
-
 void CProvinceManager::TilesInView(const SSurfaceRange& range, const SSurfaceBands& bands, const CCamera& frustum,
                                    std::vector<SPrimitiveRange>& ranges)
 {

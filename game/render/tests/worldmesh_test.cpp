@@ -118,6 +118,49 @@ TEST_F(WorldMeshTest, PtiMeshIsWeldedPositionsOnly)
     EXPECT_EQ(mesh.GetIndexBuffer()->GetFormat(), D3DFMT_INDEX16);
 }
 
+namespace
+{
+// The box round a triangle's corners.
+std::pair<CVector3, CVector3> Box(const std::array<CVector3, 3>& corners)
+{
+    CVector3 low = corners[0];
+    CVector3 high = corners[0];
+    for (const CVector3& corner : corners) {
+        low = {std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z)};
+        high = {std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z)};
+    }
+    return {low, high};
+}
+
+// Whether the ranges stand in order without overlapping, each within the
+// span from `first`, `count` long.
+bool InOrderWithin(const std::vector<SPrimitiveRange>& ranges, int32_t first, int32_t count)
+{
+    int32_t at = first;
+    for (const SPrimitiveRange& range : ranges) {
+        if (range.count <= 0 || range.first < at || range.first + range.count > first + count)
+            return false;
+        at = range.first + range.count;
+    }
+    return true;
+}
+
+bool Holds(const std::vector<SPrimitiveRange>& ranges, int32_t triangle)
+{
+    return std::any_of(ranges.begin(), ranges.end(), [triangle](const SPrimitiveRange& range) {
+        return triangle >= range.first && triangle < range.first + range.count;
+    });
+}
+
+int32_t Drawn(const std::vector<SPrimitiveRange>& ranges)
+{
+    int32_t drawn = 0;
+    for (const SPrimitiveRange& range : ranges)
+        drawn += range.count;
+    return drawn;
+}
+} // namespace
+
 // Each surface's triangles stand in bands of rows, the same triangles as
 // built; a frustum over a few rows of a tall province draws a run of them
 // that holds every triangle it reaches and leaves the far rows out.
@@ -175,9 +218,11 @@ TEST(SurfaceBands, AFrustumOverSomeRowsDrawsEveryTriangleItReachesAndNotTheRest)
         ASSERT_FALSE(bands.ends[range.surface].empty()) << s;
         EXPECT_EQ(bands.ends[range.surface].back(), range.count) << s;
 
-        const CProvinceManager::SSurfaceRange drawn = CProvinceManager::BandsInView(range, bands, camera);
-        EXPECT_GT(drawn.count, 0) << s;
-        EXPECT_LT(drawn.count, range.count / 2) << s;
+        std::vector<SPrimitiveRange> drawn;
+        CProvinceManager::TilesInView(range, bands, camera, drawn);
+        EXPECT_GT(Drawn(drawn), 0) << s;
+        EXPECT_LT(Drawn(drawn), range.count / 2) << s;
+        EXPECT_TRUE(InOrderWithin(drawn, range.first, range.count)) << s;
         for (size_t t = 0; t < banded.size(); ++t) {
             CVector3 low{1e9f, 1e9f, 1e9f};
             CVector3 high{-1e9f, -1e9f, -1e9f};
@@ -187,10 +232,8 @@ TEST(SurfaceBands, AFrustumOverSomeRowsDrawsEveryTriangleItReachesAndNotTheRest)
                 high = {std::max(high.x, vertex.x), std::max(high.y, vertex.y), std::max(high.z, vertex.z)};
             }
             const int32_t at = range.first + static_cast<int32_t>(t);
-            if (camera.ClassifyBox(low, high) != FRUSTUM_OUTSIDE) {
-                EXPECT_GE(at, drawn.first) << s << " triangle " << t;
-                EXPECT_LT(at, drawn.first + drawn.count) << s << " triangle " << t;
-            }
+            if (camera.ClassifyBox(low, high) != FRUSTUM_OUTSIDE)
+                EXPECT_TRUE(Holds(drawn, at)) << s << " triangle " << t;
         }
     }
 
@@ -198,51 +241,11 @@ TEST(SurfaceBands, AFrustumOverSomeRowsDrawsEveryTriangleItReachesAndNotTheRest)
     camera.SetEye(CVector3{5.0f, 20.0f, 600.0f});
     camera.SetTarget(CVector3{5.0f, 0.0f, 610.0f});
     camera.UpdateFrustum();
-    EXPECT_EQ(CProvinceManager::BandsInView(ranges[0], bands, camera).count, 0);
+    std::vector<SPrimitiveRange> none;
+    CProvinceManager::TilesInView(ranges[0], bands, camera, none);
+    EXPECT_TRUE(none.empty());
 }
 
-namespace
-{
-// The box round a triangle's corners.
-std::pair<CVector3, CVector3> Box(const std::array<CVector3, 3>& corners)
-{
-    CVector3 low = corners[0];
-    CVector3 high = corners[0];
-    for (const CVector3& corner : corners) {
-        low = {std::min(low.x, corner.x), std::min(low.y, corner.y), std::min(low.z, corner.z)};
-        high = {std::max(high.x, corner.x), std::max(high.y, corner.y), std::max(high.z, corner.z)};
-    }
-    return {low, high};
-}
-
-// Whether the ranges stand in order without overlapping, each within the
-// span from `first`, `count` long.
-bool InOrderWithin(const std::vector<SPrimitiveRange>& ranges, int32_t first, int32_t count)
-{
-    int32_t at = first;
-    for (const SPrimitiveRange& range : ranges) {
-        if (range.count <= 0 || range.first < at || range.first + range.count > first + count)
-            return false;
-        at = range.first + range.count;
-    }
-    return true;
-}
-
-bool Holds(const std::vector<SPrimitiveRange>& ranges, int32_t triangle)
-{
-    return std::any_of(ranges.begin(), ranges.end(), [triangle](const SPrimitiveRange& range) {
-        return triangle >= range.first && triangle < range.first + range.count;
-    });
-}
-
-int32_t Drawn(const std::vector<SPrimitiveRange>& ranges)
-{
-    int32_t drawn = 0;
-    for (const SPrimitiveRange& range : ranges)
-        drawn += range.count;
-    return drawn;
-}
-} // namespace
 
 // A wide province seen at its middle: of each band the frustum reaches, the
 // run of tiles it reaches, holding every triangle the frustum reaches and
@@ -283,8 +286,19 @@ TEST(SurfaceBands, AFrustumOverPartOfAWideProvinceDrawsEveryTriangleItReachesAnd
     CProvinceManager::TilesInView(whole, bands, camera, ranges);
     ASSERT_FALSE(ranges.empty());
     EXPECT_TRUE(InOrderWithin(ranges, 0, fine));
-    const CProvinceManager::SSurfaceRange rows = CProvinceManager::BandsInView(whole, bands, camera);
-    EXPECT_LT(Drawn(ranges), rows.count / 2);
+    // The triangles of the whole rows of the bands the runs reach.
+    int32_t rows = 0;
+    const std::vector<int32_t>& ends = bands.ends[0];
+    const auto tiles = static_cast<size_t>(bands.tiles[0]);
+    for (size_t band = 0; band < ends.size() / tiles; ++band) {
+        const int32_t begin = band == 0 ? 0 : ends[band * tiles - 1];
+        const int32_t end = ends[(band + 1) * tiles - 1];
+        if (std::any_of(ranges.begin(), ranges.end(), [&](const SPrimitiveRange& range) {
+                return range.first < end && range.first + range.count > begin;
+            }))
+            rows += end - begin;
+    }
+    EXPECT_LT(Drawn(ranges), rows / 2);
     const std::vector<SProvinceVertex>& vertices = builder.GetVertices();
     int32_t reached = 0;
     for (int32_t t = 0; t < fine; ++t) {
