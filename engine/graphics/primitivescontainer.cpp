@@ -192,7 +192,13 @@ void CPrimitivesContainer::DrawRanges(CDevice& device, const std::vector<SPrimit
     if (m_ranges.empty())
         return;
     Bind(device);
-    device.DrawIndexedPrimitiveRanges(D3DPT_TRIANGLELIST, m_ranges);
+    // One range is a plain indexed draw.
+    if (m_ranges.size() == 1)
+        device.DrawIndexedPrimitive(D3DPT_TRIANGLELIST, m_ranges.front().baseVertexIndex, 0,
+                                    static_cast<uint32_t>(m_vertexCount), m_ranges.front().startIndex,
+                                    m_ranges.front().primitiveCount);
+    else
+        device.DrawIndexedPrimitiveRanges(D3DPT_TRIANGLELIST, m_ranges);
 }
 
 void CPrimitivesContainer::LimitPrimitives(int32_t primitives)

@@ -75,8 +75,9 @@ public:
     // as many as asked, within the index buffer; nothing otherwise.
     void DrawRange(CDevice& device, int32_t first, int32_t primitives);
     // Of an indexed triangle list, the ranges in one draw, each within the
-    // index buffer (a range beyond it is cut at its end), in their order;
-    // nothing otherwise.
+    // index buffer (a range beyond it is cut at its end), in their order
+    // (a single range as DrawRange draws it, from its base vertex); nothing
+    // otherwise.
     void DrawRanges(CDevice& device, const std::vector<SPrimitiveRange>& ranges);
     // The primitives Draw draws, at most those the indices hold: the index
     // buffer may hold more after them, that DrawRange draws.

@@ -88,10 +88,7 @@ void DrawBorderStrip(CDevice& device, CPrimitivesContainer& strip, bool coarse, 
     }
     ranges.clear();
     RunsInView(runs, first, count, *frustum, ranges);
-    if (ranges.size() == 1)
-        strip.DrawRange(device, ranges.front().first, ranges.front().count);
-    else if (!ranges.empty())
-        strip.DrawRanges(device, ranges);
+    strip.DrawRanges(device, ranges);
 }
 
 // The runs of the strip at the slot, none when it has none.
@@ -399,10 +396,7 @@ void CProvinceManager::DrawProvinceSurface(CMapQuad& quad, size_t slot, const CP
     }
     m_runRanges.clear();
     TilesInView(range, quad.surfaceBands[slot], m_camera->GetFrustumCamera(), m_runRanges);
-    if (m_runRanges.size() == 1)
-        mesh.DrawRange(device, m_runRanges.front().first, m_runRanges.front().count);
-    else if (!m_runRanges.empty())
-        mesh.DrawRanges(device, m_runRanges);
+    mesh.DrawRanges(device, m_runRanges);
 }
 
 namespace

@@ -133,7 +133,8 @@ TEST_F(PrimitivesContainerTest, LimitedDrawsTakeTheFirstMeshAndRangesTheOneAfter
 // indices counted from its own first vertex, are drawn in one draw: the
 // runs asked for and nothing between them; a run past the indices is cut at
 // their end and an empty one left out. The device refuses the whole draw
-// when a run reaches beyond the index buffer.
+// when a run reaches beyond the index buffer. A single run is drawn as
+// DrawRange draws, from its base vertex.
 TEST_F(PrimitivesContainerTest, RangesOverSeveralMeshesAreDrawnInOneDraw)
 {
     CPrimitivesContainer meshes(true, PRIMITIVE_TRIANGLE_LIST);
@@ -169,6 +170,14 @@ TEST_F(PrimitivesContainerTest, RangesOverSeveralMeshesAreDrawnInOneDraw)
     EXPECT_EQ(m_device->GetDrawCount(), draws + 1);
     pixels = ReadBackBuffer();
     EXPECT_EQ(PixelAt(pixels, 8, 40), 0xFF000000u);
+
+    // One run left of several, from its own first vertex.
+    meshes.DrawRanges(*m_device, {{8, 0, 0}, {8, 0, 9}});
+    EXPECT_EQ(m_device->GetDrawCount(), draws + 2);
+    pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 8, 40), 0xFF000000u);
+    EXPECT_EQ(PixelAt(pixels, 40, 24), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(pixels, 56, 24), 0xFF000000u);
 }
 
 TEST_F(PrimitivesContainerTest, DynamicBuffersAreRefilledByDiscardingLocks)
