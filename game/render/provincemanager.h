@@ -436,8 +436,10 @@ private:
     void DrawWater();
     void DrawWaves();
     // Draws that mesh of every visible quad in the effect's first pass, with
-    // the view and projection set, and ends the effect.
-    void DrawVisibleQuads(CShaderEffect& effect, CPrimitivesContainer CMapQuad::*mesh);
+    // the view and projection set, and ends the effect; with its runs, of
+    // each quad's mesh only the runs the frustum reaches.
+    void DrawVisibleQuads(CShaderEffect& effect, CPrimitivesContainer CMapQuad::*mesh,
+                          STriangleRuns CMapQuad::*runs = nullptr);
     void DrawWaterBorders();
     void DrawBorders();
     void DrawTrees();

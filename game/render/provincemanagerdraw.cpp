@@ -594,43 +594,31 @@ void CProvinceManager::DrawWaves()
     effect->SetFloat("vTime", WaveTime(Seconds(), height));
     SetTexture(*effect, "tex0", m_terrainTextures[TEX_SHORE_ALPHA]);
     BindFog(*effect);
-    effect->SetMatrix("ViewMatrix", m_view);
-    effect->SetMatrix("ProjectionMatrix", m_projection);
-    effect->CommitChanges();
-    effect->BeginPass(0);
     // Of each quad's waves only the runs in view.
-    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
-    for (const int32_t q : m_visibleQuads) {
-        CMapQuad& quad = m_quads[static_cast<size_t>(q)];
-        if (!HoldsSomething(quad.waves))
-            continue;
-        if (frustum == nullptr || quad.waveRuns.boxes.empty()) {
-            quad.waves.Draw(device);
-            continue;
-        }
-        m_runRanges.clear();
-        RunsInView(quad.waveRuns, 0, quad.waves.GetPrimitiveCount(), *frustum, m_runRanges);
-        if (m_runRanges.size() == 1)
-            quad.waves.DrawRange(device, m_runRanges.front().first, m_runRanges.front().count);
-        else if (!m_runRanges.empty())
-            quad.waves.DrawRanges(device, m_runRanges);
-    }
-    effect->CommitChanges();
-    effect->EndPass();
-    effect->End();
+    DrawVisibleQuads(*effect, &CMapQuad::waves, &CMapQuad::waveRuns);
 }
 
-void CProvinceManager::DrawVisibleQuads(CShaderEffect& effect, CPrimitivesContainer CMapQuad::*mesh)
+void CProvinceManager::DrawVisibleQuads(CShaderEffect& effect, CPrimitivesContainer CMapQuad::*mesh,
+                                        STriangleRuns CMapQuad::*runs)
 {
     CDevice& device = m_graphics.GetDevice();
     effect.SetMatrix("ViewMatrix", m_view);
     effect.SetMatrix("ProjectionMatrix", m_projection);
     effect.CommitChanges();
     effect.BeginPass(0);
+    const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
     for (const int32_t q : m_visibleQuads) {
-        CPrimitivesContainer& part = m_quads[static_cast<size_t>(q)].*mesh;
-        if (HoldsSomething(part))
+        CMapQuad& quad = m_quads[static_cast<size_t>(q)];
+        CPrimitivesContainer& part = quad.*mesh;
+        if (!HoldsSomething(part))
+            continue;
+        if (runs == nullptr || frustum == nullptr || (quad.*runs).boxes.empty()) {
             part.Draw(device);
+            continue;
+        }
+        m_runRanges.clear();
+        RunsInView(quad.*runs, 0, part.GetPrimitiveCount(), *frustum, m_runRanges);
+        part.DrawRanges(device, m_runRanges);
     }
     effect.CommitChanges();
     effect.EndPass();
