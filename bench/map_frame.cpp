@@ -752,7 +752,8 @@ std::vector<SDrawnTrees> DrawnTreeBuffers(const SScene& scene)
         const auto& buffers = trees->GetBuffers(id);
         if (buffers.empty())
             continue;
-        std::vector<SPrimitiveRange> ranges = trees->DrawnRanges(id, &frustum, &view);
+        std::vector<SPrimitiveRange> ranges;
+        trees->DrawnRanges(id, ranges, &frustum, &view);
         if (!ranges.empty())
             drawn.push_back({buffers.front().get(), std::move(ranges)});
     }

@@ -749,13 +749,13 @@ void CTreeSet::EndFrame()
     ++m_frame;
 }
 
-std::vector<SPrimitiveRange> CTreeSet::DrawnRanges(int32_t province, const CCamera* frustum,
-                                                   const STreeView* view) const
+void CTreeSet::DrawnRanges(int32_t province, std::vector<SPrimitiveRange>& ranges, const CCamera* frustum,
+                           const STreeView* view) const
 {
     const std::vector<STreeBounds>& bounds = GetBounds(province);
     const std::vector<STreeDetail>& details = GetDetails(province);
     const std::vector<STreePlace>& places = GetPlaces(province);
-    std::vector<SPrimitiveRange> ranges;
+    ranges.clear();
     for (size_t i = 0; i < bounds.size() && i < places.size(); ++i) {
         const STreePlace& place = places[i];
         if (place.vertexCount == 0 ||
@@ -777,14 +777,14 @@ std::vector<SPrimitiveRange> CTreeSet::DrawnRanges(int32_t province, const CCame
         if (count > 0)
             ranges.push_back({place.baseVertex, whole ? place.firstFace : place.firstFarFace + farOffset, count});
     }
-    return ranges;
 }
 
 int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum, const STreeView* view)
 {
     // From the boxes and detail alone, so that a province none of whose
     // trees are drawn is not loaded.
-    const std::vector<SPrimitiveRange> ranges = DrawnRanges(province, frustum, view);
+    std::vector<SPrimitiveRange>& ranges = m_drawnRanges;
+    DrawnRanges(province, ranges, frustum, view);
     if (ranges.empty())
         return 0;
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = LoadProvince(device, province);

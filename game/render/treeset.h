@@ -294,9 +294,10 @@ public:
     int64_t DrawProvince(CDevice& device, int32_t province, const CCamera* frustum = nullptr,
                          const STreeView* view = nullptr);
     // The runs of the province's buffer that DrawProvince draws, in the
-    // submeshes' order; empty when it draws none.
-    std::vector<SPrimitiveRange> DrawnRanges(int32_t province, const CCamera* frustum = nullptr,
-                                             const STreeView* view = nullptr) const;
+    // submeshes' order, in place of what `ranges` held; empty when it draws
+    // none.
+    void DrawnRanges(int32_t province, std::vector<SPrimitiveRange>& ranges, const CCamera* frustum = nullptr,
+                     const STreeView* view = nullptr) const;
 
     // A quad's trees: per tree type, per province group, the positions.
     using QuadTrees = std::vector<std::vector<std::vector<CVector3>>>;
@@ -346,6 +347,8 @@ private:
     int64_t m_loadedBytes = 0;
     int64_t m_loadedBudget = LOADED_BUDGET_BYTES;
     uint64_t m_frame = 1;
+    // DrawProvince's runs, kept between draws.
+    std::vector<SPrimitiveRange> m_drawnRanges;
     // Names already reported, so that each is logged once.
     std::set<std::string> m_reported;
 };
