@@ -676,14 +676,12 @@ void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vect
     int64_t bytes = 0;
     int32_t vertexCount = 0;
     int32_t faceCount = 0;
-    int32_t wholeFaces = 0;
     for (size_t i = 0; i < submeshes.size() && i < places.size(); ++i) {
         const STreeSubmesh& submesh = submeshes[i];
         bytes += static_cast<int64_t>(submesh.vertices.size() * sizeof(SXVertex) +
                                       (submesh.indices.size() + submesh.farIndices.size()) * sizeof(uint16_t));
         vertexCount += places[i].vertexCount;
         faceCount += places[i].faces + places[i].farFaces;
-        wholeFaces += places[i].faces;
     }
     if (vertexCount > 0 && faceCount > 0) {
         auto buffer = std::make_unique<CPrimitivesContainer>(true, PRIMITIVE_TRIANGLE_LIST);
@@ -709,8 +707,11 @@ void CTreeSet::UploadProvince(CDevice& device, int32_t province, const std::vect
             }
             buffer->UnlockIndices();
         }
-        // A plain draw draws the whole trees.
-        buffer->LimitPrimitives(wholeFaces);
+        // Each submesh's indices count from its own first vertex: only
+        // DrawRanges, from each one's base vertex, draws them right, and a
+        // plain draw, which would take them all from the buffer's first
+        // vertex, draws nothing.
+        buffer->LimitPrimitives(0);
         buffers.push_back(std::move(buffer));
     }
     if (static_cast<size_t>(province) < m_provinceBytes.size()) {

@@ -308,7 +308,8 @@ public:
     const std::vector<std::vector<size_t>>& GetBatches(int32_t province) const;
     const std::vector<STreeSubmesh>& GetSubmeshes(int32_t province) const;
     // The province's loaded buffer, alone in the list (none while it is
-    // not loaded or has no trees).
+    // not loaded or has no trees). It is drawn by its runs alone
+    // (DrawnRanges): its plain Draw draws nothing.
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& GetBuffers(int32_t province) const;
     // The boxes of the province's submeshes, in their order.
     const std::vector<STreeBounds>& GetBounds(int32_t province) const;

@@ -1182,6 +1182,34 @@ TEST_F(MapDrawTest, TreeBuffersBeyondTheFrustumAreLeftOutOfTheFrame)
     EXPECT_GT(left, 0u);
 }
 
+// A province's tree buffer holds its submeshes one after another, each
+// one's indices counted from its own first vertex: a plain draw would take
+// them all from the buffer's first vertex, so it draws nothing, and the
+// buffer's runs, each from its submesh's base vertex, draw its trees.
+TEST_F(MapDrawTest, ATreeBufferOfSeveralSubmeshesIsDrawnOnlyByItsRuns)
+{
+    CTreeSet* trees = m_manager->GetTrees();
+    ASSERT_NE(trees, nullptr);
+    CDevice& device = m_game->GetDevice();
+    int32_t province = -1;
+    for (int32_t id = 0; id < trees->GetProvinceCount() && province < 0; ++id)
+        if (trees->GetPlaces(id).size() >= 2 && trees->GetPlaces(id)[1].baseVertex > 0)
+            province = id;
+    ASSERT_GE(province, 0) << "no wood of two submeshes";
+    const auto& buffers = trees->LoadProvince(device, province);
+    ASSERT_EQ(buffers.size(), 1u);
+    CPrimitivesContainer& buffer = *buffers.front();
+    const uint64_t draws = device.GetDrawCount();
+    buffer.Draw(device);
+    buffer.DrawFirst(device, buffer.GetIndexedPrimitives());
+    EXPECT_EQ(device.GetDrawCount(), draws);
+    std::vector<SPrimitiveRange> ranges;
+    for (const STreePlace& place : trees->GetPlaces(province))
+        ranges.push_back({place.baseVertex, place.firstFace, place.faces});
+    buffer.DrawRanges(device, ranges);
+    EXPECT_EQ(device.GetDrawCount(), draws + 1);
+}
+
 // Near the ground the tree pass draws every buffer the frustum reaches
 // whole; from higher up the woods whose trees shrink to a few pixels on the
 // screen are thinned, and from the camera's farthest none is drawn.
@@ -1254,7 +1282,7 @@ TEST_F(MapDrawTest, TreeBuffersAreLoadedWhenDrawnAndLetGoPastTheBudget)
         int64_t triangles = 0;
         for (const int32_t id : seen[view])
             for (const auto& buffer : trees->GetBuffers(id))
-                triangles += buffer->GetPrimitiveCount();
+                triangles += buffer->GetIndexedPrimitives();
         EXPECT_GE(triangles, drawn[view]);
         EXPECT_GT(trees->GetLoadedBytes(), 0);
     }
