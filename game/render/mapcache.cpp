@@ -12,6 +12,7 @@
 #include "engine/platform/thread.h"
 #include "game/map/map.h"
 #include "game/map/provincetemplate.h"
+#include "game/render/worldvertices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -520,11 +521,20 @@ bool CMapCache::ReadBorderFile()
 
 namespace
 {
-void FillContainer(const CMeshData& mesh, int32_t stride, CDevice& device, CPrimitivesContainer& target)
+void FillContainer(const CMeshData& mesh, int32_t stride, CDevice& device, CPrimitivesContainer& target,
+                   STriangleRuns* runs)
 {
+    if (runs != nullptr)
+        *runs = STriangleRuns{};
     if (mesh.IsEmpty() || mesh.vertices.size() != static_cast<size_t>(mesh.vertexBytes) ||
         mesh.indices.size() != static_cast<size_t>(mesh.indexBytes))
         return;
+    if (runs != nullptr) {
+        std::vector<uint16_t> indices(mesh.indices.size() / sizeof(uint16_t));
+        if (!indices.empty())
+            std::memcpy(indices.data(), mesh.indices.data(), indices.size() * sizeof(uint16_t));
+        *runs = MeasureTriangleRuns(mesh.vertices, stride, indices);
+    }
     target.CreateVertexBuffer(device, mesh.vertexBytes / stride, stride, 0, false, false);
     if (void* vertices = target.LockVertices()) {
         std::memcpy(vertices, mesh.vertices.data(), mesh.vertices.size());
@@ -538,8 +548,11 @@ void FillContainer(const CMeshData& mesh, int32_t stride, CDevice& device, CPrim
 }
 } // namespace
 
-void CMapCache::FillWaveBuffers(int32_t block, CDevice& device, CPrimitivesContainer& target) const
+void CMapCache::FillWaveBuffers(int32_t block, CDevice& device, CPrimitivesContainer& target,
+                                STriangleRuns* runs) const
 {
+    if (runs != nullptr)
+        *runs = STriangleRuns{};
     const CMeshData& mesh = GetWaveMesh(block);
     if (mesh.IsEmpty() || mesh.vertices.size() != static_cast<size_t>(mesh.vertexBytes) ||
         mesh.indices.size() != static_cast<size_t>(mesh.indexBytes) || mesh.vertices.size() % sizeof(CWaveVertex) != 0 ||
@@ -553,31 +566,35 @@ void CMapCache::FillWaveBuffers(int32_t block, CDevice& device, CPrimitivesConta
     CMeshData merged;
     merged.Assign(vertices.data(), mesh.vertexBytes, indices.data(),
                   static_cast<int32_t>(indices.size() * sizeof(uint16_t)));
-    FillContainer(merged, sizeof(CWaveVertex), device, target);
+    FillContainer(merged, sizeof(CWaveVertex), device, target, runs);
 }
 
 void CMapCache::FillBorderBuffers(int32_t group, int32_t block, int32_t entry, CDevice& device,
-                                  CPrimitivesContainer& target) const
+                                  CPrimitivesContainer& target, STriangleRuns* runs) const
 {
-    FillContainer(GetBorderMesh(group, block, entry), sizeof(CBorderVertex), device, target);
+    FillContainer(GetBorderMesh(group, block, entry), sizeof(CBorderVertex), device, target, runs);
 }
 
-void CMapCache::FillLandStripBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target) const
+void CMapCache::FillLandStripBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target,
+                                     STriangleRuns* runs) const
 {
-    FillBorderBuffers(GROUP_LAND_STRIPS, block, entry, device, target);
+    FillBorderBuffers(GROUP_LAND_STRIPS, block, entry, device, target, runs);
 }
 
-void CMapCache::FillLandCapBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target) const
+void CMapCache::FillLandCapBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target,
+                                   STriangleRuns* runs) const
 {
-    FillBorderBuffers(GROUP_LAND_CAPS, block, entry, device, target);
+    FillBorderBuffers(GROUP_LAND_CAPS, block, entry, device, target, runs);
 }
 
-void CMapCache::FillSeaStripBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target) const
+void CMapCache::FillSeaStripBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target,
+                                    STriangleRuns* runs) const
 {
-    FillBorderBuffers(GROUP_SEA_STRIPS, block, entry, device, target);
+    FillBorderBuffers(GROUP_SEA_STRIPS, block, entry, device, target, runs);
 }
 
-void CMapCache::FillSeaCapBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target) const
+void CMapCache::FillSeaCapBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target,
+                                  STriangleRuns* runs) const
 {
-    FillBorderBuffers(GROUP_SEA_CAPS, block, entry, device, target);
+    FillBorderBuffers(GROUP_SEA_CAPS, block, entry, device, target, runs);
 }

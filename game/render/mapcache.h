@@ -33,6 +33,7 @@
 class CDevice;
 class CMap;
 class CPrimitivesContainer;
+struct STriangleRuns;
 
 // One mesh as vertex and index bytes. Empty while the vertex byte count is 0.
 struct CMeshData
@@ -183,12 +184,18 @@ public:
     const std::string& GetBorderCachePath() const { return m_borderCachePath; }
 
     // Fill a container's vertex and 16-bit index buffers from a mesh;
-    // nothing for an empty mesh.
-    void FillWaveBuffers(int32_t block, CDevice& device, CPrimitivesContainer& target) const;
-    void FillLandStripBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target) const;
-    void FillLandCapBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target) const;
-    void FillSeaStripBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target) const;
-    void FillSeaCapBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target) const;
+    // nothing for an empty mesh. With `runs`, the runs of the triangles
+    // filled in, measured from the bytes (none for an empty mesh).
+    void FillWaveBuffers(int32_t block, CDevice& device, CPrimitivesContainer& target,
+                         STriangleRuns* runs = nullptr) const;
+    void FillLandStripBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target,
+                              STriangleRuns* runs = nullptr) const;
+    void FillLandCapBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target,
+                            STriangleRuns* runs = nullptr) const;
+    void FillSeaStripBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target,
+                             STriangleRuns* runs = nullptr) const;
+    void FillSeaCapBuffers(int32_t block, int32_t entry, CDevice& device, CPrimitivesContainer& target,
+                           STriangleRuns* runs = nullptr) const;
 
     // The 16-bit code of a province id on a map of that many province ids.
     static int16_t ProvinceCode(int32_t id, int32_t scale);
@@ -229,7 +236,7 @@ private:
     void WriteMapFile() const;
     void WriteBorderFile() const;
     void FillBorderBuffers(int32_t group, int32_t block, int32_t entry, CDevice& device,
-                           CPrimitivesContainer& target) const;
+                           CPrimitivesContainer& target, STriangleRuns* runs) const;
     float CornerHeight(int32_t c, int32_t r) const
     {
         return m_heights[static_cast<size_t>(r) * static_cast<size_t>(m_cornersAcross) + static_cast<size_t>(c)];

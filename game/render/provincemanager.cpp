@@ -430,8 +430,7 @@ void CProvinceManager::CreateMesh()
     for (int32_t q = 0; q < m_grid.GetCount(); ++q) {
         BuildWaterPlane(q);
         CMapQuad& quad = m_quads[static_cast<size_t>(q)];
-        m_cache->FillWaveBuffers(q, device, quad.waves);
-        quad.waveRuns = MeasureTriangleRuns(quad.waves);
+        m_cache->FillWaveBuffers(q, device, quad.waves, &quad.waveRuns);
         FillBorderStrips(q);
     }
 
@@ -766,7 +765,7 @@ int32_t CProvinceManager::FindCacheEntry(int32_t quad, int32_t provinceId) const
     return -1;
 }
 
-void CProvinceManager::FillBorderStrip(int32_t quad, size_t slot, int32_t strip)
+void CProvinceManager::FillBorderStrip(int32_t quad, size_t slot, int32_t strip, bool measure)
 {
     CMapQuad& target = m_quads[static_cast<size_t>(quad)];
     std::unique_ptr<CPrimitivesContainer>& container = target.borderStrips[static_cast<size_t>(strip)][slot];
@@ -774,7 +773,9 @@ void CProvinceManager::FillBorderStrip(int32_t quad, size_t slot, int32_t strip)
     std::vector<STriangleRuns>& runs = target.borderRuns[static_cast<size_t>(strip)];
     if (runs.size() < target.borderStrips[static_cast<size_t>(strip)].size())
         runs.resize(target.borderStrips[static_cast<size_t>(strip)].size());
-    runs[slot] = STriangleRuns{};
+    STriangleRuns* measured = measure ? &runs[slot] : nullptr;
+    if (measured != nullptr)
+        *measured = STriangleRuns{};
     const int32_t entry = FindCacheEntry(quad, target.homeProvinces[slot]->GetTemplate().GetId());
     if (entry < 0)
         return;
@@ -782,19 +783,20 @@ void CProvinceManager::FillBorderStrip(int32_t quad, size_t slot, int32_t strip)
     // The strips get their coarse form beside the fine one.
     switch (strip) {
     case 0:
-        FillBorderStripBuffers(m_cache->GetBorderMesh(CMapCache::GROUP_LAND_STRIPS, quad, entry), device, *container);
+        FillBorderStripBuffers(m_cache->GetBorderMesh(CMapCache::GROUP_LAND_STRIPS, quad, entry), device, *container,
+                               measured);
         break;
     case 1:
-        m_cache->FillLandCapBuffers(quad, entry, device, *container);
+        m_cache->FillLandCapBuffers(quad, entry, device, *container, measured);
         break;
     case 2:
-        FillBorderStripBuffers(m_cache->GetBorderMesh(CMapCache::GROUP_SEA_STRIPS, quad, entry), device, *container);
+        FillBorderStripBuffers(m_cache->GetBorderMesh(CMapCache::GROUP_SEA_STRIPS, quad, entry), device, *container,
+                               measured);
         break;
     default:
-        m_cache->FillSeaCapBuffers(quad, entry, device, *container);
+        m_cache->FillSeaCapBuffers(quad, entry, device, *container, measured);
         break;
     }
-    runs[slot] = MeasureTriangleRuns(*container);
 }
 
 void CProvinceManager::FillBorderStrips(int32_t quad)
@@ -802,7 +804,7 @@ void CProvinceManager::FillBorderStrips(int32_t quad)
     CMapQuad& target = m_quads[static_cast<size_t>(quad)];
     for (size_t slot = 0; slot < target.homeProvinces.size(); ++slot)
         for (const int32_t strip : STRIP_ORDER)
-            FillBorderStrip(quad, slot, strip);
+            FillBorderStrip(quad, slot, strip, true);
 }
 
 void CProvinceManager::OnLostDevice()
@@ -848,7 +850,9 @@ void CProvinceManager::OnResetDevice()
                 TARN_LOG(LOG_GAME) << "Quad number " << q << " province " << slot << "\n";
                 for (const int32_t strip : STRIP_ORDER) {
                     quad.borderStrips[static_cast<size_t>(strip)].resize(quad.homeProvinces.size());
-                    FillBorderStrip(static_cast<int32_t>(q), slot, strip);
+                    // The same bytes as at the world's creation: their runs
+                    // are kept.
+                    FillBorderStrip(static_cast<int32_t>(q), slot, strip, false);
                 }
             }
         }

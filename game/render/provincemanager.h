@@ -411,7 +411,9 @@ private:
     // The slot's surface goes.
     void ReleaseSurface(int32_t provinceId);
     void FillBorderStrips(int32_t quad);
-    void FillBorderStrip(int32_t quad, size_t slot, int32_t strip);
+    // With `measure`, the strip's runs are measured from the bytes it is
+    // filled with; without, they stay as they are.
+    void FillBorderStrip(int32_t quad, size_t slot, int32_t strip, bool measure);
     // The cache's entry of a province in a block's list; -1 when absent.
     int32_t FindCacheEntry(int32_t quad, int32_t provinceId) const;
     double Seconds() const;

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/primitivescontainer.h"
 #include "game/render/mapcache.h"
+#include "game/render/worldvertices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,9 +101,11 @@ std::vector<uint16_t> CoarseBorderIndices(const std::vector<uint16_t>& fine,
     return coarse;
 }
 
-void FillBorderStripBuffers(const CMeshData& mesh, CDevice& device, CPrimitivesContainer& target)
+void FillBorderStripBuffers(const CMeshData& mesh, CDevice& device, CPrimitivesContainer& target, STriangleRuns* runs)
 {
     constexpr int32_t stride = static_cast<int32_t>(sizeof(CBorderVertex));
+    if (runs != nullptr)
+        *runs = STriangleRuns{};
     if (mesh.IsEmpty() || mesh.vertices.size() != static_cast<size_t>(mesh.vertexBytes) ||
         mesh.indices.size() != static_cast<size_t>(mesh.indexBytes))
         return;
@@ -117,6 +120,8 @@ void FillBorderStripBuffers(const CMeshData& mesh, CDevice& device, CPrimitivesC
     // Only a coarse form that saves triangles is kept.
     if (coarse.size() < indices.size())
         indices.insert(indices.end(), coarse.begin(), coarse.end());
+    if (runs != nullptr)
+        *runs = MeasureTriangleRuns(mesh.vertices, stride, indices);
     target.CreateVertexBuffer(device, mesh.vertexBytes / stride, stride, 0, false, false);
     if (void* vertices = target.LockVertices()) {
         std::memcpy(vertices, mesh.vertices.data(), mesh.vertices.size());

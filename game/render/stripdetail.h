@@ -22,6 +22,7 @@ class CDevice;
 class CPrimitivesContainer;
 struct CBorderVertex;
 struct CMeshData;
+struct STriangleRuns;
 
 // Below this many screen pixels to a map pixel a strip draws its coarse
 // form: its fine quads, a map pixel or so long, are then under a pixel and
@@ -49,8 +50,10 @@ std::vector<uint16_t> CoarseBorderIndices(const std::vector<uint16_t>& fine,
                                           const std::vector<CBorderVertex>& vertices);
 
 // Fills the container with the strip's vertices and its fine and coarse
-// indices; Draw draws the fine ones. Nothing for an empty mesh.
-void FillBorderStripBuffers(const CMeshData& mesh, CDevice& device, CPrimitivesContainer& target);
+// indices; Draw draws the fine ones. Nothing for an empty mesh. With
+// `runs`, the runs of all its triangles, measured from the bytes.
+void FillBorderStripBuffers(const CMeshData& mesh, CDevice& device, CPrimitivesContainer& target,
+                            STriangleRuns* runs = nullptr);
 
 // The triangles of a filled strip's coarse form; 0 when it has none.
 int32_t CoarseBorderTriangles(const CPrimitivesContainer& strip);

@@ -175,42 +175,22 @@ SCoarseTriangles BuildProvinceSurfaceMesh(CPrimitivesContainer& mesh, CProvinceS
     return coarse;
 }
 
-STriangleRuns MeasureTriangleRuns(const CPrimitivesContainer& mesh)
+STriangleRuns MeasureTriangleRuns(std::span<const uint8_t> vertices, int32_t stride, std::span<const uint16_t> indices)
 {
     STriangleRuns runs;
-    const std::shared_ptr<CVertexBuffer>& vertexBuffer = mesh.GetVertexBuffer();
-    const std::shared_ptr<CIndexBuffer>& indexBuffer = mesh.GetIndexBuffer();
-    const int32_t stride = mesh.GetStride();
-    const int32_t triangles = mesh.GetIndexedPrimitives();
-    if (!vertexBuffer || !indexBuffer || mesh.GetPrimitiveType() != PRIMITIVE_TRIANGLE_LIST || triangles <= 0 ||
-        stride < static_cast<int32_t>(3 * sizeof(float)) || mesh.GetVertexCount() <= 0)
+    const size_t indexCount = indices.size() / 3 * 3;
+    if (indexCount == 0 || stride < static_cast<int32_t>(3 * sizeof(float)))
         return runs;
-    const bool longIndices = indexBuffer->GetFormat() == D3DFMT_INDEX32;
-    const size_t indexSize = longIndices ? 4 : 2;
-    const size_t vertexCount = static_cast<size_t>(mesh.GetVertexCount());
-    void* vertexData = nullptr;
-    void* indexData = nullptr;
-    if (Failed(vertexBuffer->Lock(0, 0, &vertexData, D3DLOCK_READONLY)))
-        return runs;
-    if (Failed(indexBuffer->Lock(0, 0, &indexData, D3DLOCK_READONLY))) {
-        vertexBuffer->Unlock();
-        return runs;
-    }
-    const size_t indexCount = static_cast<size_t>(triangles) * 3;
-    const bool whole = vertexBuffer->GetLength() >= vertexCount * static_cast<size_t>(stride) &&
-                       indexBuffer->GetLength() >= indexCount * indexSize;
+    const size_t vertexCount = vertices.size() / static_cast<size_t>(stride);
     constexpr float margin = 0.05f;
-    bool named = whole;
-    for (size_t at = 0; named && at < indexCount; ++at) {
-        uint32_t index = 0;
-        std::memcpy(&index, static_cast<const uint8_t*>(indexData) + at * indexSize, indexSize);
+    for (size_t at = 0; at < indexCount; ++at) {
+        const uint32_t index = indices[at];
         if (index >= vertexCount) {
-            named = false;
-            break;
+            runs.boxes.clear();
+            return runs;
         }
         float position[3];
-        std::memcpy(position, static_cast<const uint8_t*>(vertexData) + index * static_cast<size_t>(stride),
-                    sizeof(position));
+        std::memcpy(position, vertices.data() + index * static_cast<size_t>(stride), sizeof(position));
         const size_t run = at / (3 * STriangleRuns::RUN_TRIANGLES);
         if (runs.boxes.size() <= 6 * run)
             runs.boxes.insert(runs.boxes.end(), {position[0], position[1], position[2], position[0], position[1],
@@ -220,12 +200,6 @@ STriangleRuns MeasureTriangleRuns(const CPrimitivesContainer& mesh)
             box[axis] = std::min(box[axis], position[axis]);
             box[3 + axis] = std::max(box[3 + axis], position[axis]);
         }
-    }
-    indexBuffer->Unlock();
-    vertexBuffer->Unlock();
-    if (!named) {
-        runs.boxes.clear();
-        return runs;
     }
     for (size_t run = 0; run < runs.boxes.size(); run += 6)
         for (size_t axis = 0; axis < 3; ++axis) {

@@ -139,10 +139,12 @@ struct STriangleRuns
     std::vector<float> boxes;
 };
 
-// The runs of a filled indexed triangle list, its positions three floats at
-// the start of each vertex; none for any other mesh or one whose indices
-// name no vertex of it (such a mesh is drawn whole).
-STriangleRuns MeasureTriangleRuns(const CPrimitivesContainer& mesh);
+// The runs of an indexed triangle list from the bytes its buffers are
+// filled with: its vertices, `stride` bytes each with the position in three
+// floats at its start, and its 16-bit indices; none when an index names no
+// vertex of it (such a mesh is drawn whole).
+STriangleRuns MeasureTriangleRuns(std::span<const uint8_t> vertices, int32_t stride,
+                                  std::span<const uint16_t> indices);
 
 // Of the triangles from `first` on, `count` of them, the runs the frustum
 // reaches, adjacent ones joined, appended to `ranges`; the whole span when

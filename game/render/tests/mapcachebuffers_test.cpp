@@ -5,6 +5,8 @@
 #include "engine/graphics/primitivescontainer.h"
 #include "game/map/tests/mapsupport.h"
 #include "game/render/mapcache.h"
+#include "game/render/stripdetail.h"
+#include "game/render/worldvertices.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,34 @@ protected:
         container.UnlockIndices();
     }
 
+    // The runs cover the container's triangles, every one in the box of
+    // its run, as its buffers hold them.
+    static void ExpectRunsHold(CPrimitivesContainer& container, const STriangleRuns& runs)
+    {
+        const int32_t triangles = container.GetIndexedPrimitives();
+        ASSERT_GT(triangles, 0);
+        const int32_t size = STriangleRuns::RUN_TRIANGLES;
+        ASSERT_EQ(runs.boxes.size(), static_cast<size_t>((triangles + size - 1) / size) * 6);
+        const auto* vertices = static_cast<const uint8_t*>(container.LockVertices());
+        ASSERT_NE(vertices, nullptr);
+        std::vector<float> positions(static_cast<size_t>(container.GetVertexCount()) * 3);
+        for (size_t v = 0; v < positions.size() / 3; ++v)
+            std::memcpy(&positions[3 * v], vertices + v * static_cast<size_t>(container.GetStride()), 12);
+        container.UnlockVertices();
+        const auto* indices = static_cast<const uint16_t*>(container.LockIndices());
+        ASSERT_NE(indices, nullptr);
+        std::vector<uint16_t> held(indices, indices + static_cast<size_t>(triangles) * 3);
+        container.UnlockIndices();
+        for (size_t at = 0; at < held.size(); ++at) {
+            const float* box = &runs.boxes[at / (3 * static_cast<size_t>(size)) * 6];
+            for (size_t axis = 0; axis < 3; ++axis) {
+                const float value = positions[3 * held[at] + axis];
+                EXPECT_LE(box[axis], value) << "index " << at;
+                EXPECT_GE(box[3 + axis], value) << "index " << at;
+            }
+        }
+    }
+
     std::unique_ptr<CSampleMap> m_sample;
     std::unique_ptr<CMapCache> m_cache;
 };
@@ -76,7 +106,8 @@ protected:
 TEST_F(MapCacheBuffersTest, BuffersHoldTheMeshesBytes)
 {
     CPrimitivesContainer waves(true, PRIMITIVE_TRIANGLE_LIST);
-    m_cache->FillWaveBuffers(0, *m_device, waves);
+    STriangleRuns waveRuns;
+    m_cache->FillWaveBuffers(0, *m_device, waves, &waveRuns);
     // The waves' vertices, and their pixels' indices drawn with fewer
     // triangles.
     const CMeshData& mesh = m_cache->GetWaveMesh(0);
@@ -89,6 +120,7 @@ TEST_F(MapCacheBuffersTest, BuffersHoldTheMeshesBytes)
     std::vector<uint8_t> mergedBytes(merged.size() * sizeof(uint16_t));
     std::memcpy(mergedBytes.data(), merged.data(), mergedBytes.size());
     ExpectHolds(waves, mesh, 16, &mergedBytes);
+    ExpectRunsHold(waves, waveRuns);
 
     // The first entry with a land strip and the first with a land cap.
     const size_t entries = m_cache->GetBlockProvinces(0).size();
@@ -100,12 +132,20 @@ TEST_F(MapCacheBuffersTest, BuffersHoldTheMeshesBytes)
             CPrimitivesContainer container(true, PRIMITIVE_TRIANGLE_LIST);
             m_cache->FillLandStripBuffers(0, k, *m_device, container);
             ExpectHolds(container, m_cache->GetBorderMesh(CMapCache::GROUP_LAND_STRIPS, 0, k), 24);
+            // As the map draws it, with its coarse form after the fine one.
+            CPrimitivesContainer drawn(true, PRIMITIVE_TRIANGLE_LIST);
+            STriangleRuns runs;
+            FillBorderStripBuffers(m_cache->GetBorderMesh(CMapCache::GROUP_LAND_STRIPS, 0, k), *m_device, drawn,
+                                   &runs);
+            ExpectRunsHold(drawn, runs);
             strip = true;
         }
         if (!cap && !m_cache->GetBorderMesh(CMapCache::GROUP_LAND_CAPS, 0, k).IsEmpty()) {
             CPrimitivesContainer container(true, PRIMITIVE_TRIANGLE_LIST);
-            m_cache->FillLandCapBuffers(0, k, *m_device, container);
+            STriangleRuns runs;
+            m_cache->FillLandCapBuffers(0, k, *m_device, container, &runs);
             ExpectHolds(container, m_cache->GetBorderMesh(CMapCache::GROUP_LAND_CAPS, 0, k), 24);
+            ExpectRunsHold(container, runs);
             cap = true;
         }
     }
@@ -125,7 +165,7 @@ TEST_F(MapCacheBuffersTest, EmptyRecordsLeaveTheContainerEmpty)
     struct SCase
     {
         const char* name;
-        void (CMapCache::*fill)(int32_t, int32_t, CDevice&, CPrimitivesContainer&) const;
+        void (CMapCache::*fill)(int32_t, int32_t, CDevice&, CPrimitivesContainer&, STriangleRuns*) const;
         int32_t block;
         int32_t entry;
     };
@@ -137,8 +177,11 @@ TEST_F(MapCacheBuffersTest, EmptyRecordsLeaveTheContainerEmpty)
     };
     for (const SCase& test : cases) {
         CPrimitivesContainer container(true, PRIMITIVE_TRIANGLE_LIST);
-        (m_cache.get()->*test.fill)(test.block, test.entry, *m_device, container);
+        STriangleRuns runs;
+        runs.boxes.assign(6, 1.0f);
+        (m_cache.get()->*test.fill)(test.block, test.entry, *m_device, container, &runs);
         EXPECT_EQ(container.GetVertexCount(), 0) << test.name;
         EXPECT_FALSE(container.HasIndices()) << test.name;
+        EXPECT_TRUE(runs.boxes.empty()) << test.name;
     }
 }

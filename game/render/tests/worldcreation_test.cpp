@@ -464,6 +464,8 @@ TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
     struct SSlot
     {
         std::array<int32_t, 4> borderVertices;
+        // The strips' runs, kept across the reset.
+        std::array<std::vector<float>, 4> runs;
         bool textured;
     };
     const auto snapshot = [&manager] {
@@ -475,12 +477,16 @@ TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
                     s.borderVertices[strip] = quad.borderStrips[strip].size() > slot && quad.borderStrips[strip][slot]
                                                   ? quad.borderStrips[strip][slot]->GetVertexCount()
                                                   : -1;
+                for (size_t strip = 0; strip < 4; ++strip)
+                    if (slot < quad.borderRuns[strip].size())
+                        s.runs[strip] = quad.borderRuns[strip][slot].boxes;
                 s.textured = slot < quad.provinceTextures.size() && quad.provinceTextures[slot].texture != nullptr;
                 slots.push_back(s);
             }
         return slots;
     };
     const std::vector<SSlot> before = snapshot();
+    ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const SSlot& slot) { return !slot.runs[0].empty(); }));
 
     manager.OnLostDevice();
     // A colour map changed meanwhile does not rebuild the textures: they
@@ -501,6 +507,7 @@ TEST_F(WorldCreationTest, LostDeviceGetsTexturesAndBordersBack)
     for (size_t i = 0; i < before.size(); ++i) {
         EXPECT_EQ(after[i].textured, before[i].textured) << i;
         EXPECT_EQ(after[i].borderVertices, before[i].borderVertices) << i;
+        EXPECT_EQ(after[i].runs, before[i].runs) << i;
     }
     EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
     EXPECT_EQ(fs::last_write_time(TextureFile(someLand)), textureTime);

@@ -342,19 +342,13 @@ TEST_F(WorldMeshTest, AStripSeenInPartDrawsTheRunsOfEveryTriangleInViewInTheirOr
                                        static_cast<uint16_t>(a + 2), static_cast<uint16_t>(a + 3),
                                        static_cast<uint16_t>(a + 1)});
     }
-    const auto fill = [&](CPrimitivesContainer& mesh) {
-        mesh.CreateVertexBuffer(*m_device, 2 * pairs, 16, 0, false, false);
-        std::memcpy(mesh.LockVertices(), vertices.data(), vertices.size() * sizeof(float));
-        mesh.UnlockVertices();
-        mesh.CreateIndexBuffer(*m_device, static_cast<int32_t>(indices.size()), true);
-        std::memcpy(mesh.LockIndices(), indices.data(), indices.size() * 2);
-        mesh.UnlockIndices();
+    const auto measure = [&] {
+        return MeasureTriangleRuns({reinterpret_cast<const uint8_t*>(vertices.data()), vertices.size() * sizeof(float)},
+                                   16, indices);
     };
-    CPrimitivesContainer strip(false, PRIMITIVE_TRIANGLE_LIST);
-    fill(strip);
-    const int32_t triangles = strip.GetIndexedPrimitives();
+    const auto triangles = static_cast<int32_t>(indices.size() / 3);
     ASSERT_EQ(triangles, 2 * (pairs - 1));
-    const STriangleRuns runs = MeasureTriangleRuns(strip);
+    const STriangleRuns runs = measure();
     ASSERT_FALSE(runs.boxes.empty());
 
     CCamera camera(false, 0.8f, 1.0f, 1.0f, 1000.0f);
@@ -381,9 +375,7 @@ TEST_F(WorldMeshTest, AStripSeenInPartDrawsTheRunsOfEveryTriangleInViewInTheirOr
 
     // An index past the vertices: no runs, the strip whole.
     indices[5] = static_cast<uint16_t>(2 * pairs);
-    CPrimitivesContainer broken(false, PRIMITIVE_TRIANGLE_LIST);
-    fill(broken);
-    const STriangleRuns none = MeasureTriangleRuns(broken);
+    const STriangleRuns none = measure();
     EXPECT_TRUE(none.boxes.empty());
     std::vector<SPrimitiveRange> ranges;
     RunsInView(none, 0, triangles, camera, ranges);
