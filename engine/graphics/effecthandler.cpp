@@ -18,7 +18,7 @@ uint32_t CEffectHandler::GetEffect(const std::string& path, const std::string& n
     const auto found = m_indices.find(name);
     if (found != m_indices.end())
         return found->second;
-    m_effects.push_back(LoadEffect(path, device));
+    m_effects.push_back({LoadEffect(path, device)});
     ++m_count;
     m_indices.emplace(name, static_cast<uint32_t>(m_count));
     m_names.push_back(name);
@@ -30,7 +30,16 @@ CShaderEffect* CEffectHandler::GetEffectByIndex(uint32_t index) const
 {
     if (index == 0 || index > m_effects.size())
         return nullptr;
-    return m_effects[index - 1].get();
+    const SEffect& slot = m_effects[index - 1];
+    slot.lent = true;
+    return slot.effect.get();
+}
+
+std::shared_ptr<CShaderEffect> CEffectHandler::ShareEffect(uint32_t index) const
+{
+    if (index == 0 || index > m_effects.size())
+        return nullptr;
+    return m_effects[index - 1].effect;
 }
 
 CShaderEffect* CEffectHandler::FindEffect(const std::string& name) const
@@ -47,10 +56,13 @@ bool CEffectHandler::ReloadEffect(const std::string& name, CDevice& device)
     std::unique_ptr<CShaderEffect> effect = LoadEffect(m_paths[found->second - 1], device);
     if (!effect)
         return false;
-    std::unique_ptr<CShaderEffect>& slot = m_effects[found->second - 1];
-    if (slot != nullptr)
+    SEffect& slot = m_effects[found->second - 1];
+    if (slot.effect != nullptr)
         m_replaced.push_back(std::move(slot));
-    slot = std::move(effect);
+    slot = {std::move(effect)};
+    // The handler's own reference is the last one of those no pointer of
+    // which was handed out and no user shares any more.
+    std::erase_if(m_replaced, [](const SEffect& old) { return !old.lent && old.effect.use_count() == 1; });
     return true;
 }
 
@@ -72,14 +84,14 @@ std::unique_ptr<CShaderEffect> CEffectHandler::LoadEffect(const std::string& pat
 
 void CEffectHandler::OnLostDevice()
 {
-    for (const std::unique_ptr<CShaderEffect>& effect : m_effects)
-        if (effect)
-            effect->OnLostDevice();
+    for (const SEffect& slot : m_effects)
+        if (slot.effect)
+            slot.effect->OnLostDevice();
 }
 
 void CEffectHandler::OnResetDevice()
 {
-    for (const std::unique_ptr<CShaderEffect>& effect : m_effects)
-        if (effect)
-            effect->OnResetDevice();
+    for (const SEffect& slot : m_effects)
+        if (slot.effect)
+            slot.effect->OnResetDevice();
 }

@@ -4,7 +4,7 @@
 // file that does not load still gets an index, with no effect behind it
 // (users then skip their effect draw). Indices stay valid for the handler's
 // life; a developer command can reload one effect by name while the game
-// runs.
+// runs, and the map reloads its own at every new game.
 #pragma once
 
 #include <cstdint>
@@ -31,10 +31,16 @@ public:
     // Null for 0, for an index never given out, and for a file that failed.
     CShaderEffect* GetEffectByIndex(uint32_t index) const;
     CShaderEffect* FindEffect(const std::string& name) const;
+    // The same effect, for a user who keeps it across reloads in his own
+    // hands.
+    std::shared_ptr<CShaderEffect> ShareEffect(uint32_t index) const;
     // Loads the name's file again; on success the new effect replaces the
-    // old one, on failure the old one stays and the answer is false. The
-    // old one lives on with the handler, so that a user who keeps its
-    // pointer draws with it until he asks for the effect again.
+    // old one, on failure the old one stays and the answer is false. A
+    // user who keeps the old one draws with it until he asks for the effect
+    // again: one whose pointer was handed out (GetEffectByIndex,
+    // FindEffect) lives on with the handler, one only shared (ShareEffect)
+    // until its last holder lets go of it; each reload frees those replaced
+    // that no one holds any more.
     bool ReloadEffect(const std::string& name, CDevice& device);
     // One load with its log lines; null on failure.
     std::unique_ptr<CShaderEffect> LoadEffect(const std::string& path, CDevice& device);
@@ -45,9 +51,16 @@ public:
     int32_t GetCount() const { return m_count; }
 
 private:
-    std::vector<std::unique_ptr<CShaderEffect>> m_effects;
-    // The effects reloads replaced.
-    std::vector<std::unique_ptr<CShaderEffect>> m_replaced;
+    struct SEffect
+    {
+        std::shared_ptr<CShaderEffect> effect;
+        // Whether a pointer to it was handed out: nothing tells when its
+        // user is done with it.
+        mutable bool lent = false;
+    };
+    std::vector<SEffect> m_effects;
+    // The effects reloads replaced that someone may still hold.
+    std::vector<SEffect> m_replaced;
     std::vector<std::string> m_names;
     std::vector<std::string> m_paths;
     std::map<std::string, uint32_t> m_indices;

@@ -545,9 +545,11 @@ private:
     int64_t m_drawnTreeTriangles = 0;
 
     // The effects and the handles of their parameters and techniques.
-    CShaderEffect* m_terrainEffect = nullptr;
-    CShaderEffect* m_mapObjectEffect = nullptr;
-    CShaderEffect* m_waterEffect = nullptr;
+    // Shared with the effect handler: the next game's reload frees them
+    // once this map lets go of them.
+    std::shared_ptr<CShaderEffect> m_terrainEffect;
+    std::shared_ptr<CShaderEffect> m_mapObjectEffect;
+    std::shared_ptr<CShaderEffect> m_waterEffect;
     struct SHandles
     {
         const CEffectParameter* tex0 = nullptr;

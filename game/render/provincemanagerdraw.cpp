@@ -135,12 +135,12 @@ void CProvinceManager::BindShaderParameters()
     CDevice& device = m_graphics.GetDevice();
     effects.ReloadEffect(TERRAIN_TECHNIQUE, device);
     effects.ReloadEffect(WATER_TECHNIQUE, device);
-    m_terrainEffect = m_effects[0] != 0 ? effects.GetEffectByIndex(m_effects[0]) : nullptr;
-    m_mapObjectEffect = m_effects[1] != 0 ? effects.GetEffectByIndex(m_effects[1]) : nullptr;
-    m_waterEffect = m_effects[2] != 0 ? effects.GetEffectByIndex(m_effects[2]) : nullptr;
+    m_terrainEffect = effects.ShareEffect(m_effects[0]);
+    m_mapObjectEffect = effects.ShareEffect(m_effects[1]);
+    m_waterEffect = effects.ShareEffect(m_effects[2]);
 
     m_handles = SHandles();
-    if (CShaderEffect* terrain = m_terrainEffect) {
+    if (CShaderEffect* terrain = m_terrainEffect.get()) {
         m_handles.tex0 = terrain->GetParameterByName("tex0");
         m_handles.tex1 = terrain->GetParameterByName("tex1");
         m_handles.tex2 = terrain->GetParameterByName("tex2");
@@ -161,7 +161,7 @@ void CProvinceManager::BindShaderParameters()
     }
     if (m_mapObjectEffect != nullptr)
         m_handles.mapObject = m_mapObjectEffect->GetTechniqueByName("MapObjectShader");
-    if (CShaderEffect* water = m_waterEffect) {
+    if (CShaderEffect* water = m_waterEffect.get()) {
         m_handles.water = water->GetTechniqueByName("WaterShader");
         m_handles.waterTex0 = water->GetParameterByName("tex0");
         m_handles.waterTex1 = water->GetParameterByName("tex1");
@@ -178,7 +178,7 @@ void CProvinceManager::UnbindMapTextures()
 {
     // The effects keep the textures last set on them; the default-pool ones
     // among them (province textures, overlay) must go before a reset.
-    for (CShaderEffect* effect : {m_terrainEffect, m_waterEffect})
+    for (CShaderEffect* effect : {m_terrainEffect.get(), m_waterEffect.get()})
         if (effect != nullptr)
             for (const char* name : {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5"})
                 if (effect->GetParameterByName(name) != nullptr)
@@ -473,7 +473,7 @@ float CProvinceManager::DetailView(CVector3& eye) const
 
 void CProvinceManager::DrawTerrain()
 {
-    CShaderEffect* effect = m_terrainEffect;
+    CShaderEffect* effect = m_terrainEffect.get();
     if (effect == nullptr)
         return;
     // The surfaces in view, or the far forms of their quads, are made
@@ -543,7 +543,7 @@ void CProvinceManager::DrawTerrain()
 
 void CProvinceManager::DrawPtiMeshes()
 {
-    CShaderEffect* effect = m_terrainEffect;
+    CShaderEffect* effect = m_terrainEffect.get();
     if (BeginEffect(effect, m_handles.pti, "PTIShader") == 0)
         return;
     CDevice& device = m_graphics.GetDevice();
@@ -566,7 +566,7 @@ void CProvinceManager::DrawPtiMeshes()
 
 void CProvinceManager::DrawWater()
 {
-    CShaderEffect* effect = m_waterEffect;
+    CShaderEffect* effect = m_waterEffect.get();
     CDevice& device = m_graphics.GetDevice();
     BlendByAlpha(device);
     device.SetFVF(D3DFVF_XYZ);
@@ -583,7 +583,7 @@ void CProvinceManager::DrawWater()
 
 void CProvinceManager::DrawWaves()
 {
-    CShaderEffect* effect = m_terrainEffect;
+    CShaderEffect* effect = m_terrainEffect.get();
     CDevice& device = m_graphics.GetDevice();
     BlendByAlpha(device);
     device.SetVertexDeclaration(m_waveDeclaration);
@@ -627,7 +627,7 @@ void CProvinceManager::DrawVisibleQuads(CShaderEffect& effect, CPrimitivesContai
 
 void CProvinceManager::DrawWaterBorders()
 {
-    CShaderEffect* effect = m_terrainEffect;
+    CShaderEffect* effect = m_terrainEffect.get();
     CDevice& device = m_graphics.GetDevice();
     BlendByAlpha(device);
     device.SetVertexDeclaration(m_borderDeclaration);
@@ -662,7 +662,7 @@ void CProvinceManager::DrawWaterBorders()
 
 void CProvinceManager::DrawBorders()
 {
-    CShaderEffect* effect = m_terrainEffect;
+    CShaderEffect* effect = m_terrainEffect.get();
     CDevice& device = m_graphics.GetDevice();
     BlendByAlpha(device);
     device.SetVertexDeclaration(m_borderDeclaration);
@@ -704,7 +704,7 @@ void CProvinceManager::DrawBorders()
 
 void CProvinceManager::DrawTrees()
 {
-    CShaderEffect* effect = m_terrainEffect;
+    CShaderEffect* effect = m_terrainEffect.get();
     if (m_trees == nullptr)
         return;
     const uint32_t passes = BeginEffect(effect, m_handles.trees, "TreeShader");
@@ -786,7 +786,7 @@ void CProvinceManager::DrawQuadGrid()
 
 void CProvinceManager::DrawHighlight(int32_t provinceId, bool bracket)
 {
-    CShaderEffect* effect = m_terrainEffect;
+    CShaderEffect* effect = m_terrainEffect.get();
     if (effect == nullptr || m_handles.highlight == nullptr)
         return;
     CDevice& device = m_graphics.GetDevice();

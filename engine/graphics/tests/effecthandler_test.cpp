@@ -75,6 +75,48 @@ TEST_F(EffectHandlerTest, AReloadThatFailsKeepsTheWorkingEffect)
     std::filesystem::remove(path);
 }
 
+// A reload replaces the effect in the handler: an old one that a user
+// shares lives on, whole, until he lets go of it, and the next reload frees
+// it; one that no one holds goes at the next reload, so that reloads (the
+// map's at every new game) keep no old effects. One whose pointer was
+// handed out stays, since nothing tells when its user is done.
+TEST_F(EffectHandlerTest, ReloadsFreeTheReplacedEffectsNoOneHolds)
+{
+    const std::filesystem::path path = ProcessTempPath("effecthandler_shared_test.fx");
+    std::filesystem::copy_file(EFFECTS + "plain.fx", path, std::filesystem::copy_options::overwrite_existing);
+    const uint32_t index = m_handler.GetEffect(path.string(), "shared", *m_device);
+    EXPECT_EQ(m_handler.ShareEffect(index).get(), m_handler.FindEffect("shared"));
+    EXPECT_EQ(m_handler.ShareEffect(0), nullptr);
+    EXPECT_EQ(m_handler.ShareEffect(index + 1), nullptr);
+
+    // Lent by pointer above: kept for the handler's life.
+    const std::weak_ptr<CShaderEffect> lent = m_handler.ShareEffect(index);
+    ASSERT_TRUE(m_handler.ReloadEffect("shared", *m_device));
+    ASSERT_TRUE(m_handler.ReloadEffect("shared", *m_device));
+    EXPECT_FALSE(lent.expired());
+
+    std::shared_ptr<CShaderEffect> held = m_handler.ShareEffect(index);
+    const std::weak_ptr<CShaderEffect> watched = held;
+    ASSERT_TRUE(m_handler.ReloadEffect("shared", *m_device));
+    ASSERT_NE(m_handler.ShareEffect(index), held);
+    EXPECT_FALSE(watched.expired());
+    EXPECT_NE(held->GetTechniqueByName("tec0"), nullptr);
+    held.reset();
+    EXPECT_FALSE(watched.expired());
+
+    const std::weak_ptr<CShaderEffect> next = m_handler.ShareEffect(index);
+    ASSERT_TRUE(m_handler.ReloadEffect("shared", *m_device));
+    EXPECT_TRUE(watched.expired());
+    EXPECT_TRUE(next.expired());
+    EXPECT_FALSE(lent.expired());
+    // A reload that fails frees nothing and keeps the effect.
+    const std::weak_ptr<CShaderEffect> current = m_handler.ShareEffect(index);
+    std::filesystem::copy_file(EFFECTS + "broken.fx", path, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_FALSE(m_handler.ReloadEffect("shared", *m_device));
+    EXPECT_FALSE(current.expired());
+    std::filesystem::remove(path);
+}
+
 TEST_F(EffectHandlerTest, TheButtonEffectDrawsTheFrameItsOffsetChooses)
 {
     // Registered as the sprites register it: a path with backslashes, found
