@@ -413,9 +413,12 @@ void CGuiManager::OfferKeyEvent(CGuiEvent& event)
 
 void CGuiManager::OfferWheelToList(CGuiEvent& event, const std::vector<CWidget*>& picked)
 {
-    // The rows of a list lie over it and take the mouse (a row's button, a
-    // blocking row window): the wheel over a row scrolls its list all the
-    // same, the innermost list under the mouse first.
+    // The rows of a list lie over it and take the mouse (a row's button or
+    // background, an element of a window nested in the row): the wheel over
+    // a row scrolls its list all the same, the innermost list under the
+    // mouse first. Anything else under the mouse (a popup over the list,
+    // another window) covers the lists below it: the walk ends there and the
+    // wheel is no list's.
     for (CWidget* widget : picked) {
         if (event.IsConsumed())
             return;
@@ -423,18 +426,23 @@ void CGuiManager::OfferWheelToList(CGuiEvent& event, const std::vector<CWidget*>
             list->ScrollByWheel(event);
             continue;
         }
+        CListBox* owner = nullptr;
         for (const SEntry& entry : m_objects) {
             auto* list = dynamic_cast<CListBox*>(entry.widget.get());
             if (list == nullptr || !list->IsShown() || list->IsClosed())
                 continue;
             const std::vector<CListEntry*>& rows = list->GetRows();
             if (std::any_of(rows.begin(), rows.end(), [widget](const CListEntry* row) {
-                    return row != nullptr && row->IsShown() && row->ContainsElement(widget);
+                    return row != nullptr && row->IsShown() && row->GetWindow() != nullptr &&
+                           row->GetWindow()->IsSame(widget);
                 })) {
-                list->ScrollByWheel(event);
+                owner = list;
                 break;
             }
         }
+        if (owner == nullptr)
+            return;
+        owner->ScrollByWheel(event);
     }
 }
 

@@ -288,7 +288,8 @@ private:
     void OfferKeyEvent(CGuiEvent& event);
     void OfferMouseEvent(CGuiEvent& event, const std::vector<CWidget*>& picked);
     // A turn of the wheel over a list or one of its rows scrolls that list
-    // (consuming the event) when it has a scroll bar.
+    // (consuming the event) when it has a scroll bar, and when nothing else
+    // (a popup, another window) lies over it under the mouse.
     void OfferWheelToList(CGuiEvent& event, const std::vector<CWidget*>& picked);
     void GrantFocusRequest();
     std::list<SEntry>::iterator Find(const CWidget* widget);

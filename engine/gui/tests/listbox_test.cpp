@@ -2,6 +2,7 @@
 // and what the list owns.
 
 #include "engine/gui/listbox.h"
+#include "engine/gui/quadbutton.h"
 #include "engine/gui/tests/widgettest.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,65 @@ TEST_F(ListBoxTest, TheWheelIsTakenOverAnEmptyListAndLeftWithoutAScrollBar)
     bare->AddRow(Row());
     Wheel(-1, {bare});
     EXPECT_EQ(m_gui->left.size(), 1u);
+}
+
+// Only a list, or a row of it, that is the topmost thing under the mouse
+// takes the wheel: a window lying over the list (a popup) keeps the turn
+// from the list below it.
+TEST_F(ListBoxTest, TheWheelOverAWindowLyingOnTheListLeavesTheList)
+{
+    const std::vector<CListEntry*> rows = AddRows(5);
+    CScrollbar* bar = m_list->GetScrollbar();
+    CFixedWindow* popup = m_gui->CreateWindow("sample_window");
+    ASSERT_NE(popup, nullptr);
+    popup->Show();
+    CFixedWindow* row = rows[1]->GetWindow();
+    ASSERT_NE(row, nullptr);
+    CWidget* rowElement = row->GetBackground();
+    CWidget* popupElement = popup->GetBackground();
+    ASSERT_NE(rowElement, nullptr);
+    ASSERT_NE(popupElement, nullptr);
+    struct SCase
+    {
+        const char* what;
+        std::vector<CWidget*> picked;
+        bool scrolls;
+    };
+    const SCase cases[] = {
+        {"the list", {m_list, m_window}, true},
+        {"a row", {row, m_list, m_window}, true},
+        {"a row's element", {rowElement, row, m_list, m_window}, true},
+        {"the popup over the list", {popup, m_list, m_window}, false},
+        {"the popup over a row", {popupElement, popup, rowElement, row, m_list}, false},
+    };
+    for (const SCase& c : cases) {
+        bar->SetValue(0.0f);
+        Wheel(-1, c.picked);
+        EXPECT_FLOAT_EQ(bar->GetValue(), c.scrolls ? 1.0f : 0.0f) << c.what;
+    }
+
+    // The same where the drawing finds what lies under the mouse: the first
+    // row runs from (264, 44) to (444, 74), the popup covers it up to x 400.
+    const auto [width, height] = m_graphics->GetResolution();
+    m_graphics->CreateViewport(0, PackPoint(width, height), {0, 0, -10}, {0, 0, 0}, {0, 1, 0}, false, 0.785f,
+                               static_cast<float>(width) / static_cast<float>(height), 1.0f, 100.0f, true);
+    m_gui->picked.reset();
+    const struct
+    {
+        const char* what;
+        CPoint mouse;
+        bool scrolls;
+    } drawn[] = {{"a row beside the popup", {420, 50}, true}, {"the popup over a row", {300, 50}, false}};
+    for (const auto& c : drawn) {
+        bar->SetValue(0.0f);
+        m_mouse.cursor = c.mouse;
+        Input();
+        Frame();
+        m_mouse.wheel = -1;
+        Input({Mouse(m_mouse, MOUSE_ACTION_PRESS, MOUSE_BUTTON_WHEEL)});
+        m_mouse.wheel = 0;
+        EXPECT_FLOAT_EQ(bar->GetValue(), c.scrolls ? 1.0f : 0.0f) << c.what;
+    }
 }
 
 TEST_F(ListBoxTest, AddRowsCountsTheRowsAndSetsTheRange)
