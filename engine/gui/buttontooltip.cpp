@@ -37,8 +37,9 @@ void CButtonTooltip::Hover(const CPoint& position, bool keepFirstText)
     const double t = m_clock->GetTime();
     if (m_box == nullptr)
         return;
-    // The screen's tooltip stands for the element: no second box beside it.
-    if (m_manager->IsScreenTooltipShown()) {
+    // The screen's tooltip stands for the element: no second box beside it;
+    // and none while the screen holds the tooltips back.
+    if (m_manager->IsScreenTooltipShown() || m_manager->AreWidgetTooltipsHeld()) {
         Hide();
         return;
     }

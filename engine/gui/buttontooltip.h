@@ -35,7 +35,8 @@ public:
     // Another frame under the mouse at the button's screen position: starts
     // the clock on the first; between 0.5 and 2 s shows the text, after 2 s the
     // delayed text unless it keeps the first. Hidden while the screen shows
-    // its own tooltip (CGuiManager::IsScreenTooltipShown).
+    // its own tooltip (CGuiManager::IsScreenTooltipShown) or holds the
+    // tooltips back (CGuiManager::AreWidgetTooltipsHeld).
     void Hover(const CPoint& position, bool keepFirstText = false);
     void Hide();
     // Hides and closes the tooltip box and forgets it.

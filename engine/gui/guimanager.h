@@ -249,6 +249,11 @@ public:
     // time.
     void SetScreenTooltipShown(bool shown) { m_screenTooltipShown = shown; }
     bool IsScreenTooltipShown() const { return m_screenTooltipShown; }
+    // While the screen holds the tooltips back (after a click, until the
+    // mouse moves), the widgets keep their own tooltip boxes hidden too:
+    // none comes up over what the click opened.
+    void SetWidgetTooltipsHeld(bool held) { m_widgetTooltipsHeld = held; }
+    bool AreWidgetTooltipsHeld() const { return m_widgetTooltipsHeld; }
     const std::string& GetClipboard() const { return m_clipboard; }
     void SetClipboard(std::string text) { m_clipboard = std::move(text); }
     // The clipboard the edit boxes copy to and paste from.
@@ -311,6 +316,7 @@ private:
     CDirectInput* m_keyboard = nullptr;
     bool m_busy = false;
     bool m_screenTooltipShown = false;
+    bool m_widgetTooltipsHeld = false;
     bool m_pressedOverWidget = false;
     bool m_releasedOverWidget = false;
     CTextAttributes m_textAttributes;

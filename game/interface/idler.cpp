@@ -250,6 +250,7 @@ void CIdler::CloseTooltipWindow()
     m_tooltipWindow = nullptr;
     m_tooltipText.clear();
     m_gui.SetScreenTooltipShown(false);
+    m_gui.SetWidgetTooltipsHeld(false);
 }
 
 void CIdler::UpdateTooltip(double now, const CVector3& camera)
@@ -286,7 +287,8 @@ void CIdler::UpdateTooltip(double now, const CVector3& camera)
     // The screen's box alone: the widgets' own boxes stay hidden under it,
     // and while a click sent it away (a button's own box would come up
     // after the click, over what it opened).
-    m_gui.SetScreenTooltipShown((m_tooltipWindow != nullptr && !text.empty()) || g_tooltip.dismissed);
+    m_gui.SetScreenTooltipShown(m_tooltipWindow != nullptr && !text.empty());
+    m_gui.SetWidgetTooltipsHeld(g_tooltip.dismissed);
     if (m_tooltipWindow == nullptr) {
         m_tooltipText = text;
         return;

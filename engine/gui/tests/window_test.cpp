@@ -272,7 +272,8 @@ TEST_F(WindowTest, TooltipsShowAfterHalfASecondAndSwitchAfterTwo)
 }
 
 // While the screen shows its own tooltip for the element under the mouse,
-// the button's box stays hidden, and it comes back once the screen's goes.
+// or holds the tooltips back after a click, the button's box stays hidden,
+// and it comes back once the screen lets go.
 TEST_F(WindowTest, AButtonShowsNoBoxOfItsOwnBesideTheScreensTooltip)
 {
     CGuiButton* button = m_gui->CreateButton("standard_button");
@@ -286,16 +287,25 @@ TEST_F(WindowTest, AButtonShowsNoBoxOfItsOwnBesideTheScreensTooltip)
     m_gui->now = 1.0;
     Input();
     ASSERT_TRUE(tooltip->IsTooltipShown());
-    m_gui->SetScreenTooltipShown(true);
-    for (const double now : {1.2, 3.0}) {
-        m_gui->now = now;
+    struct SCase
+    {
+        const char* what;
+        void (CGuiManager::*set)(bool);
+    };
+    const SCase cases[] = {{"the screen's tooltip shown", &CGuiManager::SetScreenTooltipShown},
+                           {"the tooltips held", &CGuiManager::SetWidgetTooltipsHeld}};
+    for (const SCase& c : cases) {
+        (m_gui.get()->*c.set)(true);
+        for (const double wait : {0.2, 2.0}) {
+            m_gui->now += wait;
+            Input();
+            EXPECT_FALSE(tooltip->IsTooltipShown()) << c.what << " " << m_gui->now;
+        }
+        (m_gui.get()->*c.set)(false);
+        m_gui->now += 0.5;
         Input();
-        EXPECT_FALSE(tooltip->IsTooltipShown()) << now;
+        EXPECT_TRUE(tooltip->IsTooltipShown()) << c.what;
     }
-    m_gui->SetScreenTooltipShown(false);
-    m_gui->now = 3.5;
-    Input();
-    EXPECT_TRUE(tooltip->IsTooltipShown());
 }
 
 // A sticky button its owner holds in the over state (a folded toolpane's

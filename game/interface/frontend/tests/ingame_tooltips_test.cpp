@@ -457,6 +457,7 @@ TEST_F(InGameScreenTest, AClickedButtonsTooltipGoesUntilTheMouseMovesAndAHiddenO
 
 // After a click no tooltip comes up over what it opened, neither the
 // screen's nor the button's own box a moment later, until the mouse moves.
+// The GUI is told that the tooltips are held, not that the screen shows one.
 TEST_F(InGameScreenTest, NoTooltipComesUpAfterAClickUntilTheMouseMoves)
 {
     PrepareGame();
@@ -467,6 +468,9 @@ TEST_F(InGameScreenTest, NoTooltipComesUpAfterAClickUntilTheMouseMoves)
     // once the mouse moved.
     std::vector<std::string> shownAfterClick;
     bool backAfterMove = false;
+    // The frames after the click in which the GUI was told otherwise than
+    // that the tooltips are held and that the screen shows none.
+    std::vector<int32_t> toldOtherwise;
     const auto shownBoxes = [&] {
         std::vector<std::string> shown;
         for (CWidget* widget : screen.GetGui().GetObjects())
@@ -490,21 +494,28 @@ TEST_F(InGameScreenTest, NoTooltipComesUpAfterAClickUntilTheMouseMoves)
         if (frame == 2)
             LeftButton(screen, mouse, false);
         // Resting for two seconds: any box would be up by now.
-        if (frame >= 3 && frame <= 24)
+        if (frame >= 3 && frame <= 24) {
             for (const std::string& text : shownBoxes())
                 shownAfterClick.push_back(std::to_string(frame) + ": " + text);
+            if (screen.GetGui().IsScreenTooltipShown() || !screen.GetGui().AreWidgetTooltipsHeld())
+                toldOtherwise.push_back(frame);
+        }
         if (frame == 25) {
             mouse.cursor.x += 1;
             mouse.moved = true;
         }
-        if (frame == 29)
+        if (frame == 29) {
             backAfterMove = screen.GetTooltipWindow() != nullptr && screen.GetTooltipWindow()->IsShown();
+            if (!screen.GetGui().IsScreenTooltipShown() || screen.GetGui().AreWidgetTooltipsHeld())
+                toldOtherwise.push_back(frame);
+        }
         screen.SetContext(&mouse, nullptr);
     };
     RunFrames(30);
     EXPECT_TRUE(screen.IsDomesticViewShown()) << "the click opened the view";
     EXPECT_EQ(shownAfterClick, std::vector<std::string>());
     EXPECT_TRUE(backAfterMove);
+    EXPECT_EQ(toldOtherwise, std::vector<int32_t>());
 }
 
 TEST_F(InGameScreenTest, ThePointerRestingOnTheTopBarShowsWhatItRestsOn)
