@@ -17,6 +17,7 @@
 #include "engine/gui/fixedwindow.h"
 #include "engine/gui/guimanager.h"
 #include "engine/gui/icon.h"
+#include "engine/gui/quadbutton.h"
 #include "engine/platform/input.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
@@ -368,9 +369,12 @@ bool CInGameIdler::PlaceBesideEventWindow(CTooltipText& tooltip, const CWidget& 
             continue;
         // Right of the window, or left of it where the screen ends first;
         // top level with the option, and above its bottom where the screen
-        // ends below.
-        // The option stands at its offset in the window.
-        const int32_t left = option.GetScreenPosition().x - option.GetPosition().x;
+        // ends below. The window's frame is its background (a window
+        // without one stands at its own place on the screen): an option's
+        // offset tells where the window stands only for an option that is
+        // the window's own child.
+        const CQuadButton* background = frame->GetBackground();
+        const int32_t left = background != nullptr ? background->GetScreenPosition().x : frame->GetPosition().x;
         const int32_t right = left + frame->GetSize().x;
         tooltip.SetFirstValue(static_cast<int16_t>(right + GAP));
         tooltip.SetSecondValue(static_cast<int16_t>(option.GetScreenPosition().y));

@@ -7,6 +7,8 @@
 #include "ingamescreentest.h"
 #include "game/interface/ingame/eventwindow.h"
 
+#include "engine/gui/fixedwindow.h"
+#include "engine/gui/quadbutton.h"
 #include "engine/platform/localisation.h"
 #include "engine/platform/strings.h"
 #include "engine/script/keywordids.h"
@@ -622,16 +624,17 @@ TEST_F(InGameScreenTest, AnEventOptionsTooltipLeavesTheOtherOptionsFree)
     const auto [width, height] = screen.GetGui().GetResolution();
     CTextBox* box = screen.GetTooltipWindow();
     ASSERT_NE(box, nullptr);
-    // Where the window stands on the screen: by an option and its offset.
-    const int32_t left = options[0]->GetScreenPosition().x - options[0]->GetPosition().x;
-    const int32_t right = left + window->GetWindow()->GetSize().x;
+    // Where the window stands on the screen: its frame's corner.
+    const CQuadButton* frame = window->GetWindow()->GetBackground();
+    ASSERT_NE(frame, nullptr);
+    const int32_t right = frame->GetScreenPosition().x + window->GetWindow()->GetSize().x;
     // In the middle, and pushed against the screen's right edge.
     for (const int32_t shift : {0, width}) {
         if (shift != 0) {
             const CPoint at = window->GetWindow()->GetPosition();
             window->GetWindow()->SetPosition({at.x + (width - right) - 10, at.y});
         }
-        const int32_t windowLeft = options[0]->GetScreenPosition().x - options[0]->GetPosition().x;
+        const int32_t windowLeft = frame->GetScreenPosition().x;
         const int32_t windowRight = windowLeft + window->GetWindow()->GetSize().x;
         for (CButton* option : options) {
             const CTooltipText tip = screen.GetTooltip(*option);
@@ -644,6 +647,53 @@ TEST_F(InGameScreenTest, AnEventOptionsTooltipLeavesTheOtherOptionsFree)
                 << option->GetName() << " at " << at.x << " beside " << windowLeft << "-" << windowRight;
             EXPECT_LE(at.y, option->GetScreenPosition().y) << option->GetName();
         }
+    }
+}
+
+// The option's tooltip is placed by the window's frame, also for an option
+// hanging in a window nested in the event window, whose offset is not the
+// event window's.
+TEST_F(InGameScreenTest, AnEventOptionsTooltipStandsBesideTheFrameWhereverTheOptionHangs)
+{
+    CTestInGameIdler& screen = Enter();
+    CCountry& player = Player();
+    const CEvent* event = FindEvent(6005);
+    ASSERT_NE(event, nullptr);
+    CScope scope(SEED);
+    scope.SetThis(player.GetTag());
+    scope.SetProvince(player.GetCapitalProvince());
+    screen.ShowEvent(*event, scope);
+    const auto* window = dynamic_cast<const CEventWindow*>(screen.GetPopups().back().get());
+    ASSERT_NE(window, nullptr);
+    CFixedWindow* frame = window->GetWindow();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetBackground(), nullptr);
+    ASSERT_FALSE(window->GetButtons().empty());
+    CButton* option = window->GetButtons()[0];
+    const int32_t left = frame->GetBackground()->GetScreenPosition().x;
+    const int32_t right = left + frame->GetSize().x;
+    constexpr int32_t GAP = 4;
+    constexpr int32_t SHIFT = 40;
+    for (const bool nested : {false, true}) {
+        if (nested) {
+            // A holder 40 pixels into the window takes the option, which
+            // stays where it stood on the screen.
+            CFixedWindow* holder = screen.GetGui().CreateWindow(CEventPortraitEntry::TEMPLATE);
+            ASSERT_NE(holder, nullptr);
+            holder->Show();
+            frame->AddWindow("holder", holder);
+            holder->SetPosition({SHIFT, 0});
+            const CPoint at = option->GetScreenPosition();
+            const CPoint offset = option->GetPosition();
+            holder->AddWindow("event_option0", option);
+            option->SetPosition(PackPoint(offset.x - SHIFT, offset.y));
+            ASSERT_EQ(option->GetScreenPosition(), at);
+        }
+        const CTooltipText tip = screen.GetTooltip(*option);
+        ASSERT_FALSE(tip.GetHeader().empty()) << nested;
+        EXPECT_EQ(tip.GetLeftAlternative(), left - GAP) << nested;
+        EXPECT_EQ(tip.GetFirstValue(), right + GAP) << nested;
+        EXPECT_EQ(tip.GetSecondValue(), option->GetScreenPosition().y) << nested;
     }
 }
 
