@@ -404,6 +404,11 @@ void CInGameIdler::BuildDisplay()
     BindButton(minimapWindow, "button_goto", [this] { ToggleGoToBox(); });
     BindButton(minimapWindow, "ledger_button", [this] { ToggleLedger(); });
     BindButton(minimapWindow, "menu_button", [this] { OpenMenu(); });
+    m_minimapButtons.clear();
+    if (minimapWindow != nullptr)
+        for (const CWidget* child : minimapWindow->GetOrderedChildren())
+            if (const auto* button = dynamic_cast<const CButton*>(child))
+                m_minimapButtons.push_back(button);
 
     // The menu, hidden until asked for.
     m_menuWindow = GetGui().CreateWindow("menu");
@@ -525,6 +530,7 @@ void CInGameIdler::Leave()
     if (CMap* map = GetMap(); map != nullptr && map->GetScreen() == &m_selection->mapView)
         map->SetScreen(nullptr);
     m_selection->panel.Destroy();
+    m_minimapButtons.clear();
     for (CFixedWindow** window : {&m_mainWindow, &m_menuWindow})
         if (*window != nullptr) {
             if (GetGui().Contains(*window))

@@ -991,6 +991,9 @@ private:
     CFixedWindow* m_menuWindow = nullptr;
     CTextBox* m_pauseText = nullptr;
     CMinimap* m_minimap = nullptr;
+    // The buttons of the main window's minimap, which the map's tooltip
+    // stands clear of; found once, when the screen is built.
+    std::vector<const CButton*> m_minimapButtons;
     std::vector<std::unique_ptr<CMemberCallback>> m_callbacks;
     std::set<std::string> m_reportedMissing;
     bool m_toolpaneExpanded = true;

@@ -218,16 +218,14 @@ void CInGameIdler::PlaceBesideMinimap(CTooltipText& tooltip) const
     int32_t left = picture.x + TOOLTIP_OFFSET_X;
     int32_t bottom = picture.y + TOOLTIP_OFFSET_Y;
     bool buttons = false;
-    if (const CFixedWindow* minimap = m_mainWindow != nullptr ? m_mainWindow->GetWindow("minimap") : nullptr)
-        for (const CWidget* child : minimap->GetOrderedChildren())
-            if (const auto* button = dynamic_cast<const CButton*>(child);
-                button != nullptr && button->IsShown() && button->GetVisual() != nullptr) {
-                const CPoint at = button->GetScreenPosition();
-                const int32_t lowest = at.y + button->GetVisual()->GetSize().height;
-                left = buttons ? std::min(left, at.x) : at.x;
-                bottom = buttons ? std::max(bottom, lowest) : lowest;
-                buttons = true;
-            }
+    for (const CButton* button : m_minimapButtons)
+        if (button->IsShown() && button->GetVisual() != nullptr) {
+            const CPoint at = button->GetScreenPosition();
+            const int32_t lowest = at.y + button->GetVisual()->GetSize().height;
+            left = buttons ? std::min(left, at.x) : at.x;
+            bottom = buttons ? std::max(bottom, lowest) : lowest;
+            buttons = true;
+        }
     constexpr int32_t GAP = 4;
     // Right of the screen, so that the box stands with its right edge at
     // the buttons' left.
