@@ -286,9 +286,14 @@ bool CBitmap::Load(CFile& stream)
 
 bool CBitmap::Reload(CFile& stream)
 {
+    FreePixels();
+    return Load(stream);
+}
+
+void CBitmap::FreePixels()
+{
     m_pixels.clear();
     m_pixels.shrink_to_fit();
-    return Load(stream);
 }
 
 bool CBitmap::ReadPixels(CFile& stream, std::span<uint8_t> destination, int32_t stride)

@@ -91,6 +91,8 @@ public:
     virtual bool ReadPixels(CFile& stream, std::span<uint8_t> destination, int32_t stride);
     // Frees the pixels, then loads.
     virtual bool Reload(CFile& stream);
+    // Frees the pixels; the sizes and the depth stay.
+    void FreePixels();
 
     // Copies the source's rows firstRow up to rowEnd and columns firstColumn
     // up to columnEnd (both exclusive) into this bitmap's top-left corner,

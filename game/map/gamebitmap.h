@@ -27,8 +27,14 @@ public:
     // has no pixels.
     uint8_t* GetPixel(int32_t x, int32_t y);
     const uint8_t* GetPixel(int32_t x, int32_t y) const;
-    // True after a load that succeeded.
+    // True after a load that succeeded, until the pixels are let go.
     bool HasPixels() const { return m_loaded; }
+    // Lets the pixels go; the sizes stay.
+    void ReleasePixels()
+    {
+        FreePixels();
+        m_loaded = false;
+    }
     bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < GetWidth() && y < GetHeight(); }
 
 private:

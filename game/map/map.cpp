@@ -164,6 +164,9 @@ void CMap::OnReadEnd()
     stage = Now();
 
     CalculateBoundingBoxes();
+    // The grid answers for the province bitmap from here on (tens of
+    // megabytes on a large map, held through the first start's peak).
+    m_provinceBitmap.ReleasePixels();
     TARN_LOG(LOG_TIMING) << "It takes <" << Now() - stage << "> seconds to generate bounding boxes.\n";
 
     BuildAdjacencies();

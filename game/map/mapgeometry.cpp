@@ -126,6 +126,15 @@ int32_t CMap::FindProvinceByColor(int32_t red, int32_t green, int32_t blue) cons
 
 int32_t CMap::GetProvinceIndexAt(int32_t x, int32_t y) const
 {
+    // Once the grid is made the bitmap's pixels are let go; the grid holds
+    // the same answer plus one for each pixel (0 for -1).
+    if (!m_provinceBitmap.HasPixels()) {
+        if (m_grid.empty() || !m_provinceBitmap.Contains(x, y))
+            return -1;
+        return static_cast<int32_t>(
+                   m_grid[static_cast<size_t>(y) * static_cast<size_t>(GetWidth()) + static_cast<size_t>(x)]) -
+               1;
+    }
     const uint8_t* pixel = m_provinceBitmap.GetPixel(x, y);
     if (pixel == nullptr)
         return -1;
