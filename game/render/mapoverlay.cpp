@@ -27,7 +27,7 @@ CMapOverlay::CMapOverlay(CGraphics& graphics, int32_t tableSize, int32_t mapWidt
       m_fog(std::move(fog)), m_templates(std::move(templates))
 {
     m_graphics.AddDeviceListener(this);
-    CreateTextures();
+    CreateFogMask();
 }
 
 CMapOverlay::~CMapOverlay()
@@ -38,13 +38,20 @@ CMapOverlay::~CMapOverlay()
     m_cornerColours.reset();
 }
 
-void CMapOverlay::CreateTextures()
+void CMapOverlay::CreateFogMask()
 {
+    m_graphics.GetDevice().CreateTexture(FOG_WIDTH, FOG_HEIGHT, 1, D3DUSAGE_DYNAMIC, D3DFMT_L8, D3DPOOL_DEFAULT,
+                                         m_fogMask);
+}
+
+void CMapOverlay::CreateTables()
+{
+    if (m_neighbourColours != nullptr && m_cornerColours != nullptr)
+        return;
     CDevice& device = m_graphics.GetDevice();
     const uint32_t side = static_cast<uint32_t>(m_tableSize);
     device.CreateTexture(side, side, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, m_neighbourColours);
     device.CreateTexture(side, side, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, m_cornerColours);
-    device.CreateTexture(FOG_WIDTH, FOG_HEIGHT, 1, D3DUSAGE_DYNAMIC, D3DFMT_L8, D3DPOOL_DEFAULT, m_fogMask);
 }
 
 void CMapOverlay::OnLostDevice()
@@ -56,7 +63,7 @@ void CMapOverlay::OnLostDevice()
 
 void CMapOverlay::OnResetDevice()
 {
-    CreateTextures();
+    CreateFogMask();
     m_dirty = true;
 }
 
@@ -141,6 +148,7 @@ void CMapOverlay::RenderTable(CTexture& table, const std::vector<STexel>& texels
 
 void CMapOverlay::RenderNeighbourColours()
 {
+    CreateTables();
     if (m_neighbourColours != nullptr) {
         std::vector<STexel> texels;
         for (size_t i = 1; i < m_nodes.size(); ++i) {
@@ -160,6 +168,7 @@ void CMapOverlay::RenderNeighbourColours()
 
 void CMapOverlay::RenderCornerColours()
 {
+    CreateTables();
     if (m_cornerColours == nullptr)
         return;
     std::vector<STexel> texels;

@@ -10,7 +10,9 @@
 // maps), so every province id of the map has its column.
 //
 // The textures live in the default pool: the overlay is a device listener
-// and builds them anew on the first update after a reset.
+// and builds them anew on the first update after a reset. The tables are
+// made when first drawn (on a large map two of a quarter gigabyte each), so
+// that a first start does not hold them beside the map's build.
 //
 // Main thread only; the tables are drawn in a scene of their own, so Update
 // must not run between another scene's begin and end.
@@ -41,7 +43,7 @@ public:
     // for none.
     using TemplateLookup = std::function<const CProvinceTemplate*(int32_t id)>;
 
-    // Registers with the graphics and creates the textures; the table's
+    // Registers with the graphics and creates the fog mask; the table's
     // side is 32768 over the map's province code scale.
     CMapOverlay(CGraphics& graphics, int32_t tableSize, int32_t mapWidth, int32_t mapHeight, FogLookup fog,
                 TemplateLookup templates);
@@ -51,7 +53,8 @@ public:
     CMapOverlay& operator=(const CMapOverlay&) = delete;
 
     void OnLostDevice() override;
-    // Creates the textures again; they are filled on the next update.
+    // Creates the fog mask again; it and the tables, made anew when first
+    // drawn, are filled on the next update.
     void OnResetDevice() override;
 
     // Indexed by province id, element 0 null.
@@ -74,7 +77,9 @@ public:
     static uint8_t FogTexel(const FogLookup& fog, double u, double v);
 
 private:
-    void CreateTextures();
+    void CreateFogMask();
+    // The two tables, unless they are there.
+    void CreateTables();
     // Draws texels of one colour each into a table.
     struct STexel
     {

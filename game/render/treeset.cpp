@@ -213,7 +213,15 @@ void CTreeSet::PlaceQuadTrees(const STreeMap& map, const CQuadGrid& grid, int32_
 
 void CTreeSet::ArrangeTrees(const STreeMap& map, const std::vector<uint32_t>& meshVertices)
 {
+    // Held at once with the first start's largest buffers: no room beyond
+    // the trees placed.
+    size_t placed = 0;
+    for (const QuadTrees& quad : m_quadTrees)
+        for (const auto& type : quad)
+            for (const std::vector<CVector3>& group : type)
+                placed += group.size();
     m_instances.clear();
+    m_instances.reserve(placed);
     m_batches.assign(static_cast<size_t>(m_provinceCount), {});
     std::vector<uint32_t> batchVertices(static_cast<size_t>(m_provinceCount), 0);
     CRandom random;
@@ -542,6 +550,9 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
     }
 
     ArrangeTrees(treeMap, meshVertices);
+    // The arrangement holds every tree: the placement's copy goes before
+    // the merge, the first start's peak.
+    m_quadTrees = {};
     int32_t batchCount = 0;
     for (const auto& batches : m_batches)
         batchCount += static_cast<int32_t>(batches.size());
@@ -572,7 +583,7 @@ void CTreeSet::CreateProvinceTrees(CGameGraphics& graphics, const CMap& map, con
     // A province's merge reads the arrangement alone, so the provinces of a
     // run are merged on the build's threads; the cache and the device take
     // them in id order.
-    constexpr int32_t PROVINCES_PER_RUN = 64;
+    constexpr int32_t PROVINCES_PER_RUN = 32;
     const int32_t workers = GetBuildWorkers();
     std::vector<std::vector<STreeSubmesh>> merged(static_cast<size_t>(PROVINCES_PER_RUN));
     for (int32_t first = 0; first < m_provinceCount; first += PROVINCES_PER_RUN) {

@@ -14,7 +14,8 @@
 //    spreads every run from its start over the whole batch, so that a frame
 //    that draws only the first trees of a distant submesh thins its wood
 //    evenly;
-// 3. upload: the whole build (CreateProvinceTrees) merges a run of
+// 3. upload: the whole build (CreateProvinceTrees) lets the placement's
+//    positions go once they are arranged, then merges a run of
 //    provinces after another (the run's merges on the build's threads),
 //    writes them to the tree cache file, which nothing reads back, and keeps
 //    of each submesh only the box round its vertices, the height of its
