@@ -2,7 +2,9 @@
 
 #include "engine/platform/log.h"
 #include "engine/script/keywordids.h"
+#include "engine/script/idtables.h"
 #include "engine/script/scriptreader.h"
+#include "engine/script/scriptwriter.h"
 #include "engine/platform/random.h"
 #include "engine/platform/system.h"
 #include "engine/script/tokensource.h"
@@ -510,6 +512,121 @@ void CEventManager::TakeAwaitedChoice(const CEvent& event, const CScope& scope)
     const auto found = std::find(m_awaitedChoices.begin(), m_awaitedChoices.end(), AwaitedChoiceOf(event, scope));
     if (found != m_awaitedChoices.end())
         m_awaitedChoices.erase(found);
+}
+
+namespace
+{
+// The key of each waiting event in a save's block of them.
+constexpr std::string_view kAwaitedChoiceKey = "choice";
+
+// One waiting event of a save: its event's id and its scope.
+class CSavedChoice final : public CPersistent
+{
+public:
+    CId event;
+    CScope scope{0};
+    bool hasScope = false;
+
+    void Write(CScriptWriter& writer) const override
+    {
+        writer.WriteKeyedId(KEYWORD_EVENT, event);
+        scope.WriteBlock(writer, KEYWORD_SCOPE);
+    }
+    void HandleToken(CScriptReader& reader, int32_t keyId) override
+    {
+        if (keyId == KEYWORD_EVENT && reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            event = reader.ReadId();
+        } else if (keyId == KEYWORD_SCOPE && reader.GetValue().Is(TOKEN_OPEN_BRACE)) {
+            scope.ReadBlock(reader);
+            hasScope = true;
+        } else {
+            reader.ReportUnexpected();
+        }
+    }
+};
+
+// The block of them: written from the held records, read into a list
+// no longer than the bound.
+class CSavedChoices final : public CPersistent
+{
+public:
+    std::vector<CSavedChoice> choices;
+
+    void Write(CScriptWriter& writer) const override
+    {
+        for (const CSavedChoice& choice : choices)
+            writer.WriteNamedObject(std::string(kAwaitedChoiceKey), choice);
+    }
+    void HandleToken(CScriptReader& reader, int32_t /*keyId*/) override
+    {
+        if (reader.GetKey().GetTextView() != kAwaitedChoiceKey) {
+            reader.ReportUnexpected();
+            return;
+        }
+        if (choices.size() >= CEventManager::kMaxAwaitedChoices) {
+            if (!m_overBound)
+                TARN_LOG(LOG_ERROR) << "The game read holds more than " << CEventManager::kMaxAwaitedChoices
+                                    << " events waiting for a choice; the rest from line " << reader.GetLine()
+                                    << " of " << reader.GetFileName() << " are skipped\n";
+            m_overBound = true;
+            reader.SkipBlock();
+            return;
+        }
+        CSavedChoice choice;
+        if (ReadObjectBlock(reader, choice))
+            choices.push_back(std::move(choice));
+    }
+
+private:
+    bool m_overBound = false;
+};
+} // namespace
+
+void CEventManager::WriteAwaitedChoices(CScriptWriter& writer, const std::string& key) const
+{
+    if (m_awaitedChoices.empty())
+        return;
+    const CCountryDatabase& countries = GetCountryDatabase();
+    const auto tagOf = [&countries](int32_t index) {
+        const CCountry* country = index > 0 ? countries.GetCountry(index) : nullptr;
+        return country != nullptr ? country->GetTag() : CCountryTag();
+    };
+    const auto provinceOf = [](int32_t id) { return id != 0 ? FindProvince(id) : nullptr; };
+    const auto characterOf = [](const CId& id) { return id.IsNull() ? nullptr : FindObjectById<CCharacter>(id); };
+    CSavedChoices saved;
+    saved.choices.reserve(m_awaitedChoices.size());
+    for (const SAwaitedChoice& awaited : m_awaitedChoices) {
+        CSavedChoice& choice = saved.choices.emplace_back();
+        choice.event = awaited.event->GetId();
+        choice.scope.SetSeed(awaited.seed);
+        choice.scope.SetThis(tagOf(awaited.self));
+        choice.scope.SetProvince(provinceOf(awaited.province));
+        choice.scope.SetCharacter(characterOf(awaited.character));
+        choice.scope.SetFrom(tagOf(awaited.from));
+        choice.scope.SetFromProvince(provinceOf(awaited.fromProvince));
+        choice.scope.SetFromCharacter(characterOf(awaited.fromCharacter));
+    }
+    writer.WriteNamedObject(key, saved);
+}
+
+void CEventManager::ReadAwaitedChoices(CScriptReader& reader)
+{
+    CSavedChoices saved;
+    if (!ReadObjectBlock(reader, saved))
+        return;
+    m_awaitedChoices.clear();
+    for (const CSavedChoice& choice : saved.choices) {
+        // Read as the choice's command reads its scope, the record is the
+        // one the command is compared with.
+        const CEvent* event =
+            choice.event.GetType() == CEvent::ID_TYPE ? FindObjectById<CEvent>(choice.event) : nullptr;
+        if (event == nullptr || !choice.hasScope) {
+            TARN_LOG(LOG_ERROR) << "A saved choice of event " << choice.event.GetNumber()
+                                << ", which the game does not hold or without its scope, is dropped\n";
+            continue;
+        }
+        m_awaitedChoices.push_back(AwaitedChoiceOf(*event, choice.scope));
+    }
 }
 
 void CEventManager::OpenChain(int32_t limit, bool continued)

@@ -37,6 +37,7 @@ class CCountry;
 class CProvince;
 class CScope;
 class CScriptReader;
+class CScriptWriter;
 
 // Where a fired event goes once its immediate block ran. The game state's
 // screen and session stand behind the default; a test or a headless run
@@ -169,7 +170,8 @@ public:
     void SetChoiceSource(std::function<int32_t()> source) { m_choiceSource = std::move(source); }
     // A new or loaded game: the own generator is seeded again at its next
     // draw, so that a game repeats its choices whatever ran before it, and
-    // no fired event waits for a choice.
+    // no fired event waits for a choice (a loaded game's come back as its
+    // save is read, ReadAwaitedChoices).
     void RestartChoices()
     {
         m_choiceRandomSeeded = false;
@@ -191,6 +193,15 @@ public:
     bool IsChoiceAwaited(const CEvent& event, const CScope& scope) const;
     // Forgets one fired event of the kind: its choice is being carried out.
     void TakeAwaitedChoice(const CEvent& event, const CScope& scope);
+    // The fired events that wait, for a save, oldest first: each as
+    // "choice={ event={ id=1001 type=40 } scope={ ... } }", the scope as
+    // the choice's command carries it. Nothing when none waits.
+    void WriteAwaitedChoices(CScriptWriter& writer, const std::string& key) const;
+    // A save's waiting events, in place of those held: an entry whose event
+    // is no event of the game is logged and dropped, and entries past
+    // kMaxAwaitedChoices are skipped.
+    void ReadAwaitedChoices(CScriptReader& reader);
+    size_t GetAwaitedChoiceCount() const { return m_awaitedChoices.size(); }
     // Where the own generator stands, for a save to carry (so that a loaded
     // game makes the choices the game saved would have): whether it was
     // seeded, its seed and the draws taken since.

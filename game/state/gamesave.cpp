@@ -75,6 +75,9 @@ namespace
 constexpr const char* WORLD_ORDERS_KEY = "world_orders";
 // The generator of the computer's event choices: "event_choices={ seed draws }".
 constexpr const char* EVENT_CHOICES_KEY = "event_choices";
+// The fired events that wait for a choice, after the characters their
+// scopes may name: "awaited_choices={ choice={ event={ ... } scope={ ... } } }".
+constexpr const char* AWAITED_CHOICES_KEY = "awaited_choices";
 // The null country's block, which no tag names.
 constexpr std::string_view NULL_COUNTRY_KEY = "null_country";
 // The main province of every territory: "territory_mains={ id id ... }".
@@ -333,6 +336,9 @@ void CGameState::Write(CScriptWriter& writer) const
     writer.WriteObject(KEYWORD_INCOME_STATISTICS, m_incomeStatistics);
     writer.WriteObject(KEYWORD_NATION_SIZE_STATISTICS, m_nationSizeStatistics);
     writer.WriteObject(KEYWORD_TRADE_ROUTES, GetTradeManager());
+    // A machine that joins, or a game loaded, while an event waits for its
+    // choice takes the choice when it comes.
+    GetEventManager().WriteAwaitedChoices(writer, AWAITED_CHOICES_KEY);
     WriteDifficulty(writer);
 }
 
@@ -482,6 +488,10 @@ void CGameState::HandleToken(CScriptReader& reader, int32_t keyId)
                 ReadIntegerBlock(reader, values);
                 GetEventManager().ResumeChoices(values[0], values[1]);
             }
+            break;
+        }
+        if (reader.GetKey().GetTextView() == AWAITED_CHOICES_KEY) {
+            GetEventManager().ReadAwaitedChoices(reader);
             break;
         }
         if (!ReadDifficulty(reader, keyId))

@@ -10,6 +10,7 @@
 #include "engine/session/gameversion.h"
 #include "engine/session/session.h"
 #include "engine/script/id.h"
+#include "engine/script/idtables.h"
 #include "engine/script/keywordids.h"
 #include "engine/script/scriptreader.h"
 #include "engine/script/scriptwriter.h"
@@ -25,6 +26,7 @@
 #include "game/definitions/defines.h"
 #include "game/definitions/modifier.h"
 #include "game/events/eventmanager.h"
+#include "game/events/selecteventoptioncommand.h"
 #include "game/map/map.h"
 #include "game/definitions/modifierkind.h"
 #include "game/definitions/party.h"
@@ -516,6 +518,100 @@ TEST_F(LoadedGameTest, TheComputersEventChoicesGoOnWhereTheSaveLeftThem)
     EXPECT_TRUE(state.seeded);
     EXPECT_EQ(state.seed, 123456);
     EXPECT_EQ(state.draws, 789);
+}
+
+// The events fired and waiting for their choice (an event window open, a
+// choice on its way) wait on in the loaded game, and on a machine that
+// joins from the host's game: the choice, when it comes, is taken there.
+TEST_F(LoadedGameTest, AnEventWaitingForItsChoiceTakesItAfterTheLoad)
+{
+    RunGame(10);
+    CCharacter* courtier = nullptr;
+    for (CCharacter* character : CFamilyDatabase::GetInstance().GetLiving())
+        if (courtier == nullptr && character->GetCountryTag() == Tag("ALD"))
+            courtier = character;
+    ASSERT_NE(courtier, nullptr);
+    const CId courtierId = courtier->GetId();
+    // A country's event, and a character's with a country and a province
+    // it came from.
+    const auto harvestScope = [] {
+        CScope scope(4711);
+        scope.SetThis(Tag("ALD"));
+        return scope;
+    };
+    const auto renownScope = [courtierId] {
+        CScope scope(-9);
+        scope.SetCharacter(FindObjectById<CCharacter>(courtierId));
+        scope.SetFrom(Tag("EAS"));
+        scope.SetFromProvince(FindProvince(1));
+        return scope;
+    };
+    const auto event = [](uint32_t number) { return FindObjectById<CEvent>(CId(CEvent::ID_TYPE, number)); };
+    GetEventManager().RestartChoices();
+    GetEventManager().AwaitChoice(*event(6001), harvestScope());
+    GetEventManager().AwaitChoice(*event(6003), renownScope());
+    const std::string text = Text(WriteGame(false));
+    std::array<CByteBuffer, 2> saves = {WriteGame(false), WriteGame(true)};
+    for (const bool binary : {false, true}) {
+        CByteBuffer& saved = saves[binary ? 1 : 0];
+        LoadFreshWorld();
+        ASSERT_TRUE(ReadGame(saved, binary)) << binary;
+        EXPECT_EQ(FirstDifference(text, Text(WriteGame(false))), "") << binary;
+        ASSERT_NE(FindObjectById<CCharacter>(courtierId), nullptr);
+        const int32_t treasury = Tag("ALD").GetCountry()->GetTreasury().GetThousandths();
+        CSelectEventOptionCommand harvest(*event(6001), harvestScope(), 0);
+        ASSERT_TRUE(harvest.IsValid()) << binary;
+        harvest.Execute();
+        EXPECT_EQ(Tag("ALD").GetCountry()->GetTreasury().GetThousandths() - treasury, 20000) << binary;
+        CSelectEventOptionCommand renown(*event(6003), renownScope(), 0);
+        ASSERT_TRUE(renown.IsValid()) << binary;
+        renown.Execute();
+        // Each choice once.
+        EXPECT_FALSE(harvest.IsValid()) << binary;
+        EXPECT_FALSE(renown.IsValid()) << binary;
+        EXPECT_EQ(GetEventManager().GetAwaitedChoiceCount(), 0u) << binary;
+    }
+}
+
+// The waiting events of a save are outside input: no more are read than a
+// game holds, and one of no event, or without its scope, is dropped.
+TEST_F(LoadedGameTest, ASavesWaitingEventsAreBounded)
+{
+    RunGame(10);
+    // The game's own waiting events, if any, are not those of the test.
+    GetEventManager().RestartChoices();
+    const std::string game = Text(WriteGame(false));
+    const auto load = [this](const std::string& text) {
+        CByteBuffer buffer;
+        buffer.AppendData(text.data(), static_cast<int>(text.size()));
+        LoadFreshWorld();
+        m_log->lines.clear();
+        return ReadGame(buffer, false);
+    };
+    const auto choice = [](int32_t seed) {
+        return "choice={ event={ id=6001 type=40 } scope={ country=\"ALD\" seed=" + std::to_string(seed) + " } }\n";
+    };
+    std::string many = "awaited_choices={\n";
+    for (size_t seed = 0; seed <= CEventManager::kMaxAwaitedChoices; ++seed)
+        many += choice(static_cast<int32_t>(seed));
+    ASSERT_TRUE(load(many + "}\n" + game));
+    EXPECT_EQ(GetEventManager().GetAwaitedChoiceCount(), CEventManager::kMaxAwaitedChoices);
+    EXPECT_THAT(m_log->ErrorLines(), ::testing::Contains(::testing::HasSubstr("events waiting for a choice")));
+    // The newest beyond the bound is not held.
+    CScope last(static_cast<int32_t>(CEventManager::kMaxAwaitedChoices));
+    last.SetThis(Tag("ALD"));
+    const CEvent& harvest = *FindObjectById<CEvent>(CId(CEvent::ID_TYPE, 6001));
+    EXPECT_FALSE(GetEventManager().IsChoiceAwaited(harvest, last));
+    last.SetSeed(0);
+    EXPECT_TRUE(GetEventManager().IsChoiceAwaited(harvest, last));
+
+    ASSERT_TRUE(load("awaited_choices={\n"
+                     "choice={ event={ id=6001 type=44 } scope={ country=\"ALD\" seed=1 } }\n"
+                     "choice={ event={ id=9999 type=40 } scope={ country=\"ALD\" seed=2 } }\n"
+                     "choice={ event={ id=6001 type=40 } }\n" +
+                     choice(3) + "}\n" + game));
+    EXPECT_EQ(GetEventManager().GetAwaitedChoiceCount(), 1u);
+    EXPECT_EQ(m_log->ErrorLines().size(), 3u) << ::testing::PrintToString(m_log->ErrorLines());
 }
 
 // The screen of a game on this machine's own session, which holds the
