@@ -1079,8 +1079,6 @@ public:
     void NoteRefreshDue() { m_refreshDue = true; }
     // The same for the country of the tag; nothing for a tag of none.
     static void NoteRefreshDue(const CCountryTag& tag);
-    // The same for every country (a change no country's mark follows).
-    static void NoteEveryRefreshDue();
     // Only what the refresh sums from the provinces' summed modifiers and
     // values may have changed (a province's civilization, the country's tax
     // modifiers), for the country of the tag.
@@ -1395,8 +1393,15 @@ private:
     // The part of the refresh that reads the provinces' summed modifiers and
     // values, when nothing else the refresh reads has changed since the last.
     void RefreshSums();
-    // Whether only that part is due.
-    bool IsOnlySumsRefreshDue() const;
+    // What the next refresh must read again: nothing, only what comes of
+    // the summed modifiers and values (RefreshSums), or everything.
+    enum class ERefreshDue
+    {
+        NONE,
+        SUMS,
+        WHOLE,
+    };
+    ERefreshDue GetRefreshDue() const;
     // Both records of the pair, ours (mine) and the partner's about us,
     // become ours plus the amount, wrapping past the 32-bit range.
     void ShiftRelation(CCountryRelation& mine, CCountry& partner, CFixedPoint amount) const
@@ -1571,7 +1576,6 @@ private:
     // Only the sums were noted due since the last refresh (NoteSumsRefreshDue).
     bool m_refreshSumsDue = false;
     CCountryEconomyStamp m_refreshEconomy;
-    uint64_t m_refreshEvery = 0;
     int32_t m_refreshCountries = -1;
     uint64_t m_refreshCountryMoves = 0;
     const CTerritory* m_refreshCapitalTerritory = nullptr;

@@ -125,9 +125,6 @@ struct SRealBuilding
 
 namespace
 {
-// Moves on for a change that every country's refresh may read.
-uint64_t g_everyRefreshRevision = 1;
-
 // A twelfth of the year's taxes, as the refresh keeps it.
 CFixedPoint MonthlyTaxIncome(const CCountry& country)
 {
@@ -149,11 +146,6 @@ void CCountry::NoteRefreshDue(const CCountryTag& tag)
             country->NoteRefreshDue();
 }
 
-void CCountry::NoteEveryRefreshDue()
-{
-    ++g_everyRefreshRevision;
-}
-
 void CCountry::NoteSumsRefreshDue(const CCountryTag& tag)
 {
     if (tag.IsValid())
@@ -161,43 +153,42 @@ void CCountry::NoteSumsRefreshDue(const CCountryTag& tag)
             country->m_refreshSumsDue = true;
 }
 
-bool CCountry::IsRefreshDue() const
+CCountry::ERefreshDue CCountry::GetRefreshDue() const
 {
-    // As IsOnlySumsRefreshDue, and the economy revision beside the holdings
-    // (which every change of the holdings moves too).
-    return m_refreshSumsDue || m_refreshDue || m_refreshEvery != g_everyRefreshRevision ||
-           !m_refreshEconomy.Holds(m_tag) || m_refreshCountries != GetCountryDatabase().GetCount() ||
-           m_refreshCountryMoves != CCountryDatabase::GetCountryMoves() || m_tieWalkChanges != m_tieRecordChanges ||
-           m_tieWalkRecords != std::min(m_refreshCountries, GetRelationCount()) ||
-           m_refreshCapitalTerritory != CapitalTerritory(m_capital) ||
-           GetToday().GetYear() - m_aiStrategy.GetDate().GetYear() >= 20;
+    // The territory is compared by address: a territory made anew where an
+    // old one stood moves every province that changed territory, and those
+    // mark their owners.
+    const bool beyondSums =
+        m_refreshDue || !m_refreshEconomy.HoldsBeyondSums(m_tag) ||
+        m_refreshCountries != GetCountryDatabase().GetCount() ||
+        m_refreshCountryMoves != CCountryDatabase::GetCountryMoves() || m_tieWalkChanges != m_tieRecordChanges ||
+        m_tieWalkRecords != std::min(m_refreshCountries, GetRelationCount()) ||
+        m_refreshCapitalTerritory != CapitalTerritory(m_capital) ||
+        GetToday().GetYear() - m_aiStrategy.GetDate().GetYear() >= 20;
+    if (beyondSums)
+        return ERefreshDue::WHOLE;
+    // The economy revision beside the holdings' (which every change of the
+    // holdings moves too).
+    if (m_refreshSumsDue || !m_refreshEconomy.Holds(m_tag))
+        return ERefreshDue::SUMS;
+    return ERefreshDue::NONE;
 }
 
-bool CCountry::IsOnlySumsRefreshDue() const
+bool CCountry::IsRefreshDue() const
 {
-    // False as soon as anything beyond the sums is due; the same terms as
-    // IsRefreshDue. The territory is compared by address: a territory made anew where an old one stood
-    // moves every province that changed territory, and those mark their
-    // owners.
-    return !m_refreshDue && m_refreshEvery == g_everyRefreshRevision && m_refreshEconomy.HoldsBeyondSums(m_tag) &&
-           m_refreshCountries == GetCountryDatabase().GetCount() &&
-           m_refreshCountryMoves == CCountryDatabase::GetCountryMoves() && m_tieWalkChanges == m_tieRecordChanges &&
-           m_tieWalkRecords == std::min(m_refreshCountries, GetRelationCount()) &&
-           m_refreshCapitalTerritory == CapitalTerritory(m_capital) &&
-           GetToday().GetYear() - m_aiStrategy.GetDate().GetYear() < 20;
+    return GetRefreshDue() != ERefreshDue::NONE;
 }
 
 bool CCountry::RefreshIfDue()
 {
-    if (!IsRefreshDue())
-        return false;
     // Most months rebuild every province's summed modifiers, move some
     // provinces' civilization and the countries' tax modifiers, and change
     // nothing else the refresh reads.
-    if (IsOnlySumsRefreshDue())
-        RefreshSums();
-    else
-        Refresh();
+    switch (GetRefreshDue()) {
+    case ERefreshDue::NONE: return false;
+    case ERefreshDue::SUMS: RefreshSums(); break;
+    case ERefreshDue::WHOLE: Refresh(); break;
+    }
     return true;
 }
 
@@ -220,7 +211,6 @@ void CCountry::Refresh()
     // itself leaves the next one due.
     m_refreshDue = false;
     m_refreshSumsDue = false;
-    m_refreshEvery = g_everyRefreshRevision;
     m_refreshEconomy.Take(m_tag, false);
     m_refreshCountries = database.GetCount();
     m_refreshCountryMoves = CCountryDatabase::GetCountryMoves();
