@@ -624,13 +624,13 @@ public:
     CWar* GetUnattachedBattlesWar() const { return m_unattachedBattlesWar.get(); }
 
 private:
-    // The next queued job, taken off the queue; the queue must hold one.
     // StartAI's work; with keepGenerator, what starting them draws from
     // their generator is put back.
     void StartCountryAIs(bool keepGenerator);
     // Every computer player goes; the job queue and the agents' event table
     // are emptied.
     void DropAI();
+    // The next queued job, taken off the queue; the queue must hold one.
     CCountryAI* TakeAIJob();
     // Takes the job off the queue where it waits; false when it does not.
     bool RemoveAIJob(const CCountryAI* ai);
