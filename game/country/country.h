@@ -31,6 +31,7 @@
 #include "game/country/countryrelation.h"
 #include "game/country/countrytag.h"
 #include "game/country/governorrecord.h"
+#include "game/country/provincelists.h"
 #include "game/country/shiftreasons.h"
 #include "game/country/ledger.h"
 #include "game/definitions/countrytechnology.h"
@@ -250,14 +251,9 @@ public:
     // Changed only through AddControlledProvince and
     // RemoveControlledProvince, which tell the economy.
     const CList<int32_t>& GetControlledProvinces() const { return m_controlledProvinces; }
-    // The three province lists, in the order their provinces joined them.
-    enum EProvinceList : int32_t
-    {
-        PROVINCE_LIST_OWNED = 0,
-        PROVINCE_LIST_CONTROLLED = 1,
-        PROVINCE_LIST_CORES = 2,
-        PROVINCE_LIST_COUNT = 3,
-    };
+    // The three province lists (provincelists.h).
+    using EProvinceList = ::EProvinceList;
+    using enum ::EProvinceList;
     const CList<int32_t>& GetProvinceList(EProvinceList list) const;
     // A loaded game's list takes back the order the game held: the ids of
     // `order` that the list holds first, each once, in that order, then the
@@ -1402,6 +1398,8 @@ private:
         WHOLE,
     };
     ERefreshDue GetRefreshDue() const;
+    // The list of the kind, for a change.
+    CList<int32_t>& ProvinceList(EProvinceList list);
     // Both records of the pair, ours (mine) and the partner's about us,
     // become ours plus the amount, wrapping past the 32-bit range.
     void ShiftRelation(CCountryRelation& mine, CCountry& partner, CFixedPoint amount) const

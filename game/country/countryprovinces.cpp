@@ -59,7 +59,7 @@ void CCountry::RemoveControlledProvince(int32_t provinceId)
     CProvince::NoteCountryEconomyChanged(m_tag);
 }
 
-const CList<int32_t>& CCountry::GetProvinceList(EProvinceList list) const
+CList<int32_t>& CCountry::ProvinceList(EProvinceList list)
 {
     switch (list) {
     case PROVINCE_LIST_CONTROLLED: return m_controlledProvinces;
@@ -68,28 +68,34 @@ const CList<int32_t>& CCountry::GetProvinceList(EProvinceList list) const
     }
 }
 
+const CList<int32_t>& CCountry::GetProvinceList(EProvinceList list) const
+{
+    return const_cast<CCountry&>(*this).ProvinceList(list);
+}
+
 void CCountry::OrderProvinceList(EProvinceList list, std::span<const int32_t> order)
 {
-    CList<int32_t>& target = list == PROVINCE_LIST_CONTROLLED ? m_controlledProvinces
-                             : list == PROVINCE_LIST_CORES    ? m_coreProvinces
-                                                              : m_ownedProvinces;
-    std::vector<int32_t> held(target.begin(), target.end());
-    std::vector<int32_t> sorted = held;
-    std::sort(sorted.begin(), sorted.end());
+    CList<int32_t>& target = ProvinceList(list);
+    const std::vector<int32_t> held(target.begin(), target.end());
+    // The held ids once each, sorted, and whether each was taken yet.
+    std::vector<int32_t> ids = held;
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<bool> taken(ids.size(), false);
     std::vector<int32_t> ordered;
-    ordered.reserve(held.size());
-    std::vector<int32_t> taken;
-    taken.reserve(held.size());
+    ordered.reserve(ids.size());
     const auto take = [&](int32_t id) {
-        const auto at = std::lower_bound(taken.begin(), taken.end(), id);
-        if (at != taken.end() && *at == id)
+        const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+        if (at == ids.end() || *at != id)
             return;
-        taken.insert(at, id);
+        const auto index = static_cast<size_t>(at - ids.begin());
+        if (taken[index])
+            return;
+        taken[index] = true;
         ordered.push_back(id);
     };
     for (const int32_t id : order)
-        if (std::binary_search(sorted.begin(), sorted.end(), id))
-            take(id);
+        take(id);
     for (const int32_t id : held)
         take(id);
     target.Clear();

@@ -29,6 +29,7 @@
 #include "engine/session/commandauthority.h"
 #include "engine/session/sessiongame.h"
 #include "game/country/countrytag.h"
+#include "game/country/provincelists.h"
 #include "game/history/statistics.h"
 #include "game/map/gamelink.h"
 
@@ -732,7 +733,7 @@ private:
     struct SSavedProvinceOrder
     {
         CCountryTag tag;
-        std::array<std::vector<int32_t>, 3> lists;
+        std::array<std::vector<int32_t>, PROVINCE_LIST_COUNT> lists;
     };
     std::vector<SSavedProvinceOrder> m_savedProvinceOrders;
     // Read from a save until the load is done: the manpower limits that

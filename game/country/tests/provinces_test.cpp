@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -36,6 +37,42 @@ TEST_F(ProvincesTest, ListsHoldEachProvinceOnce)
     // its list, which no caller edits past that count.
     EXPECT_GT(CProvince::GetEconomyRevision(), revision);
     static_assert(std::is_const_v<std::remove_reference_t<decltype(country.GetControlledProvinces())>>);
+}
+
+// A loaded game's list takes back the order the game held, however long:
+// the ids the order names that the list holds, each once, in that order,
+// then the others as they stood.
+TEST_F(ProvincesTest, AListTakesBackTheSavedOrderHoweverLong)
+{
+    CCountry& country = Country("WES");
+    constexpr int32_t kCount = 3000;
+    for (int32_t i = 0; i < kCount; ++i)
+        country.AddCoreProvince(100000 + (i * 7919) % kCount);
+    const CList<int32_t>& cores = country.GetProvinceList(CCountry::PROVINCE_LIST_CORES);
+    const std::vector<int32_t> held(cores.begin(), cores.end());
+    const std::vector<int32_t> owned(country.GetOwnedProvinces().begin(), country.GetOwnedProvinces().end());
+    // From the end, every third: some twice, with ids the list does not hold.
+    std::vector<int32_t> order;
+    for (int32_t at = static_cast<int32_t>(held.size()) - 1; at >= 0; at -= 3) {
+        order.push_back(held[static_cast<size_t>(at)]);
+        if (at % 2 == 0)
+            order.push_back(held[static_cast<size_t>(at)]);
+        order.push_back(-at);
+        order.push_back(200000 + at);
+    }
+    const std::set<int32_t> holds(held.begin(), held.end());
+    std::set<int32_t> taken;
+    std::vector<int32_t> expected;
+    for (const int32_t id : order)
+        if (holds.contains(id) && taken.insert(id).second)
+            expected.push_back(id);
+    for (const int32_t id : held)
+        if (taken.insert(id).second)
+            expected.push_back(id);
+    country.OrderProvinceList(CCountry::PROVINCE_LIST_CORES, order);
+    EXPECT_EQ(std::vector<int32_t>(cores.begin(), cores.end()), expected);
+    // The other lists stay as they were.
+    EXPECT_EQ(std::vector<int32_t>(country.GetOwnedProvinces().begin(), country.GetOwnedProvinces().end()), owned);
 }
 
 TEST_F(ProvincesTest, ACapitalBeyondTheMapIsNone)
