@@ -23,8 +23,7 @@ public:
     // A line of an amount and the text of the key, in yellow when
     // `highlighted`; a missing key is reported with the caller's file and
     // line when the lines are read.
-    void AddKey(int32_t amount, const char* key, bool highlighted = false, const char* callerFile = __builtin_FILE(),
-                int32_t callerLine = __builtin_LINE());
+    void AddKey(int32_t amount, const char* key, bool highlighted, const char* callerFile, int32_t callerLine);
     // The text, then each line: "\n   " and the amount in yellow, ": " and
     // its text.
     std::string GetText() const;
