@@ -118,12 +118,16 @@ TEST_F(CClientTest, AMachineAddedUnderAnIdNoMachineHasIsRefused)
     const int32_t forgeries[] = {0, -4, std::numeric_limits<int32_t>::max()};
     for (const int32_t forged : forgeries)
         m_server->SendControl(Peer(), MACHINE_ADDED, forged);
+    // The host's own id 1 is one: it tells a joining machine of itself with
+    // the machines present.
+    m_server->SendControl(Peer(), MACHINE_ADDED, 1);
     m_server->SendControl(Peer(), MACHINE_ADDED, 3);
     const auto added = [&client] {
         const std::vector<int32_t>& machines = client.GetMachines();
         return std::find(machines.begin(), machines.end(), 3) != machines.end();
     };
     ASSERT_TRUE(PumpUntil(added));
+    expected.push_back(1);
     expected.push_back(3);
     EXPECT_EQ(client.GetMachines(), expected);
     for (const int32_t forged : forgeries)
