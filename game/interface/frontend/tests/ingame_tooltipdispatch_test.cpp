@@ -110,6 +110,19 @@ CTooltipText Hover(CInGameIdler& screen, const std::string& typeName, const std:
     CBareWidget element(typeName, sourceName);
     return screen.GetTooltip(element);
 }
+
+// The event shown to the player as fired in his capital under the seed; its
+// window, the newest popup, or null.
+const CEventWindow* ShowInCapital(CTestInGameIdler& screen, const CCountry& player, const CEvent& event,
+                                  int32_t seed)
+{
+    CScope scope(seed);
+    scope.SetThis(player.GetTag());
+    scope.SetProvince(player.GetCapitalProvince());
+    screen.ShowEvent(event, scope);
+    return screen.GetPopups().empty() ? nullptr
+                                      : dynamic_cast<const CEventWindow*>(screen.GetPopups().back().get());
+}
 } // namespace
 
 TEST_F(InGameScreenTest, EachElementReachesTheBuilderItsNamesChoose)
@@ -584,10 +597,7 @@ TEST_F(InGameScreenTest, AnEventOptionTellsTheSameEffectsEachTime)
     for (const int32_t id : {6005, 6201}) {
         const CEvent* event = FindEvent(id);
         ASSERT_NE(event, nullptr) << id;
-        CScope scope(SEED);
-        scope.SetThis(player.GetTag());
-        scope.SetProvince(player.GetCapitalProvince());
-        screen.ShowEvent(*event, scope);
+        ShowInCapital(screen, player, *event, SEED);
         const int32_t options = static_cast<int32_t>(event->GetOptions().size());
         for (int32_t option = 0; option < options; ++option) {
             const std::string source = IntToString(id) + "_" + IntToString(option);
@@ -613,11 +623,7 @@ TEST_F(InGameScreenTest, AnEventOptionsTooltipLeavesTheOtherOptionsFree)
     const CEvent* event = FindEvent(6005);
     ASSERT_NE(event, nullptr);
     ASSERT_GE(event->GetOptions().size(), 2u);
-    CScope scope(SEED);
-    scope.SetThis(player.GetTag());
-    scope.SetProvince(player.GetCapitalProvince());
-    screen.ShowEvent(*event, scope);
-    const auto* window = dynamic_cast<const CEventWindow*>(screen.GetPopups().back().get());
+    const CEventWindow* window = ShowInCapital(screen, player, *event, SEED);
     ASSERT_NE(window, nullptr);
     const std::vector<CButton*>& options = window->GetButtons();
     ASSERT_GE(options.size(), 2u);
@@ -659,11 +665,7 @@ TEST_F(InGameScreenTest, AnEventOptionsTooltipStandsBesideTheFrameWhereverTheOpt
     CCountry& player = Player();
     const CEvent* event = FindEvent(6005);
     ASSERT_NE(event, nullptr);
-    CScope scope(SEED);
-    scope.SetThis(player.GetTag());
-    scope.SetProvince(player.GetCapitalProvince());
-    screen.ShowEvent(*event, scope);
-    const auto* window = dynamic_cast<const CEventWindow*>(screen.GetPopups().back().get());
+    const CEventWindow* window = ShowInCapital(screen, player, *event, SEED);
     ASSERT_NE(window, nullptr);
     CFixedWindow* frame = window->GetWindow();
     ASSERT_NE(frame, nullptr);
