@@ -44,6 +44,9 @@ struct SPickList
 {
     std::list<SPickEntry> entries;
     bool walking = false;
+    // Whether a walk marked an entry, so that the end of a walk that marked
+    // none does not pass over the whole list again.
+    bool marked = false;
 
     std::list<SPickEntry>::iterator Find(CGraphicalObject* object, CPickListener* listener)
     {
@@ -58,7 +61,7 @@ struct SPickList
         if (found == entries.end())
             return false;
         if (walking)
-            found->removed = true;
+            found->removed = marked = true;
         else
             entries.erase(found);
         return true;
@@ -71,7 +74,7 @@ struct SPickList
             if (entry->object != object) {
                 ++entry;
             } else if (walking) {
-                (entry++)->removed = true;
+                (entry++)->removed = marked = true;
             } else {
                 entry = entries.erase(entry);
             }
@@ -81,7 +84,9 @@ struct SPickList
     void EndWalk()
     {
         walking = false;
-        entries.remove_if([](const SPickEntry& entry) { return entry.removed; });
+        if (marked)
+            entries.remove_if([](const SPickEntry& entry) { return entry.removed; });
+        marked = false;
     }
 };
 
