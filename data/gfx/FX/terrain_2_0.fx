@@ -214,6 +214,10 @@ shader = {
 }
 
 # ---- Trees ----
+# The texture coordinates and, for a far figure's card, where the pixel lies
+# on the card's square travel in one output (0 for a whole tree's vertex,
+# which nothing cuts): the renderer then sets up one value less for each
+# triangle.
 
 shader = {
     name = "TreeVertex"
@@ -223,30 +227,28 @@ shader = {
         "in vec2 inTexCoord0;"
         "uniform mat4 ViewMatrix;"
         "uniform mat4 ProjectionMatrix;"
-        "out vec2 vTexCoord;"
-        "out vec3 vCard;"
+        "out vec4 vTexCard;"
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
-        "    vTexCoord = inTexCoord0;"
-        "    vCard = inNormal;"
+        "    vTexCard = vec4(inTexCoord0, inNormal.y > 1.5 ? inNormal.xz : vec2(0.0));"
         "}"
     }
 }
 
-# A tree in the fog of war (vFOW 1) is drawn darker.
+# A tree in the fog of war (vFOW 1) is drawn darker; a card is cut to its
+# square.
 shader = {
     name = "TreeFragment"
     code = {
         "uniform sampler2D tex0;"
         "uniform float vFOW;"
-        "in vec2 vTexCoord;"
-        "in vec3 vCard;"
+        "in vec4 vTexCard;"
         "void main()"
         "{"
-        "    if (vCard.y > 1.5 && max(vCard.x, vCard.z) > 1.0)"
+        "    if (max(vTexCard.z, vTexCard.w) > 1.0)"
         "        discard;"
-        "    vec4 texel = texture(tex0, vTexCoord);"
+        "    vec4 texel = texture(tex0, vTexCard.xy);"
         "    FragColor = vec4(texel.rgb * (1.0 - 0.5 * vFOW), texel.a);"
         "}"
     }
