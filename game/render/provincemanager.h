@@ -571,6 +571,8 @@ private:
         const CEffectTechnique* pti = nullptr;
         const CEffectTechnique* mapObject = nullptr;
         const CEffectTechnique* water = nullptr;
+        // The sea of textures of one colour each, without reading them.
+        const CEffectTechnique* waterOneColour = nullptr;
         const CEffectParameter* waterTex0 = nullptr;
         const CEffectParameter* waterTex1 = nullptr;
         const CEffectParameter* waterTime = nullptr;

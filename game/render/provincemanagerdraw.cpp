@@ -163,6 +163,7 @@ void CProvinceManager::BindShaderParameters()
         m_handles.mapObject = m_mapObjectEffect->GetTechniqueByName("MapObjectShader");
     if (CShaderEffect* water = m_waterEffect.get()) {
         m_handles.water = water->GetTechniqueByName("WaterShader");
+        m_handles.waterOneColour = water->GetTechniqueByName("WaterShader_OneColour");
         m_handles.waterTex0 = water->GetParameterByName("tex0");
         m_handles.waterTex1 = water->GetParameterByName("tex1");
         m_handles.waterTime = water->GetParameterByName("Time");
@@ -570,13 +571,26 @@ void CProvinceManager::DrawWater()
     CDevice& device = m_graphics.GetDevice();
     BlendByAlpha(device);
     device.SetFVF(D3DFVF_XYZ);
-    if (BeginEffect(effect, m_handles.water, "WaterShader") == 0)
+    // Where the colour map and the noise are of one colour each, the sea
+    // takes their colours as values: the same pixels without the reads.
+    CVector4 colour;
+    CVector4 noise;
+    const std::shared_ptr<CBaseTexture> colours = m_graphics.GetTextureByIndex(m_terrainTextures[TEX_WATER_COLOURS]);
+    const std::shared_ptr<CBaseTexture> noises = m_graphics.GetTextureByIndex(m_terrainTextures[TEX_NOISE]);
+    const bool oneColour = m_handles.waterOneColour != nullptr && colours != nullptr && noises != nullptr &&
+                           colours->GetOneColour(colour) && noises->GetOneColour(noise);
+    if (BeginEffect(effect, oneColour ? m_handles.waterOneColour : m_handles.water, "WaterShader") == 0)
         return;
     const float height = m_camera != nullptr ? m_camera->GetHeight() : 0.0f;
     effect->SetFloat("vAlpha", WaterAlpha(height));
-    effect->SetFloat("vTime", WaterTime(Seconds()));
-    SetTexture(*effect, "tex0", m_terrainTextures[TEX_WATER_COLOURS]);
-    SetTexture(*effect, "tex1", m_terrainTextures[TEX_NOISE]);
+    if (oneColour) {
+        effect->SetVector("WaterColour", colour);
+        effect->SetVector("NoiseColour", noise);
+    } else {
+        effect->SetFloat("vTime", WaterTime(Seconds()));
+        SetTexture(*effect, "tex0", m_terrainTextures[TEX_WATER_COLOURS]);
+        SetTexture(*effect, "tex1", m_terrainTextures[TEX_NOISE]);
+    }
     BindFog(*effect);
     DrawVisibleQuads(*effect, &CMapQuad::waterPlane);
 }

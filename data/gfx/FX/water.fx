@@ -86,11 +86,52 @@ shader = {
     }
 }
 
+# The sea of a colour map and a noise of one colour each: the colours they
+# give everywhere (WaterColour, NoiseColour) in place of reading them,
+# which costs the software renderer more than the rest of the sea's pixel.
+shader = {
+    name = "MapWaterPlaneVertex"
+    code = {
+        "in vec3 inPosition;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "}"
+    }
+}
+
+shader = {
+    name = "MapWaterOneColourFragment"
+    code = {
+        "uniform vec4 WaterColour;"
+        "uniform vec4 NoiseColour;"
+        "uniform float vAlpha;"
+        "void main()"
+        "{"
+        "    vec3 colour = WaterColour.rgb * (0.8 + 0.4 * NoiseColour.r);"
+        "    FragColor = vec4(min(colour, vec3(1.0)) * vAlpha, 1.0);"
+        "}"
+    }
+}
+
 technique = {
     name = "WaterShader"
     pass = {
         vertex = "MapWaterVertex"
         fragment = "MapWaterFragment"
+        AlphaBlendEnable = no
+        ZWriteEnable = no
+        CullMode = none
+    }
+}
+
+technique = {
+    name = "WaterShader_OneColour"
+    pass = {
+        vertex = "MapWaterPlaneVertex"
+        fragment = "MapWaterOneColourFragment"
         AlphaBlendEnable = no
         ZWriteEnable = no
         CullMode = none

@@ -45,7 +45,7 @@ protected:
     // False once the device is gone: OpenGL objects are then left alone.
     bool IsDeviceAlive() const { return m_life->alive; }
     // The resource changed OpenGL bindings the device keeps track of.
-    void NoteBindingsChanged() { ++m_life->bindingGeneration; }
+    void NoteBindingsChanged() const { ++m_life->bindingGeneration; }
 
 private:
     std::shared_ptr<SDeviceLife> m_life;

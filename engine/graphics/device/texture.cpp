@@ -161,9 +161,54 @@ void CBaseTexture::NoteLevelColour(uint32_t level, std::vector<uint8_t> colour)
     if (level >= m_levelColours.size())
         return;
     m_levelColours[level] = std::move(colour);
+    m_colourRead = false;
+    m_readColour.reset();
     m_oneColour = !IsRenderTarget() && m_target == GL_TEXTURE_2D;
     for (const std::vector<uint8_t>& each : m_levelColours)
         m_oneColour = m_oneColour && !each.empty() && each == m_levelColours.front();
+}
+
+bool CBaseTexture::GetOneColour(CVector4& colour) const
+{
+    if (!m_oneColour)
+        return false;
+    if (!m_colourRead) {
+        m_colourRead = true;
+        // The smallest level read back as OpenGL converts it, then the
+        // texture's swizzle applied, as a read in a shader sees it.
+        const auto level = static_cast<GLint>(m_levelCount - 1);
+        glBindTexture(m_target, m_texture);
+        GLint width = 0;
+        GLint height = 0;
+        glGetTexLevelParameteriv(m_target, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(m_target, level, GL_TEXTURE_HEIGHT, &height);
+        constexpr GLint LARGEST = 64 * 64;
+        if (width > 0 && height > 0 && width * height <= LARGEST) {
+            std::vector<float> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            glGetTexImage(m_target, level, GL_RGBA, GL_FLOAT, texels.data());
+            GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+            glGetTexParameteriv(m_target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+            float read[4] = {};
+            for (size_t channel = 0; channel < 4; ++channel) {
+                switch (swizzle[channel]) {
+                case GL_RED: read[channel] = texels[0]; break;
+                case GL_GREEN: read[channel] = texels[1]; break;
+                case GL_BLUE: read[channel] = texels[2]; break;
+                case GL_ALPHA: read[channel] = texels[3]; break;
+                case GL_ONE: read[channel] = 1.0f; break;
+                default: read[channel] = 0.0f; break;
+                }
+            }
+            m_readColour = CVector4{read[0], read[1], read[2], read[3]};
+        }
+        glBindTexture(m_target, 0);
+        NoteBindingsChanged();
+    }
+    if (!m_readColour)
+        return false;
+    colour = *m_readColour;
+    return true;
 }
 
 // CTexture ------------------------------------------------------------------

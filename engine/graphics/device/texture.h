@@ -13,10 +13,12 @@
 #include "engine/graphics/device/fixedfunction.h"
 #include "engine/graphics/device/formats.h"
 #include "engine/graphics/device/resource.h"
+#include "engine/graphics/device/vector4.h"
 
 #include <epoxy/gl.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CSurface;
@@ -40,6 +42,12 @@ public:
     // device samples it at the nearest texel, which costs the software
     // renderer a quarter of a linear sample's reads.
     bool IsOneColour() const { return m_oneColour; }
+    // The colour every read of a texture of one colour gives (red, green,
+    // blue and alpha from 0 to 1, as a shader reads them), so that a pass
+    // can take it as a value in place of reading the texture: false when
+    // the texture has more than one colour or its smallest level holds
+    // more than 64 x 64 texels.
+    bool GetOneColour(CVector4& colour) const;
 
 protected:
     CBaseTexture(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE type, D3DPOOL pool, uint64_t bytes,
@@ -66,6 +74,10 @@ private:
     // differ or it holds no contents.
     std::vector<std::vector<uint8_t>> m_levelColours;
     bool m_oneColour = false;
+    // The colour read back from the texture, once asked for, until a level
+    // is sent again.
+    mutable std::optional<CVector4> m_readColour;
+    mutable bool m_colourRead = false;
 };
 
 // A 2D texture with its mip levels.

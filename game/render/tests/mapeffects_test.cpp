@@ -2,6 +2,7 @@
 // every technique and parameter the map's passes look up or set exists.
 
 #include "engine/graphics/device/effect.h"
+#include "engine/graphics/device/texture.h"
 #include "engine/graphics/device/tests/glfixture.h"
 #include "engine/graphics/effecthandler.h"
 #include "engine/platform/system.h"
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,9 +65,10 @@ TEST_F(MapEffectsTest, EveryTechniqueAndParameterOfTheMapPassesExists)
           "CountryColor2"}},
         {CProvinceManager::MAP_OBJECT_EFFECT_FILE, {"MapObjectShader"}, {"tex0", "WorldViewProjectionMatrix"}},
         {CProvinceManager::WATER_EFFECT_FILE,
-         {"WaterShader"},
+         {"WaterShader", "WaterShader_OneColour"},
          {"tex0", "tex1", "tex5", "Time", "WorldViewProjectionMatrix", "WorldMatrix", "CameraPosition",
-          "LightPosition", "LightDirection", "ViewMatrix", "ProjectionMatrix", "vAlpha", "vTime"}},
+          "LightPosition", "LightDirection", "ViewMatrix", "ProjectionMatrix", "vAlpha", "vTime", "WaterColour",
+          "NoiseColour"}},
     };
     platformtest::CLogCapture log;
     CEffectHandler handler;
@@ -166,6 +169,67 @@ TEST_F(MapEffectsTest, ProvinceSurfacesShowTheirTextureOrTheirCountryColours)
         const std::vector<uint32_t> pixels = ReadBackBuffer();
         EXPECT_TRUE(ColourNear(PixelAt(pixels, WIDTH / 2, HEIGHT / 2) & 0xFFFFFF, c.colour))
             << c.technique << " " << std::hex << PixelAt(pixels, WIDTH / 2, HEIGHT / 2);
+    }
+    EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
+}
+
+// The sea of a colour map and a noise of one colour each, drawn from the
+// colours they give, shows the pixels the sea read from them shows.
+TEST_F(MapEffectsTest, TheSeaOfTexturesOfOneColourTakesTheColoursTheirReadsGive)
+{
+    platformtest::CLogCapture log;
+    CEffectHandler handler;
+    const std::unique_ptr<CShaderEffect> effect = handler.LoadEffect(CProvinceManager::WATER_EFFECT_FILE, *m_device);
+    ASSERT_NE(effect, nullptr);
+    struct SPosition
+    {
+        float x, y, z;
+    };
+    // The water's plane over the whole target, its rows the screen's.
+    const float w = static_cast<float>(WIDTH);
+    const float h = static_cast<float>(HEIGHT);
+    const SPosition quad[6] = {{-0.5f, 0.5f, -0.5f}, {w - 0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, h - 0.5f},
+                               {w - 0.5f, 0.5f, -0.5f}, {w - 0.5f, 0.5f, h - 0.5f}, {-0.5f, 0.5f, h - 0.5f}};
+    CMatrix4 view;
+    view.m[1][1] = 0.0f;
+    view.m[1][2] = 1.0f;
+    view.m[2][2] = 0.0f;
+    view.m[2][1] = 1.0f;
+    ASSERT_EQ(effect->SetMatrix("ViewMatrix", view), D3D_OK);
+    ASSERT_EQ(effect->SetMatrix("ProjectionMatrix", ScreenProjection(w, h)), D3D_OK);
+    ASSERT_EQ(effect->SetFloat("vTime", 3.7f), D3D_OK);
+
+    // Colours whose sums run over one, and alphas of the map's heights.
+    const uint32_t colours[] = {0xFF785028, 0xFFF0E0D0, 0xFF000000};
+    const uint32_t noises[] = {0xFF808080, 0xFFFFFFFF, 0xFF202020};
+    for (size_t k = 0; k < std::size(colours); ++k) {
+        const std::shared_ptr<CTexture> colour = SolidTexture(*m_device, colours[k]);
+        const std::shared_ptr<CTexture> noise = SolidTexture(*m_device, noises[k]);
+        ASSERT_EQ(effect->SetFloat("vAlpha", CProvinceManager::WaterAlpha(100.0f * static_cast<float>(k))), D3D_OK);
+        CVector4 colourValue;
+        CVector4 noiseValue;
+        ASSERT_TRUE(colour->GetOneColour(colourValue));
+        ASSERT_TRUE(noise->GetOneColour(noiseValue));
+        ASSERT_EQ(effect->SetTexture("tex0", colour), D3D_OK);
+        ASSERT_EQ(effect->SetTexture("tex1", noise), D3D_OK);
+        ASSERT_EQ(effect->SetVector("WaterColour", colourValue), D3D_OK);
+        ASSERT_EQ(effect->SetVector("NoiseColour", noiseValue), D3D_OK);
+        std::vector<uint32_t> seen;
+        for (const char* technique : {"WaterShader", "WaterShader_OneColour"}) {
+            m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+            m_device->SetRenderState(D3DRS_ZENABLE, 0);
+            ASSERT_EQ(effect->SetTechnique(technique), D3D_OK);
+            uint32_t passes = 0;
+            ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+            ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+            m_device->SetFVF(D3DFVF_XYZ);
+            ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(SPosition)), D3D_OK);
+            effect->EndPass();
+            effect->End();
+            seen.push_back(PixelAt(ReadBackBuffer(), WIDTH / 2, HEIGHT / 2));
+        }
+        EXPECT_NE(seen[0], 0xFF0000FFu) << k;
+        EXPECT_TRUE(ColourNear(seen[1], seen[0], 1)) << k << " " << std::hex << seen[0] << " " << seen[1];
     }
     EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
 }

@@ -214,6 +214,78 @@ TEST_F(DeviceDrawTest, TexturesOfOneColourAreReadAtTheNearestTexelUntilTheyHoldT
     EXPECT_FALSE(target->IsOneColour());
 }
 
+// The colour a texture of one colour gives a read, as a pass takes it in
+// place of reading: its channels as the format and its swizzle give them,
+// the one of its contents now, none once it holds two.
+TEST_F(DeviceDrawTest, TheColourOfATextureOfOneColourIsTheOneItsReadsGive)
+{
+    struct SCase
+    {
+        D3DFORMAT format;
+        std::vector<uint8_t> texel;
+        CVector4 colour;
+    };
+    const SCase cases[] = {
+        {D3DFMT_A8R8G8B8, {0x10, 0x20, 0x40, 0x80}, {0x40 / 255.0f, 0x20 / 255.0f, 0x10 / 255.0f, 0x80 / 255.0f}},
+        {D3DFMT_X8R8G8B8, {0x10, 0x20, 0x40, 0x00}, {0x40 / 255.0f, 0x20 / 255.0f, 0x10 / 255.0f, 1.0f}},
+        {D3DFMT_L8, {0x60}, {0x60 / 255.0f, 0x60 / 255.0f, 0x60 / 255.0f, 1.0f}},
+        {D3DFMT_A8, {0x60}, {0.0f, 0.0f, 0.0f, 0x60 / 255.0f}},
+    };
+    for (const SCase& c : cases) {
+        std::shared_ptr<CTexture> texture;
+        ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, c.format, D3DPOOL_MANAGED, texture), D3D_OK);
+        SLockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+        for (uint32_t row = 0; row < 4; ++row)
+            for (uint32_t column = 0; column < 4; ++column)
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + column * c.texel.size(),
+                            c.texel.data(), c.texel.size());
+        texture->UnlockRect(0);
+        CVector4 colour;
+        ASSERT_TRUE(texture->GetOneColour(colour)) << c.format;
+        EXPECT_NEAR(colour.x, c.colour.x, 1e-6f) << c.format;
+        EXPECT_NEAR(colour.y, c.colour.y, 1e-6f) << c.format;
+        EXPECT_NEAR(colour.z, c.colour.z, 1e-6f) << c.format;
+        EXPECT_NEAR(colour.w, c.colour.w, 1e-6f) << c.format;
+    }
+
+    // Filled again with another colour, the texture gives that one; with a
+    // second colour, none.
+    const std::shared_ptr<CTexture> texture = MakeTexture(2, 2, {OPAQUE_RED, OPAQUE_RED, OPAQUE_RED, OPAQUE_RED});
+    CVector4 colour;
+    ASSERT_TRUE(texture->GetOneColour(colour));
+    EXPECT_EQ(colour.x, 1.0f);
+    SLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+    for (uint32_t row = 0; row < 2; ++row)
+        for (uint32_t column = 0; column < 2; ++column)
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + column * 4, &OPAQUE_BLUE, 4);
+    texture->UnlockRect(0);
+    ASSERT_TRUE(texture->GetOneColour(colour));
+    EXPECT_EQ(colour.x, 0.0f);
+    EXPECT_EQ(colour.z, 1.0f);
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+    std::memcpy(locked.bits, &OPAQUE_GREEN, 4);
+    texture->UnlockRect(0);
+    EXPECT_FALSE(texture->GetOneColour(colour));
+
+    // A large texture of one colour is not read back.
+    std::shared_ptr<CTexture> large;
+    ASSERT_EQ(m_device->CreateTexture(128, 128, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, large), D3D_OK);
+    ASSERT_TRUE(large->IsOneColour());
+    EXPECT_FALSE(large->GetOneColour(colour));
+
+    // Reading the colour leaves the device's bindings as a draw needs them.
+    m_device->SetTexture(0, texture);
+    m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
+    const std::shared_ptr<CTexture> blue = MakeTexture(1, 1, {OPAQUE_BLUE});
+    m_device->SetTexture(0, blue);
+    Draw(Quad(0, 0, WIDTH, HEIGHT, 0.5f, OPAQUE_WHITE));
+    ASSERT_TRUE(blue->GetOneColour(colour));
+    Draw(Quad(0, 0, WIDTH / 2, HEIGHT, 0.5f, OPAQUE_WHITE));
+    EXPECT_EQ(PixelAt(ReadBackBuffer(), WIDTH / 4, HEIGHT / 2), OPAQUE_BLUE);
+}
+
 TEST(DeviceUpload, DxtLevelsGoCompressedOnlyToDriversThatSampleThemInHardware)
 {
     struct SCase
