@@ -89,15 +89,24 @@ shader = {
 # The sea of a colour map and a noise of one colour each: the colours they
 # give everywhere (WaterColour, NoiseColour) in place of reading them,
 # which costs the software renderer more than the rest of the sea's pixel.
+# The colour, the same for every pixel, is worked out by the vertex and
+# handed on unchanged (flat): the software renderer reads a value handed on
+# so more cheaply than uniforms in the pixel stage.
 shader = {
     name = "MapWaterPlaneVertex"
     code = {
         "in vec3 inPosition;"
         "uniform mat4 ViewMatrix;"
         "uniform mat4 ProjectionMatrix;"
+        "uniform vec4 WaterColour;"
+        "uniform vec4 NoiseColour;"
+        "uniform float vAlpha;"
+        "flat out vec4 vColour;"
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    vec3 colour = WaterColour.rgb * (0.8 + 0.4 * NoiseColour.r);"
+        "    vColour = vec4(min(colour, vec3(1.0)) * vAlpha, 1.0);"
         "}"
     }
 }
@@ -105,13 +114,10 @@ shader = {
 shader = {
     name = "MapWaterOneColourFragment"
     code = {
-        "uniform vec4 WaterColour;"
-        "uniform vec4 NoiseColour;"
-        "uniform float vAlpha;"
+        "flat in vec4 vColour;"
         "void main()"
         "{"
-        "    vec3 colour = WaterColour.rgb * (0.8 + 0.4 * NoiseColour.r);"
-        "    FragColor = vec4(min(colour, vec3(1.0)) * vAlpha, 1.0);"
+        "    FragColor = vColour;"
         "}"
     }
 }
