@@ -5,6 +5,7 @@
 #include "engine/platform/path.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -146,6 +147,19 @@ void CActorInstance::UpdateNodes()
 
 void CActorInstance::UpdateBox()
 {
+    // Compared bit for bit: equal bits are the same inputs, where == would
+    // take -0 for 0 and never find a NaN equal.
+    const bool same = m_boxFitted && std::memcmp(m_boxWorld.data(), m_world.data(), sizeof(m_world)) == 0 &&
+                      std::memcmp(m_boxPosition.data(), m_position.data(), sizeof(m_position)) == 0 &&
+                      m_boxNodes.size() == m_nodeWorld.size() &&
+                      (m_nodeWorld.empty() ||
+                       std::memcmp(m_boxNodes.data(), m_nodeWorld.data(), m_nodeWorld.size() * sizeof(CMatrix4)) == 0);
+    if (same)
+        return;
+    m_boxFitted = true;
+    m_boxWorld = m_world;
+    m_boxPosition = m_position;
+    m_boxNodes = m_nodeWorld;
     constexpr float MAX = std::numeric_limits<float>::max();
     CVector3 low{MAX, MAX, MAX};
     CVector3 high{-MAX, -MAX, -MAX};

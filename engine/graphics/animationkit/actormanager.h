@@ -174,6 +174,16 @@ private:
     std::vector<CMatrix4> m_nodeWorld;
     CVector3 m_boxMin;
     CVector3 m_boxMax;
+    // What the box was last fitted round: the instance's world matrix and
+    // position and its nodes' world matrices. The box is a function of
+    // these alone (an actor is built before its instances are made), so the
+    // same bits give the same box and the vertices are not taken through
+    // again: a figure standing still is updated by its view and by the
+    // scheduler each frame.
+    bool m_boxFitted = false;
+    std::array<float, 16> m_boxWorld{};
+    std::array<float, 3> m_boxPosition{};
+    std::vector<CMatrix4> m_boxNodes;
 };
 
 class CActorManager

@@ -151,6 +151,60 @@ TEST_F(ActorInstanceTest, MotionsPoseTheNodesUnderTheInstancesTransform)
                       2.0f + 2.0f * std::cos(angle), 0, "looped");
 }
 
+// An instance updated again and again keeps the box a new instance fits
+// round the same place and pose, also when only the place, the turn, the
+// size or the pose changed, and when a change is undone.
+TEST_F(ActorInstanceTest, TheBoxIsTheOneAFreshInstanceFitsAfterEveryChange)
+{
+    const std::shared_ptr<CMotion> idle = LoadMotion(SamplePath("soldier_idle.x"));
+    std::shared_ptr<CActorInstance> kept = GetActorManager()->CreateInstance(m_actor);
+    kept->PlayMotion(idle);
+    struct SStep
+    {
+        const char* what;
+        std::array<float, 3> position;
+        std::array<float, 4> rotation;
+        float scale;
+        float time;
+    };
+    const float half = std::sqrt(0.5f);
+    const SStep steps[] = {
+        {"first", {10, 0, 0}, {0, 0, 0, 1}, 1, 0},
+        {"again unchanged", {10, 0, 0}, {0, 0, 0, 1}, 1, 0},
+        {"moved", {10, 3, -4}, {0, 0, 0, 1}, 1, 0},
+        {"turned", {10, 3, -4}, {0, half, 0, half}, 1, 0},
+        {"scaled", {10, 3, -4}, {0, half, 0, half}, 2, 0},
+        {"posed on", {10, 3, -4}, {0, half, 0, half}, 2, 0.5f},
+        {"back in place", {10, 0, 0}, {0, 0, 0, 1}, 1, 0},
+        {"moved by a hair", {10.0f + 1e-5f, 0, 0}, {0, 0, 0, 1}, 1, 0},
+    };
+    double played = 0.0;
+    for (const SStep& step : steps) {
+        kept->SetPosition(step.position[0], step.position[1], step.position[2]);
+        kept->SetRotation(step.rotation[0], step.rotation[1], step.rotation[2], step.rotation[3]);
+        kept->SetScale(step.scale, step.scale, step.scale);
+        kept->UpdateTransformations(step.time, true);
+        played += step.time;
+        std::shared_ptr<CActorInstance> fresh = GetActorManager()->CreateInstance(m_actor);
+        fresh->PlayMotion(idle);
+        fresh->SetPosition(step.position[0], step.position[1], step.position[2]);
+        fresh->SetRotation(step.rotation[0], step.rotation[1], step.rotation[2], step.rotation[3]);
+        fresh->SetScale(step.scale, step.scale, step.scale);
+        fresh->UpdateTransformations(static_cast<float>(played), true);
+        EXPECT_EQ(kept->GetBoxMin(), fresh->GetBoxMin()) << step.what;
+        EXPECT_EQ(kept->GetBoxMax(), fresh->GetBoxMax()) << step.what;
+        GetActorManager()->DestroyInstance(*fresh);
+    }
+    // Without an actor the box is the point of the position.
+    std::shared_ptr<CActorInstance> bare = GetActorManager()->CreateInstance();
+    bare->SetPosition(1.0f, 2.0f, 3.0f);
+    bare->UpdateTransformations(0.0f, true);
+    bare->SetPosition(4.0f, 5.0f, 6.0f);
+    bare->UpdateTransformations(0.0f, true);
+    EXPECT_EQ(bare->GetBoxMin(), (CVector3{4.0f, 5.0f, 6.0f}));
+    EXPECT_EQ(bare->GetBoxMax(), (CVector3{4.0f, 5.0f, 6.0f}));
+}
+
 TEST_F(ActorInstanceTest, ANewMotionBlendsInAndThenReplacesTheOld)
 {
     std::shared_ptr<CActorInstance> instance = GetActorManager()->CreateInstance(m_actor);
