@@ -255,7 +255,7 @@ void CEditField::Close()
     }
     if (m_cursorObject != nullptr)
         m_cursorObject->Hide();
-    m_closed = true;
+    MarkClosed();
 }
 
 void CEditField::Show()

@@ -378,7 +378,7 @@ void CFixedWindow::Hide()
 
 void CFixedWindow::CloseAll()
 {
-    m_closed = true;
+    MarkClosed();
     for (const auto& window : m_windows)
         window.second->CloseAll();
     ForEachElement([](CWidget* widget) { widget->Close(); });

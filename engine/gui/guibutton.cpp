@@ -214,7 +214,7 @@ void CGuiButton::Close()
             object->Detach();
             object->Hide();
         }
-    m_closed = true;
+    MarkClosed();
 }
 
 void CGuiButton::Show()
@@ -387,7 +387,7 @@ void CBasicButton::Close()
         m_visual->Detach();
     }
     m_tooltip->Close();
-    m_closed = true;
+    MarkClosed();
 }
 
 void CBasicButton::Show()
@@ -472,7 +472,7 @@ void CHoverButton::Close()
         m_visual->Detach();
     }
     m_tooltip->Close();
-    m_closed = true;
+    MarkClosed();
 }
 
 void CHoverButton::Show()

@@ -296,6 +296,12 @@ std::vector<CWidget*> CGuiManager::PickWidgets(float x, float y)
 
 void CGuiManager::DeleteClosed()
 {
+    if (!m_destroyPending && CWidget::GetClosingCount() == m_searchedClosings && m_addedCount == m_searchedAdded)
+        return;
+    // Taken before the search: a widget closed or added while it runs (by
+    // a destructor) brings the next call back to the list.
+    m_searchedClosings = CWidget::GetClosingCount();
+    m_searchedAdded = m_addedCount;
     for (auto it = m_objects.begin(); it != m_objects.end();) {
         if (!m_destroyPending && !it->widget->IsClosed()) {
             ++it;

@@ -306,6 +306,11 @@ private:
     std::vector<std::unique_ptr<CGuiType>> m_types;
     std::list<SEntry> m_objects;
     uint64_t m_addedCount = 0;
+    // The widgets' closings and the list's additions when DeleteClosed last
+    // searched the list: with neither changed since, no widget on it is
+    // closed and the search is skipped.
+    uint64_t m_searchedClosings = 0;
+    uint64_t m_searchedAdded = 0;
     std::string m_clipboard;
     CWidget* m_hovered = nullptr;
     CWidget* m_topmost = nullptr;

@@ -138,7 +138,7 @@ void CIcon::Close()
         m_visual->Detach();
         m_visual->Hide();
     }
-    m_closed = true;
+    MarkClosed();
 }
 
 void CIcon::Show()

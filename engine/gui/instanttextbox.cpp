@@ -210,7 +210,7 @@ void CInstantTextBox::Close()
 {
     m_visual->Hide();
     m_visual->Detach();
-    m_closed = true;
+    MarkClosed();
 }
 
 CPoint CInstantTextBox::GetScreenPosition() const

@@ -444,7 +444,7 @@ void CListBox::Close()
         m_background->Hide();
         m_background->Detach();
     }
-    m_closed = true;
+    MarkClosed();
     for (CListEntry* row : m_rows)
         row->CloseWindow();
     if (m_scrollbar != nullptr)

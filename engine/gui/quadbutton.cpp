@@ -240,7 +240,7 @@ void CQuadButton::Close()
         m_visual->Hide();
     }
     m_tooltip->Close();
-    m_closed = true;
+    MarkClosed();
 }
 
 void CQuadButton::Show()

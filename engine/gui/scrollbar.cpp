@@ -437,7 +437,7 @@ void CScrollbar::CPartListener::OnRightClicked(CWidget*)
 
 void CScrollbar::Close()
 {
-    m_closed = true;
+    MarkClosed();
     for (CWidget* part : GetParts())
         part->Close();
 }

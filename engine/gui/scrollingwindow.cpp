@@ -443,7 +443,7 @@ void CScrollingWindow::Hide()
 
 void CScrollingWindow::CloseAll()
 {
-    m_closed = true;
+    MarkClosed();
     for (CWidget* widget : GetAllWidgets())
         widget->Close();
 }

@@ -24,7 +24,7 @@ void CSpriteWidget::Close()
         m_visual->Detach();
         m_visual->Hide();
     }
-    m_closed = true;
+    MarkClosed();
 }
 
 void CSpriteWidget::Show()

@@ -245,7 +245,7 @@ void CTextBox::Close()
     }
     KeepBlocksWithVisual();
     ShowBlockTexts(false);
-    m_closed = true;
+    MarkClosed();
 }
 
 void CTextBox::Show()

@@ -7,6 +7,7 @@
 namespace {
 
 int32_t g_liveWidgets = 0;
+uint64_t g_closings = 0;
 
 const std::string g_emptyText;
 
@@ -38,6 +39,18 @@ CWidget::~CWidget()
 int32_t CWidget::GetLiveCount()
 {
     return g_liveWidgets;
+}
+
+uint64_t CWidget::GetClosingCount()
+{
+    return g_closings;
+}
+
+void CWidget::MarkClosed()
+{
+    if (!m_closed)
+        ++g_closings;
+    m_closed = true;
 }
 
 void CWidget::SetHovered()

@@ -67,7 +67,7 @@ public:
     virtual float GetDepth() const { return m_depth; }
     virtual bool IsMarked() const { return false; }
     // Asks the manager to delete the widget at its next dispatch.
-    virtual void Close() { m_closed = true; }
+    virtual void Close() { MarkClosed(); }
     virtual void Show() = 0;
     virtual void Hide() = 0;
     virtual CPoint GetPosition() const { return {}; }
@@ -112,22 +112,31 @@ public:
     bool IsHovered() const { return m_hovered; }
     bool WasHovered() const { return m_previousHovered; }
     bool IsClosed() const { return m_closed; }
+    // The widgets closed in the process so far: a widget list none of whose
+    // widgets was closed when it was last searched holds no closed one
+    // until this count or the list changes.
+    static uint64_t GetClosingCount();
     bool IsShown() const { return m_shown; }
     bool IsSelectable() const { return m_selectable; }
 
 protected:
+    // Every close of a widget comes here.
+    void MarkClosed();
+
     std::string m_name;
     CGuiType* m_type;
     CGuiManager* m_manager;
     bool m_hovered = false;
     bool m_previousHovered = false;
-    bool m_closed = false;
     float m_depth = 0.0f;
     CPoint m_position;
     bool m_selectable = true;
     bool m_shown = false;
     bool m_blocking = false;
     bool m_focusRequest = false;
+
+private:
+    bool m_closed = false;
     bool m_focusLock = false;
 };
 

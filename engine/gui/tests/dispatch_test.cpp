@@ -107,6 +107,59 @@ TEST_F(DispatchTest, AClosedWidgetIsDeletedAtTheStartOfTheNextFrameAndLosesTheFo
     EXPECT_TRUE(m_manager.GetObjects().empty());
 }
 
+// The frames skip the search for closed widgets while none closed and none
+// joined: a widget closed after quiet frames, one that joins the list
+// already closed, and one that a deleted widget's destructor closes during
+// the search still go at the start of the next frame.
+TEST_F(DispatchTest, EveryClosedWidgetGoesAtTheNextFrameAlsoAfterQuietFrames)
+{
+    int destroyed = 0;
+    CCountingWidget* older = Add();
+    CCountingWidget* newer = Add();
+    older->destroyed = &destroyed;
+    newer->destroyed = &destroyed;
+    for (int frame = 0; frame < 3; ++frame)
+        m_manager.Frame(m_mouse);
+    older->Close();
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(destroyed, 1) << "closed after quiet frames";
+    EXPECT_EQ(m_manager.GetObjects(), (std::vector<CWidget*>{newer}));
+
+    m_manager.Frame(m_mouse);
+    auto closedAlready = std::make_unique<CCountingWidget>(&m_manager);
+    closedAlready->destroyed = &destroyed;
+    closedAlready->Close();
+    m_manager.Adopt(std::move(closedAlready));
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(destroyed, 2) << "joined closed";
+
+    // The search goes from the newest: an older widget closed by a newer
+    // one's destructor goes in the same search, a newer one closed by an
+    // older one's destructor (passed already) at the next frame.
+    CCountingWidget* closing = Add();
+    closing->destroyed = &destroyed;
+    closing->onDestroyed = [newer] { newer->Close(); };
+    m_manager.Frame(m_mouse);
+    closing->Close();
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(destroyed, 4) << "closed by a destructor ahead of the search";
+    EXPECT_TRUE(m_manager.GetObjects().empty());
+
+    CCountingWidget* first = Add();
+    CCountingWidget* second = Add();
+    first->destroyed = &destroyed;
+    second->destroyed = &destroyed;
+    first->onDestroyed = [second] { second->Close(); };
+    m_manager.Frame(m_mouse);
+    first->Close();
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(destroyed, 5);
+    EXPECT_TRUE(m_manager.Contains(second));
+    m_manager.Frame(m_mouse);
+    EXPECT_EQ(destroyed, 6) << "closed by a destructor behind the search";
+    EXPECT_TRUE(m_manager.GetObjects().empty());
+}
+
 TEST_F(DispatchTest, DestroyAllFromAHandlerEndsTheFrameAndDeletesEverythingNextFrame)
 {
     int destroyed = 0;

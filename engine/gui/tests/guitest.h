@@ -113,6 +113,8 @@ public:
     {
         if (destroyed != nullptr)
             ++*destroyed;
+        if (onDestroyed)
+            onDestroyed();
     }
 
     void HandleInput(CGuiEvent& event, CInputHandler*) override
@@ -133,6 +135,7 @@ public:
 
     std::vector<int32_t> received;
     std::function<void()> onInput;
+    std::function<void()> onDestroyed;
     int updates = 0;
     int gains = 0;
     int losses = 0;

@@ -114,7 +114,7 @@ CLedgerTable::~CLedgerTable()
         m_slider->Close();
     }
     m_graphics.RemoveGuiListener(m_inputArea.get(), this);
-    if (!m_closed)
+    if (!IsClosed())
         m_inputArea->Detach();
 }
 
@@ -586,7 +586,7 @@ CPoint CLedgerTable::GetScreenOrigin() const
 
 void CLedgerTable::HandleInput(CGuiEvent& event, CInputHandler* handler)
 {
-    if (event.IsKeyEvent() || event.IsConsumed() || !m_shown || m_closed)
+    if (event.IsKeyEvent() || event.IsConsumed() || !m_shown || IsClosed())
         return;
     CInputHandler* input = event.GetInputHandler() != nullptr ? event.GetInputHandler() : handler;
     if (event.GetAction() == MOUSE_ACTION_PRESS && event.GetButton() == MOUSE_BUTTON_LEFT && input != nullptr) {

@@ -100,7 +100,7 @@ CLedgerGraph::CLedgerGraph(const CGraphData& data, CGuiManager& gui, CGraphics& 
 
 CLedgerGraph::~CLedgerGraph()
 {
-    if (!m_closed)
+    if (!IsClosed())
         Close();
     ReleaseLines(m_lines);
     ReleaseLines(m_swatches);
@@ -235,7 +235,7 @@ CLedgerPieChart::CLedgerPieChart(const std::vector<CLedgerPieEntry>& entries, CG
 
 CLedgerPieChart::~CLedgerPieChart()
 {
-    if (!m_closed)
+    if (!IsClosed())
         Close();
 }
 
