@@ -74,17 +74,15 @@ bool IsTextureType(GLenum type)
     return type == GL_SAMPLER_2D || type == GL_SAMPLER_3D;
 }
 
-// The words of a matrix parameter's element: the upper-left square of the
-// engine's matrix, row by row (the shader then sees it transposed, so that
-// `M * v` is the engine's v x M).
-std::vector<float> MatrixWords(GLenum type, const CMatrix4& matrix)
+// Appends the words of a matrix parameter's element: the upper-left square
+// of the engine's matrix, row by row (the shader then sees it transposed, so
+// that `M * v` is the engine's v x M).
+void AppendMatrixWords(GLenum type, const CMatrix4& matrix, std::vector<float>& words)
 {
     const int side = type == GL_FLOAT_MAT2 ? 2 : type == GL_FLOAT_MAT3 ? 3 : 4;
-    std::vector<float> words;
     for (int row = 0; row < side; ++row)
         for (int column = 0; column < side; ++column)
             words.push_back(matrix.m[row][column]);
-    return words;
 }
 
 } // namespace
@@ -528,12 +526,10 @@ HRESULT CShaderEffect::SetMatrixArray(CEffectParameterRef reference, const CMatr
     const CEffectParameter* parameter = Resolve(reference);
     if (parameter == nullptr || matrices == nullptr || (parameter->m_glType != 0 && !IsMatrixType(parameter->m_glType)))
         return D3DERR_INVALIDCALL;
-    std::vector<float> words;
-    for (uint32_t i = 0; i < count && i < parameter->m_elementCount; ++i) {
-        const std::vector<float> element = MatrixWords(parameter->m_glType, matrices[i]);
-        words.insert(words.end(), element.begin(), element.end());
-    }
-    return StoreFloats(reference, words.data(), words.size());
+    m_matrixWords.clear();
+    for (uint32_t i = 0; i < count && i < parameter->m_elementCount; ++i)
+        AppendMatrixWords(parameter->m_glType, matrices[i], m_matrixWords);
+    return StoreFloats(reference, m_matrixWords.data(), m_matrixWords.size());
 }
 
 HRESULT CShaderEffect::SetVector(CEffectParameterRef reference, const CVector4& vector)

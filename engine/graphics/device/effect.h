@@ -191,4 +191,7 @@ private:
     std::vector<std::pair<D3DRENDERSTATETYPE, uint32_t>> m_savedRenderStates;
     std::vector<std::tuple<uint32_t, D3DSAMPLERSTATETYPE, uint32_t>> m_savedSamplerStates;
     std::vector<std::pair<uint32_t, std::shared_ptr<CBaseTexture>>> m_savedTextures;
+    // The words of the matrices set last: the frame's many matrices reuse
+    // its storage.
+    std::vector<float> m_matrixWords;
 };

@@ -253,6 +253,14 @@ TEST_F(EffectTest, ArraysTakeNoMoreElementsThanTheyHold)
     ASSERT_EQ(m_effect->GetValue("Bones", values, sizeof(values)), D3D_OK);
     EXPECT_EQ(values[16], 1.0f);
     EXPECT_EQ(values[32], 0.0f); // beyond the array: not written
+    // A shorter array set after it writes its own elements and keeps the
+    // rest.
+    CMatrix4 one;
+    one.m[0][0] = 5.0f;
+    EXPECT_EQ(m_effect->SetMatrixArray("Bones", &one, 1), D3D_OK);
+    ASSERT_EQ(m_effect->GetValue("Bones", values, sizeof(values)), D3D_OK);
+    EXPECT_EQ(values[0], 5.0f);
+    EXPECT_EQ(values[16], 1.0f);
     EXPECT_EQ(m_effect->SetMatrix("Color", CMatrix4{}), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_effect->SetTexture("Color", m_white), D3DERR_INVALIDCALL);
 }
