@@ -31,19 +31,22 @@ CMatrix4 KeepTranslation(CMatrix4 rotation, const CMatrix4& old)
 
 void C3DObject::Translate(const CVector3& offset)
 {
-    m_local = m_local * MatrixTranslation(offset.x, offset.y, offset.z);
+    CMatrix4& local = ChangeLocal();
+    local = local * MatrixTranslation(offset.x, offset.y, offset.z);
 }
 
 void C3DObject::Rotate(float rx, float ry, float rz)
 {
-    RotateUpperRows(m_local, MatrixRotationX(rx));
-    RotateUpperRows(m_local, MatrixRotationY(ry));
-    RotateUpperRows(m_local, MatrixRotationZ(rz));
+    CMatrix4& local = ChangeLocal();
+    RotateUpperRows(local, MatrixRotationX(rx));
+    RotateUpperRows(local, MatrixRotationY(ry));
+    RotateUpperRows(local, MatrixRotationZ(rz));
 }
 
 void C3DObject::SetRotationX(float angle)
 {
-    m_local = KeepTranslation(MatrixRotationX(angle), m_local);
+    CMatrix4& local = ChangeLocal();
+    local = KeepTranslation(MatrixRotationX(angle), local);
 }
 
 void C3DObject::SetRotationY(float angle)
@@ -52,35 +55,39 @@ void C3DObject::SetRotationY(float angle)
     for (auto& row : rotation.m)
         for (float& element : row)
             element *= m_scale;
-    m_local = KeepTranslation(rotation, m_local);
+    CMatrix4& local = ChangeLocal();
+    local = KeepTranslation(rotation, local);
 }
 
 void C3DObject::SetRotationZ(float angle)
 {
-    m_local = KeepTranslation(MatrixRotationZ(angle), m_local);
+    CMatrix4& local = ChangeLocal();
+    local = KeepTranslation(MatrixRotationZ(angle), local);
 }
 
 void C3DObject::SetScale(float scale)
 {
     m_scale = scale;
-    m_local = MatrixScaling(scale, scale, scale) * m_local;
+    CMatrix4& local = ChangeLocal();
+    local = MatrixScaling(scale, scale, scale) * local;
 }
 
 void C3DObject::SetLocalTransform(const CMatrix4& matrix)
 {
-    m_local = matrix;
+    ChangeLocal() = matrix;
 }
 
 void C3DObject::SetOrientation(float rx, float ry, float rz, const CVector3& position)
 {
-    m_local.SetIdentity();
+    ChangeLocal().SetIdentity();
     Rotate(rx, ry, rz);
     Translate(position);
 }
 
 void C3DObject::Transform(const CMatrix4& matrix)
 {
-    m_local = m_local * matrix;
+    CMatrix4& local = ChangeLocal();
+    local = local * matrix;
 }
 
 void C3DObject::SetGroup(int32_t group)
@@ -93,10 +100,11 @@ void C3DObject::SetGroup(int32_t group)
 
 void C3DObject::SetPosition3D(const CVector3& position)
 {
-    m_local.m[3][0] = position.x;
-    m_local.m[3][1] = position.y;
-    m_local.m[3][2] = position.z;
-    m_local.m[3][3] = 1.0f;
+    CMatrix4& local = ChangeLocal();
+    local.m[3][0] = position.x;
+    local.m[3][1] = position.y;
+    local.m[3][2] = position.z;
+    local.m[3][3] = 1.0f;
 }
 
 void C3DObject::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& world, float value, int16_t frame,

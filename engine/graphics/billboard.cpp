@@ -261,10 +261,10 @@ void CBillboard::Draw(CGraphics& graphics, CDevice& device, const CMatrix4& worl
 float CBillboard::HitTest(float x, float y, const CMatrix4& matrix, const CVector3&, CVector3*, bool)
 {
     // The frame the draw shows, counted from 1.
-    if (!m_billboardType.HitTest(x, y, m_world, std::max(GetTag(), 0) + 1))
+    const CMatrix4& world = GetWorldTransform();
+    if (!m_billboardType.HitTest(x, y, world, std::max(GetTag(), 0) + 1))
         return -1.0f;
-    const CVector3 centre =
-        Vec3TransformCoord(CVector3{m_world.m[3][0], m_world.m[3][1], m_world.m[3][2]}, matrix);
+    const CVector3 centre = Vec3TransformCoord(CVector3{world.m[3][0], world.m[3][1], world.m[3][2]}, matrix);
     return std::max(centre.z, std::nextafter(1.0f, 2.0f));
 }
 

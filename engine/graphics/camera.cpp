@@ -20,8 +20,8 @@ void CCamera::BuildView()
 {
     // The w of the transformed points is ignored: the world transform is
     // affine.
-    const CVector4 eye = Vec3Transform(m_currentEye, m_world);
-    const CVector4 target = Vec3Transform(m_currentTarget, m_world);
+    const CVector4 eye = Vec3Transform(m_currentEye, GetWorldTransform());
+    const CVector4 target = Vec3Transform(m_currentTarget, GetWorldTransform());
     m_view = MatrixLookAtLH({eye.x, eye.y, eye.z}, {target.x, target.y, target.z}, m_up);
 }
 
@@ -158,7 +158,7 @@ void CCamera::CopyFrom(const CCamera& other)
     m_orthographic = other.m_orthographic;
     m_projection = other.m_projection;
     m_view = other.m_view;
-    SetLocalTransform(other.m_local);
-    m_world = other.m_world;
+    SetLocalTransform(other.GetLocalTransform());
+    SetWorldTransform(other.GetWorldTransform());
     BuildView();
 }

@@ -230,14 +230,15 @@ void CCorneredTileSprite::SetPosition(const CPoint& position)
 {
     m_screenX = static_cast<float>(position.x);
     m_screenY = static_cast<float>(position.y);
-    m_local = MatrixTranslation(static_cast<float>(position.x) - static_cast<float>(m_screenWidth / 2),
-                                static_cast<float>(m_screenHeight / 2) - static_cast<float>(position.y), -1.0f);
+    ChangeLocal() = MatrixTranslation(static_cast<float>(position.x) - static_cast<float>(m_screenWidth / 2),
+                                      static_cast<float>(m_screenHeight / 2) - static_cast<float>(position.y), -1.0f);
 }
 
 CPoint CCorneredTileSprite::GetPosition() const
 {
-    return CPoint{static_cast<int32_t>(m_world.m[3][0] + static_cast<float>(m_screenWidth / 2)),
-                  static_cast<int32_t>(static_cast<float>(m_screenHeight / 2) - m_world.m[3][1])};
+    const CMatrix4& world = GetWorldTransform();
+    return CPoint{static_cast<int32_t>(world.m[3][0] + static_cast<float>(m_screenWidth / 2)),
+                  static_cast<int32_t>(static_cast<float>(m_screenHeight / 2) - world.m[3][1])};
 }
 
 CVector2 CCorneredTileSprite::GetScreenPosition() const

@@ -74,7 +74,7 @@ void CEmfxActor::ApplySharedState()
 {
     if (m_actorType != nullptr && m_actorType->IsStatic())
         return;
-    const CMatrix4 matrix = m_fixedAtOrigin ? CMatrix4{} : m_world;
+    const CMatrix4 matrix = m_fixedAtOrigin ? CMatrix4{} : GetWorldTransform();
     const float scale = GetEffectiveScale();
     m_instance->SetScale(scale, scale, scale);
     const CVector4 rotation = QuaternionFromMatrix(matrix);
@@ -138,7 +138,7 @@ void CEmfxActor::Render()
     if (viewport == nullptr)
         return;
     CDevice& device = m_graphics->GetDevice();
-    m_actorType->DrawInstance(*m_graphics, device, m_world, 0.0f, 0, nullptr);
+    m_actorType->DrawInstance(*m_graphics, device, GetWorldTransform(), 0.0f, 0, nullptr);
     const CLight* light = nullptr;
     if (const auto* group = dynamic_cast<const CObjectGroup*>(GetOwner())) {
         const std::vector<CLight*> lights = group->GetLights();
@@ -178,7 +178,7 @@ void CEmfxActor::Render()
         }
         if (m_actorType->IsStatic()) {
             const float s = GetEffectiveScale();
-            effect->SetMatrix("WorldMatrix", MatrixScaling(s, s, s) * m_world);
+            effect->SetMatrix("WorldMatrix", MatrixScaling(s, s, s) * GetWorldTransform());
         } else if (const CEffectParameter* bones = effect->GetParameterBySemantic("Bones");
                    bones != nullptr && i < m_palettes.size()) {
             // The type keeps only submeshes whose bones fit the palette.

@@ -4,6 +4,7 @@
 #include "engine/graphics/objectgroup.h"
 #include "engine/graphics/objecttype.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -249,6 +250,7 @@ bool CGraphicalObject::Detach()
 void CGraphicalObject::SetPrevious(CGraphicalObject* previous)
 {
     m_previous = previous;
+    m_worldPlaced = false;
 }
 
 void CGraphicalObject::SetFirstChild(CGraphicalObject* firstChild)
@@ -298,7 +300,7 @@ void CGraphicalObject::UpdateTransform()
     const CGraphicalObject* const parent = GetParent();
     if (parent == nullptr)
         return;
-    m_world = m_local * parent->m_world;
+    SetWorldTransform(m_local * parent->m_world);
     if (m_firstChild != nullptr)
         PropagateWorldTransform(m_firstChild, m_world);
 }
@@ -433,11 +435,26 @@ CMatrix4 CGraphicalObject::GetPlacedTransform() const
     return placed;
 }
 
-void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld)
+bool CGraphicalObject::PlaceUnder(const CMatrix4& parentWorld)
+{
+    const CMatrix4 world = m_local * parentWorld;
+    const bool moved = !m_worldPlaced || std::memcmp(&world, &m_world, sizeof(world)) != 0;
+    m_world = world;
+    m_worldPlaced = true;
+    return moved;
+}
+
+void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld, bool parentMoved)
 {
     for (CGraphicalObject* object = first; object != nullptr; object = object->m_next) {
-        object->m_world = object->m_local * parentWorld;
+        // An object placed under this parent's matrix that changed nothing
+        // since holds local x parent already; below a moved one all move.
+        const bool moved = parentMoved || !object->m_worldPlaced;
+        if (moved) {
+            object->m_world = object->m_local * parentWorld;
+            object->m_worldPlaced = true;
+        }
         if (object->m_firstChild != nullptr)
-            PropagateWorldTransform(object->m_firstChild, object->m_world);
+            PropagateWorldTransform(object->m_firstChild, object->m_world, moved);
     }
 }

@@ -17,7 +17,11 @@
 //
 // Transforms are row-vector matrices (translation in the fourth row), and a
 // child's world matrix is its local matrix times its parent's world matrix.
-// A root keeps whatever world matrix it was given.
+// A root keeps whatever world matrix it was given. An object notes whether
+// its world matrix is still the one a walk of its tree placed it at: set by
+// the walk, cleared by every change of its local or world matrix and of its
+// place in the tree (SetPrevious), so that a walk under a parent that kept
+// its place skips the objects that kept theirs.
 //
 // Shown and visible. Show and Hide switch the shown flag (drawables load
 // their resources on Show and release them on Hide); SetVisible is a second,
@@ -255,7 +259,17 @@ public:
     const CMatrix4& GetLocalTransform() const { return m_local; }
     const CMatrix4& GetWorldTransform() const { return m_world; }
     // The draw passes place the objects of their trees.
-    void SetWorldTransform(const CMatrix4& world) { m_world = world; }
+    void SetWorldTransform(const CMatrix4& world)
+    {
+        m_world = world;
+        m_worldPlaced = false;
+    }
+    // Places the object at its local matrix times the parent's world matrix
+    // and answers whether its world matrix may differ from the one its
+    // subtree was last placed under: false only when the object was placed
+    // by a walk or by this call, changed nothing since, and comes to the same
+    // matrix bit for bit.
+    bool PlaceUnder(const CMatrix4& parentWorld);
     // Where the next 2D pass will place it: its parents' places from the
     // top of its tree down (PlaceInScreenTree), also after a window moved
     // since the last pass. A root answers its world matrix as it stands.
@@ -320,7 +334,7 @@ public:
     void SetBlocking(bool blocking) { m_blocking = blocking; }
 
 protected:
-    friend void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld);
+    friend void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld, bool parentMoved);
     // The groups keep the list of the draw queues that hold the object.
     friend class CObjectGroup;
 
@@ -335,8 +349,12 @@ protected:
     bool m_colourFlag = true;
     bool m_visible = true;
     int16_t m_tag = -1;
-    CMatrix4 m_local;
-    CMatrix4 m_world;
+    // The local matrix to change: the object is to be placed again.
+    CMatrix4& ChangeLocal()
+    {
+        m_worldPlaced = false;
+        return m_local;
+    }
     CGraphicalObject* m_previous = nullptr;
     CGraphicalObject* m_firstChild = nullptr;
     CGraphicalObject* m_next = nullptr;
@@ -345,11 +363,21 @@ protected:
     // The groups whose draw queue holds the object: it leaves them when it is
     // destroyed, so that no queue is drawn with a dead entry.
     std::vector<CObjectGroup*> m_drawQueues;
+
+private:
+    // Written through ChangeLocal and SetWorldTransform only.
+    CMatrix4 m_local;
+    CMatrix4 m_world;
+    bool m_worldPlaced = false;
 };
 
 // Recomputes the world matrices of the sibling chain that starts at `first`
-// and of all their subtrees below a parent whose world matrix is given.
-void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld);
+// and of all their subtrees below a parent whose world matrix is given. With
+// `parentMoved` false the caller vouches that the parent's world matrix is
+// the one the chain was last placed under (PlaceUnder answered false): only
+// the objects not placed since their last change, and their subtrees, are
+// computed again, to the same matrices a full walk gives.
+void PropagateWorldTransform(CGraphicalObject* first, const CMatrix4& parentWorld, bool parentMoved = true);
 // A screen object's place in its 2D tree: its parent's moved by its own
 // translation, in front (z -1).
 CMatrix4 PlaceInScreenTree(const CGraphicalObject& node, const CMatrix4& parent);

@@ -91,8 +91,8 @@ float CPieChart::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVe
         return static_cast<int32_t>(static_cast<int16_t>(static_cast<int32_t>(std::clamp(value, -1.0e9f, 1.0e9f))));
     };
     const auto [width, height] = m_graphics.GetResolution();
-    const int32_t centreX = pixel(static_cast<float>(width / 2) + m_world.m[3][0]);
-    const int32_t centreY = pixel(static_cast<float>(height / 2) - m_world.m[3][1]);
+    const int32_t centreX = pixel(static_cast<float>(width / 2) + GetWorldTransform().m[3][0]);
+    const int32_t centreY = pixel(static_cast<float>(height / 2) - GetWorldTransform().m[3][1]);
     const int32_t dx = pixel(x) - centreX;
     const int32_t dy = pixel(y) - centreY;
     const float distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));

@@ -185,7 +185,7 @@ void CPanel::Draw(CGraphics& graphics, CDevice& device, const CMatrix4&, float, 
 
 float CPanel::HitTest(float, float, const CMatrix4& matrix, const CVector3& ray, CVector3*, bool)
 {
-    const std::optional<CMatrix4> inverse = MatrixInverse(m_local * matrix);
+    const std::optional<CMatrix4> inverse = MatrixInverse(GetLocalTransform() * matrix);
     if (!inverse)
         return -1.0f;
     const CMatrix4& i = *inverse;
@@ -202,7 +202,7 @@ float CPanel::HitTest(float, float, const CMatrix4& matrix, const CVector3& ray,
 
 void CPanel::ApplyFacing(const CMatrix4& matrix)
 {
-    m_local = m_facing * matrix;
+    ChangeLocal() = m_facing * matrix;
 }
 
 // The 3D progress bar ---------------------------------------------------------------------------

@@ -11,8 +11,8 @@ CPoint CTextElement::GetPosition() const
     const float width = static_cast<float>(m_screenWidth);
     const float height = static_cast<float>(m_screenHeight);
     const float h = static_cast<float>(GetSize().height);
-    return CPoint{static_cast<int32_t>(m_local.m[3][0] + width * 0.5f),
-                  static_cast<int32_t>(-(m_local.m[3][1] - height * 0.5f + h))};
+    return CPoint{static_cast<int32_t>(GetLocalTransform().m[3][0] + width * 0.5f),
+                  static_cast<int32_t>(-(GetLocalTransform().m[3][1] - height * 0.5f + h))};
 }
 
 CMatrix4 CTextElement::PixelTranslation(const CPoint& position) const
@@ -26,19 +26,20 @@ void CTextElement::SetScreenPosition(const CPoint& position)
 {
     m_screenX = static_cast<float>(position.x);
     m_screenY = static_cast<float>(position.y);
-    m_world = PixelTranslation(position);
+    SetWorldTransform(PixelTranslation(position));
 }
 
 void CTextElement::SetPosition(const CPoint& position)
 {
     m_screenX = static_cast<float>(position.x);
     m_screenY = static_cast<float>(position.y);
-    m_local = PixelTranslation(position);
+    ChangeLocal() = PixelTranslation(position);
 }
 
 void CTextElement::Move(const CPoint& offset)
 {
-    m_local = m_local * MatrixTranslation(static_cast<float>(offset.x), static_cast<float>(offset.y), 0.0f);
+    CMatrix4& local = ChangeLocal();
+    local = local * MatrixTranslation(static_cast<float>(offset.x), static_cast<float>(offset.y), 0.0f);
 }
 
 CVector2 CTextElement::ScreenPositionWithHeight(const CMatrix4& world, float height) const
@@ -60,7 +61,7 @@ CVector2 CTextElement::GetScreenPosition() const
 
 CVector2 CTextElement::GetDrawnScreenPosition() const
 {
-    return ScreenPositionWithHeight(m_world, GetCornerHeight());
+    return ScreenPositionWithHeight(GetWorldTransform(), GetCornerHeight());
 }
 
 CVector2 CTextElement::GetScreenPositionForSize(uint32_t packedSize) const
@@ -70,8 +71,9 @@ CVector2 CTextElement::GetScreenPositionForSize(uint32_t packedSize) const
 
 float CTextElement::HitTest(float x, float y, const CMatrix4&, const CVector3&, CVector3*, bool)
 {
-    const float left = static_cast<float>(static_cast<int32_t>(m_world.m[3][0]));
-    const float top = static_cast<float>(static_cast<int32_t>(-m_world.m[3][1]));
+    const CMatrix4& world = GetWorldTransform();
+    const float left = static_cast<float>(static_cast<int32_t>(world.m[3][0]));
+    const float top = static_cast<float>(static_cast<int32_t>(-world.m[3][1]));
     const bool inside = left <= x && x <= left + static_cast<float>(m_width) && top <= y &&
                         y <= top + static_cast<float>(m_height);
     return inside ? 1.0f : 0.0f;

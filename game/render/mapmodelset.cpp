@@ -409,11 +409,15 @@ void CMapModelSet::ClearOwnerModels()
 
 void CMapModelSet::Update(CMapObjects& mapObjects, bool unitsShown)
 {
-    // The root's place follows its parent; the models follow the root.
+    // The root's place follows its parent; the models follow the root. Of
+    // the models under a root that kept its place only those that moved or
+    // changed their place in the tree since the last frame are computed
+    // again, in view or not: the others hold the same matrices already.
+    bool moved = true;
     if (CGraphicalObject* parent = m_root.GetParent())
-        m_root.SetWorldTransform(m_root.GetLocalTransform() * parent->GetWorldTransform());
+        moved = m_root.PlaceUnder(parent->GetWorldTransform());
     if (m_root.GetFirstChild() != nullptr)
-        PropagateWorldTransform(m_root.GetFirstChild(), m_root.GetWorldTransform());
+        PropagateWorldTransform(m_root.GetFirstChild(), m_root.GetWorldTransform(), moved);
     if (!m_root.IsDrawable()) {
         m_refreshed = false;
         DestroyTexts();

@@ -187,6 +187,63 @@ TEST(GraphicalObject, UpdateTransformTakesTheTrueParentAndPassesTheWorldDown)
     ExpectMatrixNear(nephew.GetWorldTransform(), MatrixTranslation(100, 50, 0));
 }
 
+// A walk under a parent that kept its place recomputes only what changed;
+// after every kind of change the matrices are those of a full walk: a model
+// moved, turned or scaled, one whose world a pass set, one placed on the
+// ground (local and world set together, as CMapObjects::PlaceOnTerrain
+// does) with a child, one moved over from another parent, a sibling's
+// removal, and the parent itself moved.
+TEST(GraphicalObject, AWalkUnderAParentThatKeptItsPlaceGivesTheMatricesOfAFullWalk)
+{
+    C3DObject parent, other, first, second, child, stranger;
+    parent.SetLocalTransform(MatrixTranslation(100, 0, 0));
+    other.SetLocalTransform(MatrixTranslation(-50, 7, 0));
+    first.AttachTo(&parent);
+    second.AttachTo(&parent);
+    child.AttachTo(&second);
+    stranger.AttachTo(&other);
+    first.SetPosition3D({1, 2, 3});
+    second.SetPosition3D({4, 5, 6});
+    child.SetScale(2.0f);
+    stranger.SetPosition3D({9, 9, 9});
+    PropagateWorldTransform(&other, CMatrix4{});
+    ASSERT_TRUE(parent.PlaceUnder(CMatrix4{})) << "never placed";
+    PropagateWorldTransform(parent.GetFirstChild(), parent.GetWorldTransform());
+
+    const auto expectFullWalk = [&](const char* what) {
+        const bool moved = parent.PlaceUnder(CMatrix4{});
+        PropagateWorldTransform(parent.GetFirstChild(), parent.GetWorldTransform(), moved);
+        for (const CGraphicalObject* object = parent.GetFirstChild(); object != nullptr; object = object->GetNext()) {
+            const CMatrix4 world = object->GetLocalTransform() * parent.GetWorldTransform();
+            EXPECT_EQ(object->GetWorldTransform(), world) << what;
+            for (const CGraphicalObject* below = object->GetFirstChild(); below != nullptr; below = below->GetNext())
+                EXPECT_EQ(below->GetWorldTransform(), below->GetLocalTransform() * world) << what;
+        }
+    };
+    expectFullWalk("nothing changed");
+    EXPECT_FALSE(parent.PlaceUnder(CMatrix4{})) << "kept its place";
+    first.Translate({0, 1, 0});
+    expectFullWalk("moved");
+    second.Rotate(0, 0.5f, 0);
+    expectFullWalk("turned, with its child");
+    child.SetScale(3.0f);
+    expectFullWalk("the child scaled");
+    first.SetWorldTransform(MatrixTranslation(7, 7, 7));
+    expectFullWalk("a pass placed it elsewhere");
+    CMatrix4 onGround = second.GetLocalTransform();
+    onGround.m[3][1] = 20.0f;
+    second.SetLocalTransform(onGround);
+    second.SetWorldTransform(second.GetLocalTransform() * parent.GetWorldTransform());
+    expectFullWalk("placed on the ground, with its child");
+    stranger.Detach();
+    stranger.AttachTo(&parent);
+    expectFullWalk("moved over from another parent");
+    first.Detach();
+    expectFullWalk("a sibling taken away");
+    parent.SetLocalTransform(MatrixTranslation(0, 0, 30));
+    expectFullWalk("the parent moved");
+}
+
 // Colour, names and neutral answers -------------------------------------------
 
 TEST(GraphicalObject, ColourBelowFullAlphaMakesTheObjectTransparent)

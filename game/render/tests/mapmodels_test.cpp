@@ -47,6 +47,7 @@
 #include "game/render/mapinstance.h"
 #include "game/render/mapmodelset.h"
 #include "game/render/mapobjects.h"
+#include "game/render/visiblemapobjects.h"
 #include "game/render/movearrow.h"
 #include "game/render/projection.h"
 #include "game/render/provincemanager.h"
@@ -569,6 +570,41 @@ TEST_F(MapModelsTest, AnOwnedProvinceShowsItsCityCapitalFlagHarbourManufactoryAn
     EXPECT_NEAR(harbour.m[3][1], CMapModelSet::HARBOUR_HEIGHT, 1e-4f);
     EXPECT_NEAR(harbour.m[0][0], std::cos(place.GetPortRotation()), 1e-4f);
     EXPECT_TRUE(m_log->ErrorLines().empty()) << ::testing::PrintToString(m_log->ErrorLines());
+}
+
+// The update computes again only the models that moved since the last one;
+// a model moved between updates, and every model when the province's own
+// object moves, stand at their new places after the next, in view or not.
+TEST_F(MapModelsTest, ModelsThatMovedBetweenUpdatesStandAtTheirNewPlacesAfterTheNext)
+{
+    m_objects->RefreshAllModels();
+    CMapModelSet& aldmoor = Models(1);
+    aldmoor.Update(*m_objects, true);
+    aldmoor.Update(*m_objects, true);
+    C3DObject& root = aldmoor.GetRoot();
+    const auto expectPlaced = [&](const char* what) {
+        for (const CGraphicalObject* model = root.GetFirstChild(); model != nullptr; model = model->GetNext())
+            EXPECT_EQ(model->GetWorldTransform(), model->GetLocalTransform() * root.GetWorldTransform())
+                << what << ": " << model->GetName();
+    };
+    expectPlaced("unmoved");
+    CGraphicalObject* city = aldmoor.GetCity();
+    ASSERT_NE(city, nullptr);
+    const float cityX = city->GetWorldTransform().m[3][0];
+    city->Translate(CVector3{3.0f, 0.0f, 0.0f});
+    ASSERT_NE(root.GetParent(), nullptr);
+    HideMapObjects(*root.GetParent());
+    ASSERT_FALSE(root.IsDrawable());
+    aldmoor.Update(*m_objects, true);
+    expectPlaced("out of view");
+    EXPECT_NEAR(city->GetWorldTransform().m[3][0], cityX + 3.0f, 1e-4f);
+
+    CGraphicalObject& province = *root.GetParent();
+    const float rootZ = root.GetWorldTransform().m[3][2];
+    province.SetWorldTransform(MatrixTranslation(0.0f, 0.0f, 5.0f) * province.GetWorldTransform());
+    aldmoor.Update(*m_objects, true);
+    EXPECT_NEAR(root.GetWorldTransform().m[3][2], rootZ + 5.0f, 1e-4f);
+    expectPlaced("the province moved");
 }
 
 TEST_F(MapModelsTest, WithoutAnOwnerOnlyTheSignStandsAndAnOwnerBringsTheFlagAtOnce)
