@@ -645,12 +645,17 @@ void CProvinceManager::DrawWaterBorders()
     CDevice& device = m_graphics.GetDevice();
     BlendByAlpha(device);
     device.SetVertexDeclaration(m_borderDeclaration);
-    if (BeginEffect(effect, m_handles.border, "TerrainShader_Border:water") == 0)
+    // The sea's borders have a technique of their own; an effect without it
+    // draws them as the land's.
+    const CEffectTechnique* technique = m_handles.waterBorder != nullptr ? m_handles.waterBorder : m_handles.border;
+    if (BeginEffect(effect, technique, "TerrainShader_Border:water") == 0)
         return;
     SetTexture(*effect, "tex0", m_terrainTextures[TEX_WATER_BORDER]);
     effect->SetTexture("tex2", m_overlay != nullptr ? m_overlay->GetNeighbourColours() : nullptr);
     effect->SetTexture("tex3", m_overlay != nullptr ? m_overlay->GetCornerColours() : nullptr);
     BindFog(*effect);
+    // The borders fade with this frame's camera, the land's drawn or not.
+    effect->SetFloat("vHeight", m_camera != nullptr ? m_camera->GetHeight() : 0.0f);
     effect->SetMatrix("ViewMatrix", m_view);
     effect->SetMatrix("ProjectionMatrix", m_projection);
     effect->CommitChanges();

@@ -600,6 +600,44 @@ TEST_F(MapDrawTest, TheRenderingBitsSwitchThePassesInTheirOrder)
     }
 }
 
+// The sea's borders fade with the height of the camera of their own frame,
+// the land borders drawn or not: they took the height the land borders'
+// pass left in the effect (a frame late when the camera moved, none when
+// the land borders were off).
+TEST_F(MapDrawTest, TheWaterBordersFadeWithTheCameraOfTheirOwnFrame)
+{
+    const CMap& map = *GetMap();
+    HoldClock();
+    const float x = map.GetWidth() / 2.0f;
+    const float z = map.GetHeight() / 2.0f;
+    const auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        size_t count = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            count += a[i] != b[i] ? 1 : 0;
+        return count;
+    };
+    Options().SetUserFlags(MAP_WATER | MAP_LAND_BORDERS);
+    LookAt(x, z, 100.0f);
+    DrawFrame();
+    DrawFrame();
+    LookAt(x, z, 600.0f);
+    const std::vector<uint32_t> moved = DrawFrame();
+    const std::vector<uint32_t> steady = DrawFrame();
+    EXPECT_EQ(differing(moved, steady), 0u);
+
+    // Without the land borders the sea's borders look as with them (the
+    // land borders drawn over the sea's own pixels aside): compared on the
+    // frame without any borders at all.
+    Options().SetUserFlags(MAP_WATER);
+    const std::vector<uint32_t> alone = DrawFrame();
+    Options().SetUserFlags(MAP_WATER | MAP_LAND_BORDERS);
+    LookAt(x, z, 100.0f);
+    DrawFrame();
+    LookAt(x, z, 600.0f);
+    Options().SetUserFlags(MAP_WATER);
+    EXPECT_EQ(differing(DrawFrame(), alone), 0u);
+}
+
 TEST_F(MapDrawTest, TheTreesTakeTheColoursOfTheMapsTreeTexture)
 {
     // The texels of the texture the map's trees file names.
