@@ -44,6 +44,18 @@ protected:
     }
 
     std::filesystem::path m_oldFolder;
+
+    // The ground (x, z) seen from above as the screen's pixels (x, y).
+    static void LookDownOnTheScreen(CShaderEffect& effect, float width, float height)
+    {
+        CMatrix4 view;
+        view.m[1][1] = 0.0f;
+        view.m[1][2] = 1.0f;
+        view.m[2][2] = 0.0f;
+        view.m[2][1] = 1.0f;
+        ASSERT_EQ(effect.SetMatrix("ViewMatrix", view), D3D_OK);
+        ASSERT_EQ(effect.SetMatrix("ProjectionMatrix", ScreenProjection(width, height)), D3D_OK);
+    }
 };
 
 } // namespace
@@ -125,13 +137,7 @@ TEST_F(MapEffectsTest, ProvinceSurfacesShowTheirTextureOrTheirCountryColours)
     const float w = static_cast<float>(WIDTH);
     const float h = static_cast<float>(HEIGHT);
     const SProvinceVertex quad[6] = {corner(0, 0), corner(w, 0), corner(0, h), corner(w, 0), corner(w, h), corner(0, h)};
-    CMatrix4 view;
-    view.m[1][1] = 0.0f;
-    view.m[1][2] = 1.0f;
-    view.m[2][2] = 0.0f;
-    view.m[2][1] = 1.0f;
-    ASSERT_EQ(effect->SetMatrix("ViewMatrix", view), D3D_OK);
-    ASSERT_EQ(effect->SetMatrix("ProjectionMatrix", ScreenProjection(w, h)), D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(LookDownOnTheScreen(*effect, w, h));
     ASSERT_EQ(effect->SetVector("LightDirection", {0.0f, -1.0f, 0.0f, 0.0f}), D3D_OK);
     const std::shared_ptr<CTexture> white = SolidTexture(*m_device, 0xFFFFFFFF);
     ASSERT_EQ(effect->SetTexture("tex0", white), D3D_OK);
@@ -190,13 +196,7 @@ TEST_F(MapEffectsTest, TheSeaOfTexturesOfOneColourTakesTheColoursTheirReadsGive)
     const float h = static_cast<float>(HEIGHT);
     const SPosition quad[6] = {{-0.5f, 0.5f, -0.5f}, {w - 0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, h - 0.5f},
                                {w - 0.5f, 0.5f, -0.5f}, {w - 0.5f, 0.5f, h - 0.5f}, {-0.5f, 0.5f, h - 0.5f}};
-    CMatrix4 view;
-    view.m[1][1] = 0.0f;
-    view.m[1][2] = 1.0f;
-    view.m[2][2] = 0.0f;
-    view.m[2][1] = 1.0f;
-    ASSERT_EQ(effect->SetMatrix("ViewMatrix", view), D3D_OK);
-    ASSERT_EQ(effect->SetMatrix("ProjectionMatrix", ScreenProjection(w, h)), D3D_OK);
+    ASSERT_NO_FATAL_FAILURE(LookDownOnTheScreen(*effect, w, h));
     ASSERT_EQ(effect->SetFloat("vTime", 3.7f), D3D_OK);
 
     // Colours whose sums run over one, and alphas of the map's heights.
