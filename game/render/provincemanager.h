@@ -184,20 +184,28 @@ public:
     static float WaveTime(double seconds, float height);
     static float TerrainLodBias(int32_t mapMode);
     // Below this many screen pixels to a map pixel the terrain draws a
-    // province's coarse surface, its squares of two by two pixels: a square
-    // then spans less than eight pixels of the screen; its colours stay the
-    // province texture's, pixel by pixel, and only the heights of its middle
-    // go, which the eye does not see at that size (the camera's entering
-    // height is there).
+    // province's coarse surface, its squares of blocks of pixels (those
+    // COARSE_BLOCK_PIXELS allows); its colours stay the province texture's,
+    // pixel by pixel, and only the heights of a block's middle go, which the
+    // eye does not see at that size (the camera's entering height is
+    // there).
     static constexpr float COARSE_TERRAIN_PIXELS = 4.0f;
     // Whether a map pixel at the distance is below COARSE_TERRAIN_PIXELS.
     static bool DrawsCoarseTerrain(float distance, float pixelsPerUnit);
+    // A coarse surface's block is drawn while it spans less than this many
+    // screen pixels: its colours are the texture's pixel by pixel all the
+    // same, and what goes, the heights inside it, the eye does not tell
+    // apart on a block that small (at the camera's entering height a map
+    // pixel spans two to four screen pixels, a block of four 8 to 16: two
+    // triangles where blocks of two drew eight). Blocks of two are drawn
+    // where a province keeps no blocks of four.
+    static constexpr float COARSE_BLOCK_PIXELS = 16.0f;
     // The triangles of a province's surface mesh the terrain draws for an
     // eye at the distance: the coarsest of its coarse surfaces whose block
-    // spans less than 2 * COARSE_TERRAIN_PIXELS screen pixels (so blocks of
-    // four pixels below 2 screen pixels to a map pixel, of eight below 1),
-    // else the fine surface. First triangle and count; count 0 for the
-    // fine surface, the whole mesh.
+    // spans less than COARSE_BLOCK_PIXELS screen pixels (so blocks of four
+    // pixels below 4 screen pixels to a map pixel, of eight below 2), else
+    // the fine surface. First triangle and count; count 0 for the fine
+    // surface, the whole mesh.
     struct SSurfaceRange
     {
         int32_t first = 0;

@@ -336,7 +336,7 @@ CProvinceManager::SSurfaceRange CProvinceManager::SurfaceRange(const SCoarseTria
     int32_t first = fineTriangles;
     for (size_t level = 0; level < coarse.size(); ++level) {
         const float size = static_cast<float>(COARSE_SURFACE_SIZES[level]);
-        if (coarse[level] > 0 && pixelsPerUnit * size < 2.0f * COARSE_TERRAIN_PIXELS * distance)
+        if (coarse[level] > 0 && pixelsPerUnit * size < COARSE_BLOCK_PIXELS * distance)
             range = {first, coarse[level], level + 1};
         first += coarse[level];
     }

@@ -746,9 +746,9 @@ TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
 }
 
 
-// The terrain draws the coarsest kept surface whose blocks stay under eight
-// screen pixels, and falls back to a finer one (or the fine surface) where a
-// coarser one was not kept.
+// The terrain draws the coarsest kept surface whose blocks stay under
+// sixteen screen pixels, and falls back to a finer one (or the fine surface)
+// where a coarser one was not kept.
 TEST(SurfaceRange, TakesTheCoarsestKeptSurfaceWhoseBlocksTheEyeCannotTellApart)
 {
     struct SCase
@@ -761,11 +761,14 @@ TEST(SurfaceRange, TakesTheCoarsestKeptSurfaceWhoseBlocksTheEyeCannotTellApart)
     // 1000 screen pixels to a unit at distance 1; 400 fine triangles.
     const SCase cases[] = {
         {{100, 40, 0}, 100.0f, 0, 0},      // 10 pixels to a map pixel: fine
-        {{100, 40, 0}, 300.0f, 400, 100},  // 3.3: blocks of two
+        {{100, 40, 0}, 240.0f, 0, 0},      // 4.2: fine
+        {{100, 40, 0}, 260.0f, 500, 40},   // 3.8: blocks of four, 15.4 pixels
         {{100, 40, 0}, 600.0f, 500, 40},   // 1.7: blocks of four
         {{100, 40, 0}, 1500.0f, 500, 40},  // 0.7: no blocks of eight kept
-        {{0, 40, 20}, 300.0f, 0, 0},       // no blocks of two, four too wide
-        {{0, 40, 20}, 600.0f, 400, 40},
+        {{100, 0, 0}, 300.0f, 400, 100},   // 3.3: no blocks of four kept
+        {{100, 40, 20}, 450.0f, 500, 40},  // 2.2: blocks of eight 17.8 pixels
+        {{100, 40, 20}, 550.0f, 540, 20},  // 1.8: blocks of eight 14.5 pixels
+        {{0, 40, 20}, 300.0f, 400, 40},    // no blocks of two
         {{0, 40, 20}, 1500.0f, 440, 20},
         {{0, 0, 0}, 1500.0f, 0, 0},
     };
