@@ -385,6 +385,12 @@ public:
     // objectives, post, wealth, holdings, loyal units and his relation to
     // the ruler; nothing changes while he acts for another country.
     void RecalculateModifiers();
+    // Ask the processor for the memory RecalculateModifiers reads and
+    // writes, ahead of his turn in a walk of a court: the object first, then
+    // (once the object has come) the values of his sums. Hints only:
+    // nothing changes.
+    void PrefetchObject() const;
+    void PrefetchModifierValues() const;
     // The sums alone, as his employer's court gives them, also while he
     // lives at another court: a loaded game rebuilds so the sums the save
     // does not carry (those a character held abroad took with him too),

@@ -115,6 +115,20 @@ void CCharacter::RecalculateModifiers()
     ApplyObjectiveAndConviction();
 }
 
+void CCharacter::PrefetchObject() const
+{
+    constexpr size_t kCacheLine = 64;
+    const auto* bytes = reinterpret_cast<const char*>(this);
+    for (size_t offset = 0; offset < sizeof(CCharacter); offset += kCacheLine)
+        __builtin_prefetch(bytes + offset);
+}
+
+void CCharacter::PrefetchModifierValues() const
+{
+    for (const CCharacterModifierPart& part : m_modifiers)
+        part.PrefetchValues();
+}
+
 void CCharacter::RebuildModifierSums()
 {
     MarkAmbitions();

@@ -1100,8 +1100,19 @@ void CCourt::AddCourtModifiers(const CCountry& country, CModifier& sum)
 
 void CCourt::RecalculateCourtModifiers(CCountry& country)
 {
-    for (CCharacter* member : CourtOf(country))
-        member->RecalculateModifiers();
+    // The memory of the members two and one places ahead is asked for
+    // while one is summed: the object of the one, the values of his sums
+    // of the other, whose object has come by then.
+    const std::vector<CCharacter*> court = CourtOf(country);
+    for (size_t i = 0; i < 2 && i < court.size(); ++i)
+        court[i]->PrefetchObject();
+    for (size_t i = 0; i < court.size(); ++i) {
+        if (i + 2 < court.size())
+            court[i + 2]->PrefetchObject();
+        if (i + 1 < court.size())
+            court[i + 1]->PrefetchModifierValues();
+        court[i]->RecalculateModifiers();
+    }
 }
 
 void CCourt::StartCourt(CCountry& country)
