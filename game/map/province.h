@@ -770,7 +770,9 @@ private:
     // ---- The scaled copies made again only on a change ----
     // A copy's values follow from its source and factor alone, so a rebuild
     // that finds both as they were when the copy was last made adds the copy
-    // as it is (AddScaled); Reset forgets them.
+    // as it is (AddScaled), and one that finds the same source with another
+    // factor makes only the values again, the key being the source's since
+    // the copy was made from it; Reset forgets them.
     struct SScaledSource
     {
         const CStaticModifier* source = nullptr;

@@ -222,7 +222,13 @@ void CProvince::RecalculateModifiers()
 void CProvince::AddScaled(size_t copy, const CStaticModifier* source, CFixedPoint factor)
 {
     SScaledSource& made = m_scaledSources[copy];
-    if (source != nullptr && made.source == source && made.factor == factor.GetThousandths()) {
+    if (source != nullptr && made.source == source) {
+        // Made from this source before, so it carries the source's key:
+        // only the values follow the new factor.
+        if (made.factor != factor.GetThousandths()) {
+            m_scaledModifiers[copy].CopyScaled(*source, factor);
+            made.factor = factor.GetThousandths();
+        }
         m_modifiers.Add(m_scaledModifiers[copy]);
         return;
     }
