@@ -296,14 +296,16 @@ public:
     // ---- Memory asked for ahead of the month (provinceprefetch.cpp) ----
     // The game state walks the provinces in id order and lets the next ones
     // ask for the memory their month reads while this one works, so that
-    // the waits for memory overlap: two turns ahead the object itself, one
-    // turn ahead what it points to (its slots, cores, regions, timed
-    // modifiers, template and adjacency, and the values of its summed and
-    // scaled modifiers), which reads the object. Hints to
+    // the waits for memory overlap: three turns ahead the object itself,
+    // two turns ahead what it points to (its slots, cores, regions, timed
+    // modifiers, trade routes, template and adjacency, and the values of its
+    // summed and scaled modifiers), which reads the object, and one turn
+    // ahead the routes themselves, which reads their list. Hints to
     // the processor only: nothing changes. Asking for the neighbours too
     // costs more than it saves.
     void PrefetchObject() const;
     void PrefetchMonthData() const;
+    void PrefetchTradeRoutes() const;
 
     // ---- The month's building counts (the game state's count) ----
     // HasBuilding for a real building of that index, without asking the

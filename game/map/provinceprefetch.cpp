@@ -34,6 +34,7 @@ void CProvince::PrefetchMonthData() const
     PrefetchElements(m_cores);
     PrefetchElements(m_regions);
     PrefetchElements(m_timedModifiers);
+    PrefetchElements(m_tradeRoutes);
     const CMap* map = GetMap();
     if (const CProvinceTemplate* provinceTemplate = map != nullptr ? map->GetProvinceTemplate(m_id) : nullptr) {
         PrefetchBytes(provinceTemplate, sizeof(CProvinceTemplate));
@@ -43,4 +44,10 @@ void CProvince::PrefetchMonthData() const
     m_modifiers.PrefetchValues();
     for (const CStaticModifier& copy : m_scaledModifiers)
         copy.PrefetchValues();
+}
+
+void CProvince::PrefetchTradeRoutes() const
+{
+    for (const CTradeRoute* route : m_tradeRoutes)
+        __builtin_prefetch(route);
 }

@@ -684,10 +684,12 @@ void CGameState::CountBuildings()
 void CGameState::RunProvinceMonths()
 {
     for (size_t id = 1; id < m_provinces.size(); ++id) {
+        if (id + 3 < m_provinces.size())
+            m_provinces[id + 3]->PrefetchObject();
         if (id + 2 < m_provinces.size())
-            m_provinces[id + 2]->PrefetchObject();
+            m_provinces[id + 2]->PrefetchMonthData();
         if (id + 1 < m_provinces.size())
-            m_provinces[id + 1]->PrefetchMonthData();
+            m_provinces[id + 1]->PrefetchTradeRoutes();
         m_provinces[id]->MonthlyUpdate();
     }
 }
