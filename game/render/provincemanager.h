@@ -573,6 +573,8 @@ private:
         const CEffectTechnique* general = nullptr;
         const CEffectTechnique* border = nullptr;
         const CEffectTechnique* waterBorder = nullptr;
+        // The sea's borders of a shape texture of one colour, without reading it.
+        const CEffectTechnique* waterBorderOneColour = nullptr;
         const CEffectTechnique* waves = nullptr;
         const CEffectTechnique* highlight = nullptr;
         const CEffectTechnique* trees = nullptr;

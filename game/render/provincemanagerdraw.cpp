@@ -154,6 +154,7 @@ void CProvinceManager::BindShaderParameters()
         m_handles.general = terrain->GetTechniqueByName("TerrainShader_General");
         m_handles.border = terrain->GetTechniqueByName("TerrainShader_Border");
         m_handles.waterBorder = terrain->GetTechniqueByName("TerrainShader_WaterBorder");
+        m_handles.waterBorderOneColour = terrain->GetTechniqueByName("TerrainShader_WaterBorder_OneColour");
         m_handles.waves = terrain->GetTechniqueByName("WavesShader");
         m_handles.highlight = terrain->GetTechniqueByName("TerrainShader_Highlight");
         m_handles.trees = terrain->GetTechniqueByName("TreeShader");
@@ -646,11 +647,21 @@ void CProvinceManager::DrawWaterBorders()
     BlendByAlpha(device);
     device.SetVertexDeclaration(m_borderDeclaration);
     // The sea's borders have a technique of their own; an effect without it
-    // draws them as the land's.
-    const CEffectTechnique* technique = m_handles.waterBorder != nullptr ? m_handles.waterBorder : m_handles.border;
+    // draws them as the land's. Where their shape texture is of one colour
+    // they take its colour as a value: the same pixels without the read.
+    CVector4 shape;
+    const std::shared_ptr<CBaseTexture> shapes = m_graphics.GetTextureByIndex(m_terrainTextures[TEX_WATER_BORDER]);
+    const bool oneColour = m_handles.waterBorder != nullptr && m_handles.waterBorderOneColour != nullptr &&
+                           shapes != nullptr && shapes->GetOneColour(shape);
+    const CEffectTechnique* technique = oneColour                        ? m_handles.waterBorderOneColour
+                                        : m_handles.waterBorder != nullptr ? m_handles.waterBorder
+                                                                           : m_handles.border;
     if (BeginEffect(effect, technique, "TerrainShader_Border:water") == 0)
         return;
-    SetTexture(*effect, "tex0", m_terrainTextures[TEX_WATER_BORDER]);
+    if (oneColour)
+        effect->SetVector("ShapeColour", shape);
+    else
+        SetTexture(*effect, "tex0", m_terrainTextures[TEX_WATER_BORDER]);
     effect->SetTexture("tex2", m_overlay != nullptr ? m_overlay->GetNeighbourColours() : nullptr);
     effect->SetTexture("tex3", m_overlay != nullptr ? m_overlay->GetCornerColours() : nullptr);
     BindFog(*effect);

@@ -213,6 +213,49 @@ shader = {
     }
 }
 
+# The sea's borders of a shape texture of one colour: the colour it gives
+# everywhere (ShapeColour) in place of reading it, faded by the camera's
+# height in the vertex and handed on unchanged (flat), and the corner's code
+# beside the province's and the neighbour's in one output: the software
+# renderer reads a value handed on more cheaply than a texture or a uniform
+# in the pixel stage, and sets up one output less for each triangle.
+shader = {
+    name = "WaterBorderOneColourVertex"
+    code = {
+        "in vec3 inPosition;"
+        "in vec2 inTexCoord0;"
+        "in vec2 inTexCoord2;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "uniform vec4 ShapeColour;"
+        "uniform float vHeight;"
+        "out vec3 vCodes;"
+        "flat out vec4 vShape;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition + vec3(0.0, 0.01, 0.0), 1.0));"
+        "    vCodes = vec3(inTexCoord0, inTexCoord2.y) / 32767.0;"
+        "    float fade = clamp(1.2 - vHeight / 600.0, 0.3, 1.0);"
+        "    vShape = vec4(ShapeColour.rgb, ShapeColour.a * fade);"
+        "}"
+    }
+}
+
+shader = {
+    name = "WaterBorderOneColourFragment"
+    code = {
+        "uniform sampler2D tex2;"
+        "uniform sampler2D tex3;"
+        "in vec3 vCodes;"
+        "flat in vec4 vShape;"
+        "void main()"
+        "{"
+        "    vec4 colour = max(texture(tex2, vCodes.xy), texture(tex3, vCodes.xz));"
+        "    FragColor = vec4(colour.rgb * vShape.rgb, vShape.a);"
+        "}"
+    }
+}
+
 # ---- Trees ----
 # The texture coordinates and, for a far figure's card, where the pixel lies
 # on the card's square travel in one output (0 for a whole tree's vertex,
@@ -314,6 +357,19 @@ technique = {
     pass = {
         vertex = "BorderVertex"
         fragment = "BorderFragment"
+        AlphaBlendEnable = yes
+        SrcBlend = srcalpha
+        DestBlend = invsrcalpha
+        ZWriteEnable = no
+        CullMode = none
+    }
+}
+
+technique = {
+    name = "TerrainShader_WaterBorder_OneColour"
+    pass = {
+        vertex = "WaterBorderOneColourVertex"
+        fragment = "WaterBorderOneColourFragment"
         AlphaBlendEnable = yes
         SrcBlend = srcalpha
         DestBlend = invsrcalpha

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
@@ -71,10 +72,10 @@ TEST_F(MapEffectsTest, EveryTechniqueAndParameterOfTheMapPassesExists)
     const SCase cases[] = {
         {CProvinceManager::TERRAIN_EFFECT_FILE,
          {"TerrainShader_Graphical", "TerrainShader_General", "TerrainShader_Border", "TerrainShader_WaterBorder",
-          "WavesShader", "TerrainShader_Highlight", "TreeShader", "PTIShader"},
+          "TerrainShader_WaterBorder_OneColour", "WavesShader", "TerrainShader_Highlight", "TreeShader", "PTIShader"},
          {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "WorldViewProjectionMatrix", "WorldMatrix", "ViewMatrix",
           "ProjectionMatrix", "LightDirection", "vAlpha", "vTime", "vHeight", "vFOW", "CountryColor1",
-          "CountryColor2"}},
+          "CountryColor2", "ShapeColour"}},
         {CProvinceManager::MAP_OBJECT_EFFECT_FILE, {"MapObjectShader"}, {"tex0", "WorldViewProjectionMatrix"}},
         {CProvinceManager::WATER_EFFECT_FILE,
          {"WaterShader", "WaterShader_OneColour"},
@@ -230,6 +231,100 @@ TEST_F(MapEffectsTest, TheSeaOfTexturesOfOneColourTakesTheColoursTheirReadsGive)
         }
         EXPECT_NE(seen[0], 0xFF0000FFu) << k;
         EXPECT_TRUE(ColourNear(seen[1], seen[0], 1)) << k << " " << std::hex << seen[0] << " " << seen[1];
+    }
+    EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
+}
+
+namespace
+{
+
+// A table of four by four colours, each its own.
+std::shared_ptr<CTexture> TableTexture(CDevice& device, uint32_t seed)
+{
+    std::shared_ptr<CTexture> texture;
+    EXPECT_EQ(device.CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture), D3D_OK);
+    SLockedRect locked;
+    texture->LockRect(0, locked, nullptr, 0);
+    for (uint32_t row = 0; row < 4; ++row)
+        for (uint32_t column = 0; column < 4; ++column) {
+            const uint32_t k = row * 4 + column;
+            const uint32_t argb = 0xFF000000u | ((seed + 37 * k) & 0xFF) << 16 | ((seed * 3 + 91 * k) & 0xFF) << 8 |
+                                  ((seed * 7 + 53 * k) & 0xFF);
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + column * 4, &argb, 4);
+        }
+    texture->UnlockRect(0);
+    return texture;
+}
+
+} // namespace
+
+// The sea's borders of a shape texture of one colour, drawn from the colour
+// it gives, show the pixels the borders read from it show: over the whole
+// strip, its codes running through every colour of the tables, blended over
+// the picture, at camera heights inside and outside the fade.
+TEST_F(MapEffectsTest, TheSeaBordersOfAOneColourShapeTakeTheColourItsReadGives)
+{
+    platformtest::CLogCapture log;
+    CEffectHandler handler;
+    const std::unique_ptr<CShaderEffect> effect = handler.LoadEffect(CProvinceManager::TERRAIN_EFFECT_FILE, *m_device);
+    ASSERT_NE(effect, nullptr);
+    std::shared_ptr<CVertexDeclaration> declaration;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(PROVINCE_BORDER_VERTEX_DECL, declaration), D3D_OK);
+    struct SBorderVertex
+    {
+        float x, y, z;
+        int16_t codes[2], strip[2], corner[2];
+    };
+    static_assert(sizeof(SBorderVertex) == 24);
+    const float w = static_cast<float>(WIDTH);
+    const float h = static_cast<float>(HEIGHT);
+    // Each corner its own codes, so that the reads change over the screen.
+    const SBorderVertex a{-0.5f, 0.5f, -0.5f, {0, 0}, {0, 0}, {0, 32767}};
+    const SBorderVertex b{w - 0.5f, 0.5f, -0.5f, {32767, 3000}, {8191, 0}, {0, 1000}};
+    const SBorderVertex c{-0.5f, 0.5f, h - 0.5f, {2000, 32767}, {0, 8191}, {0, 0}};
+    const SBorderVertex d{w - 0.5f, 0.5f, h - 0.5f, {30000, 28000}, {8191, 8191}, {0, 20000}};
+    const SBorderVertex strip[6] = {a, b, c, b, d, c};
+    ASSERT_NO_FATAL_FAILURE(LookDownOnTheScreen(*effect, w, h));
+    ASSERT_EQ(effect->SetTexture("tex2", TableTexture(*m_device, 11)), D3D_OK);
+    ASSERT_EQ(effect->SetTexture("tex3", TableTexture(*m_device, 200)), D3D_OK);
+
+    struct SCase
+    {
+        uint32_t shape;
+        float height;
+    };
+    const SCase cases[] = {{0xFFF0DCC8, 100.0f}, {0x80FFFFFF, 400.0f}, {0xC0204060, 900.0f}};
+    for (const SCase& k : cases) {
+        const std::shared_ptr<CTexture> shape = SolidTexture(*m_device, k.shape);
+        CVector4 shapeValue;
+        ASSERT_TRUE(shape->GetOneColour(shapeValue));
+        ASSERT_EQ(effect->SetTexture("tex0", shape), D3D_OK);
+        ASSERT_EQ(effect->SetVector("ShapeColour", shapeValue), D3D_OK);
+        ASSERT_EQ(effect->SetFloat("vHeight", k.height), D3D_OK);
+        std::vector<std::vector<uint32_t>> seen;
+        for (const char* technique : {"TerrainShader_WaterBorder", "TerrainShader_WaterBorder_OneColour"}) {
+            m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF3060A0, 1.0f, 0);
+            m_device->SetRenderState(D3DRS_ZENABLE, 0);
+            ASSERT_EQ(effect->SetTechnique(technique), D3D_OK);
+            uint32_t passes = 0;
+            ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
+            ASSERT_EQ(effect->BeginPass(0), D3D_OK);
+            m_device->SetVertexDeclaration(declaration);
+            ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, strip, sizeof(SBorderVertex)), D3D_OK);
+            effect->EndPass();
+            effect->End();
+            seen.push_back(ReadBackBuffer());
+        }
+        size_t differing = 0;
+        std::vector<uint32_t> colours;
+        for (size_t i = 0; i < seen[0].size(); ++i) {
+            differing += ColourNear(seen[1][i], seen[0][i], 1) ? 0 : 1;
+            if (std::find(colours.begin(), colours.end(), seen[0][i]) == colours.end())
+                colours.push_back(seen[0][i]);
+        }
+        EXPECT_EQ(differing, 0u) << std::hex << k.shape;
+        // The tables' colours show, not one colour over the whole strip.
+        EXPECT_GE(colours.size(), 8u) << std::hex << k.shape;
     }
     EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
 }
