@@ -463,6 +463,9 @@ private:
     // Enters a pass among the ones the frame ran and tells the observer.
     void NotePass(const char* name);
     void SetTexture(CShaderEffect& effect, const char* parameter, int32_t terrainTexture);
+    // The colour every read of a terrain texture gives, when the texture is
+    // of one colour; false when it is not, or is missing.
+    bool GetOneColour(int32_t terrainTexture, CVector4& colour) const;
     void BindFog(CShaderEffect& effect);
     void UnbindMapTextures();
 
@@ -573,7 +576,8 @@ private:
         const CEffectTechnique* general = nullptr;
         const CEffectTechnique* border = nullptr;
         const CEffectTechnique* waterBorder = nullptr;
-        // The sea's borders of a shape texture of one colour, without reading it.
+        // The borders of a shape texture of one colour, without reading it.
+        const CEffectTechnique* borderOneColour = nullptr;
         const CEffectTechnique* waterBorderOneColour = nullptr;
         const CEffectTechnique* waves = nullptr;
         const CEffectTechnique* highlight = nullptr;

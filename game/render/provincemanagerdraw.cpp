@@ -153,6 +153,7 @@ void CProvinceManager::BindShaderParameters()
         m_handles.graphical = terrain->GetTechniqueByName("TerrainShader_Graphical");
         m_handles.general = terrain->GetTechniqueByName("TerrainShader_General");
         m_handles.border = terrain->GetTechniqueByName("TerrainShader_Border");
+        m_handles.borderOneColour = terrain->GetTechniqueByName("TerrainShader_Border_OneColour");
         m_handles.waterBorder = terrain->GetTechniqueByName("TerrainShader_WaterBorder");
         m_handles.waterBorderOneColour = terrain->GetTechniqueByName("TerrainShader_WaterBorder_OneColour");
         m_handles.waves = terrain->GetTechniqueByName("WavesShader");
@@ -190,6 +191,12 @@ void CProvinceManager::UnbindMapTextures()
 void CProvinceManager::SetTexture(CShaderEffect& effect, const char* parameter, int32_t terrainTexture)
 {
     effect.SetTexture(parameter, terrainTexture >= 0 ? m_graphics.GetTextureByIndex(terrainTexture) : nullptr);
+}
+
+bool CProvinceManager::GetOneColour(int32_t terrainTexture, CVector4& colour) const
+{
+    const std::shared_ptr<CBaseTexture> texture = m_graphics.GetTextureByIndex(terrainTexture);
+    return texture != nullptr && texture->GetOneColour(colour);
 }
 
 void CProvinceManager::BindFog(CShaderEffect& effect)
@@ -576,10 +583,9 @@ void CProvinceManager::DrawWater()
     // takes their colours as values: the same pixels without the reads.
     CVector4 colour;
     CVector4 noise;
-    const std::shared_ptr<CBaseTexture> colours = m_graphics.GetTextureByIndex(m_terrainTextures[TEX_WATER_COLOURS]);
-    const std::shared_ptr<CBaseTexture> noises = m_graphics.GetTextureByIndex(m_terrainTextures[TEX_NOISE]);
-    const bool oneColour = m_handles.waterOneColour != nullptr && colours != nullptr && noises != nullptr &&
-                           colours->GetOneColour(colour) && noises->GetOneColour(noise);
+    const bool oneColour = m_handles.waterOneColour != nullptr &&
+                           GetOneColour(m_terrainTextures[TEX_WATER_COLOURS], colour) &&
+                           GetOneColour(m_terrainTextures[TEX_NOISE], noise);
     if (BeginEffect(effect, oneColour ? m_handles.waterOneColour : m_handles.water, "WaterShader") == 0)
         return;
     const float height = m_camera != nullptr ? m_camera->GetHeight() : 0.0f;
@@ -650,9 +656,8 @@ void CProvinceManager::DrawWaterBorders()
     // draws them as the land's. Where their shape texture is of one colour
     // they take its colour as a value: the same pixels without the read.
     CVector4 shape;
-    const std::shared_ptr<CBaseTexture> shapes = m_graphics.GetTextureByIndex(m_terrainTextures[TEX_WATER_BORDER]);
     const bool oneColour = m_handles.waterBorder != nullptr && m_handles.waterBorderOneColour != nullptr &&
-                           shapes != nullptr && shapes->GetOneColour(shape);
+                           GetOneColour(m_terrainTextures[TEX_WATER_BORDER], shape);
     const CEffectTechnique* technique = oneColour                        ? m_handles.waterBorderOneColour
                                         : m_handles.waterBorder != nullptr ? m_handles.waterBorder
                                                                            : m_handles.border;
@@ -696,10 +701,19 @@ void CProvinceManager::DrawBorders()
     CDevice& device = m_graphics.GetDevice();
     BlendByAlpha(device);
     device.SetVertexDeclaration(m_borderDeclaration);
-    const uint32_t passes = BeginEffect(effect, m_handles.border, "TerrainShader_Border:land");
+    // Where their shape texture is of one colour the land's borders take its
+    // colour as a value, as the sea's do.
+    CVector4 shape;
+    const bool oneColour = m_handles.border != nullptr && m_handles.borderOneColour != nullptr &&
+                           GetOneColour(m_terrainTextures[TEX_BORDER], shape);
+    const uint32_t passes =
+        BeginEffect(effect, oneColour ? m_handles.borderOneColour : m_handles.border, "TerrainShader_Border:land");
     if (passes == 0)
         return;
-    SetTexture(*effect, "tex0", m_terrainTextures[TEX_BORDER]);
+    if (oneColour)
+        effect->SetVector("ShapeColour", shape);
+    else
+        SetTexture(*effect, "tex0", m_terrainTextures[TEX_BORDER]);
     effect->SetTexture("tex2", m_overlay != nullptr ? m_overlay->GetNeighbourColours() : nullptr);
     effect->SetTexture("tex3", m_overlay != nullptr ? m_overlay->GetCornerColours() : nullptr);
     BindFog(*effect);

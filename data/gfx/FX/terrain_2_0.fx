@@ -213,14 +213,14 @@ shader = {
     }
 }
 
-# The sea's borders of a shape texture of one colour: the colour it gives
+# Borders of a shape texture of one colour: the colour it gives
 # everywhere (ShapeColour) in place of reading it, faded by the camera's
 # height in the vertex and handed on unchanged (flat), and the corner's code
 # beside the province's and the neighbour's in one output: the software
 # renderer reads a value handed on more cheaply than a texture or a uniform
 # in the pixel stage, and sets up one output less for each triangle.
 shader = {
-    name = "WaterBorderOneColourVertex"
+    name = "BorderOneColourVertex"
     code = {
         "in vec3 inPosition;"
         "in vec2 inTexCoord0;"
@@ -242,7 +242,7 @@ shader = {
 }
 
 shader = {
-    name = "WaterBorderOneColourFragment"
+    name = "BorderOneColourFragment"
     code = {
         "uniform sampler2D tex2;"
         "uniform sampler2D tex3;"
@@ -353,6 +353,19 @@ technique = {
 }
 
 technique = {
+    name = "TerrainShader_Border_OneColour"
+    pass = {
+        vertex = "BorderOneColourVertex"
+        fragment = "BorderOneColourFragment"
+        AlphaBlendEnable = yes
+        SrcBlend = srcalpha
+        DestBlend = invsrcalpha
+        ZWriteEnable = no
+        CullMode = none
+    }
+}
+
+technique = {
     name = "TerrainShader_WaterBorder"
     pass = {
         vertex = "BorderVertex"
@@ -368,8 +381,8 @@ technique = {
 technique = {
     name = "TerrainShader_WaterBorder_OneColour"
     pass = {
-        vertex = "WaterBorderOneColourVertex"
-        fragment = "WaterBorderOneColourFragment"
+        vertex = "BorderOneColourVertex"
+        fragment = "BorderOneColourFragment"
         AlphaBlendEnable = yes
         SrcBlend = srcalpha
         DestBlend = invsrcalpha

@@ -695,6 +695,79 @@ TEST_F(MapDrawTest, TheTreesTakeTheColoursOfTheMapsTreeTexture)
     EXPECT_EQ(outside, 0u);
 }
 
+// The sample world's border and sea border textures are of one colour: the
+// map draws the same picture from their colours as from reading them,
+// reads a texture as soon as one of its texels differs (a world may ship
+// real detail), and takes the colour again once the texture is of one
+// colour again.
+TEST_F(MapDrawTest, TheMapReadsItsTerrainTexturesOfManyColoursAndTakesTheColourOfOneAsAValue)
+{
+    const CMap& map = *GetMap();
+    HoldClock();
+    LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
+    const auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
+        size_t count = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            count += ColourNear(a[i], b[i], tolerance) ? 0 : 1;
+        return count;
+    };
+    // Every texel of level 0 given by the colour at its column and row.
+    const auto paint = [](CTexture& texture, const std::function<uint32_t(uint32_t, uint32_t)>& colourAt) {
+        SSurfaceDesc desc;
+        ASSERT_EQ(texture.GetLevelDesc(0, desc), D3D_OK);
+        ASSERT_EQ(desc.format, D3DFMT_A8R8G8B8);
+        SLockedRect locked;
+        ASSERT_EQ(texture.LockRect(0, locked, nullptr, 0), D3D_OK);
+        for (uint32_t y = 0; y < desc.height; ++y)
+            for (uint32_t x = 0; x < desc.width; ++x) {
+                const uint32_t texel = colourAt(x, y);
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &texel, 4);
+            }
+        ASSERT_EQ(texture.UnlockRect(0), D3D_OK);
+    };
+    struct SCase
+    {
+        const char* name;
+        size_t slot;
+    };
+    // The land's and the sea's border shapes.
+    const SCase cases[] = {{"border", 6}, {"water border", 7}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto texture = std::dynamic_pointer_cast<CTexture>(
+            m_game->GetTextureHandler().GetTextureByIndex(m_manager->GetTerrainTextures()[c.slot]));
+        ASSERT_NE(texture, nullptr);
+        CVector4 colour;
+        ASSERT_TRUE(texture->GetOneColour(colour));
+        SLockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        uint32_t original = 0;
+        std::memcpy(&original, locked.bits, 4);
+        texture->UnlockRect(0);
+        DrawFrame();
+        const std::vector<uint32_t> valued = DrawFrame();
+
+        // One texel a step bluer: the texture is read, and the picture is
+        // the one its colour gave.
+        ASSERT_NO_FATAL_FAILURE(paint(*texture, [&](uint32_t x, uint32_t y) {
+            return x == 0 && y == 0 ? original + 1 : original;
+        }));
+        ASSERT_FALSE(texture->GetOneColour(colour));
+        EXPECT_EQ(differing(DrawFrame(), valued, 1), 0u);
+
+        // Texels of two colours show.
+        ASSERT_NO_FATAL_FAILURE(paint(*texture, [&](uint32_t x, uint32_t y) {
+            return (x + y) % 2 == 0 ? original : (original & 0xFF000000u) | 0x200000;
+        }));
+        EXPECT_GT(differing(DrawFrame(), valued, 8), 100u);
+
+        // Of one colour again, the texture's colour as a value again.
+        ASSERT_NO_FATAL_FAILURE(paint(*texture, [&](uint32_t, uint32_t) { return original; }));
+        ASSERT_TRUE(texture->GetOneColour(colour));
+        EXPECT_EQ(differing(DrawFrame(), valued, 0), 0u);
+    }
+}
+
 TEST_F(MapDrawTest, TheSampleWorldLooksAsStoredAndTheSameAfterADeviceReset)
 {
     const CMap& map = *GetMap();

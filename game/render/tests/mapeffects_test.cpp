@@ -72,7 +72,8 @@ TEST_F(MapEffectsTest, EveryTechniqueAndParameterOfTheMapPassesExists)
     const SCase cases[] = {
         {CProvinceManager::TERRAIN_EFFECT_FILE,
          {"TerrainShader_Graphical", "TerrainShader_General", "TerrainShader_Border", "TerrainShader_WaterBorder",
-          "TerrainShader_WaterBorder_OneColour", "WavesShader", "TerrainShader_Highlight", "TreeShader", "PTIShader"},
+          "TerrainShader_Border_OneColour", "TerrainShader_WaterBorder_OneColour", "WavesShader",
+          "TerrainShader_Highlight", "TreeShader", "PTIShader"},
          {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "WorldViewProjectionMatrix", "WorldMatrix", "ViewMatrix",
           "ProjectionMatrix", "LightDirection", "vAlpha", "vTime", "vHeight", "vFOW", "CountryColor1",
           "CountryColor2", "ShapeColour"}},
@@ -258,16 +259,91 @@ std::shared_ptr<CTexture> TableTexture(CDevice& device, uint32_t seed)
 
 } // namespace
 
-// The sea's borders of a shape texture of one colour, drawn from the colour
-// it gives, show the pixels the borders read from it show: over the whole
-// strip, its codes running through every colour of the tables, blended over
-// the picture, at camera heights inside and outside the fade.
-TEST_F(MapEffectsTest, TheSeaBordersOfAOneColourShapeTakeTheColourItsReadGives)
+// Each technique that reads a texture of one colour draws the same pixels as
+// its twin that takes the colour as a value: both drawn over the whole
+// screen, every pixel compared.
+namespace
+{
+
+class MapOneColourTest : public MapEffectsTest
+{
+protected:
+    void SetUp() override
+    {
+        MapEffectsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_effect = m_handler.LoadEffect(CProvinceManager::TERRAIN_EFFECT_FILE, *m_device);
+        ASSERT_NE(m_effect, nullptr);
+        ASSERT_NO_FATAL_FAILURE(
+            LookDownOnTheScreen(*m_effect, static_cast<float>(WIDTH), static_cast<float>(HEIGHT)));
+    }
+
+    void TearDown() override
+    {
+        m_effect.reset();
+        MapEffectsTest::TearDown();
+    }
+
+    // The two triangles of vertices of the declaration's layout drawn with
+    // the technique over a clear screen, the pixels read back into seen.
+    template <typename TVertex>
+    void Draw(const char* technique, const TVertex (&vertices)[6],
+              const std::shared_ptr<CVertexDeclaration>& declaration, std::vector<std::vector<uint32_t>>& seen)
+    {
+        m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEARED, 1.0f, 0);
+        m_device->SetRenderState(D3DRS_ZENABLE, 0);
+        ASSERT_EQ(m_effect->SetTechnique(technique), D3D_OK) << technique;
+        uint32_t passes = 0;
+        ASSERT_EQ(m_effect->Begin(&passes, 0), D3D_OK);
+        ASSERT_EQ(m_effect->BeginPass(0), D3D_OK);
+        m_device->SetVertexDeclaration(declaration);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, vertices, sizeof(TVertex)), D3D_OK);
+        m_effect->EndPass();
+        m_effect->End();
+        seen.push_back(ReadBackBuffer());
+    }
+
+    // The reading technique and the one of values drawn in turn: every pixel
+    // of the second within one step of the first, and at least the given
+    // number of colours drawn by the first.
+    template <typename TVertex>
+    void ExpectTheSamePixels(const char* reading, const char* valued, const TVertex (&vertices)[6],
+                             const std::shared_ptr<CVertexDeclaration>& declaration, size_t leastColours)
+    {
+        std::vector<std::vector<uint32_t>> seen;
+        ASSERT_NO_FATAL_FAILURE(Draw(reading, vertices, declaration, seen));
+        ASSERT_NO_FATAL_FAILURE(Draw(valued, vertices, declaration, seen));
+        size_t differing = 0;
+        size_t cleared = 0;
+        std::vector<uint32_t> colours;
+        for (size_t i = 0; i < seen[0].size(); ++i) {
+            if (!ColourNear(seen[1][i], seen[0][i], 1) && ++differing == 1)
+                ADD_FAILURE() << valued << " pixel " << i << " is " << std::hex << seen[1][i] << ", "
+                              << reading << " drew " << seen[0][i];
+            cleared += seen[0][i] == CLEARED ? 1 : 0;
+            if (std::find(colours.begin(), colours.end(), seen[0][i]) == colours.end())
+                colours.push_back(seen[0][i]);
+        }
+        EXPECT_EQ(differing, 0u) << valued;
+        EXPECT_EQ(cleared, 0u) << reading;
+        EXPECT_GE(colours.size(), leastColours) << reading;
+    }
+
+    static constexpr uint32_t CLEARED = 0xFF3060A0;
+    CEffectHandler m_handler;
+    std::unique_ptr<CShaderEffect> m_effect;
+};
+
+} // namespace
+
+// The land's and the sea's borders of a shape texture of one colour, drawn
+// from the colour it gives: over the whole strip, its codes running through
+// every colour of the tables, blended over the picture, at camera heights
+// inside and outside the fade.
+TEST_F(MapOneColourTest, TheBordersOfAOneColourShapeTakeTheColourItsReadGives)
 {
     platformtest::CLogCapture log;
-    CEffectHandler handler;
-    const std::unique_ptr<CShaderEffect> effect = handler.LoadEffect(CProvinceManager::TERRAIN_EFFECT_FILE, *m_device);
-    ASSERT_NE(effect, nullptr);
     std::shared_ptr<CVertexDeclaration> declaration;
     ASSERT_EQ(m_device->CreateVertexDeclaration(PROVINCE_BORDER_VERTEX_DECL, declaration), D3D_OK);
     struct SBorderVertex
@@ -284,9 +360,8 @@ TEST_F(MapEffectsTest, TheSeaBordersOfAOneColourShapeTakeTheColourItsReadGives)
     const SBorderVertex c{-0.5f, 0.5f, h - 0.5f, {2000, 32767}, {0, 8191}, {0, 0}};
     const SBorderVertex d{w - 0.5f, 0.5f, h - 0.5f, {30000, 28000}, {8191, 8191}, {0, 20000}};
     const SBorderVertex strip[6] = {a, b, c, b, d, c};
-    ASSERT_NO_FATAL_FAILURE(LookDownOnTheScreen(*effect, w, h));
-    ASSERT_EQ(effect->SetTexture("tex2", TableTexture(*m_device, 11)), D3D_OK);
-    ASSERT_EQ(effect->SetTexture("tex3", TableTexture(*m_device, 200)), D3D_OK);
+    ASSERT_EQ(m_effect->SetTexture("tex2", TableTexture(*m_device, 11)), D3D_OK);
+    ASSERT_EQ(m_effect->SetTexture("tex3", TableTexture(*m_device, 200)), D3D_OK);
 
     struct SCase
     {
@@ -295,36 +370,16 @@ TEST_F(MapEffectsTest, TheSeaBordersOfAOneColourShapeTakeTheColourItsReadGives)
     };
     const SCase cases[] = {{0xFFF0DCC8, 100.0f}, {0x80FFFFFF, 400.0f}, {0xC0204060, 900.0f}};
     for (const SCase& k : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << k.shape);
         const std::shared_ptr<CTexture> shape = SolidTexture(*m_device, k.shape);
         CVector4 shapeValue;
         ASSERT_TRUE(shape->GetOneColour(shapeValue));
-        ASSERT_EQ(effect->SetTexture("tex0", shape), D3D_OK);
-        ASSERT_EQ(effect->SetVector("ShapeColour", shapeValue), D3D_OK);
-        ASSERT_EQ(effect->SetFloat("vHeight", k.height), D3D_OK);
-        std::vector<std::vector<uint32_t>> seen;
-        for (const char* technique : {"TerrainShader_WaterBorder", "TerrainShader_WaterBorder_OneColour"}) {
-            m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF3060A0, 1.0f, 0);
-            m_device->SetRenderState(D3DRS_ZENABLE, 0);
-            ASSERT_EQ(effect->SetTechnique(technique), D3D_OK);
-            uint32_t passes = 0;
-            ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
-            ASSERT_EQ(effect->BeginPass(0), D3D_OK);
-            m_device->SetVertexDeclaration(declaration);
-            ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, strip, sizeof(SBorderVertex)), D3D_OK);
-            effect->EndPass();
-            effect->End();
-            seen.push_back(ReadBackBuffer());
-        }
-        size_t differing = 0;
-        std::vector<uint32_t> colours;
-        for (size_t i = 0; i < seen[0].size(); ++i) {
-            differing += ColourNear(seen[1][i], seen[0][i], 1) ? 0 : 1;
-            if (std::find(colours.begin(), colours.end(), seen[0][i]) == colours.end())
-                colours.push_back(seen[0][i]);
-        }
-        EXPECT_EQ(differing, 0u) << std::hex << k.shape;
-        // The tables' colours show, not one colour over the whole strip.
-        EXPECT_GE(colours.size(), 8u) << std::hex << k.shape;
+        ASSERT_EQ(m_effect->SetTexture("tex0", shape), D3D_OK);
+        ASSERT_EQ(m_effect->SetVector("ShapeColour", shapeValue), D3D_OK);
+        ASSERT_EQ(m_effect->SetFloat("vHeight", k.height), D3D_OK);
+        ExpectTheSamePixels("TerrainShader_Border", "TerrainShader_Border_OneColour", strip, declaration, 8);
+        ExpectTheSamePixels("TerrainShader_WaterBorder", "TerrainShader_WaterBorder_OneColour", strip, declaration,
+                            8);
     }
     EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
 }
