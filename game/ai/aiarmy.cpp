@@ -24,6 +24,7 @@
 #include "game/military/unitrules.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <optional>
 
 namespace
@@ -117,6 +118,162 @@ void Post(std::unique_ptr<CCommand> command)
 {
     if (IDiplomacyPoster* poster = GetDiplomacyPoster())
         poster->PostCommand(std::move(command));
+}
+
+// The land paths the main armies' cautious searches found, each with every
+// question the search put to the unit and the answer it got. The search
+// reads the world through these questions alone, beside the map, so while
+// the unit gives every answer again (a question being asked again only
+// while those before it were answered alike) the same search would take the
+// same steps and find the same path. The unit's strength counts only as the
+// cautious rules compare it with the hostile strengths asked: a strength
+// that compares alike with each of them is the same answer. Kept per thread for the map and the
+// template revision they were found on (CProvinceTemplate::GetRevision), at
+// most kPathsKept of them, all dropped when full.
+class CKeptLandPaths
+{
+public:
+    // The path kept from `start` to `goal` when the unit answers as the
+    // search's unit did; else null.
+    const std::vector<int32_t>* Find(const IPathUnit& unit, const CProvince& start, const CProvince& goal)
+    {
+        Refresh();
+        const auto kept = m_paths.find(Key(start, goal));
+        if (kept == m_paths.end())
+            return nullptr;
+        const std::vector<SQuestion>& asked = kept->second.asked;
+        for (const SQuestion& question : asked) {
+            const int64_t answer = Answer(unit, question.kind, question.province);
+            if (question.kind == QUESTION_STRENGTH) {
+                if (std::any_of(asked.begin(), asked.end(), [&](const SQuestion& hostile) {
+                        return hostile.kind == QUESTION_HOSTILE &&
+                               (hostile.answer <= answer) != (hostile.answer <= question.answer);
+                    }))
+                    return nullptr;
+            } else if (answer != question.answer) {
+                return nullptr;
+            }
+        }
+        return &kept->second.steps;
+    }
+
+    // The cautious search from `start` to `goal` (CPathFinder::FindPath),
+    // its path kept when it finds one.
+    bool Search(const IPathUnit& unit, CCautiousPathFinder& rules, const CProvince& start, const CProvince& goal,
+                CList<int32_t>& path)
+    {
+        Refresh();
+        SPath found;
+        const CAskingUnit asking(unit, found.asked);
+        if (!rules.FindPath(asking, start, goal, path))
+            return false;
+        if (m_paths.size() >= kPathsKept)
+            m_paths.clear();
+        found.steps.assign(path.begin(), path.end());
+        m_paths[Key(start, goal)] = std::move(found);
+        return true;
+    }
+
+private:
+    static constexpr size_t kPathsKept = 1024;
+    enum EQuestion : uint8_t
+    {
+        QUESTION_NAVY,
+        QUESTION_ENTER,
+        QUESTION_SEA_CLOSED,
+        QUESTION_STRENGTH,
+        QUESTION_HOSTILE
+    };
+    struct SQuestion
+    {
+        EQuestion kind;
+        int32_t province;
+        int64_t answer;
+    };
+    struct SPath
+    {
+        std::vector<SQuestion> asked;
+        std::vector<int32_t> steps;
+    };
+
+    // The unit's answer now, the province taken from the game's table (which
+    // holds the map's provinces the search steps through).
+    static int64_t Answer(const IPathUnit& unit, EQuestion kind, int32_t id)
+    {
+        return Answer(unit, kind, kind == QUESTION_NAVY || kind == QUESTION_STRENGTH ? nullptr : FindProvince(id));
+    }
+    static int64_t Answer(const IPathUnit& unit, EQuestion kind, const CProvince* province)
+    {
+        switch (kind) {
+        case QUESTION_NAVY:
+            return unit.IsNavy() ? 1 : 0;
+        case QUESTION_ENTER:
+            return province != nullptr && unit.CanEnter(*province) ? 1 : 0;
+        case QUESTION_SEA_CLOSED:
+            return province != nullptr && unit.IsSeaZoneClosed(*province) ? 1 : 0;
+        case QUESTION_STRENGTH:
+            return unit.GetTotalStrength();
+        case QUESTION_HOSTILE:
+            return province != nullptr ? unit.GetHostileStrength(*province) : 0;
+        }
+        return 0;
+    }
+
+    // The unit the search asks, noting each question and its answer.
+    class CAskingUnit final : public IPathUnit
+    {
+    public:
+        CAskingUnit(const IPathUnit& unit, std::vector<SQuestion>& asked) : m_unit(unit), m_asked(asked) {}
+
+        bool IsNavy() const override { return Note(QUESTION_NAVY, nullptr) != 0; }
+        bool CanEnter(const CProvince& province) const override { return Note(QUESTION_ENTER, &province) != 0; }
+        bool IsSeaZoneClosed(const CProvince& seaZone) const override
+        {
+            return Note(QUESTION_SEA_CLOSED, &seaZone) != 0;
+        }
+        int64_t GetTotalStrength() const override { return Note(QUESTION_STRENGTH, nullptr); }
+        int64_t GetHostileStrength(const CProvince& province) const override
+        {
+            return Note(QUESTION_HOSTILE, &province);
+        }
+
+    private:
+        int64_t Note(EQuestion kind, const CProvince* province) const
+        {
+            const int64_t answer = Answer(m_unit, kind, province);
+            m_asked.push_back(SQuestion{kind, province != nullptr ? province->GetId() : 0, answer});
+            return answer;
+        }
+
+        const IPathUnit& m_unit;
+        std::vector<SQuestion>& m_asked;
+    };
+
+    static uint64_t Key(const CProvince& start, const CProvince& goal)
+    {
+        return (uint64_t{static_cast<uint32_t>(start.GetId())} << 32) | static_cast<uint32_t>(goal.GetId());
+    }
+
+    void Refresh()
+    {
+        const CMap* map = GetMap();
+        const uint64_t revision = CProvinceTemplate::GetRevision();
+        if (m_map != map || m_revision != revision) {
+            m_paths.clear();
+            m_map = map;
+            m_revision = revision;
+        }
+    }
+
+    const CMap* m_map = nullptr;
+    uint64_t m_revision = 0;
+    std::unordered_map<uint64_t, SPath> m_paths;
+};
+
+CKeptLandPaths& KeptLandPaths()
+{
+    thread_local CKeptLandPaths kept;
+    return kept;
 }
 
 // The unit's own path, up to the goal, is a way from `here` that the rules
@@ -1283,6 +1440,22 @@ bool CAIArmy::CanReachByLand(const CProvince& target, bool strict, SPathReach& r
     if (here == nullptr)
         return false;
     const CUnitPathView view(*main);
+    // Elsewhere than on our own land without a port the path may pass two
+    // unowned provinces at most (and, when strict, take seven steps at most).
+    const bool limited = target.GetPort() != nullptr || !target.IsOwnedBy(GetCountryTag());
+    const auto fits = [&](const std::vector<int32_t>& steps) {
+        if (!limited)
+            return true;
+        int32_t wild = 0;
+        for (const int32_t step : steps)
+            if (const CProvince* province = FindProvince(step); province != nullptr && !province->HasOwner())
+                ++wild;
+        return wild <= 2 && !(strict && steps.size() > 7);
+    };
+    // A path the search would find again answers at once: the reach, the
+    // army's own path and the enclosure could only agree that one exists.
+    if (const std::vector<int32_t>* kept = KeptLandPaths().Find(view, *here, target))
+        return fits(*kept);
     CCautiousPathFinder rules;
     if (reach.start != nullptr && reach.start != here)
         return CanReachByLand(target, strict);
@@ -1298,18 +1471,11 @@ bool CAIArmy::CanReachByLand(const CProvince& target, bool strict, SPathReach& r
     if (!reach.Answers(target) && IsShutIn(view, rules, *here, target))
         return false;
     CList<int32_t> path;
-    if (!rules.FindPath(view, *here, target, path)) {
+    if (!KeptLandPaths().Search(view, rules, *here, target, path)) {
         RememberEnclosure(view, rules, *here, target);
         return false;
     }
-    int32_t wild = 0;
-    for (const int32_t step : path)
-        if (const CProvince* province = FindProvince(step); province != nullptr && !province->HasOwner())
-            ++wild;
-    if (target.GetPort() != nullptr || !target.IsOwnedBy(GetCountryTag()))
-        if (wild > 2 || (strict && path.GetCount() > 7))
-            return false;
-    return true;
+    return fits(std::vector<int32_t>(path.begin(), path.end()));
 }
 
 bool CAIArmy::IsShutIn(const IPathUnit& view, const CPathFinder& rules, const CProvince& here,

@@ -813,6 +813,128 @@ TEST_F(MilitaryPlanningTest, TheLandTestAnswersAlikeWithTheArmysReach)
     EXPECT_GT(compare("at war"), 0);
 }
 
+// Every way over land to a goal three steps away passes three unowned
+// provinces while the land around the army has no owner; the answer comes
+// afresh once the land gets one (and goes once it loses it again).
+TEST_F(MilitaryPlanningTest, AnArmyBeyondThreeUnownedProvincesReachesOnceTheLandIsOwned)
+{
+    // An Aldmoor province with a land province three steps away and no
+    // nearer, by the steps LandNeighbours gives.
+    const CCountry& aldmoor = Country("ALD");
+    int32_t start = 0;
+    int32_t goal = 0;
+    for (const int32_t id : aldmoor.GetOwnedProvinces()) {
+        std::vector<int32_t> steps(static_cast<size_t>(GetMap()->GetProvinceCount()), -1);
+        std::vector<int32_t> open{id};
+        steps[static_cast<size_t>(id)] = 0;
+        for (size_t i = 0; i < open.size() && goal == 0; ++i)
+            for (const int32_t next : LandNeighbours(open[i]))
+                if (steps[static_cast<size_t>(next)] < 0) {
+                    steps[static_cast<size_t>(next)] = steps[static_cast<size_t>(open[i])] + 1;
+                    open.push_back(next);
+                    if (steps[static_cast<size_t>(next)] == 3)
+                        goal = next;
+                }
+        if (goal != 0) {
+            start = id;
+            break;
+        }
+    }
+    ASSERT_NE(goal, 0);
+    std::vector<int32_t> land;
+    for (int32_t id = 1; id < GetMap()->GetProvinceCount(); ++id)
+        if (id != start && FindProvince(id) != nullptr && FindProvince(id)->IsLand())
+            land.push_back(id);
+    const auto ownAll = [&](const CCountryTag& owner) {
+        for (const int32_t id : land)
+            if (id != goal)
+                Province(id).SetOwner(owner, GetToday(), false, false);
+    };
+    Province(goal).SetOwner(CCountryTag(), GetToday(), false, false);
+    ownAll(CCountryTag());
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", start, {1000, 1000});
+    plan.TakeArmy(army);
+    ASSERT_EQ(plan.GetMainArmy(), &army);
+    ASSERT_TRUE(aldmoor.CanEnterProvince(Province(goal)));
+
+    EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
+    // Only the goal is left without an owner: it alone is passed.
+    ownAll(Tag("ALD"));
+    EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
+    SPathReach reach;
+    plan.MapLandReach(reach);
+    EXPECT_TRUE(plan.CanReachByLand(Province(goal), false, reach));
+    ownAll(CCountryTag());
+    EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
+}
+
+// Asked again and again while the land on the way changes hands, loses its
+// owner, is barred and opens again, the land test answers as a fresh
+// cautious search and its count of unowned provinces do, for goals of ours
+// and of the neighbour's.
+TEST_F(MilitaryPlanningTest, TheLandTestAnswersAsAFreshSearchWhileTheWayChanges)
+{
+    const STwoSteps steps = TwoLandStepsApart("ALD", false);
+    const int32_t start = steps.start;
+    const int32_t middle = steps.middle;
+    const int32_t goal = steps.goal;
+    ASSERT_NE(goal, 0);
+    CAIKing& king = King("ALD");
+    CAIArmy& plan = **king.GetArmyAgents().begin();
+    CUnit& army = Army("ALD", start, {1000, 1000});
+    plan.TakeArmy(army);
+    ASSERT_EQ(plan.GetMainArmy(), &army);
+    std::vector<int32_t> goals{goal, middle, Country("ALD").GetCapital()};
+    for (const int32_t id : Country("WES").GetOwnedProvinces())
+        if (goals.size() < 8)
+            goals.push_back(id);
+    const auto fresh = [&](int32_t id) {
+        const CProvince& target = Province(id);
+        CList<int32_t> path;
+        if (!CCautiousPathFinder().FindPath(CUnitPathView(army), Province(start), target, path))
+            return false;
+        if (target.GetPort() == nullptr && target.IsOwnedBy(Tag("ALD")))
+            return true;
+        return std::count_if(path.begin(), path.end(), [](int32_t step) { return !FindProvince(step)->HasOwner(); }) <= 2;
+    };
+    int32_t reached = 0;
+    int32_t missed = 0;
+    const auto compare = [&](const char* stage) {
+        for (int round = 0; round < 2; ++round)
+            for (const int32_t id : goals) {
+                const bool expected = fresh(id);
+                EXPECT_EQ(plan.CanReachByLand(Province(id), false), expected) << stage << ", goal " << id;
+                (expected ? reached : missed) += 1;
+            }
+    };
+    compare("open");
+    // The way through the middle loses its owner, then the land around the
+    // start does too: the unowned provinces on the way add up.
+    Province(middle).SetOwner(CCountryTag(), GetToday(), false, false);
+    compare("middle unowned");
+    const std::vector<int32_t> around = LandNeighbours(start);
+    for (const int32_t id : around)
+        Province(id).SetOwner(CCountryTag(), GetToday(), false, false);
+    compare("around unowned");
+    // Westmark takes the land around the start: it is barred until access
+    // or a war opens it.
+    for (const int32_t id : around) {
+        Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
+        Province(id).SetController(Tag("WES"), GetToday(), false);
+    }
+    compare("walled in");
+    Country("ALD").GetRelation(Tag("WES")).SetMilitaryAccess(true);
+    compare("with access");
+    Country("ALD").GetRelation(Tag("WES")).SetMilitaryAccess(false);
+    compare("access withdrawn");
+    War("ALD", "WES");
+    compare("at war");
+    EXPECT_GT(reached, 0);
+    EXPECT_GT(missed, 0);
+}
+
 TEST_F(MilitaryPlanningTest, AnArmysOwnPathShowsAWayOverLandOnlyWhileItsStepsStayOpen)
 {
     // An Aldmoor province, a land neighbour, and an Aldmoor province without
