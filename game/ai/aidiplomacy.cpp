@@ -219,7 +219,7 @@ public:
     explicit CAccessCost(const CCountryTag& tag) : CTerritoryCost(tag) {}
     float GetCost(const CTerritory& territory) const override
     {
-        if (territory.GetProvinces().empty() || territory.GetProvinces().front()->GetOwner().GetLetters() == "XXX")
+        if (territory.GetProvinces().empty() || territory.GetProvinces().front()->GetOwner().IsNull())
             return -1.0f;
         return CTerritoryCost::GetCost(territory);
     }
