@@ -1400,14 +1400,14 @@ private:
     ERefreshDue GetRefreshDue() const;
     // The list of the kind, for a change.
     CList<int32_t>& ProvinceList(EProvinceList list);
-    // Both records of the pair, ours (mine) and the partner's about us,
-    // become ours plus the amount, wrapping past the 32-bit range.
-    void ShiftRelation(CCountryRelation& mine, CCountry& partner, CFixedPoint amount) const
+    // Both records of the pair, ours (mine) and the partner's about us
+    // (theirs), become ours plus the amount, wrapping past the 32-bit range.
+    static void ShiftRelation(CCountryRelation& mine, CCountryRelation& theirs, CFixedPoint amount)
     {
         const CFixedPoint value = CFixedPoint::FromThousandths(static_cast<int32_t>(
             static_cast<uint32_t>(mine.GetValue().GetThousandths()) + static_cast<uint32_t>(amount.GetThousandths())));
         mine.SetValue(value);
-        partner.GetRelation(m_tag).SetValue(value);
+        theirs.SetValue(value);
     }
     void ReadCharacter(CScriptReader& reader, std::vector<CIdRef>& list, const char* what);
     void ReadInventionList(CScriptReader& reader, int32_t list);

@@ -36,7 +36,7 @@ void CCountry::ChangeRelation(const CCountryTag& other, CFixedPoint amount)
     CCountry* country = other.GetCountry();
     if (country == nullptr || other.GetIndex() >= GetRelationCount() || m_tag.GetIndex() >= country->GetRelationCount())
         return;
-    ShiftRelation(GetRelation(other), *country, amount);
+    ShiftRelation(GetRelation(other), country->GetRelation(m_tag), amount);
 }
 
 void CCountry::OnCountryBroken()

@@ -46,7 +46,12 @@ struct SDriftSource
           badboyRatio(DivideFixed(a.GetBadboy(), a.GetBadboyLimit()).GetThousandths()),
           charisma(RulerCharisma(a)),
           atWar(a.IsAtWar()),
-          computer(::IsAIControlled(a.GetTag()))
+          computer(::IsAIControlled(a.GetTag())),
+          tag(a.GetTag()),
+          // Rebels, barbarians and pirates are at war with every other
+          // country; the empty tag with none.
+          warWithAll(tag.IsRebel() || tag.IsBarbarian() || tag.IsPirate()),
+          tagValid(tag.IsValid())
     {
     }
 
@@ -61,13 +66,21 @@ struct SDriftSource
     int32_t charisma;
     bool atWar;
     bool computer;
+    const CCountryTag& tag;
+    bool warWithAll;
+    bool tagValid;
 };
 
 // B's tag and A's record about it, found once for all the factors.
 struct SDriftTarget
 {
     explicit SDriftTarget(const SDriftSource& source, const CCountry& b)
-        : country(b), tag(b.GetTag()), relation(source.country.GetRelation(tag))
+        : SDriftTarget(b, b.GetTag(), source.country.GetRelation(b.GetTag()))
+    {
+    }
+    // With the tag and the record in hand, as the month's walk has them.
+    SDriftTarget(const CCountry& b, const CCountryTag& bTag, const CCountryRelation& record)
+        : country(b), tag(bTag), relation(record)
     {
     }
 
@@ -75,6 +88,19 @@ struct SDriftTarget
     const CCountryTag& tag;
     const CCountryRelation& relation;
 };
+
+// A.IsAtWarWith(B), answered from the record in hand and the tags read once.
+bool AtWarWith(const SDriftSource& source, const SDriftTarget& target)
+{
+    const CCountryTag& other = target.tag;
+    if (other == source.tag || !other.IsValid() || !source.tagValid)
+        return false;
+    if (target.relation.IsAtWar() || other.IsRebel() || other.IsBarbarian())
+        return true;
+    if (source.warWithAll || other.IsPirate())
+        return true;
+    return other == source.country.GetCivilWarOpponent();
+}
 
 // Hands each factor of A's drift towards B to visit, in the order they are
 // summed and explained. Inlined, so that the month's sum of every pair
@@ -92,7 +118,7 @@ template <typename TVisit>
     };
     add(relation.HasRoyalMarriage(), 250, "DIPRELCH_ROYALMARRIAGE");
     add(relation.HasUnionOrTribute(), 250, "DIPRELCH_DEPENDENCY");
-    add(a.IsAtWarWith(target.tag), -100, "DIPRELCH_WAR");
+    add(AtWarWith(source, target), -100, "DIPRELCH_WAR");
     visit(SFactor{static_cast<int32_t>(int64_t{source.badboyRatio} * -500 / 1000), "DIPRELCH_BADBOY", true,
                   source.badboyRatio != 0});
     const bool neighbours = a.IsNeighbour(target.tag);
@@ -119,26 +145,35 @@ bool IsCapped(const CCountry& a, const CCountryTag& other)
 
 // A's monthly drift towards B, whose tag is other, in thousandths. Inlined
 // into the month's walk of every pair.
-[[gnu::always_inline]] inline int32_t MonthlyChange(const SDriftSource& source, const CCountry& b,
-                                                   const CCountryTag& other)
+// The target's record is A's about other, the tag the caller asks for.
+[[gnu::always_inline]] inline int32_t MonthlyChange(const SDriftSource& source, const SDriftTarget& target,
+                                                   const CCountryTag& other, const CCountryRelation& aboutOther)
 {
     const CCountry& a = source.country;
-    const SDriftTarget target(source, b);
     int32_t sum = 0;
     VisitFactors(source, target, [&sum](const SFactor& factor) {
         if (factor.counted)
             sum = AddWrapping(sum, factor.amount);
     });
-    // The record about B is the one about other wherever the two tags agree.
-    if (IsCapped(other.GetIndex() == target.tag.GetIndex() ? target.relation : a.GetRelation(other)) && sum > 0)
+    if (IsCapped(aboutOther) && sum > 0)
         sum = 0;
     // The overlord test first: it rarely holds, and the control asked after
     // it changes nothing.
-    if (source.computer && (a.GetOverlord() == other || b.GetOverlord() == a.GetTag()) && ::IsAIControlled(other)) {
+    if (source.computer && (a.GetOverlord() == other || target.country.GetOverlord() == source.tag) &&
+        ::IsAIControlled(other)) {
         sum = AddWrapping(sum, SUBJECT_DRIFT);
         sum = std::max(sum, SUBJECT_DRIFT);
     }
     return sum;
+}
+
+int32_t MonthlyChange(const SDriftSource& source, const CCountry& b, const CCountryTag& other)
+{
+    const SDriftTarget target(source, b);
+    // The record about B is the one about other wherever the two tags agree.
+    return MonthlyChange(source, target, other,
+                         other.GetIndex() == target.tag.GetIndex() ? target.relation
+                                                                   : source.country.GetRelation(other));
 }
 } // namespace
 
@@ -159,23 +194,24 @@ void CCountry::DriftRelations()
     for (int32_t index = 0; index < records; ++index) {
         // The tag as GetTagAt gives it, without a copy.
         const CCountry* at = database.GetCountry(index);
-        const CCountryTag& other = at != nullptr ? at->GetTag() : none;
+        const CCountryTag& other = at != nullptr ? at->m_tag : none;
+        CCountryRelation& mine = m_relations[static_cast<size_t>(index)];
         if (at != nullptr && other.GetIndex() == index) {
             // The country at the index carries it in its tag, as every
             // country of a loaded database does: the record at the index is
             // the one about it, and ChangeRelation's work is done here
             // without finding the two again.
-            const int32_t change = MonthlyChange(source, *at, other);
+            const int32_t change = MonthlyChange(source, SDriftTarget(*at, other, mine), other, mine);
             CCountry* partner = other.GetCountry();
-            if (partner != nullptr && m_tag.GetIndex() < partner->GetRelationCount())
-                ShiftRelation(m_relations[static_cast<size_t>(index)], *partner,
+            if (partner != nullptr && static_cast<size_t>(m_tag.GetIndex()) < partner->m_relations.size())
+                ShiftRelation(mine, partner->m_relations[static_cast<size_t>(m_tag.GetIndex())],
                               FixedFromThousandths(int64_t{change} * 1000 / 2000));
         } else {
             const CCountry* b = database.GetCountry(other);
             const int32_t change = b != nullptr ? MonthlyChange(source, *b, other) : 0;
             ChangeRelation(other, FixedFromThousandths(int64_t{change} * 1000 / 2000));
         }
-        GetRelation(index).RemoveExpiredRelations();
+        mine.RemoveExpiredRelations();
     }
 }
 
