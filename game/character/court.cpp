@@ -656,10 +656,12 @@ void CCourt::RecalculateHeirs(CCountry& country)
 {
     std::vector<CIdRef>& heirs = country.GetHeirList();
     const CCharacter* ruler = Monarch(country);
+    // Ranking changes no member of the court: both rankings read one list.
+    const std::vector<CCharacter*> court = CourtOf(country);
     const auto rank = [&](bool ignoreTerm) {
         // Scores are compared in single precision, in whole units.
         std::vector<std::pair<CCharacter*, float>> ranked;
-        for (CCharacter* character : CourtOf(country))
+        for (CCharacter* character : court)
             if (!Is(character, ruler) && IsRulerCandidate(country, *character, ignoreTerm)) {
                 character->GetHeirScore(false);
                 ranked.emplace_back(character, static_cast<float>(character->GetLastHeirScore()) / 1000.0f);
@@ -1084,9 +1086,14 @@ void CCourt::ClearCourtOffices(CCountry& country)
     }
 }
 
-void CCourt::AddCourtModifiers(const CCountry& country, CModifier& sum)
+std::vector<CCharacter*> CCourt::GetMembers(const CCountry& country)
 {
-    for (const CCharacter* member : CourtOf(country)) {
+    return CourtOf(country);
+}
+
+void CCourt::AddCourtModifiers(const CCountry& country, std::span<CCharacter* const> court, CModifier& sum)
+{
+    for (const CCharacter* member : court) {
         if (IsDead(*member) || member->IsPrisoner() || !IsEmployedBy(*member, country))
             continue;
         const bool titled = member->GetTitles().begin() != member->GetTitles().end();
@@ -1098,12 +1105,11 @@ void CCourt::AddCourtModifiers(const CCountry& country, CModifier& sum)
     }
 }
 
-void CCourt::RecalculateCourtModifiers(CCountry& country)
+void CCourt::RecalculateCourtModifiers(std::span<CCharacter* const> court)
 {
     // The memory of the members two and one places ahead is asked for
     // while one is summed: the object of the one, the values of his sums
     // of the other, whose object has come by then.
-    const std::vector<CCharacter*> court = CourtOf(country);
     for (size_t i = 0; i < 2 && i < court.size(); ++i)
         court[i]->PrefetchObject();
     for (size_t i = 0; i < court.size(); ++i) {

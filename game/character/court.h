@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -125,9 +126,13 @@ public:
     // The court's part of the country's summed modifier: the country and
     // the attribute parts of every living member at liberty who acts for
     // the country and holds a title, a post or the throne, in list order.
-    static void AddCourtModifiers(const CCountry& country, CModifier& sum);
+    // The court is the country's, resolved once by GetMembers for both.
+    static void AddCourtModifiers(const CCountry& country, std::span<CCharacter* const> court, CModifier& sum);
     // Every member of the court rebuilds his modifiers from the country's.
-    static void RecalculateCourtModifiers(CCountry& country);
+    static void RecalculateCourtModifiers(std::span<CCharacter* const> court);
+    // The court's members, resolved, in list order; characters no longer
+    // registered are passed over.
+    static std::vector<CCharacter*> GetMembers(const CCountry& country);
     // The game start's look at the court, in a scope of seed 0 and the
     // country's tag: every member looks at his titles (CheckTitleLoss); a
     // member of age who is no prisoner and has no active objective takes a

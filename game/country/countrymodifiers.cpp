@@ -65,7 +65,10 @@ void CCountry::RecalculateModifier()
     m_modifier.Reset();
     AddNamed(m_modifier, NAMED_BASE_VALUES);
 
-    CCourt::AddCourtModifiers(*this, m_modifier);
+    // Nothing below changes the court: its members are found once for their
+    // part of the sum and their own rebuild at the end.
+    const std::vector<CCharacter*> court = CCourt::GetMembers(*this);
+    CCourt::AddCourtModifiers(*this, court, m_modifier);
 
     // Each technology's leader adds 0.100 of investment per point of
     // finesse.
@@ -155,7 +158,7 @@ void CCountry::RecalculateModifier()
             AddNamed(m_modifier, slot);
     }
 
-    CCourt::RecalculateCourtModifiers(*this);
+    CCourt::RecalculateCourtModifiers(court);
     if (m_modifier.GetKeywordValue(KEYWORD_GLOBAL_TAX_MODIFIER) != taxModifier ||
         m_modifier.GetKeywordValue(KEYWORD_OVERSEAS_INCOME) != overseasIncome)
         NoteSumsRefreshDue();
