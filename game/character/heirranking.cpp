@@ -317,7 +317,7 @@ int64_t RepublicScore(const CCharacter& self, CCountry& country, std::string* te
         int64_t s = base;
         if (party != i)
             change(s, "NOT_PARTY_MEMBER", -500);
-        const CIdRef leaderRef = country.GetParty(i).GetLeader();
+        const CIdRef& leaderRef = country.GetParty(i).GetLeader();
         if (leaderRef.GetId() == self.GetId()) {
             change(s, "PARTY_LEADER", 1000);
         } else {
