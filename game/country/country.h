@@ -383,10 +383,15 @@ public:
     // times a year.
     bool IsAtWarWith(const CCountryTag& other) const
     {
+        return other.IsValid() && IsAtWarWith(other, GetRelation(other));
+    }
+    // The same with our record about the other country in hand.
+    bool IsAtWarWith(const CCountryTag& other, const CCountryRelation& record) const
+    {
         // Nobody is at war with the empty tag "---", nor it with anyone.
         if (other == m_tag || !other.IsValid() || !m_tag.IsValid())
             return false;
-        if (GetRelation(other).IsAtWar() || other.IsRebel() || other.IsBarbarian())
+        if (record.IsAtWar() || other.IsRebel() || other.IsBarbarian())
             return true;
         if (m_tag.IsRebel() || m_tag.IsBarbarian() || m_tag.IsPirate() || other.IsPirate())
             return true;

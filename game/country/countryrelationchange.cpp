@@ -47,11 +47,7 @@ struct SDriftSource
           charisma(RulerCharisma(a)),
           atWar(a.IsAtWar()),
           computer(::IsAIControlled(a.GetTag())),
-          tag(a.GetTag()),
-          // Rebels, barbarians and pirates are at war with every other
-          // country; the empty tag with none.
-          warWithAll(tag.IsRebel() || tag.IsBarbarian() || tag.IsPirate()),
-          tagValid(tag.IsValid())
+          tag(a.GetTag())
     {
     }
 
@@ -67,8 +63,6 @@ struct SDriftSource
     bool atWar;
     bool computer;
     const CCountryTag& tag;
-    bool warWithAll;
-    bool tagValid;
 };
 
 // B's tag and A's record about it, found once for all the factors.
@@ -89,19 +83,6 @@ struct SDriftTarget
     const CCountryRelation& relation;
 };
 
-// A.IsAtWarWith(B), answered from the record in hand and the tags read once.
-bool AtWarWith(const SDriftSource& source, const SDriftTarget& target)
-{
-    const CCountryTag& other = target.tag;
-    if (other == source.tag || !other.IsValid() || !source.tagValid)
-        return false;
-    if (target.relation.IsAtWar() || other.IsRebel() || other.IsBarbarian())
-        return true;
-    if (source.warWithAll || other.IsPirate())
-        return true;
-    return other == source.country.GetCivilWarOpponent();
-}
-
 // Hands each factor of A's drift towards B to visit, in the order they are
 // summed and explained. Inlined, so that the month's sum of every pair
 // keeps only the amounts.
@@ -118,7 +99,7 @@ template <typename TVisit>
     };
     add(relation.HasRoyalMarriage(), 250, "DIPRELCH_ROYALMARRIAGE");
     add(relation.HasUnionOrTribute(), 250, "DIPRELCH_DEPENDENCY");
-    add(AtWarWith(source, target), -100, "DIPRELCH_WAR");
+    add(a.IsAtWarWith(target.tag, relation), -100, "DIPRELCH_WAR");
     visit(SFactor{static_cast<int32_t>(int64_t{source.badboyRatio} * -500 / 1000), "DIPRELCH_BADBOY", true,
                   source.badboyRatio != 0});
     const bool neighbours = a.IsNeighbour(target.tag);
