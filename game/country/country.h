@@ -383,7 +383,10 @@ public:
     // times a year.
     bool IsAtWarWith(const CCountryTag& other) const
     {
-        return other.IsValid() && IsAtWarWith(other, GetRelation(other));
+        // The empty tags are turned away before a record is looked up.
+        if (other == m_tag || !other.IsValid() || !m_tag.IsValid())
+            return false;
+        return IsAtWarWith(other, GetRelation(other));
     }
     // The same with our record about the other country in hand.
     bool IsAtWarWith(const CCountryTag& other, const CCountryRelation& record) const

@@ -733,6 +733,24 @@ STwoSteps TwoLandStepsApart(const char* tag, bool goalWithoutPort)
     return {};
 }
 
+// The provinces pass to Westmark, owned and held.
+void GiveToWestmark(const std::vector<int32_t>& provinces)
+{
+    for (const int32_t id : provinces) {
+        FindProvince(id)->SetOwner(Tag("WES"), GetToday(), false, false);
+        FindProvince(id)->SetController(Tag("WES"), GetToday(), false);
+    }
+}
+
+// The goals given, then Westmark's provinces, up to eight in all.
+std::vector<int32_t> WithWestmarkGoals(std::vector<int32_t> goals)
+{
+    for (const int32_t id : Tag("WES").GetCountry()->GetOwnedProvinces())
+        if (goals.size() < 8)
+            goals.push_back(id);
+    return goals;
+}
+
 TEST_F(MilitaryPlanningTest, AnArmyShutInByLandItMayNotEnterReachesOnceAWayOpens)
 {
     // An Aldmoor province whose land neighbours all pass to Westmark, and an
@@ -781,10 +799,7 @@ TEST_F(MilitaryPlanningTest, TheLandTestAnswersAlikeWithTheArmysReach)
     CUnit& army = Army("ALD", start, {1000, 1000});
     plan.TakeArmy(army);
     ASSERT_EQ(plan.GetMainArmy(), &army);
-    std::vector<int32_t> goals{goal, middle, start, Country("ALD").GetCapital()};
-    for (const int32_t id : Country("WES").GetOwnedProvinces())
-        if (goals.size() < 8)
-            goals.push_back(id);
+    const std::vector<int32_t> goals = WithWestmarkGoals({goal, middle, start, Country("ALD").GetCapital()});
     const auto compare = [&](const char* stage) {
         SPathReach reach;
         plan.MapLandReach(reach);
@@ -797,10 +812,7 @@ TEST_F(MilitaryPlanningTest, TheLandTestAnswersAlikeWithTheArmysReach)
         return reached;
     };
     const int32_t open = compare("open");
-    for (const int32_t id : LandNeighbours(start)) {
-        Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
-        Province(id).SetController(Tag("WES"), GetToday(), false);
-    }
+    GiveToWestmark(LandNeighbours(start));
     EXPECT_LT(compare("walled in"), open);
     // A reach mapped from another place is put aside for a fresh search.
     SPathReach elsewhere;
@@ -876,6 +888,7 @@ TEST_F(MilitaryPlanningTest, AnArmyBeyondThreeUnownedProvincesReachesOnceTheLand
 // and of the neighbour's.
 TEST_F(MilitaryPlanningTest, TheLandTestAnswersAsAFreshSearchWhileTheWayChanges)
 {
+    // Named, not bound: the lambdas below capture them.
     const STwoSteps steps = TwoLandStepsApart("ALD", false);
     const int32_t start = steps.start;
     const int32_t middle = steps.middle;
@@ -886,10 +899,7 @@ TEST_F(MilitaryPlanningTest, TheLandTestAnswersAsAFreshSearchWhileTheWayChanges)
     CUnit& army = Army("ALD", start, {1000, 1000});
     plan.TakeArmy(army);
     ASSERT_EQ(plan.GetMainArmy(), &army);
-    std::vector<int32_t> goals{goal, middle, Country("ALD").GetCapital()};
-    for (const int32_t id : Country("WES").GetOwnedProvinces())
-        if (goals.size() < 8)
-            goals.push_back(id);
+    const std::vector<int32_t> goals = WithWestmarkGoals({goal, middle, Country("ALD").GetCapital()});
     const auto fresh = [&](int32_t id) {
         const CProvince& target = Province(id);
         CList<int32_t> path;
@@ -920,10 +930,7 @@ TEST_F(MilitaryPlanningTest, TheLandTestAnswersAsAFreshSearchWhileTheWayChanges)
     compare("around unowned");
     // Westmark takes the land around the start: it is barred until access
     // or a war opens it.
-    for (const int32_t id : around) {
-        Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
-        Province(id).SetController(Tag("WES"), GetToday(), false);
-    }
+    GiveToWestmark(around);
     compare("walled in");
     Country("ALD").GetRelation(Tag("WES")).SetMilitaryAccess(true);
     compare("with access");
@@ -954,10 +961,7 @@ TEST_F(MilitaryPlanningTest, AnArmysOwnPathShowsAWayOverLandOnlyWhileItsStepsSta
     EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));
     // Every way out of the start, the army's own path included, passes to
     // Westmark: no way leads there whatever path the army holds.
-    for (const int32_t id : LandNeighbours(start)) {
-        Province(id).SetOwner(Tag("WES"), GetToday(), false, false);
-        Province(id).SetController(Tag("WES"), GetToday(), false);
-    }
+    GiveToWestmark(LandNeighbours(start));
     EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
     Country("ALD").GetRelation(Tag("WES")).SetMilitaryAccess(true);
     EXPECT_TRUE(plan.CanReachByLand(Province(goal), false));

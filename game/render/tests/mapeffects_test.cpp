@@ -103,15 +103,27 @@ TEST_F(MapEffectsTest, EveryTechniqueAndParameterOfTheMapPassesExists)
 namespace
 {
 
-std::shared_ptr<CTexture> SolidTexture(CDevice& device, uint32_t argb)
+// A texture of the size, each texel the colour (A8R8G8B8) the function
+// gives for its column and row.
+template <typename TColour>
+std::shared_ptr<CTexture> FilledTexture(CDevice& device, uint32_t width, uint32_t height, TColour colour)
 {
     std::shared_ptr<CTexture> texture;
-    EXPECT_EQ(device.CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture), D3D_OK);
+    EXPECT_EQ(device.CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture), D3D_OK);
     SLockedRect locked;
     texture->LockRect(0, locked, nullptr, 0);
-    std::memcpy(locked.bits, &argb, 4);
+    for (uint32_t row = 0; row < height; ++row)
+        for (uint32_t column = 0; column < width; ++column) {
+            const uint32_t argb = colour(column, row);
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + column * 4, &argb, 4);
+        }
     texture->UnlockRect(0);
     return texture;
+}
+
+std::shared_ptr<CTexture> SolidTexture(CDevice& device, uint32_t argb)
+{
+    return FilledTexture(device, 1, 1, [argb](uint32_t, uint32_t) { return argb; });
 }
 
 } // namespace
@@ -242,19 +254,11 @@ namespace
 // A table of four by four colours, each its own.
 std::shared_ptr<CTexture> TableTexture(CDevice& device, uint32_t seed)
 {
-    std::shared_ptr<CTexture> texture;
-    EXPECT_EQ(device.CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture), D3D_OK);
-    SLockedRect locked;
-    texture->LockRect(0, locked, nullptr, 0);
-    for (uint32_t row = 0; row < 4; ++row)
-        for (uint32_t column = 0; column < 4; ++column) {
-            const uint32_t k = row * 4 + column;
-            const uint32_t argb = 0xFF000000u | ((seed + 37 * k) & 0xFF) << 16 | ((seed * 3 + 91 * k) & 0xFF) << 8 |
-                                  ((seed * 7 + 53 * k) & 0xFF);
-            std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + column * 4, &argb, 4);
-        }
-    texture->UnlockRect(0);
-    return texture;
+    return FilledTexture(device, 4, 4, [seed](uint32_t column, uint32_t row) {
+        const uint32_t k = row * 4 + column;
+        return 0xFF000000u | ((seed + 37 * k) & 0xFF) << 16 | ((seed * 3 + 91 * k) & 0xFF) << 8 |
+               ((seed * 7 + 53 * k) & 0xFF);
+    });
 }
 
 } // namespace
