@@ -1215,6 +1215,13 @@ void CDevice::ApplyFixedStates()
         break;
     }
 
+    for (uint32_t plane = 0; plane < CLIP_DISTANCE_COUNT; ++plane) {
+        if ((rs[D3DRS_CLIPPLANEENABLE] >> plane & 1u) != 0)
+            glEnable(GL_CLIP_DISTANCE0 + plane);
+        else
+            glDisable(GL_CLIP_DISTANCE0 + plane);
+    }
+
     const uint32_t mask = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
                 (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);

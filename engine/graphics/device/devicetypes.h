@@ -97,6 +97,9 @@ enum D3DRENDERSTATETYPE : uint32_t
     D3DRS_AMBIENT = 139,  // the scene's ambient light, A8R8G8B8
     D3DRS_FOGVERTEXMODE = 140,
     D3DRS_VERTEXBLEND = 151,      // stored only
+    // Bit i keeps of each primitive only where the program's clip distance
+    // i (gl_ClipDistance[i]) is not negative; bits 0 to 5.
+    D3DRS_CLIPPLANEENABLE = 152,
     D3DRS_POINTSIZE = 154,        // stored only
     D3DRS_POINTSIZE_MIN = 155,    // stored only
     D3DRS_POINTSPRITEENABLE = 156, // stored only
@@ -110,6 +113,9 @@ enum D3DRENDERSTATETYPE : uint32_t
 
 // One past the largest render state number the device keeps.
 constexpr uint32_t RENDER_STATE_COUNT = 256;
+// The clip distances D3DRS_CLIPPLANEENABLE switches: OpenGL 3.3 offers at
+// least eight.
+constexpr uint32_t CLIP_DISTANCE_COUNT = 6;
 
 enum D3DBLEND : uint32_t
 {

@@ -244,6 +244,35 @@ TEST_F(EffectTest, TheAlphaTestAndValuesChangedBetweenDrawsReachEachDraw)
     EXPECT_EQ(PixelAt(pixels, 55, 8) & 0x00FFFFFF, 0x00FF0000u);
 }
 
+// A program's clip distance cuts its draws where it is negative while the
+// device's clip state switches it on; a program that leaves it positive
+// (its clip column left at its start, far left of the screen) draws whole.
+TEST_F(EffectTest, TheClipStateCutsDrawsWhereTheProgramsClipDistanceIsNegative)
+{
+    std::unique_ptr<CShaderEffect> clipping;
+    std::string errors;
+    ASSERT_EQ(CShaderEffect::CreateFromFile(*m_device, FIXTURES + "clipped.fx", clipping, errors), D3D_OK) << errors;
+    ASSERT_EQ(clipping->SetMatrix("WorldViewProjectionMatrix", ScreenProjection(WIDTH, HEIGHT)), D3D_OK);
+    m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut);
+        m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLUE, 1.0f, 0);
+        clipping->SetTechnique("clipped");
+        if (cut)
+            clipping->SetFloat("ClipColumn", 31.5f);
+        clipping->Begin(nullptr, 0);
+        clipping->BeginPass(0);
+        DrawColumns(0, WIDTH);
+        clipping->EndPass();
+        clipping->End();
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        EXPECT_EQ(PixelAt(pixels, 10, 10), cut ? OPAQUE_BLUE : OPAQUE_RED);
+        EXPECT_EQ(PixelAt(pixels, 31, 10), cut ? OPAQUE_BLUE : OPAQUE_RED);
+        EXPECT_EQ(PixelAt(pixels, 32, 10), OPAQUE_RED);
+    }
+    m_device->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+}
+
 TEST_F(EffectTest, ArraysTakeNoMoreElementsThanTheyHold)
 {
     CMatrix4 matrices[3];
