@@ -28,7 +28,8 @@
 // median over the median without it ("ms water", "cpu ms water" ...). The
 // plain draw draws the same vertex and index buffers of the visible quads'
 // province surfaces (of a distant province its coarse surface or its far
-// form, as the frame draws it), PTI meshes, water planes, waves and border strips (of a distant
+// form, as the frame draws it), PTI meshes, water planes (where the frame draws them: a sea
+// of one colour in a view on the map is the screen cleared to it), waves and border strips (of a distant
 // province their coarse form) and the tree buffers the frame keeps after
 // its culling, through one trivial shader of a single colour, with nothing
 // bound between draws but the buffers ("x plain": the frame's median over
@@ -298,11 +299,12 @@ public:
 
     bool IsReady() const { return m_ready; }
 
-    // Draws the visible quads' meshes and the trees' buffers; the device's
+    // Draws the visible quads' meshes (their sea planes where the frame
+    // draws them) and the trees' buffers; the device's
     // program, vertex array, buffer and depth, blend and cull states are as
     // the device left them afterwards, so that its record of them stays
     // true.
-    void Draw(const CProvinceManager& manager,
+    void Draw(const CProvinceManager& manager, bool seaPlanes,
               const std::vector<SDrawnTrees>& trees,
               const CMatrix4& viewProjection, const CVector3& eye, float pixelsPerUnit)
     {
@@ -358,7 +360,8 @@ public:
                     DrawMesh(mesh);
             }
             DrawMesh(quad.ptiMesh);
-            DrawMesh(quad.waterPlane);
+            if (seaPlanes)
+                DrawMesh(quad.waterPlane);
             DrawMesh(quad.waves);
             for (size_t group = 0; group < quad.borderStrips.size(); ++group)
                 for (size_t slot = 0; slot < quad.borderStrips[group].size(); ++slot) {
@@ -863,6 +866,10 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
     // with the names the frames so far have placed, as the rounds below
     // draw them.
     const auto [wholeDraws, wholeTriangles] = counted();
+    // A sea of one colour in a view on the map is drawn by clearing the
+    // screen to it, without its planes.
+    const std::vector<std::string>& drawn = scene.manager->GetDrawnPasses();
+    const bool seaPlanes = std::find(drawn.begin(), drawn.end(), "WaterShader") != drawn.end();
     CMapRenderingOptions& options = GetSettings().GetMapRenderingOptions();
     const int32_t mask = options.GetMask();
     for (const auto& [name, bit] : SwitchedPasses) {
@@ -919,7 +926,7 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
         return SFrameTime{end.wall - start.wall, end.processor - start.processor};
     };
     const auto mapDraw = [&scene] { scene.manager->Draw(*scene.camera, *scene.viewport); };
-    const auto plainDraw = [&] { plain.Draw(*scene.manager, trees, viewProjection, frustum.GetEye(), pixelsPerUnit); };
+    const auto plainDraw = [&] { plain.Draw(*scene.manager, seaPlanes, trees, viewProjection, frustum.GetEye(), pixelsPerUnit); };
     std::vector<SFrameTime> whole;
     std::vector<SFrameTime> plainTimes;
     std::array<std::vector<SFrameTime>, SwitchedPasses.size()> without;

@@ -300,6 +300,8 @@ public:
     // land that stands above the water everywhere.
     void BuildWaterPlane(int32_t quad);
     static constexpr float WATER_PLANE_HEIGHT = 0.3f;
+    // The ground's clip height where nothing is cut.
+    static constexpr float UNCLIPPED_HEIGHT = -1.0e30f;
     static constexpr int32_t WATER_TILE = QUAD_SIZE / 8;
     // Map pixels from left to right and top to bottom, ends excluded.
     struct SMapRect
@@ -443,6 +445,13 @@ private:
     // distance 1; 0 (and the eye untouched) without a perspective view.
     float DetailView(CVector3& eye) const;
     void DrawPtiMeshes();
+    // The colours of the sea's colour map and noise, when each is of one
+    // colour and the sea's program of one colour is there.
+    bool GetSeaColours(CVector4& colour, CVector4& noise) const;
+    // The colour the sea's plane gives the frame, when the sea is of one
+    // colour and the whole view lies on the map, so that clearing the
+    // screen to it draws the sea.
+    bool FindClearedSea(uint32_t& argb) const;
     void DrawWater();
     void DrawWaves();
     // Draws that mesh of every visible quad in the effect's first pass, with
@@ -550,6 +559,9 @@ private:
     CMatrix4 m_projection;
     int32_t m_mapMode = 0;
     std::vector<std::string> m_drawnPasses;
+    // Below this height the frame's ground is not drawn: the water's plane
+    // where the sea is drawn, which hides it.
+    float m_clipHeight = UNCLIPPED_HEIGHT;
     std::function<void(const std::string&)> m_passObserver;
     // The runs of a strip or a quad's waves a frame draws, kept between draws.
     std::vector<SPrimitiveRange> m_runRanges;

@@ -91,6 +91,32 @@ void DrawBorderStrip(CDevice& device, CPrimitivesContainer& strip, bool coarse, 
     strip.DrawRanges(device, ranges);
 }
 
+// Whether every pixel of the view shows the map at the height: each of the
+// view's corner rays goes down from above the height and meets it, before
+// the far plane, inside the map's rectangle (what the view shows at one
+// height is the quadrilateral of its corners' points there, and the map's
+// rectangle holds it when it holds the corners).
+bool ViewLiesOnMap(const CMatrix4& view, const CMatrix4& projection, float height, float width, float depth)
+{
+    const std::optional<CMatrix4> inverse = MatrixInverse(view * projection);
+    if (!inverse)
+        return false;
+    for (const float x : {-1.0f, 1.0f})
+        for (const float y : {-1.0f, 1.0f}) {
+            const CVector3 nearPoint = Vec3TransformCoord(CVector3{x, y, 0.0f}, *inverse);
+            const CVector3 farPoint = Vec3TransformCoord(CVector3{x, y, 1.0f}, *inverse);
+            const float fall = nearPoint.y - farPoint.y;
+            if (nearPoint.y < height || farPoint.y > height || fall <= 0.0f)
+                return false;
+            const float t = (nearPoint.y - height) / fall;
+            const float mapX = nearPoint.x + (farPoint.x - nearPoint.x) * t;
+            const float mapZ = nearPoint.z + (farPoint.z - nearPoint.z) * t;
+            if (mapX < 0.0f || mapX > width || mapZ < 0.0f || mapZ > depth)
+                return false;
+        }
+    return true;
+}
+
 // The runs of the strip at the slot, none when it has none.
 const STriangleRuns& RunsOf(const std::vector<STriangleRuns>& runs, size_t slot)
 {
@@ -270,15 +296,30 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
     device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
     device.SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
 
+    // The sea hides the ground beneath its plane: the ground there is not
+    // drawn. A sea of one colour where the whole view lies on the map is
+    // then the screen cleared to its colour, what its plane would give
+    // every pixel the ground leaves, without the plane's pixels (at the
+    // nearer zooms about as many as the screen has) or the depth tests of
+    // the plane's parts under the land.
+    const bool water = (flags & MAP_WATER) != 0;
+    uint32_t seaColour = 0;
+    const bool seaCleared = water && FindClearedSea(seaColour);
+    if (seaCleared)
+        device.Clear(D3DCLEAR_TARGET, seaColour, 1.0f, 0);
+    m_clipHeight = water ? WATER_PLANE_HEIGHT : UNCLIPPED_HEIGHT;
+    device.SetRenderState(D3DRS_CLIPPLANEENABLE, water ? 1u : 0u);
     DrawTerrain();
 
     device.SetTransform(D3DTS_WORLD, identity);
     device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
     DrawPtiMeshes();
+    device.SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
     device.SetRenderState(D3DRS_ZWRITEENABLE, 1);
 
-    if ((flags & MAP_WATER) != 0) {
-        DrawWater();
+    if (water) {
+        if (!seaCleared)
+            DrawWater();
         DrawWaves();
         DrawWaterBorders();
     }
@@ -506,6 +547,7 @@ void CProvinceManager::DrawTerrain()
         effect->SetMatrix(m_handles.view, m_view);
     if (m_handles.projection != nullptr)
         effect->SetMatrix(m_handles.projection, m_projection);
+    effect->SetFloat("WaterHeight", m_clipHeight);
     if (m_handles.lightDirection != nullptr && m_mapLight != nullptr) {
         const CVector3 direction = m_mapLight->GetDirection();
         effect->SetVector(m_handles.lightDirection, CVector4{direction.x, direction.y, direction.z, 0.0f});
@@ -560,6 +602,7 @@ void CProvinceManager::DrawPtiMeshes()
         effect->SetMatrix(m_handles.view, m_view);
     if (m_handles.projection != nullptr)
         effect->SetMatrix(m_handles.projection, m_projection);
+    effect->SetFloat("WaterHeight", m_clipHeight);
     SetTexture(*effect, "tex0", m_terrainTextures[TEX_BASE]);
     BindFog(*effect);
     effect->BeginPass(0);
@@ -573,6 +616,31 @@ void CProvinceManager::DrawPtiMeshes()
     effect->End();
 }
 
+bool CProvinceManager::GetSeaColours(CVector4& colour, CVector4& noise) const
+{
+    return m_handles.waterOneColour != nullptr && GetOneColour(m_terrainTextures[TEX_WATER_COLOURS], colour) &&
+           GetOneColour(m_terrainTextures[TEX_NOISE], noise);
+}
+
+bool CProvinceManager::FindClearedSea(uint32_t& argb) const
+{
+    CVector4 colour;
+    CVector4 noise;
+    if (!GetSeaColours(colour, noise) || m_map.GetWidth() <= 0 || m_map.GetHeight() <= 0 ||
+        !ViewLiesOnMap(m_view, m_projection, WATER_PLANE_HEIGHT, static_cast<float>(m_map.GetWidth()),
+                       static_cast<float>(m_map.GetHeight())))
+        return false;
+    // The colour the plane's program gives its pixels, as the screen holds it.
+    const float alpha = WaterAlpha(m_camera != nullptr ? m_camera->GetHeight() : 0.0f);
+    const float shade = 0.8f + 0.4f * noise.x;
+    const auto channel = [&](float value, uint32_t shift) {
+        const float shown = std::clamp(std::min(value * shade, 1.0f) * alpha, 0.0f, 1.0f);
+        return static_cast<uint32_t>(std::lround(shown * 255.0f)) << shift;
+    };
+    argb = 0xFF000000u | channel(colour.x, 16) | channel(colour.y, 8) | channel(colour.z, 0);
+    return true;
+}
+
 void CProvinceManager::DrawWater()
 {
     CShaderEffect* effect = m_waterEffect.get();
@@ -583,9 +651,7 @@ void CProvinceManager::DrawWater()
     // takes their colours as values: the same pixels without the reads.
     CVector4 colour;
     CVector4 noise;
-    const bool oneColour = m_handles.waterOneColour != nullptr &&
-                           GetOneColour(m_terrainTextures[TEX_WATER_COLOURS], colour) &&
-                           GetOneColour(m_terrainTextures[TEX_NOISE], noise);
+    const bool oneColour = GetSeaColours(colour, noise);
     if (BeginEffect(effect, oneColour ? m_handles.waterOneColour : m_handles.water, "WaterShader") == 0)
         return;
     const float height = m_camera != nullptr ? m_camera->GetHeight() : 0.0f;

@@ -21,7 +21,10 @@ parameter = { name = "WorldMatrix" }
 
 # ---- Province surfaces ----
 # The light's direction is the same for every pixel: the vertex works it
-# out and hands it on unchanged.
+# out and hands it on unchanged. The height over WaterHeight is the clip
+# distance: where the map's sea hides what lies below its plane, the map
+# sets the plane's height and switches the clip on; left alone, nothing is
+# below it.
 
 shader = {
     name = "SurfaceVertex"
@@ -32,6 +35,7 @@ shader = {
         "uniform mat4 ViewMatrix;"
         "uniform mat4 ProjectionMatrix;"
         "uniform vec4 LightDirection;"
+        "uniform float WaterHeight = -1.0e30;"
         "out vec3 vNormal;"
         "flat out vec3 vToLight;"
         "out vec2 vProvinceUv;"
@@ -39,6 +43,7 @@ shader = {
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    gl_ClipDistance[0] = inPosition.y - WaterHeight;"
         "    vNormal = inNormal.xyz / 32767.0;"
         "    vToLight = -normalize(LightDirection.xyz + vec3(0.0, -1e-4, 0.0));"
         "    vProvinceUv = inTexCoord1;"
@@ -110,10 +115,12 @@ shader = {
         "in vec3 inPosition;"
         "uniform mat4 ViewMatrix;"
         "uniform mat4 ProjectionMatrix;"
+        "uniform float WaterHeight = -1.0e30;"
         "out vec2 vDetailUv;"
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    gl_ClipDistance[0] = inPosition.y - WaterHeight;"
         "    vDetailUv = inPosition.xz / 16.0;"
         "}"
     }

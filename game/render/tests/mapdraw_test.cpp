@@ -207,6 +207,56 @@ protected:
         return pixels;
     }
 
+    // The pixels of two frames whose channels differ by more than the
+    // tolerance (every pixel of the larger when their sizes differ).
+    static size_t Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance)
+    {
+        size_t count = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            count += ColourNear(a[i], b[i], tolerance) ? 0 : 1;
+        return count;
+    }
+
+    // Every texel of the texture's level 0 given by the colour at its column
+    // and row.
+    static void Paint(CTexture& texture, const std::function<uint32_t(uint32_t, uint32_t)>& colourAt)
+    {
+        SSurfaceDesc desc;
+        ASSERT_EQ(texture.GetLevelDesc(0, desc), D3D_OK);
+        ASSERT_EQ(desc.format, D3DFMT_A8R8G8B8);
+        SLockedRect locked;
+        ASSERT_EQ(texture.LockRect(0, locked, nullptr, 0), D3D_OK);
+        for (uint32_t y = 0; y < desc.height; ++y)
+            for (uint32_t x = 0; x < desc.width; ++x) {
+                const uint32_t texel = colourAt(x, y);
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &texel, 4);
+            }
+        ASSERT_EQ(texture.UnlockRect(0), D3D_OK);
+    }
+
+    // The map's terrain texture in the slot, of one colour, with that
+    // colour's texel.
+    std::shared_ptr<CTexture> OneColourTerrainTexture(size_t slot, uint32_t& texel) const
+    {
+        const auto texture = std::dynamic_pointer_cast<CTexture>(
+            m_game->GetTextureHandler().GetTextureByIndex(m_manager->GetTerrainTextures()[slot]));
+        CVector4 colour;
+        if (texture == nullptr || !texture->GetOneColour(colour))
+            return nullptr;
+        SLockedRect locked;
+        if (texture->LockRect(0, locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
+            return nullptr;
+        std::memcpy(&texel, locked.bits, 4);
+        texture->UnlockRect(0);
+        return texture;
+    }
+
+    bool DrewPass(const char* name) const
+    {
+        const std::vector<std::string>& passes = m_manager->GetDrawnPasses();
+        return std::find(passes.begin(), passes.end(), name) != passes.end();
+    }
+
     // Of a highlight: the pixels it lights over the plain frame drawn
     // without the depth test, and those of them it leaves unlit with it.
     struct SHighlightCover
@@ -600,6 +650,45 @@ TEST_F(MapDrawTest, TheRenderingBitsSwitchThePassesInTheirOrder)
     }
 }
 
+// A sea of one colour is the screen cleared to the colour its plane gives
+// where the whole view lies on the map, with the ground under the plane
+// left out as the plane hid it: the picture of the plane. A view that
+// reaches past the map's edge draws the plane, and black stays beyond.
+TEST_F(MapDrawTest, ASeaOfOneColourIsTheScreenClearedToItWhereTheViewLiesOnTheMap)
+{
+    const CMap& map = *GetMap();
+    HoldClock();
+    // Low over the sample world's small map (96 x 60): the view lies on it.
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 20.0f);
+    DrawFrame();
+    const std::vector<uint32_t> cleared = DrawFrame();
+    EXPECT_FALSE(DrewPass("WaterShader"));
+    EXPECT_TRUE(DrewPass("WavesShader"));
+
+    // The sea's colour map a step bluer in one texel: the plane reads it,
+    // and its picture is the cleared one, where the ground would show
+    // beneath the plane without its clip.
+    uint32_t original = 0;
+    const std::shared_ptr<CTexture> colours = OneColourTerrainTexture(2, original);
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        Paint(*colours, [&](uint32_t x, uint32_t y) { return x == 0 && y == 0 ? original + 1 : original; }));
+    // Ground at the water's very height (within the depth's steps) may
+    // show a pixel the plane covered.
+    EXPECT_LE(Differing(DrawFrame(), cleared, 1), PICTURE_OUTLIERS);
+    EXPECT_TRUE(DrewPass("WaterShader"));
+    ASSERT_NO_FATAL_FAILURE(Paint(*colours, [&](uint32_t, uint32_t) { return original; }));
+
+    // The whole map in the middle of the screen: the plane, black round it.
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 300.0f);
+    DrawFrame();
+    const std::vector<uint32_t> far = DrawFrame();
+    EXPECT_TRUE(DrewPass("WaterShader"));
+    ASSERT_EQ(far.size(), static_cast<size_t>(WIDTH * HEIGHT));
+    EXPECT_EQ(far[0] & 0x00FFFFFFu, 0u);
+    EXPECT_EQ(far[far.size() - 1] & 0x00FFFFFFu, 0u);
+}
+
 // The sea's borders fade with the height of the camera of their own frame,
 // the land borders drawn or not: they took the height the land borders'
 // pass left in the effect (a frame late when the camera moved, none when
@@ -610,12 +699,6 @@ TEST_F(MapDrawTest, TheWaterBordersFadeWithTheCameraOfTheirOwnFrame)
     HoldClock();
     const float x = map.GetWidth() / 2.0f;
     const float z = map.GetHeight() / 2.0f;
-    const auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-        size_t count = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-            count += a[i] != b[i] ? 1 : 0;
-        return count;
-    };
     Options().SetUserFlags(MAP_WATER | MAP_LAND_BORDERS);
     LookAt(x, z, 100.0f);
     DrawFrame();
@@ -623,7 +706,7 @@ TEST_F(MapDrawTest, TheWaterBordersFadeWithTheCameraOfTheirOwnFrame)
     LookAt(x, z, 600.0f);
     const std::vector<uint32_t> moved = DrawFrame();
     const std::vector<uint32_t> steady = DrawFrame();
-    EXPECT_EQ(differing(moved, steady), 0u);
+    EXPECT_EQ(Differing(moved, steady, 0), 0u);
 
     // Without the land borders the sea's borders look as with them (the
     // land borders drawn over the sea's own pixels aside): compared on the
@@ -635,7 +718,7 @@ TEST_F(MapDrawTest, TheWaterBordersFadeWithTheCameraOfTheirOwnFrame)
     DrawFrame();
     LookAt(x, z, 600.0f);
     Options().SetUserFlags(MAP_WATER);
-    EXPECT_EQ(differing(DrawFrame(), alone), 0u);
+    EXPECT_EQ(Differing(DrawFrame(), alone, 0), 0u);
 }
 
 TEST_F(MapDrawTest, TheTreesTakeTheColoursOfTheMapsTreeTexture)
@@ -705,26 +788,6 @@ TEST_F(MapDrawTest, TheMapReadsItsTerrainTexturesOfManyColoursAndTakesTheColourO
     const CMap& map = *GetMap();
     HoldClock();
     LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
-    const auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int tolerance) {
-        size_t count = a.size() == b.size() ? 0 : std::max(a.size(), b.size());
-        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-            count += ColourNear(a[i], b[i], tolerance) ? 0 : 1;
-        return count;
-    };
-    // Every texel of level 0 given by the colour at its column and row.
-    const auto paint = [](CTexture& texture, const std::function<uint32_t(uint32_t, uint32_t)>& colourAt) {
-        SSurfaceDesc desc;
-        ASSERT_EQ(texture.GetLevelDesc(0, desc), D3D_OK);
-        ASSERT_EQ(desc.format, D3DFMT_A8R8G8B8);
-        SLockedRect locked;
-        ASSERT_EQ(texture.LockRect(0, locked, nullptr, 0), D3D_OK);
-        for (uint32_t y = 0; y < desc.height; ++y)
-            for (uint32_t x = 0; x < desc.width; ++x) {
-                const uint32_t texel = colourAt(x, y);
-                std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch + x * 4, &texel, 4);
-            }
-        ASSERT_EQ(texture.UnlockRect(0), D3D_OK);
-    };
     struct SCase
     {
         const char* name;
@@ -734,37 +797,31 @@ TEST_F(MapDrawTest, TheMapReadsItsTerrainTexturesOfManyColoursAndTakesTheColourO
     const SCase cases[] = {{"border", 6}, {"water border", 7}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto texture = std::dynamic_pointer_cast<CTexture>(
-            m_game->GetTextureHandler().GetTextureByIndex(m_manager->GetTerrainTextures()[c.slot]));
+        uint32_t original = 0;
+        const std::shared_ptr<CTexture> texture = OneColourTerrainTexture(c.slot, original);
         ASSERT_NE(texture, nullptr);
         CVector4 colour;
-        ASSERT_TRUE(texture->GetOneColour(colour));
-        SLockedRect locked;
-        ASSERT_EQ(texture->LockRect(0, locked, nullptr, D3DLOCK_READONLY), D3D_OK);
-        uint32_t original = 0;
-        std::memcpy(&original, locked.bits, 4);
-        texture->UnlockRect(0);
         DrawFrame();
         const std::vector<uint32_t> valued = DrawFrame();
 
         // One texel a step bluer: the texture is read, and the picture is
         // the one its colour gave.
-        ASSERT_NO_FATAL_FAILURE(paint(*texture, [&](uint32_t x, uint32_t y) {
+        ASSERT_NO_FATAL_FAILURE(Paint(*texture, [&](uint32_t x, uint32_t y) {
             return x == 0 && y == 0 ? original + 1 : original;
         }));
         ASSERT_FALSE(texture->GetOneColour(colour));
-        EXPECT_EQ(differing(DrawFrame(), valued, 1), 0u);
+        EXPECT_EQ(Differing(DrawFrame(), valued, 1), 0u);
 
         // Texels of two colours show.
-        ASSERT_NO_FATAL_FAILURE(paint(*texture, [&](uint32_t x, uint32_t y) {
+        ASSERT_NO_FATAL_FAILURE(Paint(*texture, [&](uint32_t x, uint32_t y) {
             return (x + y) % 2 == 0 ? original : (original & 0xFF000000u) | 0x200000;
         }));
-        EXPECT_GT(differing(DrawFrame(), valued, 8), 100u);
+        EXPECT_GT(Differing(DrawFrame(), valued, 8), 100u);
 
         // Of one colour again, the texture's colour as a value again.
-        ASSERT_NO_FATAL_FAILURE(paint(*texture, [&](uint32_t, uint32_t) { return original; }));
+        ASSERT_NO_FATAL_FAILURE(Paint(*texture, [&](uint32_t, uint32_t) { return original; }));
         ASSERT_TRUE(texture->GetOneColour(colour));
-        EXPECT_EQ(differing(DrawFrame(), valued, 0), 0u);
+        EXPECT_EQ(Differing(DrawFrame(), valued, 0), 0u);
     }
 }
 
