@@ -24,8 +24,8 @@
 #include "game/military/unitrules.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <optional>
+#include <unordered_map>
 
 namespace
 {
@@ -127,9 +127,10 @@ void Post(std::unique_ptr<CCommand> command)
 // while those before it were answered alike) the same search would take the
 // same steps and find the same path. The unit's strength counts only as the
 // cautious rules compare it with the hostile strengths asked: a strength
-// that compares alike with each of them is the same answer. Kept per thread for the map and the
-// template revision they were found on (CProvinceTemplate::GetRevision), at
-// most kPathsKept of them, all dropped when full.
+// that compares alike with each of them is the same answer. Kept per thread
+// for the map and the template revision they were found on
+// (CProvinceTemplate::GetRevision), at most kPathsKept of them, all dropped
+// when full.
 class CKeptLandPaths
 {
 public:

@@ -91,6 +91,14 @@ protected:
         return *m_ai->GetKing();
     }
     static CProvince& Province(int32_t id) { return *FindProvince(id); }
+    // The country's king's first army plan, given a new army of the country
+    // in the province (one regiment per strength, thousandths) to lead.
+    CAIArmy& PlanLeadingArmy(const char* letters, int32_t location, std::initializer_list<int32_t> strengths)
+    {
+        CAIArmy& plan = **King(letters).GetArmyAgents().begin();
+        plan.TakeArmy(Army(letters, location, strengths));
+        return plan;
+    }
 
     // An army of the country in the province, one regiment per strength
     // given (thousandths).
@@ -766,11 +774,8 @@ TEST_F(MilitaryPlanningTest, AnArmyShutInByLandItMayNotEnterReachesOnceAWayOpens
     const int32_t other = Country("ALD").GetCapital() != start && Country("ALD").GetCapital() != goal
                               ? Country("ALD").GetCapital()
                               : goal;
-    CAIKing& king = King("ALD");
-    CAIArmy& plan = **king.GetArmyAgents().begin();
-    CUnit& army = Army("ALD", start, {1000, 1000});
-    plan.TakeArmy(army);
-    ASSERT_EQ(plan.GetMainArmy(), &army);
+    CAIArmy& plan = PlanLeadingArmy("ALD", start, {1000, 1000});
+    ASSERT_NE(plan.GetMainArmy(), nullptr);
     CCountryRelation& relation = Country("ALD").GetRelation(Tag("WES"));
 
     EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
@@ -794,11 +799,9 @@ TEST_F(MilitaryPlanningTest, TheLandTestAnswersAlikeWithTheArmysReach)
 {
     const auto [start, middle, goal] = TwoLandStepsApart("ALD", false);
     ASSERT_NE(goal, 0);
-    CAIKing& king = King("ALD");
-    CAIArmy& plan = **king.GetArmyAgents().begin();
-    CUnit& army = Army("ALD", start, {1000, 1000});
-    plan.TakeArmy(army);
-    ASSERT_EQ(plan.GetMainArmy(), &army);
+    CAIArmy& plan = PlanLeadingArmy("ALD", start, {1000, 1000});
+    ASSERT_NE(plan.GetMainArmy(), nullptr);
+    CUnit& army = *plan.GetMainArmy();
     const std::vector<int32_t> goals = WithWestmarkGoals({goal, middle, start, Country("ALD").GetCapital()});
     const auto compare = [&](const char* stage) {
         SPathReach reach;
@@ -864,11 +867,8 @@ TEST_F(MilitaryPlanningTest, AnArmyBeyondThreeUnownedProvincesReachesOnceTheLand
     };
     Province(goal).SetOwner(CCountryTag(), GetToday(), false, false);
     ownAll(CCountryTag());
-    CAIKing& king = King("ALD");
-    CAIArmy& plan = **king.GetArmyAgents().begin();
-    CUnit& army = Army("ALD", start, {1000, 1000});
-    plan.TakeArmy(army);
-    ASSERT_EQ(plan.GetMainArmy(), &army);
+    CAIArmy& plan = PlanLeadingArmy("ALD", start, {1000, 1000});
+    ASSERT_NE(plan.GetMainArmy(), nullptr);
     ASSERT_TRUE(aldmoor.CanEnterProvince(Province(goal)));
 
     EXPECT_FALSE(plan.CanReachByLand(Province(goal), false));
@@ -894,11 +894,9 @@ TEST_F(MilitaryPlanningTest, TheLandTestAnswersAsAFreshSearchWhileTheWayChanges)
     const int32_t middle = steps.middle;
     const int32_t goal = steps.goal;
     ASSERT_NE(goal, 0);
-    CAIKing& king = King("ALD");
-    CAIArmy& plan = **king.GetArmyAgents().begin();
-    CUnit& army = Army("ALD", start, {1000, 1000});
-    plan.TakeArmy(army);
-    ASSERT_EQ(plan.GetMainArmy(), &army);
+    CAIArmy& plan = PlanLeadingArmy("ALD", start, {1000, 1000});
+    ASSERT_NE(plan.GetMainArmy(), nullptr);
+    CUnit& army = *plan.GetMainArmy();
     const std::vector<int32_t> goals = WithWestmarkGoals({goal, middle, Country("ALD").GetCapital()});
     const auto fresh = [&](int32_t id) {
         const CProvince& target = Province(id);
@@ -948,11 +946,9 @@ TEST_F(MilitaryPlanningTest, AnArmysOwnPathShowsAWayOverLandOnlyWhileItsStepsSta
     // a port behind it that is not next to the first.
     const auto [start, middle, goal] = TwoLandStepsApart("ALD", true);
     ASSERT_NE(goal, 0);
-    CAIKing& king = King("ALD");
-    CAIArmy& plan = **king.GetArmyAgents().begin();
-    CUnit& army = Army("ALD", start, {1000, 1000});
-    plan.TakeArmy(army);
-    ASSERT_EQ(plan.GetMainArmy(), &army);
+    CAIArmy& plan = PlanLeadingArmy("ALD", start, {1000, 1000});
+    ASSERT_NE(plan.GetMainArmy(), nullptr);
+    CUnit& army = *plan.GetMainArmy();
     CList<int32_t> path;
     path.PushBack(middle);
     path.PushBack(goal);

@@ -57,6 +57,27 @@ protected:
         ASSERT_EQ(effect.SetMatrix("ViewMatrix", view), D3D_OK);
         ASSERT_EQ(effect.SetMatrix("ProjectionMatrix", ScreenProjection(width, height)), D3D_OK);
     }
+
+    // The two triangles of vertices of the declaration's layout drawn with
+    // the effect's technique over a screen cleared to the colour, without
+    // the depth test; the pixels read back.
+    template <typename TVertex>
+    void DrawTwoTriangles(CShaderEffect& effect, const char* technique, const TVertex (&vertices)[6],
+                          const std::shared_ptr<CVertexDeclaration>& declaration, uint32_t clear,
+                          std::vector<uint32_t>& pixels)
+    {
+        m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 1.0f, 0);
+        m_device->SetRenderState(D3DRS_ZENABLE, 0);
+        ASSERT_EQ(effect.SetTechnique(technique), D3D_OK) << technique;
+        uint32_t passes = 0;
+        ASSERT_EQ(effect.Begin(&passes, 0), D3D_OK);
+        ASSERT_EQ(effect.BeginPass(0), D3D_OK);
+        m_device->SetVertexDeclaration(declaration);
+        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, vertices, sizeof(TVertex)), D3D_OK);
+        effect.EndPass();
+        effect.End();
+        pixels = ReadBackBuffer();
+    }
 };
 
 } // namespace
@@ -176,17 +197,8 @@ TEST_F(MapEffectsTest, ProvinceSurfacesShowTheirTextureOrTheirCountryColours)
         {"TerrainShader_Highlight", 0x4C4C4C},
     };
     for (const SCase& c : cases) {
-        m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        m_device->SetRenderState(D3DRS_ZENABLE, 0);
-        ASSERT_EQ(effect->SetTechnique(c.technique), D3D_OK);
-        uint32_t passes = 0;
-        ASSERT_EQ(effect->Begin(&passes, 0), D3D_OK);
-        ASSERT_EQ(effect->BeginPass(0), D3D_OK);
-        m_device->SetVertexDeclaration(declaration);
-        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, quad, sizeof(SProvinceVertex)), D3D_OK);
-        effect->EndPass();
-        effect->End();
-        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        std::vector<uint32_t> pixels;
+        ASSERT_NO_FATAL_FAILURE(DrawTwoTriangles(*effect, c.technique, quad, declaration, 0xFF000000, pixels));
         EXPECT_TRUE(ColourNear(PixelAt(pixels, WIDTH / 2, HEIGHT / 2) & 0xFFFFFF, c.colour))
             << c.technique << " " << std::hex << PixelAt(pixels, WIDTH / 2, HEIGHT / 2);
     }
@@ -289,25 +301,6 @@ protected:
         MapEffectsTest::TearDown();
     }
 
-    // The two triangles of vertices of the declaration's layout drawn with
-    // the technique over a clear screen, the pixels read back into seen.
-    template <typename TVertex>
-    void Draw(const char* technique, const TVertex (&vertices)[6],
-              const std::shared_ptr<CVertexDeclaration>& declaration, std::vector<std::vector<uint32_t>>& seen)
-    {
-        m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, CLEARED, 1.0f, 0);
-        m_device->SetRenderState(D3DRS_ZENABLE, 0);
-        ASSERT_EQ(m_effect->SetTechnique(technique), D3D_OK) << technique;
-        uint32_t passes = 0;
-        ASSERT_EQ(m_effect->Begin(&passes, 0), D3D_OK);
-        ASSERT_EQ(m_effect->BeginPass(0), D3D_OK);
-        m_device->SetVertexDeclaration(declaration);
-        ASSERT_EQ(m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, vertices, sizeof(TVertex)), D3D_OK);
-        m_effect->EndPass();
-        m_effect->End();
-        seen.push_back(ReadBackBuffer());
-    }
-
     // The reading technique and the one of values drawn in turn: every pixel
     // of the second within one step of the first, and at least the given
     // number of colours drawn by the first.
@@ -315,9 +308,9 @@ protected:
     void ExpectTheSamePixels(const char* reading, const char* valued, const TVertex (&vertices)[6],
                              const std::shared_ptr<CVertexDeclaration>& declaration, size_t leastColours)
     {
-        std::vector<std::vector<uint32_t>> seen;
-        ASSERT_NO_FATAL_FAILURE(Draw(reading, vertices, declaration, seen));
-        ASSERT_NO_FATAL_FAILURE(Draw(valued, vertices, declaration, seen));
+        std::vector<std::vector<uint32_t>> seen(2);
+        ASSERT_NO_FATAL_FAILURE(DrawTwoTriangles(*m_effect, reading, vertices, declaration, CLEARED, seen[0]));
+        ASSERT_NO_FATAL_FAILURE(DrawTwoTriangles(*m_effect, valued, vertices, declaration, CLEARED, seen[1]));
         size_t differing = 0;
         size_t cleared = 0;
         std::vector<uint32_t> colours;
