@@ -585,6 +585,9 @@ private:
         const CEffectParameter* projection = nullptr;
         const CEffectParameter* lightDirection = nullptr;
         const CEffectTechnique* graphical = nullptr;
+        // The province's colours over a base texture of one colour, without
+        // reading it.
+        const CEffectTechnique* graphicalOneColour = nullptr;
         const CEffectTechnique* general = nullptr;
         const CEffectTechnique* border = nullptr;
         const CEffectTechnique* waterBorder = nullptr;

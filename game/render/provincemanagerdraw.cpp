@@ -177,6 +177,7 @@ void CProvinceManager::BindShaderParameters()
         m_handles.projection = terrain->GetParameterByName("ProjectionMatrix");
         m_handles.lightDirection = terrain->GetParameterByName("LightDirection");
         m_handles.graphical = terrain->GetTechniqueByName("TerrainShader_Graphical");
+        m_handles.graphicalOneColour = terrain->GetTechniqueByName("TerrainShader_Graphical_OneColour");
         m_handles.general = terrain->GetTechniqueByName("TerrainShader_General");
         m_handles.border = terrain->GetTechniqueByName("TerrainShader_Border");
         m_handles.borderOneColour = terrain->GetTechniqueByName("TerrainShader_Border_OneColour");
@@ -541,8 +542,17 @@ void CProvinceManager::DrawTerrain()
     device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
     device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
     device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    const uint32_t passes = BeginEffect(effect, natural ? m_handles.graphical : m_handles.general,
-                                        natural ? "TerrainShader_Graphical" : "TerrainShader_General");
+    // A base texture of one colour is taken as its colour, not read.
+    CVector4 detail;
+    const bool oneColour =
+        natural && m_handles.graphicalOneColour != nullptr && GetOneColour(m_terrainTextures[TEX_BASE], detail);
+    const CEffectTechnique* technique = !natural    ? m_handles.general
+                                        : oneColour ? m_handles.graphicalOneColour
+                                                    : m_handles.graphical;
+    const uint32_t passes =
+        BeginEffect(effect, technique, natural ? "TerrainShader_Graphical" : "TerrainShader_General");
+    if (oneColour)
+        effect->SetVector("DetailColour", detail);
     if (m_handles.view != nullptr)
         effect->SetMatrix(m_handles.view, m_view);
     if (m_handles.projection != nullptr)

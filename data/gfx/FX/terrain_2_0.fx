@@ -73,6 +73,55 @@ shader = {
     }
 }
 
+# The province's own colours over a base texture of one colour: the colour
+# it gives everywhere (DetailColour) in place of reading it, worked out by
+# the vertex and handed on unchanged (flat), as the borders and the sea take
+# theirs.
+shader = {
+    name = "SurfaceOneColourVertex"
+    code = {
+        "in vec3 inPosition;"
+        "in vec4 inNormal;"
+        "in vec2 inTexCoord1;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "uniform vec4 LightDirection;"
+        "uniform vec4 DetailColour;"
+        "uniform float WaterHeight = -1.0e30;"
+        "out vec3 vNormal;"
+        "flat out vec3 vToLight;"
+        "out vec2 vProvinceUv;"
+        "flat out vec3 vDetail;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    gl_ClipDistance[0] = inPosition.y - WaterHeight;"
+        "    vNormal = inNormal.xyz / 32767.0;"
+        "    vToLight = -normalize(LightDirection.xyz + vec3(0.0, -1e-4, 0.0));"
+        "    vProvinceUv = inTexCoord1;"
+        "    vDetail = 0.75 + 0.5 * DetailColour.rgb;"
+        "}"
+    }
+}
+
+shader = {
+    name = "SurfaceGraphicalOneColourFragment"
+    code = {
+        "uniform sampler2D tex4;"
+        "in vec3 vNormal;"
+        "flat in vec3 vToLight;"
+        "in vec2 vProvinceUv;"
+        "flat in vec3 vDetail;"
+        "void main()"
+        "{"
+        "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
+        "    float light = 0.55 + 0.45 * max(dot(normal, vToLight), 0.0);"
+        "    vec3 colour = texture(tex4, vProvinceUv).rgb * vDetail;"
+        "    FragColor = vec4(min(colour * light, vec3(1.0)), 1.0);"
+        "}"
+    }
+}
+
 # The map mode's colours: the first colour striped with the second.
 shader = {
     name = "SurfaceGeneralFragment"
@@ -307,6 +356,11 @@ shader = {
 technique = {
     name = "TerrainShader_Graphical"
     pass = { vertex = "SurfaceVertex" fragment = "SurfaceGraphicalFragment" CullMode = none }
+}
+
+technique = {
+    name = "TerrainShader_Graphical_OneColour"
+    pass = { vertex = "SurfaceOneColourVertex" fragment = "SurfaceGraphicalOneColourFragment" CullMode = none }
 }
 
 technique = {

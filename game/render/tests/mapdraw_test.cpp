@@ -778,23 +778,25 @@ TEST_F(MapDrawTest, TheTreesTakeTheColoursOfTheMapsTreeTexture)
     EXPECT_EQ(outside, 0u);
 }
 
-// The sample world's border and sea border textures are of one colour: the
-// map draws the same picture from their colours as from reading them,
-// reads a texture as soon as one of its texels differs (a world may ship
-// real detail), and takes the colour again once the texture is of one
+// The sample world's base, border and sea border textures are of one
+// colour: the map draws the same picture from their colours as from reading
+// them, reads a texture as soon as one of its texels differs (a world may
+// ship real detail), and takes the colour again once the texture is of one
 // colour again.
 TEST_F(MapDrawTest, TheMapReadsItsTerrainTexturesOfManyColoursAndTakesTheColourOfOneAsAValue)
 {
     const CMap& map = *GetMap();
     HoldClock();
     LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
+    // The terrain's map mode, whose ground reads the base texture as detail.
+    Options().SetMapMode(0);
     struct SCase
     {
         const char* name;
         size_t slot;
     };
-    // The land's and the sea's border shapes.
-    const SCase cases[] = {{"border", 6}, {"water border", 7}};
+    // The ground's detail, the land's and the sea's border shapes.
+    const SCase cases[] = {{"base", 0}, {"border", 6}, {"water border", 7}};
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
         uint32_t original = 0;

@@ -92,12 +92,12 @@ TEST_F(MapEffectsTest, EveryTechniqueAndParameterOfTheMapPassesExists)
     };
     const SCase cases[] = {
         {CProvinceManager::TERRAIN_EFFECT_FILE,
-         {"TerrainShader_Graphical", "TerrainShader_General", "TerrainShader_Border", "TerrainShader_WaterBorder",
-          "TerrainShader_Border_OneColour", "TerrainShader_WaterBorder_OneColour", "WavesShader",
-          "TerrainShader_Highlight", "TreeShader", "PTIShader"},
+         {"TerrainShader_Graphical", "TerrainShader_Graphical_OneColour", "TerrainShader_General",
+          "TerrainShader_Border", "TerrainShader_WaterBorder", "TerrainShader_Border_OneColour",
+          "TerrainShader_WaterBorder_OneColour", "WavesShader", "TerrainShader_Highlight", "TreeShader", "PTIShader"},
          {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "WorldViewProjectionMatrix", "WorldMatrix", "ViewMatrix",
           "ProjectionMatrix", "LightDirection", "vAlpha", "vTime", "vHeight", "vFOW", "CountryColor1",
-          "CountryColor2", "ShapeColour"}},
+          "CountryColor2", "ShapeColour", "DetailColour"}},
         {CProvinceManager::MAP_OBJECT_EFFECT_FILE, {"MapObjectShader"}, {"tex0", "WorldViewProjectionMatrix"}},
         {CProvinceManager::WATER_EFFECT_FILE,
          {"WaterShader", "WaterShader_OneColour"},
@@ -377,6 +377,39 @@ TEST_F(MapOneColourTest, TheBordersOfAOneColourShapeTakeTheColourItsReadGives)
         ExpectTheSamePixels("TerrainShader_Border", "TerrainShader_Border_OneColour", strip, declaration, 8);
         ExpectTheSamePixels("TerrainShader_WaterBorder", "TerrainShader_WaterBorder_OneColour", strip, declaration,
                             8);
+    }
+    EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
+}
+
+// The province surface over a base texture of one colour, drawn from the
+// colour it gives: its texture's colours and the light over its normals
+// running through the whole screen, for base colours dark, light and of
+// sums over one.
+TEST_F(MapOneColourTest, TheGroundOverAOneColourBaseTakesTheColourItsReadGives)
+{
+    platformtest::CLogCapture log;
+    std::shared_ptr<CVertexDeclaration> declaration;
+    ASSERT_EQ(m_device->CreateVertexDeclaration(PROVINCE_VERTEX_DECL, declaration), D3D_OK);
+    const float w = static_cast<float>(WIDTH);
+    const float h = static_cast<float>(HEIGHT);
+    // Each corner its own normal (one of no length), the province texture
+    // spread over the screen.
+    const SProvinceVertex a{-0.5f, 0.5f, -0.5f, {0, 32767, 0, 32767}, 0.0f, 0.0f};
+    const SProvinceVertex b{w - 0.5f, 0.5f, -0.5f, {23170, 23170, 0, 32767}, 1.0f, 0.0f};
+    const SProvinceVertex c{-0.5f, 0.5f, h - 0.5f, {0, 0, 0, 0}, 0.0f, 1.0f};
+    const SProvinceVertex d{w - 0.5f, 0.5f, h - 0.5f, {-20000, 9000, 25000, 32767}, 1.0f, 1.0f};
+    const SProvinceVertex surface[6] = {a, b, c, b, d, c};
+    ASSERT_EQ(m_effect->SetTexture("tex4", TableTexture(*m_device, 23)), D3D_OK);
+    ASSERT_EQ(m_effect->SetVector("LightDirection", {0.3f, -0.8f, 0.5f, 0.0f}), D3D_OK);
+    for (const uint32_t base : {0xFF4C8A6Eu, 0xFFF0F0F0u, 0xFF102030u}) {
+        SCOPED_TRACE(testing::Message() << std::hex << base);
+        const std::shared_ptr<CTexture> texture = SolidTexture(*m_device, base);
+        CVector4 baseValue;
+        ASSERT_TRUE(texture->GetOneColour(baseValue));
+        ASSERT_EQ(m_effect->SetTexture("tex0", texture), D3D_OK);
+        ASSERT_EQ(m_effect->SetVector("DetailColour", baseValue), D3D_OK);
+        ExpectTheSamePixels("TerrainShader_Graphical", "TerrainShader_Graphical_OneColour", surface, declaration,
+                            16);
     }
     EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
 }
