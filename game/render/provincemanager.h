@@ -589,6 +589,9 @@ private:
         // reading it.
         const CEffectTechnique* graphicalOneColour = nullptr;
         const CEffectTechnique* general = nullptr;
+        // The map modes' colours over a stripe and a base texture of one
+        // colour each, without reading them.
+        const CEffectTechnique* generalOneColour = nullptr;
         const CEffectTechnique* border = nullptr;
         const CEffectTechnique* waterBorder = nullptr;
         // The borders of a shape texture of one colour, without reading it.

@@ -179,6 +179,7 @@ void CProvinceManager::BindShaderParameters()
         m_handles.graphical = terrain->GetTechniqueByName("TerrainShader_Graphical");
         m_handles.graphicalOneColour = terrain->GetTechniqueByName("TerrainShader_Graphical_OneColour");
         m_handles.general = terrain->GetTechniqueByName("TerrainShader_General");
+        m_handles.generalOneColour = terrain->GetTechniqueByName("TerrainShader_General_OneColour");
         m_handles.border = terrain->GetTechniqueByName("TerrainShader_Border");
         m_handles.borderOneColour = terrain->GetTechniqueByName("TerrainShader_Border_OneColour");
         m_handles.waterBorder = terrain->GetTechniqueByName("TerrainShader_WaterBorder");
@@ -542,17 +543,23 @@ void CProvinceManager::DrawTerrain()
     device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
     device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ZERO);
     device.SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    // A base texture of one colour is taken as its colour, not read.
+    // A base texture of one colour is taken as its colour, not read; so is
+    // the map modes' stripe texture.
     CVector4 detail;
+    CVector4 stripe;
     const bool oneColour =
-        natural && m_handles.graphicalOneColour != nullptr && GetOneColour(m_terrainTextures[TEX_BASE], detail);
-    const CEffectTechnique* technique = !natural    ? m_handles.general
-                                        : oneColour ? m_handles.graphicalOneColour
-                                                    : m_handles.graphical;
+        (natural ? m_handles.graphicalOneColour : m_handles.generalOneColour) != nullptr &&
+        GetOneColour(m_terrainTextures[TEX_BASE], detail) &&
+        (natural || GetOneColour(m_terrainTextures[TEX_STRIPES], stripe));
+    const CEffectTechnique* technique = natural ? (oneColour ? m_handles.graphicalOneColour : m_handles.graphical)
+                                                : (oneColour ? m_handles.generalOneColour : m_handles.general);
     const uint32_t passes =
         BeginEffect(effect, technique, natural ? "TerrainShader_Graphical" : "TerrainShader_General");
-    if (oneColour)
+    if (oneColour) {
         effect->SetVector("DetailColour", detail);
+        if (!natural)
+            effect->SetVector("StripeColour", stripe);
+    }
     if (m_handles.view != nullptr)
         effect->SetMatrix(m_handles.view, m_view);
     if (m_handles.projection != nullptr)

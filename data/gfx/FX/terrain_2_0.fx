@@ -145,6 +145,52 @@ shader = {
     }
 }
 
+# The map mode's colours over a stripe texture and a base texture of one
+# colour each: the colours they give everywhere (StripeColour, DetailColour)
+# in place of reading them, so that the province's colour is the same for
+# every pixel, worked out by the vertex and handed on unchanged (flat).
+shader = {
+    name = "SurfaceGeneralOneColourVertex"
+    code = {
+        "in vec3 inPosition;"
+        "in vec4 inNormal;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "uniform vec4 LightDirection;"
+        "uniform vec3 CountryColor1;"
+        "uniform vec3 CountryColor2;"
+        "uniform vec4 StripeColour;"
+        "uniform vec4 DetailColour;"
+        "uniform float WaterHeight = -1.0e30;"
+        "out vec3 vNormal;"
+        "flat out vec3 vToLight;"
+        "flat out vec3 vColour;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    gl_ClipDistance[0] = inPosition.y - WaterHeight;"
+        "    vNormal = inNormal.xyz / 32767.0;"
+        "    vToLight = -normalize(LightDirection.xyz + vec3(0.0, -1e-4, 0.0));"
+        "    vColour = mix(CountryColor1, CountryColor2, StripeColour.r) * (0.85 + 0.3 * DetailColour.rgb);"
+        "}"
+    }
+}
+
+shader = {
+    name = "SurfaceGeneralOneColourFragment"
+    code = {
+        "in vec3 vNormal;"
+        "flat in vec3 vToLight;"
+        "flat in vec3 vColour;"
+        "void main()"
+        "{"
+        "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
+        "    float light = 0.55 + 0.45 * max(dot(normal, vToLight), 0.0);"
+        "    FragColor = vec4(min(vColour * light, vec3(1.0)), 1.0);"
+        "}"
+    }
+}
+
 shader = {
     name = "HighlightFragment"
     code = {
@@ -366,6 +412,11 @@ technique = {
 technique = {
     name = "TerrainShader_General"
     pass = { vertex = "SurfaceVertex" fragment = "SurfaceGeneralFragment" CullMode = none }
+}
+
+technique = {
+    name = "TerrainShader_General_OneColour"
+    pass = { vertex = "SurfaceGeneralOneColourVertex" fragment = "SurfaceGeneralOneColourFragment" CullMode = none }
 }
 
 technique = {

@@ -778,27 +778,40 @@ TEST_F(MapDrawTest, TheTreesTakeTheColoursOfTheMapsTreeTexture)
     EXPECT_EQ(outside, 0u);
 }
 
-// The sample world's base, border and sea border textures are of one
-// colour: the map draws the same picture from their colours as from reading
-// them, reads a texture as soon as one of its texels differs (a world may
-// ship real detail), and takes the colour again once the texture is of one
-// colour again.
+// The sample world's base, stripe, border and sea border textures are of
+// one colour: the map draws the same picture from their colours as from
+// reading them, reads a texture as soon as one of its texels differs (a
+// world may ship real detail), and takes the colour again once the texture
+// is of one colour again.
 TEST_F(MapDrawTest, TheMapReadsItsTerrainTexturesOfManyColoursAndTakesTheColourOfOneAsAValue)
 {
     const CMap& map = *GetMap();
     HoldClock();
     LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, 90.0f);
-    // The terrain's map mode, whose ground reads the base texture as detail.
-    Options().SetMapMode(0);
     struct SCase
     {
         const char* name;
         size_t slot;
+        int32_t mapMode;
     };
-    // The ground's detail, the land's and the sea's border shapes.
-    const SCase cases[] = {{"base", 0}, {"border", 6}, {"water border", 7}};
+    // The ground's detail in the terrain's map mode and in a country map
+    // mode, the country map modes' stripes, the land's and the sea's border
+    // shapes.
+    const SCase cases[] = {
+        {"base", 0, 0},
+        {"base of the country colours", 0, 2},
+        {"stripes", 1, 2},
+        {"border", 6, 0},
+        {"water border", 7, 0},
+    };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
+        Options().SetMapMode(c.mapMode);
+        // Every province in two colours, so that the stripes show.
+        if (c.mapMode != 0)
+            for (const auto& node : m_manager->GetProvinceNodes())
+                if (node != nullptr)
+                    node->SetColours(0xFFC03020, 0xFF2040E0);
         uint32_t original = 0;
         const std::shared_ptr<CTexture> texture = OneColourTerrainTexture(c.slot, original);
         ASSERT_NE(texture, nullptr);

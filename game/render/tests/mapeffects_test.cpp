@@ -93,11 +93,12 @@ TEST_F(MapEffectsTest, EveryTechniqueAndParameterOfTheMapPassesExists)
     const SCase cases[] = {
         {CProvinceManager::TERRAIN_EFFECT_FILE,
          {"TerrainShader_Graphical", "TerrainShader_Graphical_OneColour", "TerrainShader_General",
-          "TerrainShader_Border", "TerrainShader_WaterBorder", "TerrainShader_Border_OneColour",
-          "TerrainShader_WaterBorder_OneColour", "WavesShader", "TerrainShader_Highlight", "TreeShader", "PTIShader"},
+          "TerrainShader_General_OneColour", "TerrainShader_Border", "TerrainShader_WaterBorder",
+          "TerrainShader_Border_OneColour", "TerrainShader_WaterBorder_OneColour", "WavesShader",
+          "TerrainShader_Highlight", "TreeShader", "PTIShader"},
          {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "WorldViewProjectionMatrix", "WorldMatrix", "ViewMatrix",
           "ProjectionMatrix", "LightDirection", "vAlpha", "vTime", "vHeight", "vFOW", "CountryColor1",
-          "CountryColor2", "ShapeColour", "DetailColour"}},
+          "CountryColor2", "ShapeColour", "DetailColour", "StripeColour"}},
         {CProvinceManager::MAP_OBJECT_EFFECT_FILE, {"MapObjectShader"}, {"tex0", "WorldViewProjectionMatrix"}},
         {CProvinceManager::WATER_EFFECT_FILE,
          {"WaterShader", "WaterShader_OneColour"},
@@ -384,7 +385,8 @@ TEST_F(MapOneColourTest, TheBordersOfAOneColourShapeTakeTheColourItsReadGives)
 // The province surface over a base texture of one colour, drawn from the
 // colour it gives: its texture's colours and the light over its normals
 // running through the whole screen, for base colours dark, light and of
-// sums over one.
+// sums over one. In a country map mode, over a stripe texture of one colour
+// too, its country colours mixed by the stripe's.
 TEST_F(MapOneColourTest, TheGroundOverAOneColourBaseTakesTheColourItsReadGives)
 {
     platformtest::CLogCapture log;
@@ -410,6 +412,31 @@ TEST_F(MapOneColourTest, TheGroundOverAOneColourBaseTakesTheColourItsReadGives)
         ASSERT_EQ(m_effect->SetVector("DetailColour", baseValue), D3D_OK);
         ExpectTheSamePixels("TerrainShader_Graphical", "TerrainShader_Graphical_OneColour", surface, declaration,
                             16);
+    }
+
+    const float first[3] = {0.9f, 0.3f, 0.1f};
+    const float second[3] = {0.2f, 0.5f, 1.0f};
+    ASSERT_EQ(m_effect->SetFloatArray("CountryColor1", first, 3), D3D_OK);
+    ASSERT_EQ(m_effect->SetFloatArray("CountryColor2", second, 3), D3D_OK);
+    struct SMode
+    {
+        uint32_t stripe;
+        uint32_t base;
+    };
+    const SMode modes[] = {{0xFF909090, 0xFF4C8A6E}, {0xFF000000, 0xFFFFFFFF}, {0xFFFFFFFF, 0xFF102030}};
+    for (const SMode& mode : modes) {
+        SCOPED_TRACE(testing::Message() << std::hex << mode.stripe << " " << mode.base);
+        const std::shared_ptr<CTexture> stripe = SolidTexture(*m_device, mode.stripe);
+        const std::shared_ptr<CTexture> base = SolidTexture(*m_device, mode.base);
+        CVector4 stripeValue;
+        CVector4 baseValue;
+        ASSERT_TRUE(stripe->GetOneColour(stripeValue));
+        ASSERT_TRUE(base->GetOneColour(baseValue));
+        ASSERT_EQ(m_effect->SetTexture("tex1", stripe), D3D_OK);
+        ASSERT_EQ(m_effect->SetTexture("tex0", base), D3D_OK);
+        ASSERT_EQ(m_effect->SetVector("StripeColour", stripeValue), D3D_OK);
+        ASSERT_EQ(m_effect->SetVector("DetailColour", baseValue), D3D_OK);
+        ExpectTheSamePixels("TerrainShader_General", "TerrainShader_General_OneColour", surface, declaration, 16);
     }
     EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
 }
