@@ -148,6 +148,17 @@ std::shared_ptr<CTexture> SolidTexture(CDevice& device, uint32_t argb)
     return FilledTexture(device, 1, 1, [argb](uint32_t, uint32_t) { return argb; });
 }
 
+// A texture of one colour set to the effect's texture parameter, and the
+// colour its read gives to the effect's value parameter.
+void SetOneColour(CDevice& device, CShaderEffect& effect, const char* texture, const char* value, uint32_t argb)
+{
+    const std::shared_ptr<CTexture> solid = SolidTexture(device, argb);
+    CVector4 colour;
+    ASSERT_TRUE(solid->GetOneColour(colour));
+    ASSERT_EQ(effect.SetTexture(texture, solid), D3D_OK);
+    ASSERT_EQ(effect.SetVector(value, colour), D3D_OK);
+}
+
 } // namespace
 
 TEST_F(MapEffectsTest, ProvinceSurfacesShowTheirTextureOrTheirCountryColours)
@@ -230,17 +241,9 @@ TEST_F(MapEffectsTest, TheSeaOfTexturesOfOneColourTakesTheColoursTheirReadsGive)
     const uint32_t colours[] = {0xFF785028, 0xFFF0E0D0, 0xFF000000};
     const uint32_t noises[] = {0xFF808080, 0xFFFFFFFF, 0xFF202020};
     for (size_t k = 0; k < std::size(colours); ++k) {
-        const std::shared_ptr<CTexture> colour = SolidTexture(*m_device, colours[k]);
-        const std::shared_ptr<CTexture> noise = SolidTexture(*m_device, noises[k]);
         ASSERT_EQ(effect->SetFloat("vAlpha", CProvinceManager::WaterAlpha(100.0f * static_cast<float>(k))), D3D_OK);
-        CVector4 colourValue;
-        CVector4 noiseValue;
-        ASSERT_TRUE(colour->GetOneColour(colourValue));
-        ASSERT_TRUE(noise->GetOneColour(noiseValue));
-        ASSERT_EQ(effect->SetTexture("tex0", colour), D3D_OK);
-        ASSERT_EQ(effect->SetTexture("tex1", noise), D3D_OK);
-        ASSERT_EQ(effect->SetVector("WaterColour", colourValue), D3D_OK);
-        ASSERT_EQ(effect->SetVector("NoiseColour", noiseValue), D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(SetOneColour(*m_device, *effect, "tex0", "WaterColour", colours[k]));
+        ASSERT_NO_FATAL_FAILURE(SetOneColour(*m_device, *effect, "tex1", "NoiseColour", noises[k]));
         std::vector<uint32_t> seen;
         for (const char* technique : {"WaterShader", "WaterShader_OneColour"}) {
             m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
@@ -369,11 +372,7 @@ TEST_F(MapOneColourTest, TheBordersOfAOneColourShapeTakeTheColourItsReadGives)
     const SCase cases[] = {{0xFFF0DCC8, 100.0f}, {0x80FFFFFF, 400.0f}, {0xC0204060, 900.0f}};
     for (const SCase& k : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << k.shape);
-        const std::shared_ptr<CTexture> shape = SolidTexture(*m_device, k.shape);
-        CVector4 shapeValue;
-        ASSERT_TRUE(shape->GetOneColour(shapeValue));
-        ASSERT_EQ(m_effect->SetTexture("tex0", shape), D3D_OK);
-        ASSERT_EQ(m_effect->SetVector("ShapeColour", shapeValue), D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(SetOneColour(*m_device, *m_effect, "tex0", "ShapeColour", k.shape));
         ASSERT_EQ(m_effect->SetFloat("vHeight", k.height), D3D_OK);
         ExpectTheSamePixels("TerrainShader_Border", "TerrainShader_Border_OneColour", strip, declaration, 8);
         ExpectTheSamePixels("TerrainShader_WaterBorder", "TerrainShader_WaterBorder_OneColour", strip, declaration,
@@ -405,11 +404,7 @@ TEST_F(MapOneColourTest, TheGroundOverAOneColourBaseTakesTheColourItsReadGives)
     ASSERT_EQ(m_effect->SetVector("LightDirection", {0.3f, -0.8f, 0.5f, 0.0f}), D3D_OK);
     for (const uint32_t base : {0xFF4C8A6Eu, 0xFFF0F0F0u, 0xFF102030u}) {
         SCOPED_TRACE(testing::Message() << std::hex << base);
-        const std::shared_ptr<CTexture> texture = SolidTexture(*m_device, base);
-        CVector4 baseValue;
-        ASSERT_TRUE(texture->GetOneColour(baseValue));
-        ASSERT_EQ(m_effect->SetTexture("tex0", texture), D3D_OK);
-        ASSERT_EQ(m_effect->SetVector("DetailColour", baseValue), D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(SetOneColour(*m_device, *m_effect, "tex0", "DetailColour", base));
         ExpectTheSamePixels("TerrainShader_Graphical", "TerrainShader_Graphical_OneColour", surface, declaration,
                             16);
     }
@@ -426,16 +421,8 @@ TEST_F(MapOneColourTest, TheGroundOverAOneColourBaseTakesTheColourItsReadGives)
     const SMode modes[] = {{0xFF909090, 0xFF4C8A6E}, {0xFF000000, 0xFFFFFFFF}, {0xFFFFFFFF, 0xFF102030}};
     for (const SMode& mode : modes) {
         SCOPED_TRACE(testing::Message() << std::hex << mode.stripe << " " << mode.base);
-        const std::shared_ptr<CTexture> stripe = SolidTexture(*m_device, mode.stripe);
-        const std::shared_ptr<CTexture> base = SolidTexture(*m_device, mode.base);
-        CVector4 stripeValue;
-        CVector4 baseValue;
-        ASSERT_TRUE(stripe->GetOneColour(stripeValue));
-        ASSERT_TRUE(base->GetOneColour(baseValue));
-        ASSERT_EQ(m_effect->SetTexture("tex1", stripe), D3D_OK);
-        ASSERT_EQ(m_effect->SetTexture("tex0", base), D3D_OK);
-        ASSERT_EQ(m_effect->SetVector("StripeColour", stripeValue), D3D_OK);
-        ASSERT_EQ(m_effect->SetVector("DetailColour", baseValue), D3D_OK);
+        ASSERT_NO_FATAL_FAILURE(SetOneColour(*m_device, *m_effect, "tex1", "StripeColour", mode.stripe));
+        ASSERT_NO_FATAL_FAILURE(SetOneColour(*m_device, *m_effect, "tex0", "DetailColour", mode.base));
         ExpectTheSamePixels("TerrainShader_General", "TerrainShader_General_OneColour", surface, declaration, 16);
     }
     EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
