@@ -399,24 +399,46 @@ shader = {
     }
 }
 
+# The ground and the flat terrain are opaque: their passes switch the alpha
+# test off.
 technique = {
     name = "TerrainShader_Graphical"
-    pass = { vertex = "SurfaceVertex" fragment = "SurfaceGraphicalFragment" CullMode = none }
+    pass = {
+        vertex = "SurfaceVertex"
+        fragment = "SurfaceGraphicalFragment"
+        AlphaTestEnable = no
+        CullMode = none
+    }
 }
 
 technique = {
     name = "TerrainShader_Graphical_OneColour"
-    pass = { vertex = "SurfaceOneColourVertex" fragment = "SurfaceGraphicalOneColourFragment" CullMode = none }
+    pass = {
+        vertex = "SurfaceOneColourVertex"
+        fragment = "SurfaceGraphicalOneColourFragment"
+        AlphaTestEnable = no
+        CullMode = none
+    }
 }
 
 technique = {
     name = "TerrainShader_General"
-    pass = { vertex = "SurfaceVertex" fragment = "SurfaceGeneralFragment" CullMode = none }
+    pass = {
+        vertex = "SurfaceVertex"
+        fragment = "SurfaceGeneralFragment"
+        AlphaTestEnable = no
+        CullMode = none
+    }
 }
 
 technique = {
     name = "TerrainShader_General_OneColour"
-    pass = { vertex = "SurfaceGeneralOneColourVertex" fragment = "SurfaceGeneralOneColourFragment" CullMode = none }
+    pass = {
+        vertex = "SurfaceGeneralOneColourVertex"
+        fragment = "SurfaceGeneralOneColourFragment"
+        AlphaTestEnable = no
+        CullMode = none
+    }
 }
 
 technique = {
@@ -435,7 +457,12 @@ technique = {
 
 technique = {
     name = "PTIShader"
-    pass = { vertex = "PtiVertex" fragment = "PtiFragment" CullMode = none }
+    pass = {
+        vertex = "PtiVertex"
+        fragment = "PtiFragment"
+        AlphaTestEnable = no
+        CullMode = none
+    }
 }
 
 technique = {

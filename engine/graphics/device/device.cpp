@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -219,6 +220,25 @@ bool IsRenderTargetFormat(D3DFORMAT format)
         return true;
     default:
         return false;
+    }
+}
+
+// The 8-bit alphas the alpha test lets through, as the programs take them:
+// from the first to the second, or with the third 1 all but those.
+std::array<float, 3> AlphaTestPasses(bool enabled, uint32_t function, uint32_t reference)
+{
+    const auto ref = static_cast<float>(reference);
+    if (!enabled)
+        return {0.0f, 255.0f, 0.0f};
+    switch (function) {
+    case D3DCMP_NEVER: return {1.0f, 0.0f, 0.0f};
+    case D3DCMP_LESS: return {0.0f, ref - 1.0f, 0.0f};
+    case D3DCMP_EQUAL: return {ref, ref, 0.0f};
+    case D3DCMP_LESSEQUAL: return {0.0f, ref, 0.0f};
+    case D3DCMP_GREATER: return {ref + 1.0f, 255.0f, 0.0f};
+    case D3DCMP_NOTEQUAL: return {ref, ref, 1.0f};
+    case D3DCMP_GREATEREQUAL: return {ref, 255.0f, 0.0f};
+    default: return {0.0f, 255.0f, 0.0f};
     }
 }
 
@@ -1336,17 +1356,15 @@ void CDevice::SetDeviceUniforms(const CShaderProgram& program)
         glUniform2f(halfPixel, halfX, halfY);
     last.halfPixelX = halfX;
     last.halfPixelY = halfY;
-    const bool alphaTest = m_renderStates[D3DRS_ALPHATESTENABLE] != 0;
-    const auto alphaFunction = static_cast<GLint>(alphaTest ? m_renderStates[D3DRS_ALPHAFUNC] : D3DCMP_ALWAYS);
-    const GLint function = program.GetDeviceUniform(DEVICE_UNIFORM_ALPHA_FUNC);
-    if (function >= 0 && (!known || last.alphaFunction != alphaFunction))
-        glUniform1i(function, alphaFunction);
-    last.alphaFunction = alphaFunction;
-    const float alphaReference = static_cast<float>(m_renderStates[D3DRS_ALPHAREF] & 0xFF);
-    const GLint reference = program.GetDeviceUniform(DEVICE_UNIFORM_ALPHA_REF);
-    if (reference >= 0 && (!known || last.alphaReference != alphaReference))
-        glUniform1f(reference, alphaReference);
-    last.alphaReference = alphaReference;
+    const GLint alphaPass = program.GetDeviceUniform(DEVICE_UNIFORM_ALPHA_PASS);
+    if (alphaPass < 0)
+        return;
+    const std::array<float, 3> passing =
+        AlphaTestPasses(m_renderStates[D3DRS_ALPHATESTENABLE] != 0, m_renderStates[D3DRS_ALPHAFUNC],
+                        m_renderStates[D3DRS_ALPHAREF] & 0xFF);
+    if (!known || last.alphaPass != passing)
+        glUniform3f(alphaPass, passing[0], passing[1], passing[2]);
+    last.alphaPass = passing;
 }
 
 void CDevice::SetFixedFunctionUniforms(const CShaderProgram& program)

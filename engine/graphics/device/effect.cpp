@@ -160,9 +160,14 @@ HRESULT CShaderEffect::CreateFromFile(CDevice& device, const std::string& path, 
             // The reader has checked that every named shader exists.
             if (vertex == desc.shaders.end() || fragment == desc.shaders.end())
                 continue;
+            // A pass that switches the alpha test off draws with a program
+            // without it.
+            const bool alphaTest = std::none_of(
+                passDesc.renderStates.begin(), passDesc.renderStates.end(),
+                [](const auto& entry) { return entry.first == D3DRS_ALPHATESTENABLE && entry.second == 0; });
             auto pass = std::make_unique<CEffectPass>();
             pass->program = CShaderProgram::Create(device.GetLife(), passName, vertex->second, fragment->second,
-                                                   errors);
+                                                   errors, alphaTest);
             if (!pass->program)
                 continue;
             pass->renderStates = passDesc.renderStates;

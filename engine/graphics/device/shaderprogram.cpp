@@ -26,38 +26,40 @@ void main()
 
 constexpr const char* FRAGMENT_HEAD = R"(#version 330 core
 out vec4 FragColor;
-uniform int tarn_AlphaFunc;
-uniform float tarn_AlphaRef;
 #define main tarn_StageMain
 #line 1
 )";
 
-// The alpha test compares the 8-bit alpha with the reference, as the render
-// states give them (D3DCMPFUNC numbers).
+// A program made without the alpha test draws as though the render states
+// had it off: it is for passes that switch it off themselves. A stage that
+// may drop pixels is shaded whole before the depth test; one that never
+// does lets the renderer skip the pixels hidden behind what is drawn.
 constexpr const char* FRAGMENT_TAIL = R"(
 #undef main
 void main()
 {
     tarn_StageMain();
+}
+)";
+
+// The alpha test compares the 8-bit alpha with the values the render states
+// let through, as the device works them out from their function and
+// reference: those from the lowest to the highest, or with the third value
+// 1 all but those.
+constexpr const char* ALPHA_TESTED_FRAGMENT_TAIL = R"(
+#undef main
+uniform vec3 tarn_AlphaPass;
+void main()
+{
+    tarn_StageMain();
     float alpha = floor(clamp(FragColor.a, 0.0, 1.0) * 255.0 + 0.5);
-    bool passes = true;
-    switch (tarn_AlphaFunc) {
-    case 1: passes = false; break;
-    case 2: passes = alpha < tarn_AlphaRef; break;
-    case 3: passes = alpha == tarn_AlphaRef; break;
-    case 4: passes = alpha <= tarn_AlphaRef; break;
-    case 5: passes = alpha > tarn_AlphaRef; break;
-    case 6: passes = alpha != tarn_AlphaRef; break;
-    case 7: passes = alpha >= tarn_AlphaRef; break;
-    default: break;
-    }
-    if (!passes)
+    bool inside = alpha >= tarn_AlphaPass.x && alpha <= tarn_AlphaPass.y;
+    if (inside == (tarn_AlphaPass.z > 0.5))
         discard;
 }
 )";
 
-constexpr const char* DEVICE_UNIFORM_NAMES[DEVICE_UNIFORM_COUNT] = {"tarn_HalfPixel", "tarn_AlphaFunc",
-                                                                     "tarn_AlphaRef"};
+constexpr const char* DEVICE_UNIFORM_NAMES[DEVICE_UNIFORM_COUNT] = {"tarn_HalfPixel", "tarn_AlphaPass"};
 
 std::string GetShaderLog(GLuint shader)
 {
@@ -84,11 +86,12 @@ std::string GetProgramLog(GLuint program)
 }
 
 // A compiled stage, or 0 with its messages appended to `errors`.
-GLuint CompileStage(GLenum kind, const std::string& name, const std::string& source, std::string& errors)
+GLuint CompileStage(GLenum kind, const std::string& name, const std::string& source, bool alphaTest,
+                    std::string& errors)
 {
     const bool vertex = kind == GL_VERTEX_SHADER;
     const std::string text = std::string(vertex ? VERTEX_HEAD : FRAGMENT_HEAD) + source +
-                             (vertex ? VERTEX_TAIL : FRAGMENT_TAIL);
+                             (vertex ? VERTEX_TAIL : alphaTest ? ALPHA_TESTED_FRAGMENT_TAIL : FRAGMENT_TAIL);
     const GLuint shader = glCreateShader(kind);
     const char* pointer = text.c_str();
     glShaderSource(shader, 1, &pointer, nullptr);
@@ -106,10 +109,11 @@ GLuint CompileStage(GLenum kind, const std::string& name, const std::string& sou
 
 std::unique_ptr<CShaderProgram> CShaderProgram::Create(std::shared_ptr<SDeviceLife> life, const std::string& name,
                                                        const std::string& vertexSource,
-                                                       const std::string& fragmentSource, std::string& errors)
+                                                       const std::string& fragmentSource, std::string& errors,
+                                                       bool alphaTest)
 {
-    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, name, vertexSource, errors);
-    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, name, fragmentSource, errors);
+    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, name, vertexSource, alphaTest, errors);
+    const GLuint fragment = CompileStage(GL_FRAGMENT_SHADER, name, fragmentSource, alphaTest, errors);
     if (vertex == 0 || fragment == 0) {
         glDeleteShader(vertex);
         glDeleteShader(fragment);

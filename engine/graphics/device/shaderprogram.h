@@ -11,7 +11,8 @@
 //   depth to OpenGL's -1..1 and turns the picture upside down for the
 //   render target's top-first rows (device.h explains the rows).
 // - The fragment stage writes `FragColor`, which the device declares; the
-//   alpha test of the render states runs after the stage's own main.
+//   alpha test of the render states runs after the stage's own main,
+//   unless the program is made without it.
 // Stages must not carry a #version line; the device writes "#version 330
 // core" in front of them.
 #pragma once
@@ -30,8 +31,9 @@
 enum EDeviceUniform : uint32_t
 {
     DEVICE_UNIFORM_HALF_PIXEL, // vec2: half a pixel of the viewport in clip units
-    DEVICE_UNIFORM_ALPHA_FUNC, // int: D3DCMPFUNC of the alpha test, ALWAYS when off
-    DEVICE_UNIFORM_ALPHA_REF,  // float: reference 0..255
+    // vec3: the 8-bit alphas the alpha test lets through, from x to y, or
+    // with z 1 all but those
+    DEVICE_UNIFORM_ALPHA_PASS,
     DEVICE_UNIFORM_COUNT,
 };
 
@@ -40,10 +42,13 @@ class CShaderProgram
 public:
     // Compiles and links both stages in the device's context. Null with the
     // compiler's and linker's messages in `errors` when either fails; `name`
-    // heads the messages.
+    // heads the messages. A program made without the alpha test draws as
+    // though the render states had it off, so that the renderer can test
+    // the depth before it shades a pixel: it is for passes that switch the
+    // test off themselves.
     static std::unique_ptr<CShaderProgram> Create(std::shared_ptr<SDeviceLife> life, const std::string& name,
                                                   const std::string& vertexSource, const std::string& fragmentSource,
-                                                  std::string& errors);
+                                                  std::string& errors, bool alphaTest = true);
     ~CShaderProgram();
 
     CShaderProgram(const CShaderProgram&) = delete;
@@ -74,8 +79,7 @@ public:
         bool known = false;
         float halfPixelX = 0.0f;
         float halfPixelY = 0.0f;
-        GLint alphaFunction = 0;
-        float alphaReference = 0.0f;
+        std::array<float, 3> alphaPass{};
     };
     SDeviceValues& GetDeviceValues() const { return m_deviceValues; }
 

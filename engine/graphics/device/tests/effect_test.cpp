@@ -110,13 +110,13 @@ TEST_F(EffectTest, ParametersAndTechniquesAreFoundByNameAndSemantic)
     EXPECT_EQ(bones->GetName(), "Bones");
     EXPECT_EQ(bones->GetElementCount(), 2u);
 
-    EXPECT_EQ(m_effect->GetTechniqueCount(), 3u);
+    EXPECT_EQ(m_effect->GetTechniqueCount(), 4u);
     EXPECT_EQ(m_effect->GetCurrentTechnique(), m_effect->GetTechnique(0));
     const CEffectTechnique* blended = m_effect->GetTechniqueByName("blended");
     ASSERT_NE(blended, nullptr);
     EXPECT_EQ(m_effect->FindNextValidTechnique(nullptr), m_effect->GetTechnique(0));
     EXPECT_EQ(m_effect->FindNextValidTechnique(blended), m_effect->GetTechniqueByName("twopasses"));
-    EXPECT_EQ(m_effect->FindNextValidTechnique(m_effect->GetTechnique(2)), nullptr);
+    EXPECT_EQ(m_effect->FindNextValidTechnique(m_effect->GetTechnique(3)), nullptr);
     EXPECT_EQ(m_effect->ValidateTechnique(blended), D3D_OK);
     EXPECT_EQ(m_effect->SetTechnique("no such technique"), D3DERR_INVALIDCALL);
     EXPECT_EQ(m_effect->GetTechniqueByName("twopasses")->GetPassCount(), 2u);
@@ -210,6 +210,63 @@ TEST_F(EffectTest, TheDeviceAlphaTestAppliesToEffectDraws)
     const std::vector<uint32_t> pixels = ReadBackBuffer();
     EXPECT_EQ(PixelAt(pixels, 10, 10), OPAQUE_BLUE);
     EXPECT_EQ(PixelAt(pixels, 50, 10) & 0x00FFFFFF, 0x00FF0000u);
+}
+
+// Of alphas just below, at and just above the reference, each function of
+// the alpha test lets through those it compares true.
+TEST_F(EffectTest, EachAlphaFunctionLetsThroughTheAlphasItComparesTrue)
+{
+    struct SCase
+    {
+        D3DCMPFUNC function;
+        bool below, at, above;
+    };
+    const SCase cases[] = {
+        {D3DCMP_NEVER, false, false, false},  {D3DCMP_LESS, true, false, false},
+        {D3DCMP_EQUAL, false, true, false},   {D3DCMP_LESSEQUAL, true, true, false},
+        {D3DCMP_GREATER, false, false, true}, {D3DCMP_NOTEQUAL, true, false, true},
+        {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.function);
+        BeginAlphaTestedRed();
+        m_device->SetRenderState(D3DRS_ALPHAFUNC, c.function);
+        const float alphas[] = {7.0f, 8.0f, 9.0f};
+        for (size_t k = 0; k < 3; ++k) {
+            m_effect->SetVector("Color", {1.0f, 0.0f, 0.0f, alphas[k] / 255.0f});
+            m_effect->CommitChanges();
+            DrawColumns(static_cast<float>(k * 20), static_cast<float>(k * 20 + 20));
+        }
+        m_effect->EndPass();
+        m_effect->End();
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        const bool passes[] = {c.below, c.at, c.above};
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(PixelAt(pixels, static_cast<uint32_t>(k * 20 + 10), 8) != OPAQUE_BLUE, passes[k]) << k;
+    }
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
+}
+
+// A pass that switches the alpha test off draws every pixel while it runs,
+// the device's test on before and after it.
+TEST_F(EffectTest, APassWithTheAlphaTestOffDrawsEveryPixel)
+{
+    BeginAlphaTestedRed();
+    DrawColumns(0, 32);
+    m_effect->EndPass();
+    m_effect->End();
+    m_effect->SetTechnique("untested");
+    m_effect->Begin(nullptr, 0);
+    m_effect->BeginPass(0);
+    EXPECT_EQ(m_device->GetRenderState(D3DRS_ALPHATESTENABLE), 0u);
+    DrawColumns(32, WIDTH);
+    m_effect->EndPass();
+    m_effect->End();
+    EXPECT_EQ(m_device->GetRenderState(D3DRS_ALPHATESTENABLE), 1u);
+    const std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_EQ(PixelAt(pixels, 10, 10), OPAQUE_BLUE);
+    EXPECT_EQ(PixelAt(pixels, 50, 10) & 0x00FFFFFF, 0x00FF0000u);
+    m_device->SetRenderState(D3DRS_ALPHATESTENABLE, 0);
 }
 
 // One program's draws after one another: the alpha test turned off and on
@@ -319,7 +376,7 @@ TEST(EffectFile, LinesOfCodeAreJoinedAndOverlongLinesRefused)
     ASSERT_EQ(ReadEffectFile(FIXTURES + "textured.fx", desc, errors), EEffectFileRead::Read) << errors;
     ASSERT_EQ(desc.shaders.count("TintedFragment"), 1u);
     EXPECT_EQ(desc.shaders["TintedFragment"].rfind("uniform sampler2D tex0;\nuniform vec4 Color", 0), 0u);
-    ASSERT_EQ(desc.techniques.size(), 3u);
+    ASSERT_EQ(desc.techniques.size(), 4u);
     ASSERT_EQ(desc.techniques[1].passes.size(), 1u);
     const auto& states = desc.techniques[1].passes[0].renderStates;
     ASSERT_EQ(states.size(), 4u);
