@@ -64,8 +64,9 @@ shader = {
         "in vec2 vDetailUv;"
         "void main()"
         "{"
-        "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
-        "    float light = 0.55 + 0.45 * max(dot(normal, vToLight), 0.0);"
+        "    float length2 = dot(vNormal, vNormal);"
+        "    float facing = length2 > 0.0 ? dot(vNormal, vToLight) * inversesqrt(length2) : vToLight.y;"
+        "    float light = 0.55 + 0.45 * max(facing, 0.0);"
         "    vec3 detail = texture(tex0, vDetailUv).rgb;"
         "    vec3 colour = texture(tex4, vProvinceUv).rgb * (0.75 + 0.5 * detail);"
         "    FragColor = vec4(min(colour * light, vec3(1.0)), 1.0);"
@@ -114,8 +115,9 @@ shader = {
         "flat in vec3 vDetail;"
         "void main()"
         "{"
-        "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
-        "    float light = 0.55 + 0.45 * max(dot(normal, vToLight), 0.0);"
+        "    float length2 = dot(vNormal, vNormal);"
+        "    float facing = length2 > 0.0 ? dot(vNormal, vToLight) * inversesqrt(length2) : vToLight.y;"
+        "    float light = 0.55 + 0.45 * max(facing, 0.0);"
         "    vec3 colour = texture(tex4, vProvinceUv).rgb * vDetail;"
         "    FragColor = vec4(min(colour * light, vec3(1.0)), 1.0);"
         "}"
@@ -136,8 +138,9 @@ shader = {
         "in vec2 vDetailUv;"
         "void main()"
         "{"
-        "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
-        "    float light = 0.55 + 0.45 * max(dot(normal, vToLight), 0.0);"
+        "    float length2 = dot(vNormal, vNormal);"
+        "    float facing = length2 > 0.0 ? dot(vNormal, vToLight) * inversesqrt(length2) : vToLight.y;"
+        "    float light = 0.55 + 0.45 * max(facing, 0.0);"
         "    float stripe = texture(tex1, vDetailUv * 2.0).r;"
         "    vec3 colour = mix(CountryColor1, CountryColor2, stripe) * (0.85 + 0.3 * texture(tex0, vDetailUv).rgb);"
         "    FragColor = vec4(min(colour * light, vec3(1.0)), 1.0);"
@@ -184,8 +187,9 @@ shader = {
         "flat in vec3 vColour;"
         "void main()"
         "{"
-        "    vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);"
-        "    float light = 0.55 + 0.45 * max(dot(normal, vToLight), 0.0);"
+        "    float length2 = dot(vNormal, vNormal);"
+        "    float facing = length2 > 0.0 ? dot(vNormal, vToLight) * inversesqrt(length2) : vToLight.y;"
+        "    float light = 0.55 + 0.45 * max(facing, 0.0);"
         "    FragColor = vec4(min(vColour * light, vec3(1.0)), 1.0);"
         "}"
     }
@@ -533,11 +537,14 @@ technique = {
 # A tree's mesh is closed (its trunk's top lies inside the crown, its foot on
 # the ground): where the texture is opaque, as the map's tree texture is
 # everywhere, its back faces lie behind its front ones, so they are culled.
+# What the alpha test keeps is drawn opaque, whatever the pass before left
+# the blending at.
 technique = {
     name = "TreeShader"
     pass = {
         vertex = "TreeVertex"
         fragment = "TreeFragment"
+        AlphaBlendEnable = no
         AlphaTestEnable = yes
         AlphaFunc = greater
         AlphaRef = 128
