@@ -638,7 +638,12 @@ HRESULT CDevice::Clear(uint32_t flags, uint32_t color, float z, uint32_t stencil
         glDepthMask(GL_TRUE);
         mask |= GL_DEPTH_BUFFER_BIT;
     }
-    if ((flags & D3DCLEAR_STENCIL) != 0 && m_depthTarget) {
+    // No draw tests or writes the stencil (the device has no stencil
+    // states), so nothing sees its values: a clear of the depth clears it
+    // too, to the value given. The driver then fills the whole buffer where
+    // it would keep each pixel's stencil, which the software renderer does
+    // pixel by pixel at several times a fill's cost.
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && m_depthTarget) {
         glClearStencil(static_cast<GLint>(stencil));
         mask |= GL_STENCIL_BUFFER_BIT;
     }
