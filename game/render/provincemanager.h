@@ -600,6 +600,7 @@ private:
         const CEffectTechnique* waves = nullptr;
         const CEffectTechnique* highlight = nullptr;
         const CEffectTechnique* trees = nullptr;
+        const CEffectTechnique* treesOpaque = nullptr;
         const CEffectTechnique* pti = nullptr;
         const CEffectTechnique* mapObject = nullptr;
         const CEffectTechnique* water = nullptr;

@@ -187,6 +187,7 @@ void CProvinceManager::BindShaderParameters()
         m_handles.waves = terrain->GetTechniqueByName("WavesShader");
         m_handles.highlight = terrain->GetTechniqueByName("TerrainShader_Highlight");
         m_handles.trees = terrain->GetTechniqueByName("TreeShader");
+        m_handles.treesOpaque = terrain->GetTechniqueByName("TreeShader_Opaque");
         m_handles.pti = terrain->GetTechniqueByName("PTIShader");
     }
     if (m_mapObjectEffect != nullptr)
@@ -834,12 +835,16 @@ void CProvinceManager::DrawTrees()
     CShaderEffect* effect = m_terrainEffect.get();
     if (m_trees == nullptr)
         return;
-    const uint32_t passes = BeginEffect(effect, m_handles.trees, "TreeShader");
+    // Every read of an opaque texture passes the trees' alpha test: their
+    // pass without it draws the same pixels.
+    const std::shared_ptr<CBaseTexture> texture = m_graphics.GetTextureByIndex(m_map.GetTreeTexture());
+    const bool opaque = m_handles.treesOpaque != nullptr && texture != nullptr && texture->IsOpaque();
+    const uint32_t passes = BeginEffect(effect, opaque ? m_handles.treesOpaque : m_handles.trees, "TreeShader");
     if (passes == 0)
         return;
     CDevice& device = m_graphics.GetDevice();
     if (m_handles.tex0 != nullptr)
-        effect->SetTexture(m_handles.tex0, m_graphics.GetTextureByIndex(m_map.GetTreeTexture()));
+        effect->SetTexture(m_handles.tex0, texture);
     BindFog(*effect);
     if (m_handles.view != nullptr)
         effect->SetMatrix(m_handles.view, m_view);

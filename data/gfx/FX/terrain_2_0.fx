@@ -551,3 +551,16 @@ technique = {
         CullMode = ccw
     }
 }
+
+# The same over a texture opaque everywhere: every read passes the alpha
+# test, so the pass goes without it.
+technique = {
+    name = "TreeShader_Opaque"
+    pass = {
+        vertex = "TreeVertex"
+        fragment = "TreeFragment"
+        AlphaBlendEnable = no
+        AlphaTestEnable = no
+        CullMode = ccw
+    }
+}

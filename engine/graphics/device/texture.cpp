@@ -71,6 +71,19 @@ std::vector<uint8_t> OneTexel(const uint8_t* bytes, uint64_t size, uint32_t texe
     return {bytes, bytes + texelBytes};
 }
 
+// Whether every texel of `texelBytes`, its alpha in the last byte (8-bit
+// RGBA, and A8R8G8B8, A8L8 and A8 as they lie in memory), has its alpha at
+// 255.
+bool AlphasFull(const uint8_t* bytes, uint64_t size, uint32_t texelBytes)
+{
+    if (bytes == nullptr || texelBytes == 0 || size % texelBytes != 0)
+        return false;
+    for (uint64_t at = texelBytes - 1; at < size; at += texelBytes)
+        if (bytes[at] != 0xFF)
+            return false;
+    return true;
+}
+
 uint64_t GetChainBytes(const SFormatInfo& info, uint32_t width, uint32_t height, uint32_t depth, uint32_t levels)
 {
     uint64_t bytes = 0;
@@ -88,7 +101,8 @@ CBaseTexture::CBaseTexture(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE ty
                            GLenum target, const SFormatInfo& info, uint32_t levelCount, uint32_t usage,
                            bool compressedUpload)
     : CDeviceResource(std::move(life), type, pool, bytes), m_target(target), m_info(info),
-      m_levelCount(levelCount), m_usage(usage), m_compressedUpload(compressedUpload), m_levelColours(levelCount)
+      m_levelCount(levelCount), m_usage(usage), m_compressedUpload(compressedUpload), m_levelColours(levelCount),
+      m_levelsOpaque(levelCount, false)
 {
     glGenTextures(1, &m_texture);
     glBindTexture(m_target, m_texture);
@@ -122,6 +136,8 @@ void CBaseTexture::UploadLevel(uint32_t level, uint32_t width, uint32_t height, 
     // What the level's texels all hold, when they hold one thing (of a
     // compressed level, as decoded; a level sent compressed is not read).
     std::vector<uint8_t> colour;
+    // A format without alpha reads it as one whatever the level holds.
+    bool opaque = !m_info.hasAlpha;
     if (m_info.compressed && m_compressedUpload && bytes != nullptr && m_target == GL_TEXTURE_2D) {
         const auto size = static_cast<GLsizei>(GetLevelBytes(m_info, width, height));
         glCompressedTexImage2D(GL_TEXTURE_2D, lod, upload.internalFormat, w, h, 0, size, bytes);
@@ -137,8 +153,10 @@ void CBaseTexture::UploadLevel(uint32_t level, uint32_t width, uint32_t height, 
             }
         }
         const uint8_t* data = bytes != nullptr ? rgba.data() : nullptr;
-        if (!m_compressedUpload)
+        if (!m_compressedUpload) {
             colour = OneTexel(data, rgba.size(), 4);
+            opaque = AlphasFull(data, rgba.size(), 4);
+        }
         if (m_target == GL_TEXTURE_3D)
             glTexImage3D(GL_TEXTURE_3D, lod, GL_RGBA8, w, h, d, 0, GL_RGBA, GL_UNSIGNED_BYTE, data);
         else if (m_compressedUpload)
@@ -149,23 +167,30 @@ void CBaseTexture::UploadLevel(uint32_t level, uint32_t width, uint32_t height, 
         glTexImage3D(GL_TEXTURE_3D, lod, upload.internalFormat, w, h, d, 0, upload.format, upload.type, bytes);
     } else {
         glTexImage2D(GL_TEXTURE_2D, lod, upload.internalFormat, w, h, 0, upload.format, upload.type, bytes);
-        colour = OneTexel(bytes, GetLevelBytes(m_info, width, height), m_info.pixelBytes);
+        const uint64_t size = GetLevelBytes(m_info, width, height);
+        colour = OneTexel(bytes, size, m_info.pixelBytes);
+        if (m_info.hasAlpha)
+            opaque = m_info.alphaBits == 8 && AlphasFull(bytes, size, m_info.pixelBytes);
     }
     glBindTexture(m_target, 0);
     NoteBindingsChanged();
-    NoteLevelColour(level, colour);
+    NoteLevel(level, colour, opaque);
 }
 
-void CBaseTexture::NoteLevelColour(uint32_t level, std::vector<uint8_t> colour)
+void CBaseTexture::NoteLevel(uint32_t level, std::vector<uint8_t> colour, bool opaque)
 {
     if (level >= m_levelColours.size())
         return;
     m_levelColours[level] = std::move(colour);
+    m_levelsOpaque[level] = opaque;
     m_colourRead = false;
     m_readColour.reset();
     m_oneColour = !IsRenderTarget() && m_target == GL_TEXTURE_2D;
     for (const std::vector<uint8_t>& each : m_levelColours)
         m_oneColour = m_oneColour && !each.empty() && each == m_levelColours.front();
+    m_opaque = !IsRenderTarget();
+    for (const bool each : m_levelsOpaque)
+        m_opaque = m_opaque && each;
 }
 
 bool CBaseTexture::GetOneColour(CVector4& colour) const

@@ -48,6 +48,12 @@ public:
     // the texture has more than one colour or its smallest level holds
     // more than 64 x 64 texels.
     bool GetOneColour(CVector4& colour) const;
+    // Whether every texel of every level reads with an alpha of one: a
+    // format without alpha, or 8-bit alphas all at 255 as the levels were
+    // sent (a level sent compressed is not read, and counts as not
+    // opaque). What a pass's alpha test lets through of such a texture's
+    // reads does not depend on where it is read.
+    bool IsOpaque() const { return m_opaque; }
 
 protected:
     CBaseTexture(std::shared_ptr<SDeviceLife> life, D3DRESOURCETYPE type, D3DPOOL pool, uint64_t bytes,
@@ -61,8 +67,9 @@ protected:
 
 private:
     // Keeps the level's one texel (none when its texels differ) and
-    // whether the whole texture has one colour.
-    void NoteLevelColour(uint32_t level, std::vector<uint8_t> colour);
+    // whether it is opaque, and so whether the whole texture has one colour
+    // and is opaque.
+    void NoteLevel(uint32_t level, std::vector<uint8_t> colour, bool opaque);
 
     GLenum m_target;
     GLuint m_texture = 0;
@@ -74,6 +81,8 @@ private:
     // differ or it holds no contents.
     std::vector<std::vector<uint8_t>> m_levelColours;
     bool m_oneColour = false;
+    std::vector<bool> m_levelsOpaque;
+    bool m_opaque = false;
     // The colour read back from the texture, once asked for, until a level
     // is sent again.
     mutable std::optional<CVector4> m_readColour;

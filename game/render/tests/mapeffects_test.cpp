@@ -95,7 +95,7 @@ TEST_F(MapEffectsTest, EveryTechniqueAndParameterOfTheMapPassesExists)
          {"TerrainShader_Graphical", "TerrainShader_Graphical_OneColour", "TerrainShader_General",
           "TerrainShader_General_OneColour", "TerrainShader_Border", "TerrainShader_WaterBorder",
           "TerrainShader_Border_OneColour", "TerrainShader_WaterBorder_OneColour", "WavesShader",
-          "TerrainShader_Highlight", "TreeShader", "PTIShader"},
+          "TerrainShader_Highlight", "TreeShader", "TreeShader_Opaque", "PTIShader"},
          {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "WorldViewProjectionMatrix", "WorldMatrix", "ViewMatrix",
           "ProjectionMatrix", "LightDirection", "vAlpha", "vTime", "vHeight", "vFOW", "CountryColor1",
           "CountryColor2", "ShapeColour", "DetailColour", "StripeColour"}},

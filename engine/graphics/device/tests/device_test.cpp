@@ -286,6 +286,70 @@ TEST_F(DeviceDrawTest, TheColourOfATextureOfOneColourIsTheOneItsReadsGive)
     EXPECT_EQ(PixelAt(ReadBackBuffer(), WIDTH / 4, HEIGHT / 2), OPAQUE_BLUE);
 }
 
+// A texture is opaque when every read of it gives an alpha of one: a format
+// without alpha whatever its bytes, 8-bit alphas all at 255 in every level
+// as they were last sent.
+TEST_F(DeviceDrawTest, ATextureIsOpaqueWhenEveryTexelItsLevelsWereSentWithHasAFullAlpha)
+{
+    struct SCase
+    {
+        D3DFORMAT format;
+        std::vector<uint8_t> texel;
+        // Put in the last texel only.
+        std::vector<uint8_t> last;
+        bool opaque;
+    };
+    const SCase cases[] = {
+        {D3DFMT_A8R8G8B8, {0x10, 0x20, 0x40, 0xFF}, {0x10, 0x20, 0x40, 0xFF}, true},
+        {D3DFMT_A8R8G8B8, {0x10, 0x20, 0x40, 0xFF}, {0x10, 0x20, 0x40, 0xFE}, false},
+        {D3DFMT_X8R8G8B8, {0x10, 0x20, 0x40, 0x00}, {0x10, 0x20, 0x40, 0x00}, true},
+        {D3DFMT_L8, {0x60}, {0x00}, true},
+        {D3DFMT_A8, {0xFF}, {0xFF}, true},
+        {D3DFMT_A8, {0xFF}, {0x80}, false},
+        {D3DFMT_A8L8, {0x60, 0xFF}, {0x00, 0xFF}, true},
+        {D3DFMT_A8L8, {0x60, 0xFF}, {0xFF, 0x00}, false},
+        // Alphas of four bits are not looked at.
+        {D3DFMT_A4R4G4B4, {0xFF, 0xFF}, {0xFF, 0xFF}, false},
+    };
+    for (const SCase& c : cases) {
+        std::shared_ptr<CTexture> texture;
+        ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, c.format, D3DPOOL_MANAGED, texture), D3D_OK);
+        SLockedRect locked;
+        ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+        for (uint32_t row = 0; row < 4; ++row)
+            for (uint32_t column = 0; column < 4; ++column)
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + column * c.texel.size(),
+                            (row == 3 && column == 3 ? c.last : c.texel).data(), c.texel.size());
+        texture->UnlockRect(0);
+        EXPECT_EQ(texture->IsOpaque(), c.opaque) << c.format << " " << int{c.last.back()};
+    }
+
+    // Sent again with a texel less than opaque, the texture is not; nor is
+    // one whose smaller level is, nor a render target.
+    const std::shared_ptr<CTexture> texture = MakeTexture(2, 2, {OPAQUE_RED, OPAQUE_RED, OPAQUE_RED, OPAQUE_BLUE});
+    EXPECT_TRUE(texture->IsOpaque());
+    SLockedRect locked;
+    ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+    const uint32_t halfRed = 0x80FF0000u;
+    std::memcpy(locked.bits, &halfRed, 4);
+    texture->UnlockRect(0);
+    EXPECT_FALSE(texture->IsOpaque());
+    std::shared_ptr<CTexture> levels;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, levels), D3D_OK);
+    for (uint32_t level = 0; level < 2; ++level) {
+        ASSERT_EQ(levels->LockRect(level, locked, nullptr, 0), D3D_OK);
+        const uint32_t colour = level == 0 ? OPAQUE_RED : halfRed;
+        for (uint32_t texel = 0; texel < (level == 0 ? 4u : 1u); ++texel)
+            std::memcpy(static_cast<uint8_t*>(locked.bits) + texel * 4, &colour, 4);
+        levels->UnlockRect(level);
+    }
+    EXPECT_FALSE(levels->IsOpaque());
+    std::shared_ptr<CTexture> target;
+    ASSERT_EQ(m_device->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, target),
+              D3D_OK);
+    EXPECT_FALSE(target->IsOpaque());
+}
+
 TEST(DeviceUpload, DxtLevelsGoCompressedOnlyToDriversThatSampleThemInHardware)
 {
     struct SCase
