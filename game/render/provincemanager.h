@@ -453,7 +453,11 @@ private:
     // screen to it draws the sea.
     bool FindClearedSea(uint32_t& argb) const;
     void DrawWater();
-    void DrawWaves();
+    // The coast waves, blended over what lies below them; over a sea the
+    // screen was cleared to (`seaColour`, when `overSea`), the only thing
+    // a wave's pixel can lie over, they give the blend's colour themselves
+    // unblended, which the software renderer draws faster.
+    void DrawWaves(bool overSea, uint32_t seaColour);
     // Draws that mesh of every visible quad in the effect's first pass, with
     // the view and projection set, and ends the effect; with its runs, of
     // each quad's mesh only the runs the frustum reaches.
@@ -598,6 +602,7 @@ private:
         const CEffectTechnique* borderOneColour = nullptr;
         const CEffectTechnique* waterBorderOneColour = nullptr;
         const CEffectTechnique* waves = nullptr;
+        const CEffectTechnique* wavesOverSea = nullptr;
         const CEffectTechnique* highlight = nullptr;
         const CEffectTechnique* trees = nullptr;
         const CEffectTechnique* treesOpaque = nullptr;

@@ -185,6 +185,7 @@ void CProvinceManager::BindShaderParameters()
         m_handles.waterBorder = terrain->GetTechniqueByName("TerrainShader_WaterBorder");
         m_handles.waterBorderOneColour = terrain->GetTechniqueByName("TerrainShader_WaterBorder_OneColour");
         m_handles.waves = terrain->GetTechniqueByName("WavesShader");
+        m_handles.wavesOverSea = terrain->GetTechniqueByName("WavesShader_OverSea");
         m_handles.highlight = terrain->GetTechniqueByName("TerrainShader_Highlight");
         m_handles.trees = terrain->GetTechniqueByName("TreeShader");
         m_handles.treesOpaque = terrain->GetTechniqueByName("TreeShader_Opaque");
@@ -323,7 +324,7 @@ void CProvinceManager::Draw(IMapViewCamera& camera, CViewport& viewport)
     if (water) {
         if (!seaCleared)
             DrawWater();
-        DrawWaves();
+        DrawWaves(seaCleared, seaColour);
         DrawWaterBorders();
     }
 
@@ -686,14 +687,20 @@ void CProvinceManager::DrawWater()
     DrawVisibleQuads(*effect, &CMapQuad::waterPlane);
 }
 
-void CProvinceManager::DrawWaves()
+void CProvinceManager::DrawWaves(bool overSea, uint32_t seaColour)
 {
     CShaderEffect* effect = m_terrainEffect.get();
     CDevice& device = m_graphics.GetDevice();
     BlendByAlpha(device);
     device.SetVertexDeclaration(m_waveDeclaration);
-    if (BeginEffect(effect, m_handles.waves, "WavesShader") == 0)
+    // Below a wave lies the cleared sea or nothing the eye tells apart: the
+    // ground is cut at the sea's plane, just under the waves', and what
+    // stands above them and nearer hides them.
+    overSea = overSea && m_handles.wavesOverSea != nullptr;
+    if (BeginEffect(effect, overSea ? m_handles.wavesOverSea : m_handles.waves, "WavesShader") == 0)
         return;
+    if (overSea)
+        effect->SetVector("SeaColour", ColourVector(seaColour));
     const float height = m_camera != nullptr ? m_camera->GetHeight() : 0.0f;
     effect->SetFloat("vAlpha", WaterAlpha(height));
     effect->SetFloat("vTime", WaveTime(Seconds(), height));

@@ -270,6 +270,28 @@ shader = {
     }
 }
 
+# The waves over a sea of one colour (SeaColour) that nothing else lies
+# below: the colour and alpha blending them over it would give, drawn
+# unblended, and none where the waves' alpha test (below) lets nothing
+# through.
+shader = {
+    name = "WavesOverSeaFragment"
+    code = {
+        "uniform sampler2D tex0;"
+        "uniform float vAlpha;"
+        "uniform vec4 SeaColour;"
+        "in vec2 vShoreUv;"
+        "void main()"
+        "{"
+        "    vec4 shore = texture(tex0, vShoreUv);"
+        "    float alpha = shore.a * vAlpha;"
+        "    if (alpha * 255.0 < 7.5)"
+        "        discard;"
+        "    FragColor = vec4(mix(SeaColour.rgb, shore.rgb, alpha), alpha * alpha + 1.0 - alpha);"
+        "}"
+    }
+}
+
 # ---- Borders: province and neighbour codes, then across and along ----
 # The codes arrive as the stored shorts: a province code over 32767 is the
 # province's column in the colour tables, the neighbour's (or the corner's
@@ -469,6 +491,8 @@ technique = {
     }
 }
 
+# The faintest waves are left out: an alpha below 8 steps of 255 is not
+# drawn.
 technique = {
     name = "WavesShader"
     pass = {
@@ -477,6 +501,21 @@ technique = {
         AlphaBlendEnable = yes
         SrcBlend = srcalpha
         DestBlend = invsrcalpha
+        AlphaTestEnable = yes
+        AlphaFunc = greaterequal
+        AlphaRef = 8
+        ZWriteEnable = no
+        CullMode = none
+    }
+}
+
+technique = {
+    name = "WavesShader_OverSea"
+    pass = {
+        vertex = "WavesVertex"
+        fragment = "WavesOverSeaFragment"
+        AlphaBlendEnable = no
+        AlphaTestEnable = no
         ZWriteEnable = no
         CullMode = none
     }
