@@ -334,6 +334,9 @@ public:
     static constexpr int32_t TEXT_SLOTS = 300;
     static constexpr int32_t TEXT_VERTICES = 300;
     static constexpr int32_t TEXT_STRIDE = 20;
+    // A vertex of the names' batch: a text's vertex with the colour its fade
+    // gives it between the position and the texture coordinates.
+    static constexpr int32_t TEXT_BATCH_STRIDE = TEXT_STRIDE + 4;
     static constexpr double TEXT_FADE_SECONDS = 0.8;
     // The name as the map writes it: one of more than 50 characters is cut
     // to its first 49.
@@ -358,8 +361,8 @@ public:
         SProvinceText* text = nullptr;
     };
     const std::array<STextSlot, TEXT_SLOTS>& GetTextSlots() const { return m_textSlots; }
-    // The names drawn whole in the last frame's batch, in its order: one
-    // draw for them all; the names still fading in draw one each after it.
+    // The names the last frame's batch drew, in its order: one draw for
+    // them all, those still fading in with their fade's alpha.
     const std::vector<const SProvinceText*>& GetBatchedTexts() const { return m_batchedTexts; }
     // The clock the names fade by (tests give their own).
     void SetClock(std::unique_ptr<CClock> clock);
@@ -625,10 +628,12 @@ private:
     // was at the last update.
     std::array<STextSlot, TEXT_SLOTS> m_textSlots{};
     bool m_textsAppearAtOnce = false;
-    // The opaque names' glyphs one after another, as many vertices as all
-    // slots' meshes hold, rewritten when the names in it change.
+    // The shown names' glyphs one after another, as many vertices as all
+    // slots' meshes hold, rewritten when the names in it or their alphas
+    // change.
     std::unique_ptr<CPrimitivesContainer> m_textBatch;
     std::vector<const SProvinceText*> m_batchedTexts;
+    std::vector<int32_t> m_batchedAlphas;
     int32_t m_batchVertices = 0;
     // Counts the texts' glyph writes; the batch holds those up to its own.
     uint64_t m_textsWritten = 0;

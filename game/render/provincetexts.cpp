@@ -1,9 +1,9 @@
 // The province names on the map: a text record per home province of every
 // quad, 300 render slots shared by the texts of the visible quads, one text
 // given a slot (and its glyphs written) per frame, each fading in over 0.8
-// seconds. The names that have faded in are drawn together: their glyphs
-// one after another in one buffer, written anew only when the names in it
-// change, in one draw.
+// seconds. The names are drawn together: their glyphs one after another in
+// one buffer, each name's vertices coloured with its fade's alpha, written
+// anew only when the names in it or their alphas change, in one draw.
 
 #include "game/render/provincemanager.h"
 
@@ -64,9 +64,10 @@ void CProvinceManager::CreateTextBuffers()
             text.mesh->CreateVertexBuffer(device, TEXT_VERTICES, TEXT_STRIDE, D3DFVF_XYZ | D3DFVF_TEX1, true, false);
         }
     m_textBatch = std::make_unique<CPrimitivesContainer>(false, PRIMITIVE_TRIANGLE_LIST);
-    m_textBatch->CreateVertexBuffer(device, TEXT_SLOTS * TEXT_VERTICES, TEXT_STRIDE, D3DFVF_XYZ | D3DFVF_TEX1, true,
-                                    false);
+    m_textBatch->CreateVertexBuffer(device, TEXT_SLOTS * TEXT_VERTICES, TEXT_BATCH_STRIDE,
+                                    D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1, true, false);
     m_batchedTexts.clear();
+    m_batchedAlphas.clear();
     m_batchVertices = 0;
 }
 
@@ -82,6 +83,7 @@ void CProvinceManager::ReleaseTextBuffers()
     if (m_textBatch != nullptr)
         m_textBatch->Release();
     m_batchedTexts.clear();
+    m_batchedAlphas.clear();
     m_batchVertices = 0;
 }
 
@@ -145,52 +147,60 @@ void CProvinceManager::DrawProvinceNames()
     device.SetRenderState(D3DRS_ZENABLE, 0);
     device.SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
     device.SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
     device.SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
     device.SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     device.SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
     device.SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
     device.SetTexture(0, m_graphics.GetTextureByIndex(font->GetTextureIndex()));
-    // The names that have faded in, in the order of the quads and their
-    // texts, in one draw; the batch is written anew when they or their
-    // glyphs change. Those still fading in draw one each after it.
-    std::vector<SProvinceText*> drawn;
-    std::vector<const SProvinceText*> opaque;
+    // The shown names in the order of the quads and their texts, in one
+    // draw; the batch is written anew when they, their alphas or their
+    // glyphs change. Without the batch's buffer each draws on its own.
+    std::vector<const SProvinceText*> drawn;
+    std::vector<int32_t> alphas;
     for (const int32_t q : m_visibleQuads)
-        for (SProvinceText& text : m_quads[static_cast<size_t>(q)].texts) {
+        for (const SProvinceText& text : m_quads[static_cast<size_t>(q)].texts) {
             if (!text.shown || text.slot < 0 || m_textSlots[static_cast<size_t>(text.slot)].alpha == 0)
                 continue;
             drawn.push_back(&text);
-            if (m_textSlots[static_cast<size_t>(text.slot)].alpha >= 255)
-                opaque.push_back(&text);
+            alphas.push_back(m_textSlots[static_cast<size_t>(text.slot)].alpha);
         }
-    const bool batched = m_textBatch != nullptr && m_textBatch->GetVertexBuffer() != nullptr;
-    if (batched && (opaque != m_batchedTexts || m_batchWritten != m_textsWritten)) {
-        m_batchedTexts = opaque;
-        m_batchWritten = m_textsWritten;
-        m_batchVertices = 0;
-        if (auto* bytes = static_cast<uint8_t*>(m_textBatch->LockVertices())) {
-            for (const SProvinceText* text : opaque) {
-                const size_t length = text->glyphs.size() * sizeof(float);
-                std::memcpy(bytes + static_cast<size_t>(m_batchVertices) * TEXT_STRIDE, text->glyphs.data(), length);
-                m_batchVertices += static_cast<int32_t>(length / TEXT_STRIDE);
+    const auto colour = [](int32_t alpha) { return static_cast<uint32_t>(alpha) << 24 | 0xffffffu; };
+    if (m_textBatch == nullptr || m_textBatch->GetVertexBuffer() == nullptr) {
+        device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TFACTOR);
+        device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_TFACTOR);
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            device.SetRenderState(D3DRS_TEXTUREFACTOR, colour(alphas[i]));
+            drawn[i]->mesh->Draw(device);
+        }
+    } else {
+        if (drawn != m_batchedTexts || alphas != m_batchedAlphas || m_batchWritten != m_textsWritten) {
+            m_batchedTexts = drawn;
+            m_batchedAlphas = alphas;
+            m_batchWritten = m_textsWritten;
+            m_batchVertices = 0;
+            if (auto* bytes = static_cast<uint8_t*>(m_textBatch->LockVertices())) {
+                constexpr size_t FLOATS = TEXT_STRIDE / sizeof(float);
+                for (size_t i = 0; i < drawn.size(); ++i) {
+                    const uint32_t argb = colour(alphas[i]);
+                    const std::vector<float>& glyphs = drawn[i]->glyphs;
+                    for (size_t at = 0; at + FLOATS <= glyphs.size(); at += FLOATS) {
+                        uint8_t* vertex = bytes + static_cast<size_t>(m_batchVertices) * TEXT_BATCH_STRIDE;
+                        std::memcpy(vertex, &glyphs[at], 3 * sizeof(float));
+                        std::memcpy(vertex + 3 * sizeof(float), &argb, sizeof(argb));
+                        std::memcpy(vertex + 3 * sizeof(float) + sizeof(argb), &glyphs[at + 3], 2 * sizeof(float));
+                        ++m_batchVertices;
+                    }
+                }
+                m_textBatch->UnlockVertices();
             }
-            m_textBatch->UnlockVertices();
         }
-    }
-    if (batched && m_batchVertices >= 3) {
-        device.SetRenderState(D3DRS_TEXTUREFACTOR, 0xffffffffu);
-        device.SetFVF(m_textBatch->GetFvf());
-        device.SetStreamSource(0, m_textBatch->GetVertexBuffer(), 0, TEXT_STRIDE);
-        device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<uint32_t>(m_batchVertices / 3));
-    }
-    for (SProvinceText* text : drawn) {
-        const int32_t alpha = m_textSlots[static_cast<size_t>(text->slot)].alpha;
-        if (batched && alpha >= 255)
-            continue;
-        device.SetRenderState(D3DRS_TEXTUREFACTOR, static_cast<uint32_t>(alpha) << 24 | 0xffffffu);
-        text->mesh->Draw(device);
+        if (m_batchVertices >= 3) {
+            device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+            device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+            device.SetFVF(m_textBatch->GetFvf());
+            device.SetStreamSource(0, m_textBatch->GetVertexBuffer(), 0, TEXT_BATCH_STRIDE);
+            device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, static_cast<uint32_t>(m_batchVertices / 3));
+        }
     }
     device.SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
     device.SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_CURRENT);

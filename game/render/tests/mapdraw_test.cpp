@@ -1187,9 +1187,9 @@ TEST_F(MapDrawTest, NamesTakeOneSlotAFrameAndFadeIn)
     EXPECT_EQ(slotted(), before);
 }
 
-// The names that have faded in draw together, in one draw, and a moved name
-// is drawn where it now lies.
-TEST_F(MapDrawTest, NamesThatHaveFadedInDrawInOneBatch)
+// The names draw together, in one draw, those fading in fainter, and a
+// moved name is drawn where it now lies.
+TEST_F(MapDrawTest, NamesDrawInOneBatchAsTheyFadeInAndOnceTheyHave)
 {
     CHandClock& hand = HoldClock();
     const CMap& map = *GetMap();
@@ -1210,9 +1210,6 @@ TEST_F(MapDrawTest, NamesThatHaveFadedInDrawInOneBatch)
             break;
     }
     ASSERT_GE(slotted().size(), 3u);
-    hand.seconds = 10.0;
-    DrawFrame();
-    EXPECT_EQ(m_manager->GetBatchedTexts(), slotted());
 
     CDevice& device = m_game->GetDevice();
     const auto draws = [&] {
@@ -1220,12 +1217,21 @@ TEST_F(MapDrawTest, NamesThatHaveFadedInDrawInOneBatch)
         DrawFrame();
         return device.GetDrawCount() - before;
     };
-    const uint64_t named = draws();
     Options().SetUserFlags(0);
-    EXPECT_EQ(named - draws(), 1u);
+    const uint64_t unnamed = draws();
+    const std::vector<uint32_t> bare = DrawFrame();
     Options().SetUserFlags(MAP_NAMES);
+    std::vector<std::vector<uint32_t>> pictures;
+    for (const double seconds : {0.4, 10.0}) {
+        hand.seconds = seconds;
+        EXPECT_EQ(draws() - unnamed, 1u) << seconds;
+        EXPECT_EQ(m_manager->GetBatchedTexts(), slotted()) << seconds;
+        pictures.push_back(DrawFrame());
+        EXPECT_NE(pictures.back(), bare) << seconds;
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
 
-    const std::vector<uint32_t> before = DrawFrame();
+    const std::vector<uint32_t>& before = pictures[1];
     const SProvinceText& first = *slotted().front();
     m_manager->MoveProvinceText(first.provinceId, CFloatPoint(first.position.x + 3.0f, first.position.z), 0.5f,
                                 first.size * 2.0f);
