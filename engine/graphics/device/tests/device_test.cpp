@@ -75,6 +75,39 @@ protected:
         texture->UnlockRect(0);
         return texture;
     }
+
+    // A 4 x 4 texture of the format, every texel's bytes `texel` but the
+    // last one's, `last` (none: `texel` too).
+    std::shared_ptr<CTexture> MakeFilled(D3DFORMAT format, const std::vector<uint8_t>& texel,
+                                         const std::vector<uint8_t>& last = {})
+    {
+        std::shared_ptr<CTexture> texture;
+        EXPECT_EQ(m_device->CreateTexture(4, 4, 1, 0, format, D3DPOOL_MANAGED, texture), D3D_OK);
+        SLockedRect locked;
+        EXPECT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
+        for (uint32_t row = 0; row < 4; ++row)
+            for (uint32_t column = 0; column < 4; ++column)
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + column * texel.size(),
+                            (row == 3 && column == 3 && !last.empty() ? last : texel).data(), texel.size());
+        texture->UnlockRect(0);
+        return texture;
+    }
+
+    // A texture of two levels, 2 x 2 texels of `first` over one of `second`.
+    std::shared_ptr<CTexture> MakeTwoLevels(uint32_t first, uint32_t second)
+    {
+        std::shared_ptr<CTexture> texture;
+        EXPECT_EQ(m_device->CreateTexture(2, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture), D3D_OK);
+        for (uint32_t level = 0; level < 2; ++level) {
+            SLockedRect locked;
+            EXPECT_EQ(texture->LockRect(level, locked, nullptr, 0), D3D_OK);
+            const uint32_t colour = level == 0 ? first : second;
+            for (uint32_t texel = 0; texel < (level == 0 ? 4u : 1u); ++texel)
+                std::memcpy(static_cast<uint8_t*>(locked.bits) + texel * 4, &colour, 4);
+            texture->UnlockRect(level);
+        }
+        return texture;
+    }
 };
 
 TEST_F(DeviceDrawTest, ClearsOnlyTheViewportCountedFromTheTopLeft)
@@ -198,16 +231,7 @@ TEST_F(DeviceDrawTest, TexturesOfOneColourAreReadAtTheNearestTexelUntilTheyHoldT
 
     // Levels of different colours, and a render target, are no texture of
     // one colour.
-    std::shared_ptr<CTexture> levels;
-    ASSERT_EQ(m_device->CreateTexture(2, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, levels), D3D_OK);
-    for (uint32_t level = 0; level < 2; ++level) {
-        ASSERT_EQ(levels->LockRect(level, locked, nullptr, 0), D3D_OK);
-        const uint32_t colour = level == 0 ? OPAQUE_RED : OPAQUE_BLUE;
-        for (uint32_t texel = 0; texel < (level == 0 ? 4u : 1u); ++texel)
-            std::memcpy(static_cast<uint8_t*>(locked.bits) + texel * 4, &colour, 4);
-        levels->UnlockRect(level);
-    }
-    EXPECT_FALSE(levels->IsOneColour());
+    EXPECT_FALSE(MakeTwoLevels(OPAQUE_RED, OPAQUE_BLUE)->IsOneColour());
     std::shared_ptr<CTexture> target;
     ASSERT_EQ(m_device->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, target),
               D3D_OK);
@@ -232,15 +256,7 @@ TEST_F(DeviceDrawTest, TheColourOfATextureOfOneColourIsTheOneItsReadsGive)
         {D3DFMT_A8, {0x60}, {0.0f, 0.0f, 0.0f, 0x60 / 255.0f}},
     };
     for (const SCase& c : cases) {
-        std::shared_ptr<CTexture> texture;
-        ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, c.format, D3DPOOL_MANAGED, texture), D3D_OK);
-        SLockedRect locked;
-        ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
-        for (uint32_t row = 0; row < 4; ++row)
-            for (uint32_t column = 0; column < 4; ++column)
-                std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + column * c.texel.size(),
-                            c.texel.data(), c.texel.size());
-        texture->UnlockRect(0);
+        const std::shared_ptr<CTexture> texture = MakeFilled(c.format, c.texel);
         CVector4 colour;
         ASSERT_TRUE(texture->GetOneColour(colour)) << c.format;
         EXPECT_NEAR(colour.x, c.colour.x, 1e-6f) << c.format;
@@ -311,18 +327,8 @@ TEST_F(DeviceDrawTest, ATextureIsOpaqueWhenEveryTexelItsLevelsWereSentWithHasAFu
         // Alphas of four bits are not looked at.
         {D3DFMT_A4R4G4B4, {0xFF, 0xFF}, {0xFF, 0xFF}, false},
     };
-    for (const SCase& c : cases) {
-        std::shared_ptr<CTexture> texture;
-        ASSERT_EQ(m_device->CreateTexture(4, 4, 1, 0, c.format, D3DPOOL_MANAGED, texture), D3D_OK);
-        SLockedRect locked;
-        ASSERT_EQ(texture->LockRect(0, locked, nullptr, 0), D3D_OK);
-        for (uint32_t row = 0; row < 4; ++row)
-            for (uint32_t column = 0; column < 4; ++column)
-                std::memcpy(static_cast<uint8_t*>(locked.bits) + row * locked.pitch + column * c.texel.size(),
-                            (row == 3 && column == 3 ? c.last : c.texel).data(), c.texel.size());
-        texture->UnlockRect(0);
-        EXPECT_EQ(texture->IsOpaque(), c.opaque) << c.format << " " << int{c.last.back()};
-    }
+    for (const SCase& c : cases)
+        EXPECT_EQ(MakeFilled(c.format, c.texel, c.last)->IsOpaque(), c.opaque) << c.format << " " << int{c.last.back()};
 
     // Sent again with a texel less than opaque, the texture is not; nor is
     // one whose smaller level is, nor a render target.
@@ -334,16 +340,7 @@ TEST_F(DeviceDrawTest, ATextureIsOpaqueWhenEveryTexelItsLevelsWereSentWithHasAFu
     std::memcpy(locked.bits, &halfRed, 4);
     texture->UnlockRect(0);
     EXPECT_FALSE(texture->IsOpaque());
-    std::shared_ptr<CTexture> levels;
-    ASSERT_EQ(m_device->CreateTexture(2, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, levels), D3D_OK);
-    for (uint32_t level = 0; level < 2; ++level) {
-        ASSERT_EQ(levels->LockRect(level, locked, nullptr, 0), D3D_OK);
-        const uint32_t colour = level == 0 ? OPAQUE_RED : halfRed;
-        for (uint32_t texel = 0; texel < (level == 0 ? 4u : 1u); ++texel)
-            std::memcpy(static_cast<uint8_t*>(locked.bits) + texel * 4, &colour, 4);
-        levels->UnlockRect(level);
-    }
-    EXPECT_FALSE(levels->IsOpaque());
+    EXPECT_FALSE(MakeTwoLevels(OPAQUE_RED, halfRed)->IsOpaque());
     std::shared_ptr<CTexture> target;
     ASSERT_EQ(m_device->CreateTexture(2, 2, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, target),
               D3D_OK);
