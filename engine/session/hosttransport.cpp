@@ -176,7 +176,12 @@ void CHostTransport::OnCommandPacket(int32_t peer, const uint8_t* data, size_t s
     if (command == nullptr || !record->chatter.Allow(*command, *machine, std::chrono::steady_clock::now()) ||
         !AuthoriseCommand(command, *machine))
         return;
-    if (!command->IsValid()) {
+    // Every machine tests a command again where it runs in the common
+    // order. Here it is tested only when nothing numbered before it is
+    // still to run: else this machine's game stands before the command's
+    // place, and a command valid there (the choice of an event that the
+    // commands before it fire) would be dropped.
+    if (CTransport::GetReceivedCommands().empty() && !command->IsValid()) {
         TARN_LOG(LOG_MESSAGING_DEBUG) << "COMMAND LOST! " << command->GetType() << "; Sent: "
                                       << command->GetTickstamp() << "; Received: " << session.GetSessionTick()
                                       << std::endl;

@@ -245,16 +245,15 @@ TEST_F(TwoMachinesTest, BothMachinesFireTheSameEventsAndRunEachChoiceOnce)
     EXPECT_EQ(Count(*Tag("ALD").GetCountry(), "chose_a"), 0);
     EXPECT_EQ(Count(*Tag("EAS").GetCountry(), "chose_b"), 0);
 
+    // The choice for a country the joined machine does not play is refused
+    // as it comes. The two of options the event lacks run nowhere: the host
+    // drops them as they come, or every machine where they stand in the
+    // order when a day the host posted had still to run here; the counts
+    // above hold none of the three.
     int32_t refusedCountry = 0;
-    int32_t lost = 0;
-    for (const auto& [channel, text] : m_log->lines) {
+    for (const auto& [channel, text] : m_log->lines)
         refusedCountry +=
             text.find("Refused command 804 from machine 2: the sender does not play that country") != std::string::npos;
-        lost += text.find("COMMAND LOST! 804") != std::string::npos;
-    }
     EXPECT_EQ(refusedCountry, 1);
-    // The joined machine may send a choice the host dropped once more; it
-    // is dropped again. What ran is in the counts above: none of the three.
-    EXPECT_GE(lost, 2);
 }
 } // namespace
