@@ -586,6 +586,7 @@ private:
         const CEffectParameter* tex1 = nullptr;
         const CEffectParameter* tex2 = nullptr;
         const CEffectParameter* tex3 = nullptr;
+        const CEffectParameter* tex6 = nullptr;
         const CEffectParameter* worldViewProjection = nullptr;
         const CEffectParameter* world = nullptr;
         const CEffectParameter* view = nullptr;
@@ -609,6 +610,10 @@ private:
         const CEffectTechnique* highlight = nullptr;
         const CEffectTechnique* trees = nullptr;
         const CEffectTechnique* treesOpaque = nullptr;
+        // The distant trees' cards, their texture read at the nearest texel
+        // (tex6).
+        const CEffectTechnique* treesFar = nullptr;
+        const CEffectTechnique* treesFarOpaque = nullptr;
         const CEffectTechnique* pti = nullptr;
         const CEffectTechnique* mapObject = nullptr;
         const CEffectTechnique* water = nullptr;

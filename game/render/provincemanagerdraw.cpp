@@ -171,6 +171,7 @@ void CProvinceManager::BindShaderParameters()
         m_handles.tex1 = terrain->GetParameterByName("tex1");
         m_handles.tex2 = terrain->GetParameterByName("tex2");
         m_handles.tex3 = terrain->GetParameterByName("tex3");
+        m_handles.tex6 = terrain->GetParameterByName("tex6");
         m_handles.worldViewProjection = terrain->GetParameterByName("WorldViewProjectionMatrix");
         m_handles.world = terrain->GetParameterByName("WorldMatrix");
         m_handles.view = terrain->GetParameterByName("ViewMatrix");
@@ -189,6 +190,8 @@ void CProvinceManager::BindShaderParameters()
         m_handles.highlight = terrain->GetTechniqueByName("TerrainShader_Highlight");
         m_handles.trees = terrain->GetTechniqueByName("TreeShader");
         m_handles.treesOpaque = terrain->GetTechniqueByName("TreeShader_Opaque");
+        m_handles.treesFar = terrain->GetTechniqueByName("TreeShader_Far");
+        m_handles.treesFarOpaque = terrain->GetTechniqueByName("TreeShader_Far_Opaque");
         m_handles.pti = terrain->GetTechniqueByName("PTIShader");
     }
     if (m_mapObjectEffect != nullptr)
@@ -213,7 +216,7 @@ void CProvinceManager::UnbindMapTextures()
     // among them (province textures, overlay) must go before a reset.
     for (CShaderEffect* effect : {m_terrainEffect.get(), m_waterEffect.get()})
         if (effect != nullptr)
-            for (const char* name : {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5"})
+            for (const char* name : {"tex0", "tex1", "tex2", "tex3", "tex4", "tex5", "tex6"})
                 if (effect->GetParameterByName(name) != nullptr)
                     effect->SetTexture(name, nullptr);
 }
@@ -840,23 +843,18 @@ void CProvinceManager::DrawBorders()
 void CProvinceManager::DrawTrees()
 {
     CShaderEffect* effect = m_terrainEffect.get();
-    if (m_trees == nullptr)
+    if (m_trees == nullptr || effect == nullptr)
         return;
     // Every read of an opaque texture passes the trees' alpha test: their
     // pass without it draws the same pixels.
     const std::shared_ptr<CBaseTexture> texture = m_graphics.GetTextureByIndex(m_map.GetTreeTexture());
     const bool opaque = m_handles.treesOpaque != nullptr && texture != nullptr && texture->IsOpaque();
-    const uint32_t passes = BeginEffect(effect, opaque ? m_handles.treesOpaque : m_handles.trees, "TreeShader");
-    if (passes == 0)
+    const CEffectTechnique* whole = opaque ? m_handles.treesOpaque : m_handles.trees;
+    const CEffectTechnique* far = opaque ? m_handles.treesFarOpaque : m_handles.treesFar;
+    if (whole == nullptr)
         return;
+    NotePass("TreeShader");
     CDevice& device = m_graphics.GetDevice();
-    if (m_handles.tex0 != nullptr)
-        effect->SetTexture(m_handles.tex0, texture);
-    BindFog(*effect);
-    if (m_handles.view != nullptr)
-        effect->SetMatrix(m_handles.view, m_view);
-    if (m_handles.projection != nullptr)
-        effect->SetMatrix(m_handles.projection, m_projection);
     // Of a distant wood only the trees the eye tells apart.
     const CCamera* frustum = m_camera != nullptr ? &m_camera->GetFrustumCamera() : nullptr;
     STreeView view;
@@ -867,19 +865,41 @@ void CProvinceManager::DrawTrees()
                              (2.0f * std::tan(frustum->GetFieldOfView() / 2.0f));
         lod = &view;
     }
-    for (uint32_t pass = 0; pass < passes; ++pass) {
-        effect->BeginPass(pass);
-        ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad&, size_t) {
-            const int32_t id = node.GetTemplate().GetId();
-            if (m_trees->GetBounds(id).empty())
-                return;
-            effect->SetFloat("vFOW", node.GetTemplate().IsFogged() ? 1.0f : 0.0f);
-            effect->CommitChanges();
-            m_drawnTreeTriangles += m_trees->DrawProvince(device, id, frustum, lod);
-        });
-        effect->EndPass();
+    // The whole trees, then the far figures' cards with their own technique
+    // where the effect has one.
+    const auto draw = [&](const CEffectTechnique* technique, ETreeFigures figures) {
+        effect->SetTechnique(technique);
+        uint32_t passes = 0;
+        effect->Begin(&passes, 0);
+        if (m_handles.tex0 != nullptr)
+            effect->SetTexture(m_handles.tex0, texture);
+        if (m_handles.tex6 != nullptr)
+            effect->SetTexture(m_handles.tex6, texture);
+        BindFog(*effect);
+        if (m_handles.view != nullptr)
+            effect->SetMatrix(m_handles.view, m_view);
+        if (m_handles.projection != nullptr)
+            effect->SetMatrix(m_handles.projection, m_projection);
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            effect->BeginPass(pass);
+            ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad&, size_t) {
+                const int32_t id = node.GetTemplate().GetId();
+                if (m_trees->GetBounds(id).empty())
+                    return;
+                effect->SetFloat("vFOW", node.GetTemplate().IsFogged() ? 1.0f : 0.0f);
+                effect->CommitChanges();
+                m_drawnTreeTriangles += m_trees->DrawProvince(device, id, frustum, lod, figures);
+            });
+            effect->EndPass();
+        }
+        effect->End();
+    };
+    if (far == nullptr) {
+        draw(whole, ETreeFigures::Both);
+        return;
     }
-    effect->End();
+    draw(whole, ETreeFigures::Whole);
+    draw(far, ETreeFigures::Far);
 }
 
 void CProvinceManager::DrawQuadGrid()

@@ -762,7 +762,7 @@ void CTreeSet::EndFrame()
 }
 
 void CTreeSet::DrawnRanges(int32_t province, std::vector<SPrimitiveRange>& ranges, const CCamera* frustum,
-                           const STreeView* view) const
+                           const STreeView* view, ETreeFigures figures) const
 {
     const std::vector<STreeBounds>& bounds = GetBounds(province);
     const std::vector<STreeDetail>& details = GetDetails(province);
@@ -782,7 +782,8 @@ void CTreeSet::DrawnRanges(int32_t province, std::vector<SPrimitiveRange>& range
         // trees' in the submesh's own order).
         const bool whole = faces.first == 0;
         const int32_t farOffset = faces.first - place.faces;
-        if (!whole && farOffset < 0)
+        if ((!whole && farOffset < 0) || (whole && figures == ETreeFigures::Far) ||
+            (!whole && figures == ETreeFigures::Whole))
             continue;
         const int32_t available = whole ? place.faces : place.farFaces - farOffset;
         const int32_t count = std::min(faces.count, available);
@@ -791,12 +792,13 @@ void CTreeSet::DrawnRanges(int32_t province, std::vector<SPrimitiveRange>& range
     }
 }
 
-int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum, const STreeView* view)
+int64_t CTreeSet::DrawProvince(CDevice& device, int32_t province, const CCamera* frustum, const STreeView* view,
+                               ETreeFigures figures)
 {
     // From the boxes and detail alone, so that a province none of whose
     // trees are drawn is not loaded.
     std::vector<SPrimitiveRange>& ranges = m_drawnRanges;
-    DrawnRanges(province, ranges, frustum, view);
+    DrawnRanges(province, ranges, frustum, view, figures);
     if (ranges.empty())
         return 0;
     const std::vector<std::unique_ptr<CPrimitivesContainer>>& buffers = LoadProvince(device, province);

@@ -37,7 +37,9 @@
 // its crown, one triangle the shader cuts to a square, the cards' vertices
 // at the front of the submesh and their faces after the whole trees' faces
 // in the same index buffer), and of a distant submesh only as many trees as the eye tells
-// apart there (TreesToDraw, FacesToDraw).
+// apart there (TreesToDraw, FacesToDraw). The map's tree pass draws the
+// whole trees and the cards apart, each in one draw of its runs, the cards
+// with a technique of their own.
 //
 // A terrain that names a tree no definition gives, and a tree whose model
 // names no mesh type, is logged once and has no trees.
@@ -171,6 +173,15 @@ struct STreeFaces
     int32_t count = 0;
 };
 
+// Which of a tree buffer's figures a draw takes: the whole trees, the far
+// figures' cards, or both.
+enum class ETreeFigures
+{
+    Whole,
+    Far,
+    Both,
+};
+
 // Where a submesh lies in its province's buffer: its vertices from
 // `baseVertex` on, `vertexCount` of them; its whole trees' faces from the
 // face `firstFace` on and its far figure's from `firstFarFace` on.
@@ -289,16 +300,16 @@ public:
     // Draws the province's tree buffers that hold vertices, with the
     // caller's effect and states; with a camera, only those whose box its
     // frustum (as last updated) reaches; with a view, of each buffer the
-    // faces FacesToDraw gives for the distance of its box from the eye. The
-    // province's buffers are loaded when it draws any. Returns the triangles
-    // drawn.
+    // faces FacesToDraw gives for the distance of its box from the eye, of
+    // those only the figures asked for. The province's buffers are loaded
+    // when it draws any. Returns the triangles drawn.
     int64_t DrawProvince(CDevice& device, int32_t province, const CCamera* frustum = nullptr,
-                         const STreeView* view = nullptr);
+                         const STreeView* view = nullptr, ETreeFigures figures = ETreeFigures::Both);
     // The runs of the province's buffer that DrawProvince draws, in the
     // submeshes' order, in place of what `ranges` held; empty when it draws
     // none.
     void DrawnRanges(int32_t province, std::vector<SPrimitiveRange>& ranges, const CCamera* frustum = nullptr,
-                     const STreeView* view = nullptr) const;
+                     const STreeView* view = nullptr, ETreeFigures figures = ETreeFigures::Both) const;
 
     // A quad's trees: per tree type, per province group, the positions.
     using QuadTrees = std::vector<std::vector<std::vector<CVector3>>>;

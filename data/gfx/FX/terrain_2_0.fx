@@ -7,7 +7,8 @@
 # Textures: tex0 the pass's own (base detail, border, shore alpha, trees),
 # tex1 the stripes of the map modes, tex2 and tex3 the border colour tables
 # (by neighbour and by corner), tex4 the province texture, tex5 the fog of
-# war mask over the whole map.
+# war mask over the whole map, tex6 the trees' texture (tex0's) read at its
+# nearest texel for the cards of distant trees.
 
 parameter = { name = "tex0" register = 0 MinFilter = linear MagFilter = linear AddressU = wrap AddressV = wrap }
 parameter = { name = "tex1" register = 1 MinFilter = linear MagFilter = linear AddressU = wrap AddressV = wrap }
@@ -15,6 +16,7 @@ parameter = { name = "tex2" register = 2 MinFilter = point MagFilter = point Add
 parameter = { name = "tex3" register = 3 MinFilter = point MagFilter = point AddressU = clamp AddressV = clamp }
 parameter = { name = "tex4" register = 4 MinFilter = linear MagFilter = linear AddressU = clamp AddressV = clamp }
 parameter = { name = "tex5" register = 5 MinFilter = linear MagFilter = linear AddressU = clamp AddressV = clamp }
+parameter = { name = "tex6" register = 6 MinFilter = point MagFilter = point AddressU = wrap AddressV = wrap }
 # Set by the map but not read by these stages.
 parameter = { name = "WorldViewProjectionMatrix" }
 parameter = { name = "WorldMatrix" }
@@ -425,6 +427,25 @@ shader = {
     }
 }
 
+# A distant tree's card stands a few pixels across: it reads its texture
+# (tex6) at the nearest texel, which looks there as the filtered read does
+# and which the software renderer takes several times faster.
+shader = {
+    name = "TreeFarFragment"
+    code = {
+        "uniform sampler2D tex6;"
+        "uniform float vFOW;"
+        "in vec4 vTexCard;"
+        "void main()"
+        "{"
+        "    if (max(vTexCard.z, vTexCard.w) > 1.0)"
+        "        discard;"
+        "    vec4 texel = texture(tex6, vTexCard.xy);"
+        "    FragColor = vec4(texel.rgb * (1.0 - 0.5 * vFOW), texel.a);"
+        "}"
+    }
+}
+
 # The ground and the flat terrain are opaque: their passes switch the alpha
 # test off.
 technique = {
@@ -598,6 +619,31 @@ technique = {
     pass = {
         vertex = "TreeVertex"
         fragment = "TreeFragment"
+        AlphaBlendEnable = no
+        AlphaTestEnable = no
+        CullMode = ccw
+    }
+}
+
+# The distant trees' cards, over any texture and over an opaque one.
+technique = {
+    name = "TreeShader_Far"
+    pass = {
+        vertex = "TreeVertex"
+        fragment = "TreeFarFragment"
+        AlphaBlendEnable = no
+        AlphaTestEnable = yes
+        AlphaFunc = greater
+        AlphaRef = 128
+        CullMode = ccw
+    }
+}
+
+technique = {
+    name = "TreeShader_Far_Opaque"
+    pass = {
+        vertex = "TreeVertex"
+        fragment = "TreeFarFragment"
         AlphaBlendEnable = no
         AlphaTestEnable = no
         CullMode = ccw

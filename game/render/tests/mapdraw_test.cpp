@@ -47,6 +47,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -1400,6 +1401,71 @@ TEST_F(MapDrawTest, ATreeBufferOfSeveralSubmeshesIsDrawnOnlyByItsRuns)
         ranges.push_back({place.baseVertex, place.firstFace, place.faces});
     buffer.DrawRanges(device, ranges);
     EXPECT_EQ(device.GetDrawCount(), draws + 1);
+}
+
+// The tree pass draws the whole trees and the far figures' cards apart (the
+// cards with a technique of their own): of each wood the two draws together
+// are its runs, each run in one of them, the whole trees' runs among the
+// submeshes' whole faces and the cards' among their far faces.
+TEST_F(MapDrawTest, TheWholeTreesAndTheCardsAreDrawnApartAndTogetherAreEveryRun)
+{
+    const CMap& map = *GetMap();
+    const CTreeSet* trees = m_manager->GetTrees();
+    ASSERT_NE(trees, nullptr);
+    const auto key = [](const SPrimitiveRange& r) { return std::tuple(r.baseVertex, r.first, r.count); };
+    const auto sorted = [&key](std::vector<SPrimitiveRange> ranges) {
+        std::sort(ranges.begin(), ranges.end(), [&key](const auto& a, const auto& b) { return key(a) < key(b); });
+        std::vector<std::tuple<int32_t, int32_t, int32_t>> keys;
+        for (const SPrimitiveRange& r : ranges)
+            keys.push_back(key(r));
+        return keys;
+    };
+    size_t wholeRuns = 0;
+    size_t farRuns = 0;
+    for (const float height : {20.0f, 120.0f, 300.0f}) {
+        LookAt(map.GetWidth() / 3.0f, map.GetHeight() / 3.0f, height);
+        DrawFrame();
+        const CCamera& frustum = m_camera->GetFrustumCamera();
+        STreeView view;
+        view.eye = frustum.GetEye();
+        view.pixelsPerUnit =
+            static_cast<float>(HEIGHT) / (2.0f * std::tan(frustum.GetFieldOfView() / 2.0f));
+        int64_t triangles = 0;
+        for (const auto& node : m_manager->GetProvinceNodes()) {
+            if (node == nullptr || !node->IsInView())
+                continue;
+            const int32_t id = node->GetTemplate().GetId();
+            std::vector<SPrimitiveRange> both;
+            std::vector<SPrimitiveRange> whole;
+            std::vector<SPrimitiveRange> far;
+            trees->DrawnRanges(id, both, &frustum, &view, ETreeFigures::Both);
+            trees->DrawnRanges(id, whole, &frustum, &view, ETreeFigures::Whole);
+            trees->DrawnRanges(id, far, &frustum, &view, ETreeFigures::Far);
+            std::vector<SPrimitiveRange> apart = whole;
+            apart.insert(apart.end(), far.begin(), far.end());
+            EXPECT_EQ(sorted(apart), sorted(both)) << id << " at " << height;
+            const std::vector<STreePlace>& places = trees->GetPlaces(id);
+            const auto within = [&places](const SPrimitiveRange& r, bool cards) {
+                return std::any_of(places.begin(), places.end(), [&](const STreePlace& place) {
+                    const int32_t first = cards ? place.firstFarFace : place.firstFace;
+                    const int32_t faces = cards ? place.farFaces : place.faces;
+                    return r.baseVertex == place.baseVertex && r.first >= first && r.first + r.count <= first + faces;
+                });
+            };
+            for (const SPrimitiveRange& r : whole)
+                EXPECT_TRUE(within(r, false)) << id << " at " << height;
+            for (const SPrimitiveRange& r : far)
+                EXPECT_TRUE(within(r, true)) << id << " at " << height;
+            wholeRuns += whole.size();
+            farRuns += far.size();
+            for (const SPrimitiveRange& r : both)
+                triangles += r.count;
+        }
+        EXPECT_EQ(m_manager->GetDrawnTreeTriangles(), triangles) << height;
+    }
+    // The views see whole trees and cards.
+    EXPECT_GT(wholeRuns, 0u);
+    EXPECT_GT(farRuns, 0u);
 }
 
 // Near the ground the tree pass draws every buffer the frustum reaches
