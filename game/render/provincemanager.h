@@ -473,8 +473,8 @@ private:
     // Visits every province node in index order that is shown and in view,
     // with its home quad and its place there.
     void ForEachVisibleProvince(const std::function<void(CProvinceMapNode&, CMapQuad&, size_t)>& visit);
-    // The pass's effect with its technique set, view and projection set by
-    // name; the number of passes.
+    // Enters the pass's effect with its technique set, the pass noted by
+    // its name; the number of passes.
     uint32_t BeginEffect(CShaderEffect* effect, const CEffectTechnique* technique, const char* name);
     // Enters a pass among the ones the frame ran and tells the observer.
     void NotePass(const char* name);
@@ -482,6 +482,8 @@ private:
     // The colour every read of a terrain texture gives, when the texture is
     // of one colour; false when it is not, or is missing.
     bool GetOneColour(int32_t terrainTexture, CVector4& colour) const;
+    // The frame's view and projection on the terrain effect's parameters.
+    void SetViewAndProjection(CShaderEffect& effect);
     void BindFog(CShaderEffect& effect);
     void UnbindMapTextures();
 

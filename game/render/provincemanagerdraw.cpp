@@ -232,6 +232,14 @@ bool CProvinceManager::GetOneColour(int32_t terrainTexture, CVector4& colour) co
     return texture != nullptr && texture->GetOneColour(colour);
 }
 
+void CProvinceManager::SetViewAndProjection(CShaderEffect& effect)
+{
+    if (m_handles.view != nullptr)
+        effect.SetMatrix(m_handles.view, m_view);
+    if (m_handles.projection != nullptr)
+        effect.SetMatrix(m_handles.projection, m_projection);
+}
+
 void CProvinceManager::BindFog(CShaderEffect& effect)
 {
     effect.SetTexture("tex5", m_overlay != nullptr ? m_overlay->GetFogMask() : nullptr);
@@ -565,10 +573,7 @@ void CProvinceManager::DrawTerrain()
         if (!natural)
             effect->SetVector("StripeColour", stripe);
     }
-    if (m_handles.view != nullptr)
-        effect->SetMatrix(m_handles.view, m_view);
-    if (m_handles.projection != nullptr)
-        effect->SetMatrix(m_handles.projection, m_projection);
+    SetViewAndProjection(*effect);
     effect->SetFloat("WaterHeight", m_clipHeight);
     if (m_handles.lightDirection != nullptr && m_mapLight != nullptr) {
         const CVector3 direction = m_mapLight->GetDirection();
@@ -620,10 +625,7 @@ void CProvinceManager::DrawPtiMeshes()
     if (BeginEffect(effect, m_handles.pti, "PTIShader") == 0)
         return;
     CDevice& device = m_graphics.GetDevice();
-    if (m_handles.view != nullptr)
-        effect->SetMatrix(m_handles.view, m_view);
-    if (m_handles.projection != nullptr)
-        effect->SetMatrix(m_handles.projection, m_projection);
+    SetViewAndProjection(*effect);
     effect->SetFloat("WaterHeight", m_clipHeight);
     SetTexture(*effect, "tex0", m_terrainTextures[TEX_BASE]);
     BindFog(*effect);
@@ -812,10 +814,7 @@ void CProvinceManager::DrawBorders()
     effect->SetTexture("tex3", m_overlay != nullptr ? m_overlay->GetCornerColours() : nullptr);
     BindFog(*effect);
     effect->SetFloat("vHeight", m_camera != nullptr ? m_camera->GetHeight() : 0.0f);
-    if (m_handles.view != nullptr)
-        effect->SetMatrix(m_handles.view, m_view);
-    if (m_handles.projection != nullptr)
-        effect->SetMatrix(m_handles.projection, m_projection);
+    SetViewAndProjection(*effect);
     effect->CommitChanges();
     CVector3 eye;
     const float pixelsPerUnit = DetailView(eye);
@@ -876,10 +875,7 @@ void CProvinceManager::DrawTrees()
         if (m_handles.tex6 != nullptr)
             effect->SetTexture(m_handles.tex6, texture);
         BindFog(*effect);
-        if (m_handles.view != nullptr)
-            effect->SetMatrix(m_handles.view, m_view);
-        if (m_handles.projection != nullptr)
-            effect->SetMatrix(m_handles.projection, m_projection);
+        SetViewAndProjection(*effect);
         for (uint32_t pass = 0; pass < passes; ++pass) {
             effect->BeginPass(pass);
             ForEachVisibleProvince([&](CProvinceMapNode& node, CMapQuad&, size_t) {
@@ -956,10 +952,7 @@ void CProvinceManager::DrawHighlight(int32_t provinceId, bool bracket)
         effect->SetTechnique(m_handles.highlight);
         uint32_t passes = 0;
         effect->Begin(&passes, 0);
-        if (m_handles.view != nullptr)
-            effect->SetMatrix(m_handles.view, m_view);
-        if (m_handles.projection != nullptr)
-            effect->SetMatrix(m_handles.projection, m_projection);
+        SetViewAndProjection(*effect);
         effect->SetFloat("vAlpha", 0.3f);
         effect->CommitChanges();
         effect->BeginPass(0);
