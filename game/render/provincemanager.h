@@ -183,6 +183,22 @@ public:
     static float WaterTime(double seconds);
     static float WaveTime(double seconds, float height);
     static float TerrainLodBias(int32_t mapMode);
+    // A shore texture whose texels share one colour, its rows alike and its
+    // alpha rising by one step from each texel of a row to the next: read
+    // filtered and wrapped along a row, as the waves read it, it gives that
+    // ramp from the first texel's middle to the last's, then falls back to
+    // the first texel's alpha. Its texels across, the first texel's alpha,
+    // the step and the colour.
+    struct SShoreRamp
+    {
+        float texels = 0.0f;
+        float first = 0.0f;
+        float step = 0.0f;
+        CVector4 colour;
+    };
+    // False for any other texture, one of a single column among them.
+    static bool FindShoreRamp(const std::vector<CVector4>& texels, uint32_t width, uint32_t height,
+                              SShoreRamp& ramp);
     // Below this many screen pixels to a map pixel the terrain draws a
     // province's coarse surface, its squares of blocks of pixels (those
     // COARSE_BLOCK_PIXELS allows); its colours stay the province texture's,
@@ -609,6 +625,9 @@ private:
         const CEffectTechnique* waterBorderOneColour = nullptr;
         const CEffectTechnique* waves = nullptr;
         const CEffectTechnique* wavesOverSea = nullptr;
+        // The waves over the sea of a shore texture of a ramp, worked out
+        // in place of reading it.
+        const CEffectTechnique* wavesOverSeaRamp = nullptr;
         const CEffectTechnique* highlight = nullptr;
         const CEffectTechnique* trees = nullptr;
         const CEffectTechnique* treesOpaque = nullptr;

@@ -142,6 +142,29 @@ float CProvinceManager::WaveTime(double seconds, float height)
     return static_cast<float>(std::sin(seconds * 1.5 + 4.0) * 0.3 - 0.33);
 }
 
+bool CProvinceManager::FindShoreRamp(const std::vector<CVector4>& texels, uint32_t width, uint32_t height,
+                                     SShoreRamp& ramp)
+{
+    if (width < 2 || height == 0 || texels.size() != static_cast<size_t>(width) * height)
+        return false;
+    const CVector4& first = texels.front();
+    const float step = texels[1].w - first.w;
+    if (step <= 0.0f)
+        return false;
+    // The alphas are of 8 bits or fewer: a step of theirs is far above the
+    // error of the sums.
+    constexpr float CLOSE = 1.0e-5f;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const CVector4& texel = texels[static_cast<size_t>(y) * width + x];
+            if (texel.x != first.x || texel.y != first.y || texel.z != first.z ||
+                std::fabs(texel.w - (first.w + step * static_cast<float>(x))) > CLOSE)
+                return false;
+        }
+    ramp = {static_cast<float>(width), first.w, step, CVector4{first.x, first.y, first.z, 1.0f}};
+    return true;
+}
+
 float CProvinceManager::TerrainLodBias(int32_t mapMode)
 {
     return mapMode == 0 ? -1.5f : -2.5f;
@@ -187,6 +210,7 @@ void CProvinceManager::BindShaderParameters()
         m_handles.waterBorderOneColour = terrain->GetTechniqueByName("TerrainShader_WaterBorder_OneColour");
         m_handles.waves = terrain->GetTechniqueByName("WavesShader");
         m_handles.wavesOverSea = terrain->GetTechniqueByName("WavesShader_OverSea");
+        m_handles.wavesOverSeaRamp = terrain->GetTechniqueByName("WavesShader_OverSea_Ramp");
         m_handles.highlight = terrain->GetTechniqueByName("TerrainShader_Highlight");
         m_handles.trees = terrain->GetTechniqueByName("TreeShader");
         m_handles.treesOpaque = terrain->GetTechniqueByName("TreeShader_Opaque");
@@ -702,14 +726,27 @@ void CProvinceManager::DrawWaves(bool overSea, uint32_t seaColour)
     // ground is cut at the sea's plane, just under the waves', and what
     // stands above them and nearer hides them.
     overSea = overSea && m_handles.wavesOverSea != nullptr;
-    if (BeginEffect(effect, overSea ? m_handles.wavesOverSea : m_handles.waves, "WavesShader") == 0)
+    // Over that sea a shore texture of a ramp is worked out, not read.
+    SShoreRamp ramp;
+    const std::shared_ptr<CBaseTexture> shore = m_graphics.GetTextureByIndex(m_terrainTextures[TEX_SHORE_ALPHA]);
+    const CBaseTexture::STexels* texels =
+        overSea && m_handles.wavesOverSeaRamp != nullptr && shore != nullptr ? shore->GetSmallTexels() : nullptr;
+    const bool worked = texels != nullptr && FindShoreRamp(texels->texels, texels->width, texels->height, ramp);
+    const CEffectTechnique* technique =
+        worked ? m_handles.wavesOverSeaRamp : overSea ? m_handles.wavesOverSea : m_handles.waves;
+    if (BeginEffect(effect, technique, "WavesShader") == 0)
         return;
     if (overSea)
         effect->SetVector("SeaColour", ColourVector(seaColour));
     const float height = m_camera != nullptr ? m_camera->GetHeight() : 0.0f;
     effect->SetFloat("vAlpha", WaterAlpha(height));
     effect->SetFloat("vTime", WaveTime(Seconds(), height));
-    SetTexture(*effect, "tex0", m_terrainTextures[TEX_SHORE_ALPHA]);
+    if (worked) {
+        effect->SetVector("ShoreRamp", CVector4{ramp.texels, ramp.first, ramp.step, 0.0f});
+        effect->SetVector("ShoreColour", ramp.colour);
+    } else {
+        SetTexture(*effect, "tex0", m_terrainTextures[TEX_SHORE_ALPHA]);
+    }
     BindFog(*effect);
     // Of each quad's waves only the runs in view.
     DrawVisibleQuads(*effect, &CMapQuad::waves, &CMapQuad::waveRuns);

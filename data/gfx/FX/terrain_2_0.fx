@@ -294,6 +294,59 @@ shader = {
     }
 }
 
+# The waves over that sea of a shore texture whose texels share one colour
+# (ShoreColour) and whose alpha rises by equal steps along its rows: the
+# ramp its filtered read gives, worked out in place of reading it, which
+# costs the software renderer the most of the waves' pixel. ShoreRamp holds
+# the texels across, the first texel's alpha and the step. The shore value
+# is handed on counted from the first texel's middle; the ramp rises to the
+# last texel's middle, then falls back to the first's alpha as the read,
+# wrapped, blends the two.
+shader = {
+    name = "WavesRampVertex"
+    code = {
+        "in vec3 inPosition;"
+        "in vec2 inTexCoord0;"
+        "uniform mat4 ViewMatrix;"
+        "uniform mat4 ProjectionMatrix;"
+        "uniform float vTime;"
+        "uniform float vAlpha;"
+        "uniform vec4 ShoreRamp;"
+        "uniform vec4 ShoreColour;"
+        "uniform vec4 SeaColour;"
+        "out float vShore;"
+        "flat out vec4 vRamp;"
+        "flat out vec3 vSea;"
+        "flat out vec3 vRise;"
+        "void main()"
+        "{"
+        "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition, 1.0));"
+        "    vShore = inTexCoord0.x / 32767.0 + vTime - 0.5 / ShoreRamp.x;"
+        "    vRamp = vec4(ShoreRamp.x, ShoreRamp.x - 1.0, ShoreRamp.y * vAlpha, ShoreRamp.z * vAlpha);"
+        "    vSea = SeaColour.rgb;"
+        "    vRise = ShoreColour.rgb - SeaColour.rgb;"
+        "}"
+    }
+}
+
+shader = {
+    name = "WavesRampOverSeaFragment"
+    code = {
+        "in float vShore;"
+        "flat in vec4 vRamp;"
+        "flat in vec3 vSea;"
+        "flat in vec3 vRise;"
+        "void main()"
+        "{"
+        "    float texel = vRamp.x * fract(vShore);"
+        "    float alpha = vRamp.z + vRamp.w * min(texel, vRamp.y * (vRamp.x - texel));"
+        "    if (alpha * 255.0 < 7.5)"
+        "        discard;"
+        "    FragColor = vec4(vSea + vRise * alpha, alpha * alpha + 1.0 - alpha);"
+        "}"
+    }
+}
+
 # ---- Borders: province and neighbour codes, then across and along ----
 # The codes arrive as the stored shorts: a province code over 32767 is the
 # province's column in the colour tables, the neighbour's (or the corner's
@@ -535,6 +588,18 @@ technique = {
     pass = {
         vertex = "WavesVertex"
         fragment = "WavesOverSeaFragment"
+        AlphaBlendEnable = no
+        AlphaTestEnable = no
+        ZWriteEnable = no
+        CullMode = none
+    }
+}
+
+technique = {
+    name = "WavesShader_OverSea_Ramp"
+    pass = {
+        vertex = "WavesRampVertex"
+        fragment = "WavesRampOverSeaFragment"
         AlphaBlendEnable = no
         AlphaTestEnable = no
         ZWriteEnable = no

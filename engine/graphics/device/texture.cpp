@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -185,6 +186,8 @@ void CBaseTexture::NoteLevel(uint32_t level, std::vector<uint8_t> colour, bool o
     m_levelsOpaque[level] = opaque;
     m_colourRead = false;
     m_readColour.reset();
+    m_texelsRead = false;
+    m_readTexels.reset();
     m_oneColour = !IsRenderTarget() && m_target == GL_TEXTURE_2D;
     for (const std::vector<uint8_t>& each : m_levelColours)
         m_oneColour = m_oneColour && !each.empty() && each == m_levelColours.front();
@@ -199,41 +202,69 @@ bool CBaseTexture::GetOneColour(CVector4& colour) const
         return false;
     if (!m_colourRead) {
         m_colourRead = true;
-        // The smallest level read back as OpenGL converts it, then the
-        // texture's swizzle applied, as a read in a shader sees it.
-        const auto level = static_cast<GLint>(m_levelCount - 1);
-        glBindTexture(m_target, m_texture);
-        GLint width = 0;
-        GLint height = 0;
-        glGetTexLevelParameteriv(m_target, level, GL_TEXTURE_WIDTH, &width);
-        glGetTexLevelParameteriv(m_target, level, GL_TEXTURE_HEIGHT, &height);
-        constexpr GLint LARGEST = 64 * 64;
-        if (width > 0 && height > 0 && width * height <= LARGEST) {
-            std::vector<float> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            glGetTexImage(m_target, level, GL_RGBA, GL_FLOAT, texels.data());
-            GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-            glGetTexParameteriv(m_target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-            float read[4] = {};
-            for (size_t channel = 0; channel < 4; ++channel) {
-                switch (swizzle[channel]) {
-                case GL_RED: read[channel] = texels[0]; break;
-                case GL_GREEN: read[channel] = texels[1]; break;
-                case GL_BLUE: read[channel] = texels[2]; break;
-                case GL_ALPHA: read[channel] = texels[3]; break;
-                case GL_ONE: read[channel] = 1.0f; break;
-                default: read[channel] = 0.0f; break;
-                }
-            }
-            m_readColour = CVector4{read[0], read[1], read[2], read[3]};
-        }
-        glBindTexture(m_target, 0);
-        NoteBindingsChanged();
+        // Of the smallest level, which holds the colour as every level does.
+        const std::optional<STexels> level = ReadLevel(m_levelCount - 1);
+        if (level && !level->texels.empty())
+            m_readColour = level->texels.front();
     }
     if (!m_readColour)
         return false;
     colour = *m_readColour;
     return true;
+}
+
+const CBaseTexture::STexels* CBaseTexture::GetSmallTexels() const
+{
+    if (IsRenderTarget() || m_target != GL_TEXTURE_2D)
+        return nullptr;
+    if (!m_texelsRead) {
+        m_texelsRead = true;
+        m_readTexels = ReadLevel(0);
+    }
+    return m_readTexels ? &*m_readTexels : nullptr;
+}
+
+std::optional<CBaseTexture::STexels> CBaseTexture::ReadLevel(uint32_t level) const
+{
+    std::optional<STexels> read;
+    // The level read back as OpenGL converts it, then the texture's swizzle
+    // applied, as a read in a shader sees it.
+    const auto lod = static_cast<GLint>(level);
+    glBindTexture(m_target, m_texture);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(m_target, lod, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(m_target, lod, GL_TEXTURE_HEIGHT, &height);
+    constexpr GLint LARGEST = 64 * 64;
+    if (width > 0 && height > 0 && width * height <= LARGEST) {
+        std::vector<float> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glGetTexImage(m_target, lod, GL_RGBA, GL_FLOAT, texels.data());
+        GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+        glGetTexParameteriv(m_target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+        STexels level;
+        level.width = static_cast<uint32_t>(width);
+        level.height = static_cast<uint32_t>(height);
+        level.texels.reserve(texels.size() / 4);
+        for (size_t at = 0; at < texels.size(); at += 4) {
+            float channels[4] = {};
+            for (size_t channel = 0; channel < 4; ++channel) {
+                switch (swizzle[channel]) {
+                case GL_RED: channels[channel] = texels[at]; break;
+                case GL_GREEN: channels[channel] = texels[at + 1]; break;
+                case GL_BLUE: channels[channel] = texels[at + 2]; break;
+                case GL_ALPHA: channels[channel] = texels[at + 3]; break;
+                case GL_ONE: channels[channel] = 1.0f; break;
+                default: channels[channel] = 0.0f; break;
+                }
+            }
+            level.texels.push_back(CVector4{channels[0], channels[1], channels[2], channels[3]});
+        }
+        read = std::move(level);
+    }
+    glBindTexture(m_target, 0);
+    NoteBindingsChanged();
+    return read;
 }
 
 // CTexture ------------------------------------------------------------------

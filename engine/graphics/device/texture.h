@@ -48,6 +48,18 @@ public:
     // the texture has more than one colour or its smallest level holds
     // more than 64 x 64 texels.
     bool GetOneColour(CVector4& colour) const;
+    // The texels of a small 2D texture's first level as a shader reads them
+    // (red, green, blue and alpha from 0 to 1, rows top first, the
+    // texture's swizzle applied), so that a pass can work out what its
+    // filtered reads give: read back once until a level is sent again.
+    struct STexels
+    {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<CVector4> texels;
+    };
+    // Null for a render target, a volume or more than 64 x 64 texels.
+    const STexels* GetSmallTexels() const;
     // Whether every texel of every level reads with an alpha of one: a
     // format without alpha, or 8-bit alphas all at 255 as the levels were
     // sent (a level sent compressed is not read, and counts as not
@@ -83,10 +95,17 @@ private:
     bool m_oneColour = false;
     std::vector<bool> m_levelsOpaque;
     bool m_opaque = false;
+    // The level read back as a shader reads it: none for a texture too
+    // large to read back.
+    std::optional<STexels> ReadLevel(uint32_t level) const;
+
     // The colour read back from the texture, once asked for, until a level
     // is sent again.
     mutable std::optional<CVector4> m_readColour;
     mutable bool m_colourRead = false;
+    // So are the first level's texels.
+    mutable std::optional<STexels> m_readTexels;
+    mutable bool m_texelsRead = false;
 };
 
 // A 2D texture with its mip levels.

@@ -312,6 +312,64 @@ TEST(MapDrawValues, WaterWavesAndDetailFollowTheCameraAndTheMapMode)
         EXPECT_FLOAT_EQ(CProvinceManager::TerrainLodBias(mode), -2.5f) << mode;
 }
 
+// A shore texture is taken as a ramp only when every texel has its colour,
+// the rows are alike and the alpha rises by one step along them.
+TEST(MapShoreRamp, OnlyAShoreOfOneColourWhoseAlphaRisesByEqualStepsIsARamp)
+{
+    const CVector4 white{1.0f, 1.0f, 1.0f, 0.0f};
+    // A texture of the width and height whose texel (x, y) has the colour
+    // and the alpha the function gives.
+    const auto texture = [](uint32_t width, uint32_t height, CVector4 colour,
+                            const std::function<float(uint32_t, uint32_t)>& alphaAt) {
+        std::vector<CVector4> texels;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                texels.push_back(CVector4{colour.x, colour.y, colour.z, alphaAt(x, y)});
+        return texels;
+    };
+    const auto rising = [](uint32_t x, uint32_t) { return static_cast<float>(x * 32) / 255.0f; };
+
+    // The worlds' shore: eight texels from 0 to 224 of 255, white.
+    CProvinceManager::SShoreRamp ramp;
+    ASSERT_TRUE(CProvinceManager::FindShoreRamp(texture(8, 8, white, rising), 8, 8, ramp));
+    EXPECT_FLOAT_EQ(ramp.texels, 8.0f);
+    EXPECT_FLOAT_EQ(ramp.first, 0.0f);
+    EXPECT_FLOAT_EQ(ramp.step, 32.0f / 255.0f);
+    EXPECT_EQ(ramp.colour, (CVector4{1.0f, 1.0f, 1.0f, 1.0f}));
+    // A ramp from an alpha above nothing, of another colour, one row high.
+    const CVector4 blue{0.2f, 0.4f, 0.8f, 0.0f};
+    ASSERT_TRUE(CProvinceManager::FindShoreRamp(
+        texture(4, 1, blue, [](uint32_t x, uint32_t) { return static_cast<float>(100 + x * 50) / 255.0f; }), 4, 1,
+        ramp));
+    EXPECT_FLOAT_EQ(ramp.texels, 4.0f);
+    EXPECT_FLOAT_EQ(ramp.first, 100.0f / 255.0f);
+    EXPECT_FLOAT_EQ(ramp.step, 50.0f / 255.0f);
+    EXPECT_EQ(ramp.colour, (CVector4{0.2f, 0.4f, 0.8f, 1.0f}));
+
+    struct SCase
+    {
+        const char* name;
+        uint32_t width;
+        uint32_t height;
+        std::vector<CVector4> texels;
+    };
+    std::vector<CVector4> twoColours = texture(8, 8, white, rising);
+    twoColours[13].x = 0.5f;
+    const SCase cases[] = {
+        {"one texel of a step more", 8, 8, texture(8, 8, white, [&](uint32_t x, uint32_t y) {
+             return rising(x, y) + (x == 3 && y == 5 ? 1.0f / 255.0f : 0.0f);
+         })},
+        {"rows unlike", 8, 2, texture(8, 2, white, [&](uint32_t x, uint32_t y) { return rising(x, y) * (y + 1); })},
+        {"two colours", 8, 8, twoColours},
+        {"falling", 8, 8, texture(8, 8, white, [&](uint32_t x, uint32_t y) { return 1.0f - rising(x, y); })},
+        {"of one alpha", 8, 8, texture(8, 8, white, [](uint32_t, uint32_t) { return 0.5f; })},
+        {"one column", 1, 8, texture(1, 8, white, rising)},
+        {"texels short of the size", 8, 8, texture(8, 7, white, rising)},
+    };
+    for (const SCase& c : cases)
+        EXPECT_FALSE(CProvinceManager::FindShoreRamp(c.texels, c.width, c.height, ramp)) << c.name;
+}
+
 TEST(MapOverlayFog, TexelsBlendThePixelsHalfAPixelOn)
 {
     // Fog on the two left columns of the map.
@@ -688,6 +746,46 @@ TEST_F(MapDrawTest, ASeaOfOneColourIsTheScreenClearedToItWhereTheViewLiesOnTheMa
     ASSERT_EQ(far.size(), static_cast<size_t>(WIDTH * HEIGHT));
     EXPECT_EQ(far[0] & 0x00FFFFFFu, 0u);
     EXPECT_EQ(far[far.size() - 1] & 0x00FFFFFFu, 0u);
+}
+
+// The waves over a cleared sea work out the ramp of a shore texture of one
+// colour whose alpha rises by equal steps: the picture its filtered read
+// gives, the ramp's values taken from the texture.
+TEST_F(MapDrawTest, TheWavesWorkOutTheShoresRampAsItsReadGivesIt)
+{
+    const CMap& map = *GetMap();
+    HoldClock();
+    LookAt(map.GetWidth() / 2.0f, map.GetHeight() / 2.0f, 20.0f);
+    const auto shore = std::dynamic_pointer_cast<CTexture>(
+        m_game->GetTextureHandler().GetTextureByIndex(m_manager->GetTerrainTextures()[8]));
+    ASSERT_NE(shore, nullptr);
+    // The shore of alphas rising by the step from 0, white; with `broken`
+    // one texel of the first row, which the waves do not read, is of
+    // another colour, so that the texture is read.
+    const auto paintRamp = [&](uint32_t step, bool broken) {
+        Paint(*shore, [&](uint32_t x, uint32_t y) {
+            const uint32_t alpha = x * step;
+            return alpha << 24 | (broken && x == 0 && y == 0 ? 0xFFFFFEu : 0xFFFFFFu);
+        });
+    };
+    DrawFrame();
+    const std::vector<uint32_t> worked = DrawFrame();
+    EXPECT_TRUE(DrewPass("WavesShader"));
+
+    // The world's shore is that ramp of 32 steps: read, the same picture.
+    ASSERT_NO_FATAL_FAILURE(paintRamp(32, true));
+    const std::vector<uint32_t> read = DrawFrame();
+    EXPECT_EQ(Differing(read, worked, PICTURE_TOLERANCE), 0u);
+    ASSERT_NO_FATAL_FAILURE(paintRamp(32, false));
+    EXPECT_EQ(Differing(DrawFrame(), worked, 0), 0u);
+
+    // A ramp of 16 steps: other waves, worked out as they read.
+    ASSERT_NO_FATAL_FAILURE(paintRamp(16, false));
+    const std::vector<uint32_t> gentler = DrawFrame();
+    EXPECT_GT(Differing(gentler, worked, PICTURE_TOLERANCE), 100u);
+    ASSERT_NO_FATAL_FAILURE(paintRamp(16, true));
+    EXPECT_EQ(Differing(DrawFrame(), gentler, PICTURE_TOLERANCE), 0u);
+    ASSERT_NO_FATAL_FAILURE(paintRamp(32, false));
 }
 
 // The sea's borders fade with the height of the camera of their own frame,
