@@ -237,30 +237,30 @@ std::optional<CBaseTexture::STexels> CBaseTexture::ReadLevel(uint32_t level) con
     glGetTexLevelParameteriv(m_target, lod, GL_TEXTURE_HEIGHT, &height);
     constexpr GLint LARGEST = 64 * 64;
     if (width > 0 && height > 0 && width * height <= LARGEST) {
-        std::vector<float> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+        std::vector<float> floats(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glGetTexImage(m_target, lod, GL_RGBA, GL_FLOAT, texels.data());
+        glGetTexImage(m_target, lod, GL_RGBA, GL_FLOAT, floats.data());
         GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
         glGetTexParameteriv(m_target, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-        STexels level;
-        level.width = static_cast<uint32_t>(width);
-        level.height = static_cast<uint32_t>(height);
-        level.texels.reserve(texels.size() / 4);
-        for (size_t at = 0; at < texels.size(); at += 4) {
+        STexels texels;
+        texels.width = static_cast<uint32_t>(width);
+        texels.height = static_cast<uint32_t>(height);
+        texels.texels.reserve(floats.size() / 4);
+        for (size_t at = 0; at < floats.size(); at += 4) {
             float channels[4] = {};
             for (size_t channel = 0; channel < 4; ++channel) {
                 switch (swizzle[channel]) {
-                case GL_RED: channels[channel] = texels[at]; break;
-                case GL_GREEN: channels[channel] = texels[at + 1]; break;
-                case GL_BLUE: channels[channel] = texels[at + 2]; break;
-                case GL_ALPHA: channels[channel] = texels[at + 3]; break;
+                case GL_RED: channels[channel] = floats[at]; break;
+                case GL_GREEN: channels[channel] = floats[at + 1]; break;
+                case GL_BLUE: channels[channel] = floats[at + 2]; break;
+                case GL_ALPHA: channels[channel] = floats[at + 3]; break;
                 case GL_ONE: channels[channel] = 1.0f; break;
                 default: channels[channel] = 0.0f; break;
                 }
             }
-            level.texels.push_back(CVector4{channels[0], channels[1], channels[2], channels[3]});
+            texels.texels.push_back(CVector4{channels[0], channels[1], channels[2], channels[3]});
         }
-        read = std::move(level);
+        read = std::move(texels);
     }
     glBindTexture(m_target, 0);
     NoteBindingsChanged();
