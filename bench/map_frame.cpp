@@ -53,10 +53,11 @@
 // pass by pass, what one frame hands the renderer: its draws, triangles,
 // indices and the distinct vertices they name, the triangles wholly
 // beyond one side of the view ("offscr"), those on screen under a pixel
-// ("subpix") or of no area ("flat"), those wound the other way on the
-// screen ("away": the map draws both faces), and from the renderer's own
-// statistics the vertex shader's runs ("shaded"), the triangles its
-// clipping keeps ("clipkept") and the pixel shader's runs ("pixels").
+// ("subpix") or of no area ("flat"), those wound clockwise on the screen
+// ("away": the faces the ground's passes cull, the other passes draw both
+// faces), and from the renderer's own statistics the vertex shader's runs
+// ("shaded"), the triangles its clipping keeps ("clipkept") and the pixel
+// shader's runs ("pixels").
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -640,7 +641,7 @@ private:
                 pass.flat += 1;
             else if (std::abs(area) < 1.0)
                 pass.subpixel += 1;
-            if (area < 0.0)
+            if (area > 0.0)
                 pass.away += 1;
         };
         if (mode == GL_TRIANGLES)

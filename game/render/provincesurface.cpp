@@ -359,7 +359,7 @@ void CProvinceSurfaceBuilder::EmitCell(std::vector<uint32_t>& out, int32_t c, in
     if (value == CELL_OWN) {
         s(TL), s(TR), s(BR), s(BR), s(BL), s(TL);
     } else if (value == CELL_UPPER_LEFT) {
-        s(TL), s(BL), s(TR);
+        s(TL), s(TR), s(BL);
     } else if (value == CELL_UPPER_RIGHT) {
         s(TL), s(TR), s(BR);
     } else if (value == CELL_LOWER_LEFT) {
@@ -379,17 +379,17 @@ void CProvinceSurfaceBuilder::EmitWall(std::vector<uint32_t>& out, int32_t c, in
     switch (m_cells[Index(c, r)]) {
     case CELL_OWN:
         switch (WallEdge(c, r)) {
-        case 0: s(BL), s(TL), w(TL), w(TL), w(BL), s(BL); break;
-        case 1: w(TR), s(TR), s(BR), s(BR), w(BR), w(TR); break;
+        case 0: s(BL), w(TL), s(TL), w(TL), s(BL), w(BL); break;
+        case 1: w(TR), s(BR), s(TR), s(BR), w(TR), w(BR); break;
         case 2: s(TR), s(TL), w(TL), w(TL), w(TR), s(TR); break;
         case 3: w(BL), s(BL), s(BR), s(BR), w(BR), w(BL); break;
         default: break;
         }
         break;
-    case CELL_UPPER_LEFT: w(TR), s(TR), s(BL), s(BL), w(BL), w(TR); break;
-    case CELL_UPPER_RIGHT: w(BR), s(BR), s(TL), s(TL), w(TL), w(BR); break;
-    case CELL_LOWER_LEFT: s(TL), s(BR), w(BR), w(BR), w(TL), s(TL); break;
-    case CELL_LOWER_RIGHT: s(BL), s(TR), w(TR), w(TR), w(BL), s(BL); break;
+    case CELL_UPPER_LEFT: w(TR), s(BL), s(TR), s(BL), w(TR), w(BL); break;
+    case CELL_UPPER_RIGHT: w(BR), s(TL), s(BR), s(TL), w(BR), w(TL); break;
+    case CELL_LOWER_LEFT: s(TL), w(BR), s(BR), w(BR), s(TL), w(TL); break;
+    case CELL_LOWER_RIGHT: s(BL), w(TR), s(TR), w(TR), s(BL), w(BL); break;
     default: break;
     }
 }

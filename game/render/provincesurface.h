@@ -3,7 +3,10 @@
 // 45-degree diagonals where it meets the sea or another land province, and a
 // wall from the surface down to height 0 along the coast so that no gap shows
 // above the water. Inside a straight run of the outline only every other
-// corner is drawn, on both sides of it alike (see FindMerges).
+// corner is drawn, on both sides of it alike (see FindMerges). Every
+// triangle, the surface's and the wall's, the fine and the coarse, turns the
+// same way as seen from above and from the sea, so that the ground is drawn
+// with its back faces culled.
 #pragma once
 
 #include "engine/platform/point.h"

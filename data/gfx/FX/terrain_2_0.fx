@@ -500,14 +500,17 @@ shader = {
 }
 
 # The ground and the flat terrain are opaque: their passes switch the alpha
-# test off.
+# test off. Every triangle of the province surfaces turns its front to the
+# eye, the surface's up and the coast walls' out to sea: the faces turned
+# away lie behind a hill or under the land, so the surfaces' passes cull
+# them.
 technique = {
     name = "TerrainShader_Graphical"
     pass = {
         vertex = "SurfaceVertex"
         fragment = "SurfaceGraphicalFragment"
         AlphaTestEnable = no
-        CullMode = none
+        CullMode = cw
     }
 }
 
@@ -517,7 +520,7 @@ technique = {
         vertex = "SurfaceOneColourVertex"
         fragment = "SurfaceGraphicalOneColourFragment"
         AlphaTestEnable = no
-        CullMode = none
+        CullMode = cw
     }
 }
 
@@ -527,7 +530,7 @@ technique = {
         vertex = "SurfaceVertex"
         fragment = "SurfaceGeneralFragment"
         AlphaTestEnable = no
-        CullMode = none
+        CullMode = cw
     }
 }
 
@@ -537,7 +540,7 @@ technique = {
         vertex = "SurfaceGeneralOneColourVertex"
         fragment = "SurfaceGeneralOneColourFragment"
         AlphaTestEnable = no
-        CullMode = none
+        CullMode = cw
     }
 }
 
@@ -551,7 +554,7 @@ technique = {
         DestBlend = one
         ZWriteEnable = no
         ZFunc = lessequal
-        CullMode = none
+        CullMode = cw
     }
 }
 

@@ -46,14 +46,17 @@ protected:
 
     std::filesystem::path m_oldFolder;
 
-    // The ground (x, z) seen from above as the screen's pixels (x, y).
+    // The ground (x, z) seen from above as the map's camera sees it, north
+    // up: the screen's pixel (x, height - 1 - z). Turned, not mirrored, so
+    // that the ground's front faces face the screen.
     static void LookDownOnTheScreen(CShaderEffect& effect, float width, float height)
     {
         CMatrix4 view;
         view.m[1][1] = 0.0f;
         view.m[1][2] = 1.0f;
         view.m[2][2] = 0.0f;
-        view.m[2][1] = 1.0f;
+        view.m[2][1] = -1.0f;
+        view.m[3][1] = height - 1.0f;
         ASSERT_EQ(effect.SetMatrix("ViewMatrix", view), D3D_OK);
         ASSERT_EQ(effect.SetMatrix("ProjectionMatrix", ScreenProjection(width, height)), D3D_OK);
     }

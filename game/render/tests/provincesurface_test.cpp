@@ -487,3 +487,71 @@ TEST(ProvinceSurface, StraightBordersKeepHalfTheirCornersAlikeOnBothSides)
             EXPECT_EQ(drawsCorner(levels[1][level], 20.0f, static_cast<float>(z)), z % 2 == 0);
         }
 }
+
+// Every triangle, fine and coarse, turns its front to the eye as a whole
+// pixel's do: the surface's seen from above, each wall's from the sea. The
+// ground is drawn with its back faces culled, so a triangle turned the
+// other way would leave a hole.
+TEST(ProvinceSurface, EveryTriangleTurnsItsFrontUpOrToTheSea)
+{
+    // Cuts of all four turns, a lone pixel, a lake, the map's edge and a
+    // neighbour.
+    const STextMap map{{"..........", ".AAAA.A...", ".AAAAAAA..", "AAA.AAAABB", ".AAAAAABB.", "..AAA.BBB.",
+                        "...A......"}};
+    for (const int32_t id : {1, 2}) {
+        SCOPED_TRACE(id);
+        const SBuilt built = Build(map, id);
+        const CProvinceSurfaceBuilder& builder = *built.builder;
+        const std::vector<SProvinceVertex>& vertices = builder.GetVertices();
+        const auto isWall = [&](uint32_t index) { return vertices[index].normal[3] == 0; };
+        // The fine surface on the map's plane: the land's side of a wall.
+        std::vector<std::array<SCorner, 3>> land;
+        const std::vector<uint32_t>& fine = builder.GetIndices();
+        for (size_t i = 0; i + 2 < fine.size(); i += 3)
+            if (!isWall(fine[i]) && !isWall(fine[i + 1]) && !isWall(fine[i + 2]))
+                land.push_back(Triangles(builder, {fine[i], fine[i + 1], fine[i + 2]}).front());
+        const auto onLand = [&](float x, float z) {
+            return std::any_of(land.begin(), land.end(), [&](const std::array<SCorner, 3>& t) {
+                const auto side = [&](const SCorner& a, const SCorner& b) {
+                    return (b.first - a.first) * (z - a.second) - (b.second - a.second) * (x - a.first);
+                };
+                const float s0 = side(t[0], t[1]), s1 = side(t[1], t[2]), s2 = side(t[2], t[0]);
+                return (s0 >= -1e-4f && s1 >= -1e-4f && s2 >= -1e-4f) || (s0 <= 1e-4f && s1 <= 1e-4f && s2 <= 1e-4f);
+            });
+        };
+
+        std::vector<std::vector<uint32_t>> meshes{fine};
+        for (const int32_t size : COARSE_SURFACE_SIZES)
+            meshes.push_back(builder.EmitCoarse(size));
+        size_t walls = 0;
+        for (const std::vector<uint32_t>& indices : meshes) {
+            for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+                const SProvinceVertex& a = vertices[indices[i]];
+                const SProvinceVertex& b = vertices[indices[i + 1]];
+                const SProvinceVertex& c = vertices[indices[i + 2]];
+                // (b - a) x (c - a): a whole pixel's first triangle, its
+                // top-left, top-right and bottom-right corners, gives -y.
+                const float ab[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
+                const float ac[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+                const float cross[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                                        ab[0] * ac[1] - ab[1] * ac[0]};
+                if (!isWall(indices[i]) && !isWall(indices[i + 1]) && !isWall(indices[i + 2])) {
+                    EXPECT_LT(cross[1], 0.0f) << "surface triangle " << i / 3 << " at " << a.x << ", " << a.z;
+                    continue;
+                }
+                // A wall stands upright; its cross points into the land.
+                ++walls;
+                const float length = std::hypot(cross[0], cross[2]);
+                ASSERT_GT(length, 0.0f);
+                const float x = (a.x + b.x + c.x) / 3.0f;
+                const float z = (a.z + b.z + c.z) / 3.0f;
+                const float dx = 0.25f * cross[0] / length;
+                const float dz = 0.25f * cross[2] / length;
+                EXPECT_TRUE(onLand(x + dx, z + dz) && !onLand(x - dx, z - dz))
+                    << "wall triangle " << i / 3 << " at " << x << ", " << z << " turns its front to the land";
+            }
+        }
+        if (id == 1)
+            EXPECT_GT(walls, 0u);
+    }
+}
