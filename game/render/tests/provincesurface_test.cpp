@@ -551,7 +551,6 @@ TEST(ProvinceSurface, EveryTriangleTurnsItsFrontUpOrToTheSea)
                     << "wall triangle " << i / 3 << " at " << x << ", " << z << " turns its front to the land";
             }
         }
-        if (id == 1)
-            EXPECT_GT(walls, 0u);
+        EXPECT_GT(walls, 0u);
     }
 }
