@@ -1,3 +1,4 @@
+#include "engine/graphics/device/vector3.h"
 #include "game/render/mapheights.h"
 #include "game/render/provincesurface.h"
 
@@ -526,27 +527,28 @@ TEST(ProvinceSurface, EveryTriangleTurnsItsFrontUpOrToTheSea)
         size_t walls = 0;
         for (const std::vector<uint32_t>& indices : meshes) {
             for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-                const SProvinceVertex& a = vertices[indices[i]];
-                const SProvinceVertex& b = vertices[indices[i + 1]];
-                const SProvinceVertex& c = vertices[indices[i + 2]];
+                const auto at = [&](size_t k) {
+                    const SProvinceVertex& v = vertices[indices[i + k]];
+                    return CVector3{v.x, v.y, v.z};
+                };
+                const CVector3 a = at(0);
+                const CVector3 b = at(1);
+                const CVector3 c = at(2);
                 // (b - a) x (c - a): a whole pixel's first triangle, its
                 // top-left, top-right and bottom-right corners, gives -y.
-                const float ab[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
-                const float ac[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-                const float cross[3] = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
-                                        ab[0] * ac[1] - ab[1] * ac[0]};
+                const CVector3 cross = Cross(b - a, c - a);
                 if (!isWall(indices[i]) && !isWall(indices[i + 1]) && !isWall(indices[i + 2])) {
-                    EXPECT_LT(cross[1], 0.0f) << "surface triangle " << i / 3 << " at " << a.x << ", " << a.z;
+                    EXPECT_LT(cross.y, 0.0f) << "surface triangle " << i / 3 << " at " << a.x << ", " << a.z;
                     continue;
                 }
                 // A wall stands upright; its cross points into the land.
                 ++walls;
-                const float length = std::hypot(cross[0], cross[2]);
+                const float length = std::hypot(cross.x, cross.z);
                 ASSERT_GT(length, 0.0f);
                 const float x = (a.x + b.x + c.x) / 3.0f;
                 const float z = (a.z + b.z + c.z) / 3.0f;
-                const float dx = 0.25f * cross[0] / length;
-                const float dz = 0.25f * cross[2] / length;
+                const float dx = 0.25f * cross.x / length;
+                const float dz = 0.25f * cross.z / length;
                 EXPECT_TRUE(onLand(x + dx, z + dz) && !onLand(x - dx, z - dz))
                     << "wall triangle " << i / 3 << " at " << x << ", " << z << " turns its front to the land";
             }
