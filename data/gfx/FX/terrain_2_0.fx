@@ -350,7 +350,10 @@ shader = {
 # ---- Borders: province and neighbour codes, then across and along ----
 # The codes arrive as the stored shorts: a province code over 32767 is the
 # province's column in the colour tables, the neighbour's (or the corner's
-# ordinal) its row; across and along run from 0 to 8191.
+# ordinal) its row; across and along run from 0 to 8191. The three corners
+# of a border triangle carry the same codes, so the vertex reads the colour
+# tables and hands the colour on unchanged (flat): every pixel of the
+# triangle would read the same texels.
 
 shader = {
     name = "BorderVertex"
@@ -361,47 +364,45 @@ shader = {
         "in vec2 inTexCoord2;"
         "uniform mat4 ViewMatrix;"
         "uniform mat4 ProjectionMatrix;"
-        "out vec2 vCodes;"
+        "uniform sampler2D tex2;"
+        "uniform sampler2D tex3;"
+        "flat out vec3 vTable;"
         "out vec2 vStripUv;"
-        "out vec2 vCorner;"
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition + vec3(0.0, 0.01, 0.0), 1.0));"
-        "    vCodes = inTexCoord0 / 32767.0;"
+        "    vec2 codes = inTexCoord0 / 32767.0;"
+        "    vec2 corner = vec2(inTexCoord0.x, inTexCoord2.y) / 32767.0;"
+        "    vTable = max(texture(tex2, codes), texture(tex3, corner)).rgb;"
         "    vStripUv = inTexCoord1 / 8191.0;"
-        "    vCorner = vec2(inTexCoord0.x, inTexCoord2.y) / 32767.0;"
         "}"
     }
 }
 
-# The strip's shape from tex0, its colour from the neighbour table; the
+# The strip's shape from tex0, its colour from the colour tables; the
 # camera height thins the lines as the map is zoomed out.
 shader = {
     name = "BorderFragment"
     code = {
         "uniform sampler2D tex0;"
-        "uniform sampler2D tex2;"
-        "uniform sampler2D tex3;"
         "uniform float vHeight;"
-        "in vec2 vCodes;"
+        "flat in vec3 vTable;"
         "in vec2 vStripUv;"
-        "in vec2 vCorner;"
         "void main()"
         "{"
         "    vec4 shape = texture(tex0, vStripUv);"
-        "    vec4 colour = max(texture(tex2, vCodes), texture(tex3, vCorner));"
         "    float fade = clamp(1.2 - vHeight / 600.0, 0.3, 1.0);"
-        "    FragColor = vec4(colour.rgb * shape.rgb, shape.a * fade);"
+        "    FragColor = vec4(vTable * shape.rgb, shape.a * fade);"
         "}"
     }
 }
 
 # Borders of a shape texture of one colour: the colour it gives
-# everywhere (ShapeColour) in place of reading it, faded by the camera's
-# height in the vertex and handed on unchanged (flat), and the corner's code
-# beside the province's and the neighbour's in one output: the software
-# renderer reads a value handed on more cheaply than a texture or a uniform
-# in the pixel stage, and sets up one output less for each triangle.
+# everywhere (ShapeColour) in place of reading it, so the whole of a
+# triangle's colour, the tables' times the shape's faded by the camera's
+# height, is worked out by the vertex and handed on unchanged (flat): the
+# software renderer reads a value handed on more cheaply than a texture or
+# a uniform in the pixel stage.
 shader = {
     name = "BorderOneColourVertex"
     code = {
@@ -410,16 +411,18 @@ shader = {
         "in vec2 inTexCoord2;"
         "uniform mat4 ViewMatrix;"
         "uniform mat4 ProjectionMatrix;"
+        "uniform sampler2D tex2;"
+        "uniform sampler2D tex3;"
         "uniform vec4 ShapeColour;"
         "uniform float vHeight;"
-        "out vec3 vCodes;"
-        "flat out vec4 vShape;"
+        "flat out vec4 vColour;"
         "void main()"
         "{"
         "    gl_Position = ProjectionMatrix * (ViewMatrix * vec4(inPosition + vec3(0.0, 0.01, 0.0), 1.0));"
-        "    vCodes = vec3(inTexCoord0, inTexCoord2.y) / 32767.0;"
+        "    vec3 codes = vec3(inTexCoord0, inTexCoord2.y) / 32767.0;"
+        "    vec4 table = max(texture(tex2, codes.xy), texture(tex3, codes.xz));"
         "    float fade = clamp(1.2 - vHeight / 600.0, 0.3, 1.0);"
-        "    vShape = vec4(ShapeColour.rgb, ShapeColour.a * fade);"
+        "    vColour = vec4(table.rgb * ShapeColour.rgb, ShapeColour.a * fade);"
         "}"
     }
 }
@@ -427,14 +430,10 @@ shader = {
 shader = {
     name = "BorderOneColourFragment"
     code = {
-        "uniform sampler2D tex2;"
-        "uniform sampler2D tex3;"
-        "in vec3 vCodes;"
-        "flat in vec4 vShape;"
+        "flat in vec4 vColour;"
         "void main()"
         "{"
-        "    vec4 colour = max(texture(tex2, vCodes.xy), texture(tex3, vCodes.xz));"
-        "    FragColor = vec4(colour.rgb * vShape.rgb, vShape.a);"
+        "    FragColor = vColour;"
         "}"
     }
 }

@@ -208,6 +208,37 @@ TEST_P(MapBordersTest, NoStripOrCapJoinsFarPointsOrHangsBeyondTheMap)
     EXPECT_GT(triangles, 100);
 }
 
+// The border passes read the colour tables at a triangle's first corner
+// and colour the whole triangle with it: every triangle of the strips (the
+// fine ones and the coarse) and of the caps carries one province's,
+// neighbour's and corner's codes on all three corners.
+TEST_P(MapBordersTest, EveryBorderTriangleCarriesOneSetOfCodes)
+{
+    size_t triangles = 0;
+    const auto check = [&triangles](const std::vector<CBorderVertex>& vertices, const std::vector<uint16_t>& indices) {
+        for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+            const CBorderVertex& first = vertices.at(indices[i]);
+            for (size_t k = 1; k < 3; ++k) {
+                const CBorderVertex& other = vertices.at(indices[i + k]);
+                ASSERT_TRUE(other.province == first.province && other.neighbour == first.neighbour &&
+                            other.third == first.third && other.ordinal == first.ordinal)
+                    << "the triangle at (" << first.x << "," << first.z << ")";
+            }
+            ++triangles;
+        }
+    };
+    ForEachMesh({CMapCache::GROUP_LAND_STRIPS, CMapCache::GROUP_SEA_STRIPS}, [&](const CMeshData& mesh) {
+        const std::vector<CBorderVertex> vertices = Records<CBorderVertex>(mesh.vertices);
+        const std::vector<uint16_t> fine = Records<uint16_t>(mesh.indices);
+        check(vertices, fine);
+        check(vertices, CoarseBorderIndices(fine, vertices));
+    });
+    ForEachMesh({CMapCache::GROUP_LAND_CAPS, CMapCache::GROUP_SEA_CAPS}, [&](const CMeshData& mesh) {
+        check(Records<CBorderVertex>(mesh.vertices), Records<uint16_t>(mesh.indices));
+    });
+    EXPECT_GT(triangles, 1000u);
+}
+
 // The coarse strips of distant borders: each coarse quad stands for a run
 // of fine quads of one strip (pairs joined one after another, none of
 // another run), every fine quad is stood for by exactly one, and where the

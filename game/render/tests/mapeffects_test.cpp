@@ -343,9 +343,10 @@ protected:
 } // namespace
 
 // The land's and the sea's borders of a shape texture of one colour, drawn
-// from the colour it gives: over the whole strip, its codes running through
-// every colour of the tables, blended over the picture, at camera heights
-// inside and outside the fade.
+// from the colour it gives: over the whole strip, each triangle with codes
+// of its own (as the map's border triangles carry one set on all three
+// corners) and the sets running through colours of both tables, blended
+// over the picture, at camera heights inside and outside the fade.
 TEST_F(MapOneColourTest, TheBordersOfAOneColourShapeTakeTheColourItsReadGives)
 {
     platformtest::CLogCapture log;
@@ -359,12 +360,26 @@ TEST_F(MapOneColourTest, TheBordersOfAOneColourShapeTakeTheColourItsReadGives)
     static_assert(sizeof(SBorderVertex) == 24);
     const float w = static_cast<float>(WIDTH);
     const float h = static_cast<float>(HEIGHT);
-    // Each corner its own codes, so that the reads change over the screen.
-    const SBorderVertex a{-0.5f, 0.5f, -0.5f, {0, 0}, {0, 0}, {0, 32767}};
-    const SBorderVertex b{w - 0.5f, 0.5f, -0.5f, {32767, 3000}, {8191, 0}, {0, 1000}};
-    const SBorderVertex c{-0.5f, 0.5f, h - 0.5f, {2000, 32767}, {0, 8191}, {0, 0}};
-    const SBorderVertex d{w - 0.5f, 0.5f, h - 0.5f, {30000, 28000}, {8191, 8191}, {0, 20000}};
-    const SBorderVertex strip[6] = {a, b, c, b, d, c};
+    // The province's, the neighbour's and the corner's codes of a triangle.
+    struct SCodes
+    {
+        int16_t province, neighbour, ordinal;
+    };
+    // The strip over the whole screen: its first triangle with the first
+    // codes, its second with the second.
+    const auto strip = [w, h](const SCodes& first, const SCodes& second, SBorderVertex (&vertices)[6]) {
+        const auto vertex = [](float x, float z, const SCodes& codes, int16_t across, int16_t along) {
+            return SBorderVertex{x, 0.5f, z, {codes.province, codes.neighbour}, {across, along}, {0, codes.ordinal}};
+        };
+        vertices[0] = vertex(-0.5f, -0.5f, first, 0, 0);
+        vertices[1] = vertex(w - 0.5f, -0.5f, first, 8191, 0);
+        vertices[2] = vertex(-0.5f, h - 0.5f, first, 0, 8191);
+        vertices[3] = vertex(w - 0.5f, -0.5f, second, 8191, 0);
+        vertices[4] = vertex(w - 0.5f, h - 0.5f, second, 8191, 8191);
+        vertices[5] = vertex(-0.5f, h - 0.5f, second, 0, 8191);
+    };
+    const SCodes codes[] = {{0, 0, 32767}, {32767, 3000, 1000}, {2000, 32767, 0}, {30000, 28000, 20000},
+                            {12000, 20000, 9000}, {24000, 9000, 30000}};
     ASSERT_EQ(m_effect->SetTexture("tex2", TableTexture(*m_device, 11)), D3D_OK);
     ASSERT_EQ(m_effect->SetTexture("tex3", TableTexture(*m_device, 200)), D3D_OK);
 
@@ -378,9 +393,14 @@ TEST_F(MapOneColourTest, TheBordersOfAOneColourShapeTakeTheColourItsReadGives)
         SCOPED_TRACE(testing::Message() << std::hex << k.shape);
         ASSERT_NO_FATAL_FAILURE(SetOneColour(*m_device, *m_effect, "tex0", "ShapeColour", k.shape));
         ASSERT_EQ(m_effect->SetFloat("vHeight", k.height), D3D_OK);
-        ExpectTheSamePixels("TerrainShader_Border", "TerrainShader_Border_OneColour", strip, declaration, 8);
-        ExpectTheSamePixels("TerrainShader_WaterBorder", "TerrainShader_WaterBorder_OneColour", strip, declaration,
-                            8);
+        for (size_t i = 0; i + 1 < std::size(codes); i += 2) {
+            SCOPED_TRACE(i);
+            SBorderVertex vertices[6];
+            strip(codes[i], codes[i + 1], vertices);
+            ExpectTheSamePixels("TerrainShader_Border", "TerrainShader_Border_OneColour", vertices, declaration, 2);
+            ExpectTheSamePixels("TerrainShader_WaterBorder", "TerrainShader_WaterBorder_OneColour", vertices,
+                                declaration, 2);
+        }
     }
     EXPECT_EQ(log.GetTexts(LOG_ERROR), std::vector<std::string>{});
 }
