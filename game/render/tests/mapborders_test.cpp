@@ -208,10 +208,11 @@ TEST_P(MapBordersTest, NoStripOrCapJoinsFarPointsOrHangsBeyondTheMap)
     EXPECT_GT(triangles, 100);
 }
 
-// The border passes read the colour tables at a triangle's first corner
-// and colour the whole triangle with it: every triangle of the strips (the
-// fine ones and the coarse) and of the caps carries one province's,
-// neighbour's and corner's codes on all three corners.
+// The border passes read the colour tables at one corner of a triangle (the
+// one whose values the renderer hands on unchanged) and colour the whole
+// triangle with it: every triangle of the strips (the fine ones and the
+// coarse) and of the caps carries one province's, neighbour's and corner's
+// codes on all three corners.
 TEST_P(MapBordersTest, EveryBorderTriangleCarriesOneSetOfCodes)
 {
     size_t triangles = 0;
