@@ -57,7 +57,10 @@
 // ("away": the faces the ground's passes cull, the other passes draw both
 // faces), and from the renderer's own statistics the vertex shader's runs
 // ("shaded"), the triangles its clipping keeps ("clipkept") and the pixel
-// shader's runs ("pixels").
+// shader's runs ("pixels"), and the pixels that pass the depth test and
+// are written ("covered"). The software renderer runs the pixel shader on
+// squares of 4 x 4 pixels, a square for each triangle that reaches it, so
+// small and thin triangles run it on many more pixels than they cover.
 //
 // Goal: the frame within 16.7 ms at each camera, and within 1.5 times the
 // plain draw.
@@ -472,14 +475,15 @@ private:
 // vertices they name, the triangles wholly beyond one side of the view,
 // the ones on screen smaller than a pixel, of no area or facing away,
 // and from the renderer's own statistics the vertex shader's runs, the
-// triangles its clipping keeps and the pixel shader's runs.
+// triangles its clipping keeps, the pixel shader's runs and the pixels
+// written.
 class CGeometryCount
 {
 public:
     struct SPass
     {
         double draws = 0, triangles = 0, indices = 0, distinct = 0, offscreen = 0, subpixel = 0, flat = 0,
-               away = 0, shaded = 0, clipped = 0, pixels = 0;
+               away = 0, shaded = 0, clipped = 0, pixels = 0, covered = 0;
     };
 
     // Counts one map draw; the passes by name in the order first drawn.
@@ -517,9 +521,9 @@ public:
     }
 
 private:
-    static constexpr std::array<GLenum, 4> Targets = {GL_VERTEX_SHADER_INVOCATIONS_ARB,
-                                                      GL_CLIPPING_OUTPUT_PRIMITIVES_ARB,
-                                                      GL_FRAGMENT_SHADER_INVOCATIONS_ARB, GL_PRIMITIVES_SUBMITTED_ARB};
+    static constexpr std::array<GLenum, 5> Targets = {
+        GL_VERTEX_SHADER_INVOCATIONS_ARB, GL_CLIPPING_OUTPUT_PRIMITIVES_ARB, GL_FRAGMENT_SHADER_INVOCATIONS_ARB,
+        GL_PRIMITIVES_SUBMITTED_ARB, GL_SAMPLES_PASSED};
 
     // Ends the statistics of the pass drawn so far and begins the next's.
     void Switch(const std::string& name)
@@ -534,6 +538,7 @@ private:
             m_current->shaded += static_cast<double>(values[0]);
             m_current->clipped += static_cast<double>(values[1]);
             m_current->pixels += static_cast<double>(values[2]);
+            m_current->covered += static_cast<double>(values[4]);
             m_current = nullptr;
         }
         if (name.empty())
@@ -894,12 +899,13 @@ void MapFrame(benchmark::State& state, EWorld world, float height)
             *scene.manager, [&scene] { scene.manager->Draw(*scene.camera, *scene.viewport); },
             seen.GetViewMatrix() * seen.GetProjectionMatrix());
         device.EndScene();
-        std::fprintf(stderr, "%-28s %6s %8s %8s %8s %8s %8s %8s %6s %8s %8s %9s\n", "pass", "draws", "tris", "indices",
-                     "distinct", "shaded", "offscr", "subpix", "flat", "away", "clipkept", "pixels");
+        std::fprintf(stderr, "%-28s %6s %8s %8s %8s %8s %8s %8s %6s %8s %8s %9s %9s\n", "pass", "draws", "tris",
+                     "indices", "distinct", "shaded", "offscr", "subpix", "flat", "away", "clipkept", "pixels",
+                     "covered");
         for (const auto& [name, pass] : passes)
-            std::fprintf(stderr, "%-28s %6.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %6.0f %8.0f %8.0f %9.0f\n", name.c_str(),
-                         pass.draws, pass.triangles, pass.indices, pass.distinct, pass.shaded, pass.offscreen,
-                         pass.subpixel, pass.flat, pass.away, pass.clipped, pass.pixels);
+            std::fprintf(stderr, "%-28s %6.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %6.0f %8.0f %8.0f %9.0f %9.0f\n",
+                         name.c_str(), pass.draws, pass.triangles, pass.indices, pass.distinct, pass.shaded,
+                         pass.offscreen, pass.subpixel, pass.flat, pass.away, pass.clipped, pass.pixels, pass.covered);
     }
 
     // The steady measure: rounds of the whole frame, the plain draw and the
