@@ -107,11 +107,22 @@ void CPrimitivesContainer::CreateIndexBuffer(CDevice& device, int32_t indexCount
 
 void* CPrimitivesContainer::LockVertices()
 {
+    return LockVertexBytes(0);
+}
+
+void* CPrimitivesContainer::LockFirstVertices(int32_t vertices)
+{
+    const int32_t count = std::clamp(vertices, 1, std::max(m_vertexCount, 1));
+    return LockVertexBytes(static_cast<uint32_t>(count) * static_cast<uint32_t>(m_stride));
+}
+
+void* CPrimitivesContainer::LockVertexBytes(uint32_t bytes)
+{
     if (!m_vertexBuffer)
         return nullptr;
     void* data = nullptr;
     const uint32_t flags = m_dynamic && !m_noDiscard ? D3DLOCK_DISCARD : 0;
-    return Succeeded(m_vertexBuffer->Lock(0, 0, &data, flags)) ? data : nullptr;
+    return Succeeded(m_vertexBuffer->Lock(0, bytes, &data, flags)) ? data : nullptr;
 }
 
 void CPrimitivesContainer::UnlockVertices()

@@ -61,6 +61,10 @@ public:
     // vertex buffer is locked discarding its old content unless made with
     // no-discard.
     void* LockVertices();
+    // The memory of the first `vertices` vertices (at least one, at most
+    // all), locked as LockVertices locks the whole: only they go to the
+    // device when unlocked.
+    void* LockFirstVertices(int32_t vertices);
     void UnlockVertices();
     void* LockIndices();
     void UnlockIndices();
@@ -101,6 +105,8 @@ public:
     const std::shared_ptr<CIndexBuffer>& GetIndexBuffer() const { return m_indexBuffer; }
 
 private:
+    // The first bytes of the vertex buffer locked (0: all of them).
+    void* LockVertexBytes(uint32_t bytes);
     // Sets the FVF or declaration, the stream and the indices for a draw.
     void Bind(CDevice& device) const;
 

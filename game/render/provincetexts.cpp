@@ -178,8 +178,13 @@ void CProvinceManager::DrawProvinceNames()
             m_batchedAlphas = alphas;
             m_batchWritten = m_textsWritten;
             m_batchVertices = 0;
-            if (auto* bytes = static_cast<uint8_t*>(m_textBatch->LockVertices())) {
-                constexpr size_t FLOATS = TEXT_STRIDE / sizeof(float);
+            // Only the names' vertices go to the device, not the whole
+            // batch's room.
+            constexpr size_t FLOATS = TEXT_STRIDE / sizeof(float);
+            size_t vertices = 0;
+            for (const SProvinceText* text : drawn)
+                vertices += text->glyphs.size() / FLOATS;
+            if (auto* bytes = static_cast<uint8_t*>(m_textBatch->LockFirstVertices(static_cast<int32_t>(vertices)))) {
                 for (size_t i = 0; i < drawn.size(); ++i) {
                     const uint32_t argb = colour(alphas[i]);
                     const std::vector<float>& glyphs = drawn[i]->glyphs;

@@ -83,11 +83,18 @@ HRESULT CDeviceBuffer::Unlock()
         const bool dynamic = IsDynamic();
         glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
         const bool discard = (m_lockFlags & D3DLOCK_DISCARD) != 0 && dynamic;
-        if (discard || m_lockSize == m_length)
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_length), m_keepsCopy ? m_bytes.data() : range,
-                         dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        else
+        const GLenum kind = dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+        if (m_lockSize == m_length) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_length), range, kind);
+        } else if (discard) {
+            // Fresh storage, as a whole upload gives, that draws still
+            // queued on the old one do not wait for; only the locked range
+            // is copied into it.
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_length), nullptr, kind);
             glBufferSubData(GL_ARRAY_BUFFER, m_lockOffset, m_lockSize, range);
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, m_lockOffset, m_lockSize, range);
+        }
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         m_written = true;
     }

@@ -540,6 +540,40 @@ TEST_F(DeviceDrawTest, IndexedDrawsFromBuffersReadColoursBlueFirst)
     EXPECT_EQ(PixelAt(pixels, WIDTH - 1, HEIGHT - 1), 0xFF336699u);
 }
 
+// A dynamic buffer refilled in part under a discarding lock, as a batch of
+// fewer vertices than its room is, draws what that lock wrote, frame after
+// frame, whichever part a lock before it filled.
+TEST_F(DeviceDrawTest, ADiscardingLockOfPartOfADynamicBufferDrawsWhatItWrote)
+{
+    std::shared_ptr<CVertexBuffer> buffer;
+    ASSERT_EQ(m_device->CreateVertexBuffer(sizeof(SVertex) * 12, D3DUSAGE_DYNAMIC | D3DUSAGE_WRITEONLY,
+                                           FVF_COLOURED_TEXTURED, D3DPOOL_DEFAULT, buffer),
+              D3D_OK);
+    const auto fill = [&buffer](const std::vector<SVertex>& vertices, uint32_t flags) {
+        void* data = nullptr;
+        const auto bytes = static_cast<uint32_t>(sizeof(SVertex) * vertices.size());
+        ASSERT_EQ(buffer->Lock(0, vertices.size() == 12 ? 0 : bytes, &data, flags), D3D_OK);
+        std::memcpy(data, vertices.data(), bytes);
+        ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    };
+    std::vector<SVertex> whole = Quad(0, 0, 8, 8, 0.5f, OPAQUE_RED);
+    const std::vector<SVertex> second = Quad(8, 0, 16, 8, 0.5f, OPAQUE_RED);
+    whole.insert(whole.end(), second.begin(), second.end());
+    fill(whole, 0);
+    m_device->SetTexture(0, nullptr);
+    m_device->SetStreamSource(0, buffer, 0, sizeof(SVertex));
+    for (const uint32_t colour : {OPAQUE_BLUE, OPAQUE_GREEN}) {
+        SCOPED_TRACE(colour);
+        fill(Quad(16, 0, 24, 8, 0.5f, colour), D3DLOCK_DISCARD);
+        m_device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, OPAQUE_BLACK, 1.0f, 0);
+        ASSERT_EQ(m_device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        const std::vector<uint32_t> pixels = ReadBackBuffer();
+        EXPECT_EQ(PixelAt(pixels, 20, 4), colour);
+        EXPECT_EQ(PixelAt(pixels, 4, 4), OPAQUE_BLACK);
+    }
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+}
+
 // A lock hands out the buffer's bytes as the last unlocks left them, whether
 // the buffer keeps a copy of its own (dynamic) or not (static, until it is
 // written a second time): zeroes as made, a whole fill, of a static buffer a
